@@ -1,0 +1,9 @@
+#pragma once
+
+namespace testenv {
+
+// Installs the fake platform seams for the whole test program. With x11 set
+// the real X11 seams (clipboard, key strokes, keyboard) stay in place.
+void installTestPlatform(bool x11);
+
+} // namespace testenv
