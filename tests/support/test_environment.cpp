@@ -1,9 +1,14 @@
 #include "support/test_environment.h"
 
+#include "framework/platform.h"
+
 namespace testenv {
 
-void installTestPlatform(bool /*x11*/)
+void installTestPlatform(bool x11)
 {
+    fw::installProductionPlatform();
+    installCoreFakes(x11);
+    installUiFakes(x11);
 }
 
 } // namespace testenv

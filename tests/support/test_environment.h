@@ -6,4 +6,8 @@ namespace testenv {
 // the real X11 seams (clipboard, key strokes, keyboard) stay in place.
 void installTestPlatform(bool x11);
 
+// Each area installs its own fakes (support/fakes_core.cpp, support/fakes_ui.cpp).
+void installCoreFakes(bool x11);
+void installUiFakes(bool x11);
+
 } // namespace testenv
