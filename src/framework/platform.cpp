@@ -16,6 +16,7 @@ void installProductionPlatform()
 {
     installProductionCoreSeams(platform());
     installProductionUiSeams(platform());
+    installProductionSystemSeams(platform());
 }
 
 } // namespace fw

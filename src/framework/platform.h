@@ -54,4 +54,5 @@ namespace fw {
 // Each area fills in its own production seams.
 void installProductionCoreSeams(Platform& p); // system/production_core.cpp
 void installProductionUiSeams(Platform& p);   // ui/production_ui.cpp
+void installProductionSystemSeams(Platform& p); // system/production_system.cpp
 } // namespace fw

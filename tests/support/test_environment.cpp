@@ -9,6 +9,7 @@ void installTestPlatform(bool x11)
     fw::installProductionPlatform();
     installCoreFakes(x11);
     installUiFakes(x11);
+    installSystemFakes(x11);
 }
 
 } // namespace testenv

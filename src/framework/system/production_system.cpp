@@ -1,0 +1,9 @@
+#include "framework/platform.h"
+
+namespace fw {
+
+void installProductionSystemSeams(Platform& /*p*/)
+{
+}
+
+} // namespace fw
