@@ -1,9 +1,12 @@
 #include "framework/platform.h"
 
+#include "framework/text/random.h"
+
 namespace fw {
 
-void installProductionCoreSeams(Platform& /*p*/)
+void installProductionCoreSeams(Platform& p)
 {
+    p.random = makeSystemRandom();
 }
 
 } // namespace fw
