@@ -4,16 +4,35 @@
 #include <cstdint>
 
 #include "framework/text/array.h"
+#include "framework/text/dictionary.h"
 
 namespace store {
 
 using TextArray = fw::Array<QString>;
 
+// The record form of one service. Declared for completeness of the data
+// model; the service table below is the only store of services and no code
+// creates a record.
+struct ServiceRecordClass {
+    QString ServiceName;
+    QString ServiceCategory;
+    QString ServiceLastUseTime;
+    QString ServiceNotes;
+    QString ServicePassword;
+    QString ServiceSubCategory;
+    QString ServiceType;
+    QString ServiceUpdateTime;
+    int32_t ServiceUseCount = 0;
+    QString ServiceUsername;
+    QString ServiceWebAddress;
+};
+
 // The module state the store owns: the service table (eleven parallel arrays,
 // one entry per service), the category list, the master-password and
 // recovery data, the settings that travel in the data file, window positions
-// and the store's flags. Everything starts empty, 0 or false; resetState()
-// brings it back there (tests call it between cases).
+// and the store's flags. Everything starts empty, 0 or false (the fixed
+// character texts apart); resetState() brings it back there (tests call it
+// between cases).
 struct StoreState {
     // The service table. Entry i of each array is one field of service i.
     TextArray ServiceNameArray;
@@ -29,6 +48,9 @@ struct StoreState {
     TextArray ServiceLastUseTimeArray;
 
     TextArray CategoryNameArray;
+
+    // Stays empty: the table above holds the services.
+    fw::Array<ServiceRecordClass> ServiceRecordArray;
 
     TextArray SaveCategoryFilter;
     QString MasterPassword;
@@ -76,8 +98,31 @@ struct StoreState {
     QString OnlineSyncPassword;
     QString OnlineEncryptSyncPassword;
 
-    // Settings dictionary, format version and the other data-file state are
-    // added beside these by the settings and loader code.
+    // The settings dictionary: whole keys ("xVersionx", "xServiceName12x")
+    // to the stored values, keys compared ignoring letter case.
+    fw::Dictionary<QString> MasterNameValuePairs;
+    // Set by every lookup that does not find its key; cleared by the loaders.
+    bool PrefKeyMissing = false;
+    // Read a version-1.0 text in file order instead of by key.
+    bool SequentialPrefReading = false;
+    // Format version of the loaded data file: "1.0" or "2.0".
+    QString DataFormatVersion;
+
+    // Set once a backup has been copied over the data file; while it is set
+    // no save of the data file may write (the restored file must survive the
+    // quit that follows).
+    bool DataFileRestored = false;
+
+    // Answer of the account-deletion confirmation: only its Yes button sets it.
+    bool UserDeletionConfirmed = false;
+
+    // Fixed character texts. Start-up assigns the same values; having them
+    // from the start keeps code that runs earlier (and tests) correct.
+    QString CharCR = QString(QChar(13));
+    QString CharLF = QString(QChar(10));
+    QString CharCRLF = QStringLiteral("\r\n");
+    QString CharTAB = QString(QChar(9));
+    QString MessageLineEnd = QString(QChar(13));
 };
 
 StoreState& state();
