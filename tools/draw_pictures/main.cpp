@@ -61,8 +61,8 @@ QColor mix(const QColor& a, const QColor& b, double t)
 }
 bool isLight(const QColor& c) { return c.lightness() > 225; }
 
-const QColor kOffWhite(250, 250, 250);
 const QColor kGraphite(58, 58, 66);
+const QColor kPaper(250, 250, 248);
 
 QImage blank(int w, int h)
 {
@@ -740,6 +740,9 @@ void drawSketch(QPainter& p, const Glyph& g, const Box& box, uint32_t seed)
         QColor tint = mix(part.color, QColor(150, 150, 156), 0.55);
         switch (part.kind) {
         case Kind::Region:
+            // Paper-white (not the see-through white) under the hatch, so
+            // that a click between two hatch lines still hits the button.
+            fillPath(p, path, kPaper);
             if (!isLight(part.color))
                 hatch(p, path, std::max(2.4, s * 8.5), lighter(tint, 112), 0.75);
             pen.stroke(p, path, pencil, wobble, kGraphite);
@@ -751,11 +754,7 @@ void drawSketch(QPainter& p, const Glyph& g, const Box& box, uint32_t seed)
             if (isLight(part.color)) {
                 // A light detail on a hatched shape: leave it as paper and
                 // just draw its edge.
-                p.save();
-                p.setPen(Qt::NoPen);
-                p.setBrush(QColor(246, 246, 244));
-                p.drawPath(path);
-                p.restore();
+                fillPath(p, path, kPaper);
             } else {
                 hatch(p, path, std::max(1.2, s * 3.5), QColor(90, 90, 96), 0.8);
             }
