@@ -1,0 +1,120 @@
+#include "framework/loop/application.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+
+#include "framework/loop/dispatch.h"
+#include "framework/ui/window.h"
+
+namespace fw {
+
+namespace {
+
+Application* current = nullptr;
+bool quittingNow = false;
+
+std::function<void(int)>& loopExit()
+{
+    static std::function<void(int)> exit = [](int code) { QCoreApplication::exit(code); };
+    return exit;
+}
+
+} // namespace
+
+Application::Application()
+{
+    current = this;
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                dispatch(QStringLiteral("App.Activate"), [this] { onActivate(); });
+        });
+    }
+}
+
+Application::~Application()
+{
+    if (current == this)
+        current = nullptr;
+}
+
+Application* Application::instance()
+{
+    return current;
+}
+
+int Application::run(const QStringList& arguments)
+{
+    QMetaObject::invokeMethod(
+        this, [this] { dispatch(QStringLiteral("App.Open"), [this] { onOpen(); }); },
+        Qt::QueuedConnection);
+    const QString document = arguments.value(0);
+    QMetaObject::invokeMethod(
+        this,
+        [this, document] {
+            if (document.isEmpty())
+                newDocument();
+            else
+                openDocument(document);
+        },
+        Qt::QueuedConnection);
+    return QCoreApplication::exec();
+}
+
+void Application::newDocument()
+{
+    dispatch(QStringLiteral("App.NewDocument"), [this] { onNewDocument(); });
+}
+
+void Application::openDocument(const QString& path)
+{
+    dispatch(QStringLiteral("App.OpenDocument"), [this, &path] { onOpenDocument(path); });
+}
+
+void Application::runEnableMenuItems()
+{
+    dispatch(QStringLiteral("App.EnableMenuItems"), [this] { onEnableMenuItems(); });
+}
+
+bool Application::quitting()
+{
+    return quittingNow;
+}
+
+void Application::quit()
+{
+    if (quittingNow)
+        return;
+    quittingNow = true;
+    // A Close event may make another window (through an accessor); that one
+    // is closed as well, but no window is asked twice.
+    QList<Window*> asked;
+    for (;;) {
+        QPointer<Window> next;
+        for (Window* w : WindowRegistry::windows()) {
+            if (!asked.contains(w)) {
+                next = w;
+                break;
+            }
+        }
+        if (!next)
+            break;
+        asked.append(next.data());
+        next->close();
+    }
+    loopExit()(0);
+}
+
+void Application::setLoopExitForTesting(std::function<void(int)> exit)
+{
+    loopExit() = exit ? std::move(exit) : [](int code) { QCoreApplication::exit(code); };
+}
+
+void Application::resetQuittingForTesting()
+{
+    quittingNow = false;
+}
+
+} // namespace fw

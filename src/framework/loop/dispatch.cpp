@@ -1,0 +1,90 @@
+#include "framework/loop/dispatch.h"
+
+#include <QDebug>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <exception>
+#include <typeinfo>
+
+#include "framework/exceptions.h"
+#include "framework/platform.h"
+#include "framework/ui/message_box.h"
+
+namespace fw {
+
+namespace {
+
+QString demangled(const std::type_info& type)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    QString text = status == 0 && name ? QString::fromLatin1(name) : QString::fromLatin1(type.name());
+    std::free(name);
+    return text;
+}
+
+void handOver(const QString& handler, const QString& typeName, const QString& what)
+{
+    if (auto policy = platform().exceptionPolicy)
+        policy->unhandled(handler, typeName, what);
+    else
+        qWarning().noquote() << unhandledExceptionText(handler, typeName) << what;
+}
+
+class ReportingPolicy : public UnhandledExceptionPolicy {
+public:
+    void unhandled(const QString& handler, const QString& typeName, const QString& what) override
+    {
+        // A failure while the report itself is showing is only logged, so a
+        // broken message box cannot report itself without end.
+        if (reporting_) {
+            qWarning().noquote() << unhandledExceptionText(handler, typeName) << what;
+            return;
+        }
+        reporting_ = true;
+        try {
+            if (auto box = platform().messageBox) {
+                box->beep();
+                box->show(MessageBoxRequest{unhandledExceptionText(handler, typeName)});
+            } else {
+                qWarning().noquote() << unhandledExceptionText(handler, typeName) << what;
+            }
+        } catch (...) {
+            qWarning().noquote() << "The error report itself failed:"
+                                 << unhandledExceptionText(handler, typeName);
+        }
+        reporting_ = false;
+    }
+
+private:
+    bool reporting_ = false;
+};
+
+} // namespace
+
+QString unhandledExceptionText(const QString& handler, const QString& typeName)
+{
+    return QStringLiteral("An error occurred in %1: %2").arg(handler, typeName);
+}
+
+std::shared_ptr<UnhandledExceptionPolicy> makeReportingExceptionPolicy()
+{
+    return std::make_shared<ReportingPolicy>();
+}
+
+bool dispatch(const QString& handler, const std::function<void()>& fn)
+{
+    try {
+        fn();
+        return true;
+    } catch (const RuntimeException& e) {
+        handOver(handler, QString::fromLatin1(e.typeName()), QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        handOver(handler, demangled(typeid(e)), QString::fromUtf8(e.what()));
+    } catch (...) {
+        handOver(handler, QStringLiteral("unknown exception"), QString());
+    }
+    return false;
+}
+
+} // namespace fw

@@ -1,0 +1,90 @@
+#include "framework/ui/modal.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+
+#include "framework/loop/dispatch.h"
+#include "framework/platform.h"
+#include "framework/ui/window.h"
+
+namespace fw {
+
+namespace {
+
+int depth = 0;
+
+// Ends the loop when the window is hidden (close hides it too).
+class HideWatch : public QObject {
+public:
+    explicit HideWatch(QEventLoop& loop)
+        : loop_(loop)
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            loop_.quit();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
+} // namespace
+
+int modalDepth()
+{
+    return depth;
+}
+
+bool showModal(Window& window)
+{
+    QPointer<Window> w(&window);
+    if (window.isClosed())
+        return false;
+
+    const Qt::WindowModality previous = window.windowModality();
+    if (window.isVisible() && previous != Qt::ApplicationModal) {
+        // Modality only takes effect when the window is shown anew.
+        window.hide();
+        window.setWindowModality(Qt::ApplicationModal);
+        window.show();
+    } else {
+        window.setWindowModality(Qt::ApplicationModal);
+        window.show();
+    }
+    window.raise();
+    window.activateWindow();
+
+    QEventLoop loop;
+    HideWatch watch(loop);
+    window.installEventFilter(&watch);
+    QObject::connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit);
+
+    // A window hidden by its own Open or show handling ends at once.
+    if (!window.isVisible())
+        return w && !w->isClosed();
+
+    QMetaObject::invokeMethod(
+        &loop,
+        [w] {
+            if (auto hook = platform().modalHook; hook && w && w->isVisible())
+                dispatch(QStringLiteral("ModalHook"), [&] { hook->modalLoopStarted(*w); });
+        },
+        Qt::QueuedConnection);
+
+    ++depth;
+    loop.exec(QEventLoop::DialogExec);
+    --depth;
+
+    if (w) {
+        w->removeEventFilter(&watch);
+        if (!w->isClosed() && !w->isVisible())
+            w->setWindowModality(previous == Qt::ApplicationModal ? Qt::NonModal : previous);
+    }
+    return w && !w->isClosed();
+}
+
+} // namespace fw

@@ -1,0 +1,390 @@
+#include "framework/ui/window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QPushButton>
+#include <cxxabi.h>
+#include <cstdlib>
+#include <typeinfo>
+#include <vector>
+
+#include "framework/loop/dispatch.h"
+#include "framework/menu/menu_model.h"
+#include "framework/ui/display_text.h"
+
+namespace fw {
+
+namespace {
+
+// Front to back.
+std::vector<QPointer<Window>>& order()
+{
+    static std::vector<QPointer<Window>> windows;
+    return windows;
+}
+
+void prune()
+{
+    auto& o = order();
+    o.erase(std::remove_if(o.begin(), o.end(), [](const QPointer<Window>& w) { return w.isNull(); }),
+            o.end());
+}
+
+Qt::WindowFlags flagsFor(WindowKind kind, bool closeBox)
+{
+    Qt::WindowFlags flags;
+    switch (kind) {
+    case WindowKind::Document:
+        flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+              | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+        break;
+    case WindowKind::MovableModal:
+        flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+        break;
+    case WindowKind::PlainBox:
+        flags = Qt::Window | Qt::FramelessWindowHint;
+        break;
+    case WindowKind::GlobalFloating:
+        flags = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+        break;
+    }
+    flags |= Qt::CustomizeWindowHint;
+    if (closeBox && kind != WindowKind::PlainBox)
+        flags |= Qt::WindowCloseButtonHint;
+    return flags;
+}
+
+} // namespace
+
+Window::Window(WindowKind kind, bool hasCloseBox)
+    : QWidget(nullptr, flagsFor(kind, hasCloseBox))
+    , kind_(kind)
+    , hasCloseBox_(hasCloseBox)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The program quits by its own rules, never because a window closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    content_ = new QWidget(this);
+    placeContent();
+    WindowRegistry::added(this);
+    if (MenuModel* model = MenuModel::application())
+        model->attachWindow(this);
+}
+
+Window::~Window()
+{
+    WindowRegistry::removed(this);
+}
+
+QString Window::className() const
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    QString text = status == 0 && name ? QString::fromLatin1(name) : QString::fromLatin1(typeid(*this).name());
+    std::free(name);
+    const int colons = text.lastIndexOf(QStringLiteral("::"));
+    return colons >= 0 ? text.mid(colons + 2) : text;
+}
+
+void Window::raiseEvent(const char* event, const std::function<void()>& fn)
+{
+    dispatch(className() + QLatin1Char('.') + QLatin1String(event), fn);
+}
+
+void Window::construct()
+{
+    if (constructed_)
+        return;
+    constructed_ = true;
+    raiseEvent("Layout", [this] { layoutControls(); });
+    raiseEvent("Open", [this] { onOpen(); });
+    if (visibleAtCreation_ && !closed_)
+        show();
+}
+
+void Window::setTitle(const QString& title)
+{
+    title_ = title;
+    setWindowTitle(crToLf(title));
+}
+
+int Window::menuBarHeight() const
+{
+    return menuBar_ && !menuBar_->isHidden() ? menuBar_->sizeHint().height() : 0;
+}
+
+void Window::placeContent()
+{
+    const int bar = menuBarHeight();
+    if (menuBar_)
+        menuBar_->setGeometry(0, 0, QWidget::width(), bar);
+    content_->setGeometry(0, bar, QWidget::width(), std::max(0, QWidget::height() - bar));
+}
+
+int Window::left() const { return geometry().x(); }
+int Window::top() const { return geometry().y() + menuBarHeight(); }
+int Window::width() const { return geometry().width(); }
+int Window::height() const { return geometry().height() - menuBarHeight(); }
+
+void Window::setBounds(int left, int top, int width, int height)
+{
+    const int bar = menuBarHeight();
+    codePosition_ = QPoint(left, top - bar);
+    setGeometry(left, top - bar, std::max(0, width), std::max(0, height) + bar);
+}
+
+void Window::setLeft(int l) { setBounds(l, top(), width(), height()); }
+void Window::setTop(int t) { setBounds(left(), t, width(), height()); }
+void Window::setWidth(int w) { setBounds(left(), top(), w, height()); }
+void Window::setHeight(int h) { setBounds(left(), top(), width(), h); }
+
+bool Window::close()
+{
+    if (closed_)
+        return true;
+    closingByCode_ = true;
+    QPointer<Window> self(this);
+    const bool done = QWidget::close();
+    if (self)
+        closingByCode_ = false;
+    return done;
+}
+
+void Window::setDefaultButton(QAbstractButton* button)
+{
+    if (auto* old = qobject_cast<QPushButton*>(defaultButton_.data()))
+        old->setDefault(false);
+    defaultButton_ = button;
+    if (auto* push = qobject_cast<QPushButton*>(button)) {
+        push->setAutoDefault(false);
+        push->setDefault(true);
+    }
+}
+
+void Window::addMenuHandler(const QString& itemName, std::function<bool()> handler)
+{
+    menuHandlers_.insert(itemName, std::move(handler));
+}
+
+bool Window::handleMenuItem(const QString& itemName)
+{
+    auto it = menuHandlers_.constFind(itemName);
+    if (it == menuHandlers_.constEnd())
+        return false;
+    std::function<bool()> handler = it.value();
+    bool handled = false;
+    dispatch(className() + QStringLiteral("._") + itemName + QStringLiteral("_Action"),
+             [&] { handled = handler(); });
+    return handled;
+}
+
+void Window::showMenuBar(MenuModel& model)
+{
+    if (!menuBar_) {
+        const int oldHeight = height();
+        const QPoint oldTopLeft(left(), top());
+        menuBar_ = model.createMenuBarView(this);
+        menuBar_->show();
+        // Keep the content area where it was; the window grows by the bar.
+        setBounds(oldTopLeft.x(), oldTopLeft.y(), width(), oldHeight);
+    }
+    model.attachWindow(this);
+    placeContent();
+}
+
+void Window::runEnableMenuItems()
+{
+    raiseEvent("EnableMenuItems", [this] { onEnableMenuItems(); });
+}
+
+bool Window::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::WindowActivate:
+        WindowRegistry::broughtToFront(this);
+        raiseEvent("Activate", [this] { onActivate(); });
+        break;
+    case QEvent::WindowDeactivate:
+        raiseEvent("Deactivate", [this] { onDeactivate(); });
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(e);
+}
+
+void Window::closeEvent(QCloseEvent* e)
+{
+    if (closed_) {
+        e->accept();
+        return;
+    }
+    if (!closingByCode_ && !hasCloseBox_) {
+        // The user cannot close a window without a close box.
+        e->ignore();
+        if (closeRequestHides_)
+            hide();
+        return;
+    }
+    closed_ = true;
+    WindowRegistry::removed(this);
+    raiseEvent("Close", [this] { onClose(); });
+    e->accept();
+}
+
+void Window::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!e->spontaneous()) {
+        firstMoveAfterShow_ = true;
+        codePosition_ = geometry().topLeft();
+        WindowRegistry::broughtToFront(this);
+    }
+}
+
+void Window::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    if (!isVisible())
+        return;
+    // The placement at show, and moves this program made, are not the
+    // user's.
+    const QPoint now = geometry().topLeft();
+    if (firstMoveAfterShow_) {
+        firstMoveAfterShow_ = false;
+        codePosition_ = now;
+        return;
+    }
+    if (now == codePosition_)
+        return;
+    codePosition_ = now;
+    raiseEvent("Moved", [this] { onMoved(); });
+}
+
+void Window::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    placeContent();
+    if (constructed_)
+        raiseEvent("Resized", [this] { onResized(); });
+}
+
+void Window::mousePressEvent(QMouseEvent* e)
+{
+    // A press means the window manager's placement is over.
+    firstMoveAfterShow_ = false;
+    const QPoint p = content_->mapFrom(this, e->position().toPoint());
+    bool claimed = false;
+    raiseEvent("MouseDown", [&] { claimed = onMouseDown(p.x(), p.y()); });
+    pressClaimed_ = claimed;
+    e->accept();
+}
+
+void Window::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (!pressClaimed_)
+        return;
+    pressClaimed_ = false;
+    const QPoint p = content_->mapFrom(this, e->position().toPoint());
+    raiseEvent("MouseUp", [&] { onMouseUp(p.x(), p.y()); });
+}
+
+void Window::keyPressEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        if (defaultButton_ && defaultButton_->isEnabled() && defaultButton_->isVisible()) {
+            defaultButton_->click();
+            e->accept();
+            return;
+        }
+    }
+    if (key == Qt::Key_Escape) {
+        // No window has a cancel button.
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void Window::enterEvent(QEnterEvent* e)
+{
+    QWidget::enterEvent(e);
+    raiseEvent("MouseEnter", [this] { onMouseEnter(); });
+}
+
+void Window::leaveEvent(QEvent* e)
+{
+    QWidget::leaveEvent(e);
+    raiseEvent("MouseExit", [this] { onMouseExit(); });
+}
+
+QList<Window*> WindowRegistry::windows()
+{
+    prune();
+    QList<Window*> list;
+    for (const auto& w : order())
+        if (!w->isClosed())
+            list.append(w.data());
+    return list;
+}
+
+Window* WindowRegistry::front()
+{
+    if (auto* modal = qobject_cast<Window*>(QApplication::activeModalWidget()); modal && !modal->isClosed())
+        return modal;
+    if (auto* active = qobject_cast<Window*>(QApplication::activeWindow()); active && !active->isClosed())
+        return active;
+    for (Window* w : windows())
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void WindowRegistry::added(Window* w)
+{
+    order().push_back(QPointer<Window>(w));
+}
+
+void WindowRegistry::removed(Window* w)
+{
+    auto& o = order();
+    o.erase(std::remove_if(o.begin(), o.end(),
+                           [w](const QPointer<Window>& p) { return p.isNull() || p.data() == w; }),
+            o.end());
+}
+
+void WindowRegistry::broughtToFront(Window* w)
+{
+    if (w->isClosed())
+        return;
+    removed(w);
+    auto& o = order();
+    o.insert(o.begin(), QPointer<Window>(w));
+}
+
+void setWindowOpacity(QWidget* window, double fraction)
+{
+    if (window)
+        window->setWindowOpacity(std::clamp(fraction, 0.0, 1.0));
+}
+
+Window* windowOf(QWidget* widget)
+{
+    return widget ? qobject_cast<Window*>(widget->window()) : nullptr;
+}
+
+QWidget* contentParent(QWidget* parent)
+{
+    if (auto* w = qobject_cast<Window*>(parent))
+        return w->content();
+    return parent;
+}
+
+} // namespace fw

@@ -1,0 +1,212 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <utility>
+
+class QMenuBar;
+
+namespace fw {
+
+class MenuModel;
+
+enum class WindowKind {
+    Document,       // title bar; close box unless hasCloseBox is false
+    MovableModal,   // dialog with a title bar, shown with showModal
+    PlainBox,       // no title bar (about box, splash)
+    GlobalFloating, // tool window above all applications (floater, confirmation)
+};
+
+// A top-level window of the program: a parentless QWidget with window flags
+// (a parent would delete its "child" windows with it).
+//
+// Lifecycle: create<W>() or instance<W>() construct the window, then run
+// layoutControls() and onOpen(), before the caller's next statement. hide()
+// keeps the window and its controls. close() raises onClose() and destroys
+// the window (WA_DeleteOnClose); the next instance<W>() builds a new one. A
+// user's close request on a window without a close box is ignored, or hides
+// the window when setCloseRequestHides(true); close() from code (and the
+// application's quit) always closes.
+//
+// Geometry is the content area (below a shown menu bar), read and set also
+// while hidden. onMoved() is raised for user moves only: moves from the
+// setters, and the window manager's placement at show, raise nothing.
+//
+// Controls are made with the window as parent; they land in content().
+class Window : public QWidget {
+    Q_OBJECT
+public:
+    explicit Window(WindowKind kind = WindowKind::Document, bool hasCloseBox = true);
+    ~Window() override;
+
+    WindowKind kind() const { return kind_; }
+    bool hasCloseBox() const { return hasCloseBox_; }
+    void setCloseRequestHides(bool hides) { closeRequestHides_ = hides; }
+
+    QString title() const { return title_; }
+    void setTitle(const QString& title);
+
+    int left() const;
+    int top() const;
+    int width() const;
+    int height() const;
+    void setLeft(int left);
+    void setTop(int top);
+    void setWidth(int width);
+    void setHeight(int height);
+    void setBounds(int left, int top, int width, int height);
+
+    // The parent of the window's controls.
+    QWidget* content() const { return content_; }
+
+    // Closes the window: onClose(), then destruction. Use this (not
+    // QWidget::close through a base pointer) so the close counts as the
+    // program's own and is never refused for a missing close box.
+    bool close();
+    // The window has been closed (it may still await deletion).
+    bool isClosed() const { return closed_; }
+
+    // Shown at creation, as a layout marked visible.
+    void setVisibleAtCreation(bool visible) { visibleAtCreation_ = visible; }
+
+    // The button that answers Return and Enter, also from text fields whose
+    // KeyDown did not take the key. Escape presses nothing.
+    void setDefaultButton(QAbstractButton* button);
+    QAbstractButton* defaultButton() const { return defaultButton_; }
+
+    // Menu handlers bound by item name; the handler returns whether it
+    // handled the item.
+    void addMenuHandler(const QString& itemName, std::function<bool()> handler);
+    bool hasMenuHandler(const QString& itemName) const { return menuHandlers_.contains(itemName); }
+    // Runs the handler bound to the item; false when none is bound or it
+    // did not handle the item.
+    bool handleMenuItem(const QString& itemName);
+
+    // Shows a menu bar view of the model at the top of the window.
+    void showMenuBar(MenuModel& model);
+    QMenuBar* menuBarView() const { return menuBar_; }
+
+    // The class name without namespaces ("MainWindow"), used for handler
+    // names in error reports.
+    QString className() const;
+
+    // Runs layoutControls() and onOpen() once; create<W>() calls it.
+    void construct();
+    bool isConstructed() const { return constructed_; }
+
+    // Raised by the menu enabling pass for the front window.
+    void runEnableMenuItems();
+
+protected:
+    virtual void layoutControls() {}
+    virtual void onOpen() {}
+    virtual void onClose() {}
+    virtual void onActivate() {}
+    virtual void onDeactivate() {}
+    virtual void onMoved() {}
+    virtual void onResized() {}
+    // A press on the window itself (not taken by a control), in content
+    // coordinates. true claims it: onMouseUp follows.
+    virtual bool onMouseDown(int x, int y) { return false; }
+    virtual void onMouseUp(int x, int y) {}
+    virtual void onMouseEnter() {}
+    virtual void onMouseExit() {}
+    virtual void onEnableMenuItems() {}
+
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    int menuBarHeight() const;
+    void placeContent();
+    void raiseEvent(const char* event, const std::function<void()>& fn);
+
+    WindowKind kind_;
+    bool hasCloseBox_;
+    bool closeRequestHides_ = false;
+    bool closingByCode_ = false;
+    bool closed_ = false;
+    bool constructed_ = false;
+    bool visibleAtCreation_ = false;
+    bool firstMoveAfterShow_ = false;
+    bool pressClaimed_ = false;
+    QPoint codePosition_;
+    QString title_;
+    QWidget* content_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    QPointer<QAbstractButton> defaultButton_;
+    QHash<QString, std::function<bool()>> menuHandlers_;
+};
+
+// Every live window of the program, implicit instances or not, front to
+// back (the most recently shown or activated first; windows never shown
+// last). Closed windows are not listed.
+class WindowRegistry {
+public:
+    static QList<Window*> windows();
+    // The active modal window, else the active window, else the first
+    // visible window; null when none.
+    static Window* front();
+    static int count() { return int(windows().size()); }
+
+    // Used by Window.
+    static void added(Window* w);
+    static void removed(Window* w);
+    static void broughtToFront(Window* w);
+};
+
+// Makes a window and runs its layout and Open event.
+template <class W, class... Args>
+W* create(Args&&... args)
+{
+    W* w = new W(std::forward<Args>(args)...);
+    w->construct();
+    return w;
+}
+
+// The implicit instance of a window class: the open one (shown or hidden),
+// or a new one built now. It never shows, moves or resets a window it finds.
+template <class W>
+W& instance()
+{
+    static QPointer<W> current;
+    if (!current || current->isClosed())
+        current = create<W>();
+    return *current;
+}
+
+// The front-most live window of class W, without creating one; null when
+// none is open.
+template <class W>
+W* findWindow()
+{
+    for (Window* w : WindowRegistry::windows())
+        if (auto* found = dynamic_cast<W*>(w))
+            return found;
+    return nullptr;
+}
+
+// Sets the window's opacity (0 transparent … 1 opaque). It needs a
+// compositor to show, and reads back rounded to 1/255.
+void setWindowOpacity(QWidget* window, double fraction);
+
+// The window a widget belongs to, as an fw::Window (null for others).
+Window* windowOf(QWidget* widget);
+// The parent a control should take: a window's content area, else the
+// widget itself.
+QWidget* contentParent(QWidget* parent);
+
+} // namespace fw
