@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "framework/platform.h"
 #include "support/test_environment.h"
 
@@ -56,6 +58,89 @@ uint32_t SequenceRandom::below(uint32_t n)
     return fw::uniformBelow(n, [this] { return uint32_t(fallback_()); });
 }
 
+ScopedEnv::ScopedEnv(const char* name, const QByteArray& value)
+    : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (had_)
+        qputenv(name_, old_);
+    else
+        qunsetenv(name_);
+}
+
+ScopedTimeZone::ScopedTimeZone(const char* tz)
+{
+    env_.emplace("TZ", QByteArray(tz));
+    tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone()
+{
+    env_.reset();
+    tzset();
+}
+
+FakeSpecialFolders::FakeSpecialFolders()
+{
+    reset();
+}
+
+void FakeSpecialFolders::reset()
+{
+    const fw::FolderItem r = root();
+    data_ = fw::FolderItem();
+    program_ = r.child(QStringLiteral("Program"));
+    resources_ = fw::FolderItem(QStringLiteral(QUENDREL_SOURCE_DIR "/resources"));
+    preferences_ = r.child(QStringLiteral("Preferences"));
+    if (!preferences_.exists())
+        preferences_.createAsFolder();
+}
+
+fw::FolderItem FakeSpecialFolders::root() const
+{
+    return fw::FolderItem(dir_.path());
+}
+
+fw::FolderItem FakeSpecialFolders::dataFolder()
+{
+    if (!data_.isNil())
+        return data_;
+    return fw::resolveDataFolder(root().child(QStringLiteral("Data")).path());
+}
+
+fw::FolderItem FakeSpecialFolders::nextToProgram(const QString& name)
+{
+    return program_.child(name);
+}
+
+fw::FolderItem FakeSpecialFolders::resources()
+{
+    return resources_;
+}
+
+fw::FolderItem FakeSpecialFolders::applicationSupport(int /*domain*/)
+{
+    return fw::FolderItem();
+}
+
+fw::FolderItem FakeSpecialFolders::preferences()
+{
+    return preferences_;
+}
+
+std::shared_ptr<FakeSpecialFolders> fakeSpecialFolders()
+{
+    static const auto f = std::make_shared<FakeSpecialFolders>();
+    return f;
+}
+
 std::shared_ptr<SequenceRandom> fakeRandom()
 {
     static const auto r = std::make_shared<SequenceRandom>();
@@ -65,6 +150,7 @@ std::shared_ptr<SequenceRandom> fakeRandom()
 void installCoreFakes(bool /*x11*/)
 {
     fw::platform().random = fakeRandom();
+    fw::platform().specialFolders = fakeSpecialFolders();
 }
 
 } // namespace testenv

@@ -1,0 +1,69 @@
+#include "framework/files/special_folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include "framework/exceptions.h"
+#include "framework/platform.h"
+
+namespace fw {
+
+namespace {
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// mkpath, with each folder it makes owner-only.
+void makePath(const FolderItem& folder)
+{
+    if (folder.isNil() || folder.exists())
+        return;
+    makePath(folder.parent());
+    QDir().mkdir(folder.path(), kOwnerOnly);
+}
+
+class SystemSpecialFolders : public SpecialFolders {
+public:
+    FolderItem dataFolder() override
+    {
+        // The generic data folder plus the application's name is what
+        // AppDataLocation gives for "Quendrel" without an organisation,
+        // whatever names the application object carries.
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        return resolveDataFolder(base.isEmpty() ? QString() : base + QStringLiteral("/Quendrel"));
+    }
+    FolderItem nextToProgram(const QString& name) override
+    {
+        return FolderItem(QCoreApplication::applicationDirPath()).child(name);
+    }
+    FolderItem resources() override { return nextToProgram(QStringLiteral("Resources")); }
+    FolderItem applicationSupport(int /*domain*/) override { return FolderItem(); }
+    FolderItem preferences() override
+    {
+        return FolderItem(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+};
+
+} // namespace
+
+FolderItem resolveDataFolder(const QString& fallback)
+{
+    const QString named = qEnvironmentVariable("QUENDREL_DATA_DIR");
+    const FolderItem folder(named.isEmpty() ? fallback : named);
+    makePath(folder.parent());
+    return folder;
+}
+
+std::shared_ptr<SpecialFolders> makeSystemSpecialFolders()
+{
+    return std::make_shared<SystemSpecialFolders>();
+}
+
+SpecialFolders& specialFolders()
+{
+    if (!platform().specialFolders)
+        throw NilObjectException("no special folders installed");
+    return *platform().specialFolders;
+}
+
+} // namespace fw

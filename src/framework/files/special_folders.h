@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "framework/files/folder_item.h"
+
+namespace fw {
+
+// The folders the program finds by role rather than by path.
+class SpecialFolders {
+public:
+    virtual ~SpecialFolders() = default;
+    // The per-user data folder: the folder named by QUENDREL_DATA_DIR when it
+    // is set and not empty, else $XDG_DATA_HOME/Quendrel (QStandardPaths'
+    // application data folder for the application "Quendrel" without an
+    // organisation). Its enclosing folders are made when missing, so that
+    // creating the folder itself takes one level; the data folder itself is
+    // not created here, so the start-up can tell a first launch.
+    virtual FolderItem dataFolder() = 0;
+    // A name beside the program (nil for a name that would leave the folder).
+    virtual FolderItem nextToProgram(const QString& name) = 0;
+    // The bundled resources: "Resources" beside the executable.
+    virtual FolderItem resources() = 0;
+    // The Application Support folder of a domain: none on this system.
+    virtual FolderItem applicationSupport(int domain) = 0;
+    // The user's preferences (configuration) folder.
+    virtual FolderItem preferences() = 0;
+};
+
+std::shared_ptr<SpecialFolders> makeSystemSpecialFolders();
+
+// The data folder location rule shared by the production seam and the test
+// fake: QUENDREL_DATA_DIR when set and not empty, else `fallback`. The
+// enclosing folders are made (owner-only for the ones made here).
+FolderItem resolveDataFolder(const QString& fallback);
+
+// The installed seam's folders (fw::platform().specialFolders).
+SpecialFolders& specialFolders();
+
+} // namespace fw

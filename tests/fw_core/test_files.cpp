@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "framework/files/atomic_replace.h"
+#include "framework/files/folder_item.h"
+#include "framework/files/streams.h"
+#include "posix_mode.h"
+
+using namespace fw;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp_.isValid());
+        root_ = FolderItem(tmp_.path());
+    }
+    FolderItem writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const FolderItem f = root_.child(name);
+        QFile file(f.path());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return f;
+    }
+    QStringList entryNames(const FolderItem& folder) const
+    {
+        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir tmp_;
+    FolderItem root_;
+};
+
+TEST_F(FilesTest, ChildRefusesNamesThatLeaveTheFolder)
+{
+    for (const QString& bad : {u""_qs, u"."_qs, u".."_qs, u"../x"_qs, u"a/b"_qs, u"/"_qs,
+                               u"/etc"_qs, QStringLiteral("a") + QChar(0) + u"b"_qs})
+        EXPECT_TRUE(root_.child(bad).isNil()) << bad.toStdString();
+    EXPECT_TRUE(FolderItem().child(u"a"_qs).isNil());
+
+    const FolderItem c = root_.child(u"..data"_qs); // dots inside a name are fine
+    ASSERT_FALSE(c.isNil());
+    EXPECT_EQ(c.parent(), root_);
+    EXPECT_EQ(c.name(), u"..data");
+    EXPECT_EQ(c.path(), tmp_.path() + u"/..data"_qs);
+    EXPECT_FALSE(c.exists());
+
+    EXPECT_EQ(FolderItem(u"/"_qs).name(), u"");
+    EXPECT_TRUE(FolderItem(u"/"_qs).parent().isNil());
+    EXPECT_EQ(FolderItem(u"/"_qs).child(u"tmp"_qs).path(), u"/tmp");
+    EXPECT_EQ(FolderItem(u"/a/b/../c/"_qs).path(), u"/a/c");
+    EXPECT_TRUE(FolderItem(QString()).isNil());
+}
+
+TEST_F(FilesTest, ItemsSortIgnoringCaseAndResolveLinks)
+{
+    writeFile(u"beta.txt"_qs, "b");
+    writeFile(u"Alpha.txt"_qs, "a");
+    writeFile(u"alpha.txt"_qs, "a2");
+    writeFile(u"Gamma.png"_qs, "g");
+    ASSERT_TRUE(root_.child(u"delta"_qs).createAsFolder());
+    ASSERT_EQ(::symlink((tmp_.path() + u"/beta.txt"_qs).toLocal8Bit().constData(),
+                        (tmp_.path() + u"/Cee-link"_qs).toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::symlink("/nonexistent/target", (tmp_.path() + u"/broken"_qs).toLocal8Bit().constData()), 0);
+
+    QStringList trueNames;
+    for (const FolderItem& f : root_.trueItems())
+        trueNames << f.name();
+    EXPECT_EQ(trueNames, (QStringList{u"Alpha.txt"_qs, u"alpha.txt"_qs, u"beta.txt"_qs, u"broken"_qs,
+                                      u"Cee-link"_qs, u"delta"_qs, u"Gamma.png"_qs}));
+    EXPECT_EQ(root_.trueCount(), 7);
+
+    // item() follows the link to its target and skips the broken one.
+    ASSERT_EQ(root_.count(), 6);
+    EXPECT_EQ(root_.item(1).name(), u"Alpha.txt");
+    EXPECT_EQ(root_.item(4).name(), u"beta.txt"); // the link's target
+    EXPECT_FALSE(root_.item(4).isSymLink());
+    EXPECT_TRUE(root_.trueItem(5).isSymLink());
+    EXPECT_TRUE(root_.item(0).isNil());
+    EXPECT_TRUE(root_.item(7).isNil());
+    EXPECT_TRUE(root_.item(5).isDirectory());
+
+    EXPECT_EQ(root_.findChildIgnoringCase(u"GAMMA.PNG"_qs).name(), u"Gamma.png");
+    EXPECT_EQ(root_.findChildIgnoringCase(u"alpha.txt"_qs).name(), u"alpha.txt"); // exact first
+    EXPECT_EQ(root_.findChildIgnoringCase(u"ALPHA.txt"_qs).name(), u"Alpha.txt");
+    EXPECT_TRUE(root_.findChildIgnoringCase(u"missing"_qs).isNil());
+    EXPECT_TRUE(root_.findChildIgnoringCase(u".."_qs).isNil());
+}
+
+TEST_F(FilesTest, CreateRemoveAndCopy)
+{
+    const FolderItem folder = root_.child(u"Backups"_qs);
+    ASSERT_TRUE(folder.createAsFolder());
+    EXPECT_TRUE(folder.isDirectory());
+    EXPECT_EQ(posixMode(folder.path()), 0700);
+    EXPECT_FALSE(folder.createAsFolder()); // already there
+    EXPECT_FALSE(root_.child(u"no"_qs).child(u"deep"_qs).createAsFolder()); // one level only
+
+    const FolderItem src = writeFile(u"Prefs.txt"_qs, "new data\r");
+    QFile::setPermissions(src.path(), QFile::ReadOwner | QFile::WriteOwner);
+    const FolderItem old = writeFile(u"Copy.txt"_qs, "old");
+    EXPECT_EQ(src.length(), 9);
+
+    ASSERT_TRUE(src.copyFileTo(old)); // QFile::copy would refuse to overwrite
+    EXPECT_EQ(old.readAll(), QByteArray("new data\r"));
+    ASSERT_TRUE(src.copyFileTo(folder)); // into a folder, same name
+    EXPECT_EQ(folder.child(u"Prefs.txt"_qs).readAll(), QByteArray("new data\r"));
+    EXPECT_EQ(posixMode(folder.child(u"Prefs.txt"_qs).path()), 0600);
+    EXPECT_EQ(entryNames(folder), QStringList{u"Prefs.txt"_qs}); // no temporary left
+    EXPECT_FALSE(root_.child(u"missing"_qs).copyFileTo(old));
+
+    EXPECT_FALSE(folder.remove()); // not empty
+    EXPECT_TRUE(folder.exists());
+    EXPECT_TRUE(folder.child(u"Prefs.txt"_qs).remove());
+    EXPECT_TRUE(folder.remove());
+    EXPECT_FALSE(folder.exists());
+    EXPECT_FALSE(FolderItem().remove());
+
+    bool ok = true;
+    EXPECT_EQ(root_.child(u"missing"_qs).readAll(&ok), QByteArray());
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(FilesTest, PathTextJoinsNamesWithColons)
+{
+    const FolderItem f = root_.child(u"Team.qnd"_qs);
+    EXPECT_EQ(folderItemPathText(f), QString(tmp_.path() + u"/Team.qnd"_qs).replace(u'/', u':'));
+    EXPECT_EQ(folderItemPathText(f).replace(u':', u'/'), f.path());
+    EXPECT_EQ(folderItemPathText(root_).replace(u':', u'/'), root_.path() + u'/');
+    EXPECT_EQ(folderItemPathText(FolderItem(u"/"_qs)), u":");
+    EXPECT_EQ(folderItemPathText(FolderItem()), u"");
+}
+
+TEST_F(FilesTest, AtomicReplaceWritesOwnerOnlyAndLeavesNoTemporary)
+{
+    const FolderItem f = writeFile(u"Prefs.txt"_qs, "old");
+    QFile::setPermissions(f.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    QString error = u"stale"_qs;
+    ASSERT_TRUE(atomicReplace(f, QByteArray("new\rcontent"), &error));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(f.readAll(), QByteArray("new\rcontent"));
+    EXPECT_EQ(posixMode(f.path()), 0600);
+    EXPECT_EQ(entryNames(root_), QStringList{u"Prefs.txt"_qs});
+
+    const FolderItem fresh = root_.child(u"QNServer.txt"_qs);
+    ASSERT_TRUE(atomicReplace(fresh, QByteArray()));
+    EXPECT_TRUE(fresh.exists());
+    EXPECT_EQ(fresh.length(), 0);
+    EXPECT_EQ(posixMode(fresh.path()), 0600);
+}
+
+TEST_F(FilesTest, AtomicReplaceFailureKeepsTheOldFile)
+{
+    // A parent that is a file: nothing can be created there, even as root.
+    const FolderItem notAFolder = writeFile(u"plain"_qs, "x");
+    QString error;
+    EXPECT_FALSE(atomicReplace(notAFolder.child(u"Prefs.txt"_qs), "data", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(atomicReplace(FolderItem(), "data"));
+    // A target that is a folder stays a folder.
+    const FolderItem folder = root_.child(u"Prefs.txt"_qs);
+    ASSERT_TRUE(folder.createAsFolder());
+    EXPECT_FALSE(atomicReplace(folder, "data"));
+    EXPECT_TRUE(folder.isDirectory());
+
+    // A write that fails half way (the file size limit stands in for a full
+    // disk, and holds for root too): the old content stays whole.
+    const FolderItem data = writeFile(u"Data.txt"_qs, "old content");
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool replaced = atomicReplace(data, QByteArray(64 * 1024, 'n'), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(replaced);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(data.readAll(), QByteArray("old content"));
+    EXPECT_EQ(entryNames(root_), (QStringList{u"Data.txt"_qs, u"plain"_qs, u"Prefs.txt"_qs}));
+}
+
+TEST_F(FilesTest, TextInputSplitsAtCrLfAndCrLf)
+{
+    struct Case {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"a\rb\nc\r\nd", {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}},
+        {"a\r\rb\r", {u"a"_qs, u""_qs, u"b"_qs}},
+        {"a\n\r\nb", {u"a"_qs, u""_qs, u"b"_qs}},
+        {"\r\n", {u""_qs}},
+        {"", {}},
+        {"caf\xC3\xA9\r\xC2\xAC", {u"café"_qs, u"\u00AC"_qs}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const FolderItem f = writeFile(u"in.txt"_qs, c.bytes);
+        auto in = f.openAsTextFile();
+        ASSERT_TRUE(in);
+        QStringList lines;
+        while (!in->eof())
+            lines << in->readLine();
+        EXPECT_EQ(lines, c.lines);
+    }
+
+    // A CR LF that straddles the read buffer's edge is one line end.
+    QByteArray big(64 * 1024 - 1, 'x');
+    big += "\r\nnext";
+    auto in = writeFile(u"big.txt"_qs, big).openAsTextFile();
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->readLine().size(), 64 * 1024 - 1);
+    EXPECT_EQ(in->readLine(), u"next");
+    EXPECT_TRUE(in->eof());
+
+    // readAll hands back the rest undecoded, CRs and a lone legacy byte kept.
+    in = writeFile(u"raw.txt"_qs, "first\rsecond\r\xC2tail").openAsTextFile();
+    EXPECT_EQ(in->readLine(), u"first");
+    EXPECT_EQ(in->readAll(), QByteArray("second\r\xC2tail"));
+    EXPECT_TRUE(in->eof());
+    EXPECT_FALSE(root_.child(u"missing"_qs).openAsTextFile());
+    EXPECT_FALSE(root_.openAsTextFile());
+}
+
+TEST_F(FilesTest, TextOutputWritesExactlyWhatItIsGiven)
+{
+    const FolderItem f = root_.child(u"out.txt"_qs);
+    auto out = f.createTextFile();
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out->write(u"a\rb\r\nc\n\u00AC"_qs));
+    out->close();
+    EXPECT_EQ(f.readAll(), QByteArray("a\rb\r\nc\n\xC2\xAC"));
+
+    out = f.appendToTextFile();
+    ASSERT_TRUE(out);
+    out->write(u"+"_qs);
+    out->close();
+    EXPECT_EQ(f.readAll(), QByteArray("a\rb\r\nc\n\xC2\xAC+"));
+
+    out = f.createTextFile(); // truncates
+    out->write(u"z"_qs);
+    out.reset();
+    EXPECT_EQ(f.readAll(), QByteArray("z"));
+}
+
+TEST_F(FilesTest, BinaryStreamModes)
+{
+    const FolderItem log = root_.child(u"DistributionLog.txt"_qs);
+    EXPECT_FALSE(log.openAsBinaryFile(true)); // ReadWrite needs an existing file
+    auto s = BinaryStream::open(log, BinaryStream::Append);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->write("one\r"));
+    EXPECT_TRUE(s->flush());
+    EXPECT_EQ(log.readAll(), QByteArray("one\r")); // visible before close
+    s->close();
+    s = BinaryStream::open(log, BinaryStream::Append);
+    s->write("two\r");
+    EXPECT_EQ(s->length(), 8);
+    s->close();
+    EXPECT_EQ(log.readAll(), QByteArray("one\rtwo\r"));
+
+    s = log.openAsBinaryFile(true);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->position(), 0);
+    EXPECT_EQ(s->read(3), QByteArray("one"));
+    EXPECT_EQ(s->position(), 3);
+    ASSERT_TRUE(s->setPosition(4));
+    s->write("TWO");
+    s->setPosition(0);
+    EXPECT_EQ(s->readAll(), QByteArray("one\rTWO\r"));
+    EXPECT_TRUE(s->eof());
+    s->close();
+
+    s = log.createBinaryFile(u"QN_encrypted"_qs);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->length(), 0);
+    s->close();
+    EXPECT_TRUE(log.exists()); // no extension added
+    auto ro = log.openAsBinaryFile(false);
+    ASSERT_TRUE(ro);
+    EXPECT_FALSE(ro->write("x"));
+}
+
+} // namespace

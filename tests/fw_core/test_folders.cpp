@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "framework/files/file_types.h"
+#include "framework/files/picture.h"
+#include "framework/files/save_info.h"
+#include "framework/files/special_folders.h"
+#include "framework/platform.h"
+#include "posix_mode.h"
+#include "support/fakes_core.h"
+
+using namespace fw;
+
+namespace {
+
+TEST(SpecialFolders, DataFolderFromEnvironmentOrXdgDataHome)
+{
+    QTemporaryDir tmp;
+    auto folders = makeSystemSpecialFolders();
+
+    const QByteArray xdg = (tmp.path() + u"/home/share"_qs).toLocal8Bit();
+    testenv::ScopedEnv home("XDG_DATA_HOME", xdg);
+    {
+        testenv::ScopedEnv data("QUENDREL_DATA_DIR", QByteArray("")); // set but empty counts as unset
+        const FolderItem d = folders->dataFolder();
+        EXPECT_EQ(d.path(), tmp.path() + u"/home/share/Quendrel"_qs);
+        // The enclosing folders are made so that one level creates it, but a
+        // first launch still finds the data folder missing.
+        EXPECT_TRUE(d.parent().isDirectory());
+        EXPECT_EQ(posixMode(d.parent().path()), 0700);
+        EXPECT_FALSE(d.exists());
+        ASSERT_TRUE(d.createAsFolder());
+        EXPECT_EQ(posixMode(d.path()), 0700);
+    }
+    {
+        const QByteArray named = (tmp.path() + u"/named/Data"_qs).toLocal8Bit();
+        testenv::ScopedEnv data("QUENDREL_DATA_DIR", named);
+        EXPECT_EQ(folders->dataFolder().path(), tmp.path() + u"/named/Data"_qs);
+        EXPECT_TRUE(FolderItem(tmp.path() + u"/named"_qs).isDirectory());
+    }
+
+    const QString appDir = QCoreApplication::applicationDirPath();
+    EXPECT_EQ(folders->resources().path(), appDir + u"/Resources"_qs);
+    EXPECT_EQ(folders->nextToProgram(u"Skins"_qs).path(), appDir + u"/Skins"_qs);
+    EXPECT_TRUE(folders->nextToProgram(u".."_qs).isNil());
+    EXPECT_TRUE(folders->applicationSupport(-32763).isNil());
+    EXPECT_TRUE(folders->applicationSupport(-32768).isNil());
+    EXPECT_FALSE(folders->preferences().isNil());
+}
+
+TEST(SpecialFolders, TestFakeKeepsEverythingInATemporaryFolder)
+{
+    auto fake = testenv::fakeSpecialFolders();
+    ASSERT_EQ(platform().specialFolders, fake);
+    const QString root = fake->root().path();
+    {
+        testenv::ScopedEnv data("QUENDREL_DATA_DIR", QByteArray());
+        EXPECT_EQ(specialFolders().dataFolder().path(), root + u"/Data"_qs);
+    }
+    const QByteArray named = (root + u"/Mine"_qs).toLocal8Bit();
+    testenv::ScopedEnv data("QUENDREL_DATA_DIR", named);
+    EXPECT_EQ(specialFolders().dataFolder().path(), root + u"/Mine"_qs);
+    EXPECT_TRUE(specialFolders().preferences().isDirectory());
+    EXPECT_TRUE(specialFolders().preferences().path().startsWith(root));
+    EXPECT_TRUE(specialFolders().nextToProgram(u"Data"_qs).path().startsWith(root));
+}
+
+TEST(SaveInfo, RoundTripsAndRefusesForeignReferences)
+{
+    const FolderItem f(u"/home/user/Shared files/Tëam.qnd"_qs);
+    EXPECT_EQ(SaveInfo::resolve(SaveInfo::encode(f)), f);
+    const QString b64 = SaveInfo::encodeBase64(FolderItem(u"/a/"_qs + QString(300, u'x')));
+    EXPECT_FALSE(b64.contains(u'\n'));
+    EXPECT_EQ(SaveInfo::resolveBase64(b64).name(), QString(300, u'x'));
+    EXPECT_EQ(SaveInfo::resolveBase64(SaveInfo::encodeBase64(f)), f);
+
+    const QByteArray tagged = SaveInfo::encode(FolderItem(u"/x"_qs)).chopped(2);
+    for (const QByteArray& bad :
+         {QByteArray(), QByteArray("book\0\0\0\0mark", 12), QByteArray("/home/user/file"),
+          tagged + "relative/path", tagged + QByteArray("/bad\xFF", 5), tagged + QByteArray("/a\0b", 4)})
+        EXPECT_TRUE(SaveInfo::resolve(bad).isNil()) << bad.toStdString();
+    EXPECT_TRUE(SaveInfo::resolveBase64(u"!!!not base64"_qs).isNil());
+    EXPECT_TRUE(SaveInfo::encode(FolderItem()).isEmpty());
+}
+
+TEST(FileTypes, NamesIgnoreCaseAndFiltersJoin)
+{
+    FileTypes types;
+    types.add({u"text/plain"_qs, u".txt"_qs, u"TEXT"_qs, u"????"_qs});
+    types.add({u"QN_encrypted_dist"_qs, u".qnd"_qs, u"qndd"_qs, u"qndd"_qs});
+    types.add({u"text/html"_qs, u".htm;.html"_qs, u"TEXT"_qs, u"????"_qs});
+    EXPECT_EQ(types.extensions(u"TEXT/HTML"_qs), (QStringList{u".htm"_qs, u".html"_qs}));
+    EXPECT_EQ(types.find(u"qn_encrypted_DIST"_qs)->macCreator, u"qndd");
+    EXPECT_EQ(types.find(u"missing"_qs), nullptr);
+    EXPECT_EQ(types.filter({u"qn_encrypted_dist"_qs}), u"QN_encrypted_dist (*.qnd)");
+    EXPECT_EQ(types.filter({u"text/html"_qs, u"nope"_qs, u"text/plain"_qs}, true),
+              u"text/html (*.htm *.html);;text/plain (*.txt);;All files (*)");
+    types.add({u"TEXT/PLAIN"_qs, u".text"_qs, u""_qs, u""_qs});
+    EXPECT_EQ(types.types().size(), 3u);
+    EXPECT_EQ(types.extensions(u"text/plain"_qs), QStringList{u".text"_qs});
+}
+
+class PictureTest : public ::testing::Test {
+protected:
+    FolderItem write(const QString& name, const QByteArray& bytes)
+    {
+        const FolderItem f = FolderItem(tmp_.path()).child(name);
+        QFile file(f.path());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return f;
+    }
+    FolderItem writePng(const QString& name, const QImage& image)
+    {
+        const FolderItem f = FolderItem(tmp_.path()).child(name);
+        EXPECT_TRUE(image.save(f.path(), "PNG"));
+        return f;
+    }
+    QTemporaryDir tmp_;
+};
+
+TEST_F(PictureTest, AlphaOverWhiteAndWhiteKeyedWhenTransparent)
+{
+    QImage src(4, 1, QImage::Format_ARGB32);
+    src.setPixel(0, 0, qRgba(255, 0, 0, 0));   // fully see-through
+    src.setPixel(1, 0, qRgba(0, 0, 0, 128));   // half see-through black
+    src.setPixel(2, 0, qRgba(255, 255, 255, 255)); // pure white
+    src.setPixel(3, 0, qRgba(200, 0, 0, 255)); // opaque red
+    // Stored as ".pct": the content decides how it is read.
+    const auto pic = writePng(u"lock4x1.pct"_qs, src).openAsPicture();
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->width(), 4);
+    EXPECT_EQ(pic->height(), 1);
+    EXPECT_EQ(pic->pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_NEAR(qRed(pic->pixel(1, 0)), 127, 1);
+    EXPECT_EQ(pic->pixel(3, 0), qRgb(200, 0, 0));
+    EXPECT_EQ(pic->pixel(9, 9), qRgb(255, 255, 255));
+
+    QImage shown = pic->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 255);
+    pic->setTransparent(1);
+    shown = pic->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0); // composited to white, then keyed
+    EXPECT_EQ(qAlpha(shown.pixel(1, 0)), 255);
+    EXPECT_EQ(qAlpha(shown.pixel(2, 0)), 0);
+    EXPECT_EQ(qAlpha(shown.pixel(3, 0)), 255);
+    EXPECT_EQ(pic->pixel(2, 0), qRgb(255, 255, 255)); // hit tests still read white
+
+    // Drawing changes what is read back and shown.
+    pic->paint([](QPainter& p) { p.fillRect(0, 0, 1, 1, QColor(0, 0, 255)); });
+    EXPECT_EQ(pic->pixel(0, 0), qRgb(0, 0, 255));
+    shown = pic->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 255);
+}
+
+TEST_F(PictureTest, UnreadableContentGivesNoPicture)
+{
+    EXPECT_FALSE(write(u"broken.png"_qs, "not a picture").openAsPicture());
+    EXPECT_FALSE(write(u"empty.png"_qs, "").openAsPicture());
+    EXPECT_FALSE(FolderItem(tmp_.path()).child(u"missing.png"_qs).openAsPicture());
+    EXPECT_FALSE(FolderItem(tmp_.path()).openAsPicture());
+    EXPECT_FALSE(Picture::fromData("PICT"));
+
+    const Picture blank(3, 2);
+    EXPECT_EQ(blank.pixel(2, 1), qRgb(255, 255, 255));
+}
+
+} // namespace
