@@ -1,0 +1,60 @@
+#include "crypto/kit/zcompression.h"
+
+#include <limits>
+
+#include <zlib.h>
+
+namespace kit {
+
+QByteArray ZCompression::compressBytes(const QByteArray& data)
+{
+    error_ = 0;
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                             reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()),
+                             Z_DEFAULT_COMPRESSION);
+    if (rc != Z_OK) {
+        error_ = rc;
+        return {};
+    }
+    out.truncate(qsizetype(size));
+    return out;
+}
+
+QByteArray ZCompression::decompressBytes(QByteArrayView data, qint64 originalSize)
+{
+    error_ = Z_DATA_ERROR;
+    if (originalSize < 0 || originalSize >= std::numeric_limits<uInt>::max()
+        || data.size() >= qsizetype(std::numeric_limits<uInt>::max()))
+        return {};
+
+    // One byte of room beyond the stated size shows a stream that is longer.
+    QByteArray out(qsizetype(originalSize) + 1, Qt::Uninitialized);
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) {
+        error_ = Z_MEM_ERROR;
+        return {};
+    }
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    const int rc = inflate(&zs, Z_FINISH);
+    const uLong produced = zs.total_out;
+    inflateEnd(&zs);
+
+    if (rc != Z_STREAM_END) {
+        error_ = rc == Z_OK ? Z_BUF_ERROR : rc;
+        return {};
+    }
+    if (qint64(produced) > originalSize) {
+        error_ = Z_BUF_ERROR;
+        return {};
+    }
+    error_ = 0;
+    out.truncate(qsizetype(produced));
+    return out;
+}
+
+} // namespace kit

@@ -1,0 +1,29 @@
+#pragma once
+
+// Compression of the cipher kit: a zlib stream (RFC 1950) over zlib itself.
+// One object per call; errorValue() tells whether the last call succeeded.
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace kit {
+
+class ZCompression {
+public:
+    // The zlib stream of the whole input, at zlib's default level.
+    QByteArray compressBytes(const QByteArray& data);
+
+    // Inflates one zlib stream. It stops at the end of the stream and
+    // ignores any bytes after it. The output may not be longer than
+    // originalSize: a stream that would give more is a failure (never a
+    // write past a buffer). A shorter stream is accepted as it comes.
+    QByteArray decompressBytes(QByteArrayView data, qint64 originalSize);
+
+    // 0 after a successful call, a zlib error code otherwise.
+    int errorValue() const { return error_; }
+
+private:
+    int error_ = 0;
+};
+
+} // namespace kit
