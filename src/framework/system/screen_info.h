@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QRect>
+
+#include <memory>
+
+namespace fw {
+
+// The main screen's colour depth and the part of it that windows may use.
+// Production reads screen 0; tests install a fake with depth 16, 24 or 32.
+class ScreenInfo {
+public:
+    virtual ~ScreenInfo() = default;
+    virtual int depth() const = 0;
+    virtual QRect availableGeometry() const = 0;
+};
+
+// Over QScreen of the first screen (the primary one when Qt lists none).
+std::shared_ptr<ScreenInfo> makeProductionScreenInfo();
+
+} // namespace fw
