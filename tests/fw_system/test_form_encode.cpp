@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "framework/net/form_encode.h"
+
+namespace {
+
+struct FormCase {
+    const char* value;
+    const char* encoded;
+};
+
+// The pitfalls: a blank is "+", so a literal "+" (Base64 data) must be
+// escaped; CR and LF are escaped; non-ASCII goes as UTF-8 bytes.
+class FormEncodeValue : public testing::TestWithParam<FormCase> {};
+
+TEST_P(FormEncodeValue, EncodesAsServersRead)
+{
+    const FormCase& c = GetParam();
+    EXPECT_EQ(fw::formEncode({ { "k", QString::fromUtf8(c.value) } }),
+              QString("k=") + QString::fromLatin1(c.encoded));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FormEncodeValue,
+    testing::Values(FormCase { "a b", "a+b" }, FormCase { "+", "%2B" }, FormCase { "/", "%2F" },
+                    FormCase { "=", "%3D" }, FormCase { "&", "%26" }, FormCase { "\r", "%0D" },
+                    FormCase { "\n", "%0A" }, FormCase { "\xc3\xbc", "%C3%BC" },
+                    FormCase { "\xe2\x82\xac", "%E2%82%AC" }, FormCase { "%", "%25" },
+                    FormCase { "AZaz09-._~", "AZaz09-._~" }, FormCase { "", "" },
+                    FormCase { "QmFzZTY0+/w==", "QmFzZTY0%2B%2Fw%3D%3D" }));
+
+TEST(FormEncode, JoinsPairsInOrderAndEncodesKeys)
+{
+    EXPECT_EQ(fw::formEncode({ { "b", "2" }, { "a key", "1" }, { "c", "" } }), "b=2&a+key=1&c=");
+    EXPECT_EQ(fw::formEncode({}), "");
+}
+
+// A dictionary with positional keys and mixed value types, as the program's
+// dictionary offers them.
+struct TinyDict {
+    QStringList keys { "Name", "Count" };
+    int count() const { return int(keys.size()); }
+    QString key(int i) const { return keys.at(i); }
+    QString value(const QString& k) const { return k == "Name" ? "x y" : "7"; }
+};
+
+struct IntDict {
+    int count() const { return 1; }
+    QString key(int) const { return "n"; }
+    int value(const QString&) const { return -3; }
+};
+
+TEST(FormEncode, TakesDictionariesInTheirOwnOrder)
+{
+    EXPECT_EQ(fw::formEncode(fw::formPairs(TinyDict {})), "Name=x+y&Count=7");
+    EXPECT_EQ(fw::formEncode(fw::formPairs(IntDict {})), "n=-3");
+}
+
+} // namespace
