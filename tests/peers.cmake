@@ -1,0 +1,4 @@
+# Self-test of the loopback central server used by the client tests. It runs
+# under Debian's /usr/bin/python3, which has python3-cryptography.
+add_test(NAME peers_qns_server COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/peers/test_qns_server.py)
+set_tests_properties(peers_qns_server PROPERTIES LABELS peers TIMEOUT 300)
