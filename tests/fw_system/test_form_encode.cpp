@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/net/form_encode.h"
+#include "framework/text/dictionary.h"
 
 namespace {
 
@@ -34,25 +35,18 @@ TEST(FormEncode, JoinsPairsInOrderAndEncodesKeys)
     EXPECT_EQ(fw::formEncode({}), "");
 }
 
-// A dictionary with positional keys and mixed value types, as the program's
-// dictionary offers them.
-struct TinyDict {
-    QStringList keys { "Name", "Count" };
-    int count() const { return int(keys.size()); }
-    QString key(int i) const { return keys.at(i); }
-    QString value(const QString& k) const { return k == "Name" ? "x y" : "7"; }
-};
-
-struct IntDict {
-    int count() const { return 1; }
-    QString key(int) const { return "n"; }
-    int value(const QString&) const { return -3; }
-};
-
 TEST(FormEncode, TakesDictionariesInTheirOwnOrder)
 {
-    EXPECT_EQ(fw::formEncode(fw::formPairs(TinyDict {})), "Name=x+y&Count=7");
-    EXPECT_EQ(fw::formEncode(fw::formPairs(IntDict {})), "n=-3");
+    fw::Dictionary<QString> texts;
+    texts.set("Name", "x y");
+    texts.set("Data", "a+b");
+    texts.set("name", "z"); // the same key, ignoring case: keeps its place
+    EXPECT_EQ(fw::formEncode(fw::formPairs(texts)), "Name=z&Data=a%2Bb");
+
+    fw::Dictionary<int32_t> numbers;
+    numbers.set("n", -3);
+    numbers.set("m", 0);
+    EXPECT_EQ(fw::formEncode(fw::formPairs(numbers)), "n=-3&m=0");
 }
 
 } // namespace

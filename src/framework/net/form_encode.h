@@ -23,7 +23,7 @@ QString formEncode(const FormPairs& pairs);
 // values are texts or numbers, in its own order.
 template <class Dict>
 concept PositionalDictionary = requires(const Dict& d, int i) {
-    { d.count() } -> std::convertible_to<int>;
+    { d.count() } -> std::convertible_to<long>;
     { d.key(i) } -> std::convertible_to<QString>;
     d.value(d.key(i));
 };
@@ -32,8 +32,8 @@ template <PositionalDictionary Dict>
 FormPairs formPairs(const Dict& dict)
 {
     FormPairs pairs;
-    const int n = dict.count();
-    for (int i = 0; i < n; ++i) {
+    const auto n = dict.count();
+    for (std::decay_t<decltype(n)> i = 0; i < n; ++i) {
         const QString key = dict.key(i);
         const auto& value = dict.value(key);
         if constexpr (std::is_arithmetic_v<std::decay_t<decltype(value)>>)
