@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "framework/files/folder_item.h"
 #include "framework/text/array.h"
 #include "framework/text/dictionary.h"
 
@@ -107,6 +108,8 @@ struct StoreState {
     bool SequentialPrefReading = false;
     // Format version of the loaded data file: "1.0" or "2.0".
     QString DataFormatVersion;
+    // The open data file, which every save writes.
+    fw::FolderItem PrefsFile;
 
     // Set once a backup has been copied over the data file; while it is set
     // no save of the data file may write (the restored file must survive the

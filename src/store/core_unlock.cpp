@@ -1,0 +1,153 @@
+#include "store/core_unlock.h"
+
+#include <cmath>
+
+#include "crypto/core_block.h"
+#include "framework/text/encoding.h"
+#include "framework/text/numbers.h"
+#include "framework/time/clock.h"
+#include "store/category_helpers.h"
+#include "store/service_records.h"
+#include "store/service_table.h"
+#include "store/settings_dictionary.h"
+#include "store/store_state.h"
+#include "store/window_controls.h"
+
+namespace store {
+
+namespace detail {
+
+ServiceRecordReader::ServiceRecordReader(double loadSeconds)
+    : loadTime_(fw::format(loadSeconds, u"#"))
+{
+}
+
+QStringView ServiceRecordReader::key(QStringView prefix, long i)
+{
+    key_.clear();
+    key_ += prefix;
+    key_ += QString::number(i);
+    key_ += u'x';
+    return key_;
+}
+
+void ServiceRecordReader::read(long i)
+{
+    const QString name = getPrefValue(key(u"xServiceName", i).toString());
+    const QString type = getPrefValue(key(u"xServiceTypeArray", i).toString());
+    const QString username = getPrefValue(key(u"xServiceUsername", i).toString());
+    const QString password = getPrefValue(key(u"xServicePassword", i).toString());
+    const QString notes = getPrefValue(key(u"xServiceNotes", i).toString());
+    const QString category =
+        addCategoryIfNew(getPrefValue(key(u"xServiceCategoryArray", i).toString()), false);
+    QString k = key(u"xServiceSubCategory", i).toString();
+    const QString subCategory = hasPrefValue(k) ? getPrefValue(k) : QString();
+    const QString webAddress = getPrefValue(key(u"xServiceWebAddressArray", i).toString());
+    QString updateTime = getPrefValue(key(u"xServiceUpdateTimeArray", i).toString());
+    k = key(u"xServiceUseCount", i).toString();
+    const int32_t useCount = hasPrefValue(k) ? fw::valInt32(getPrefValue(k)) : 0;
+    k = key(u"xServiceLastUseTime", i).toString();
+    const QString lastUse = hasPrefValue(k) ? getPrefValue(k) : QStringLiteral("0");
+    if (fw::val(updateTime) == 0)
+        updateTime = loadTime_;
+
+    if (name.isEmpty() || username.isEmpty() || password.isEmpty() || names_.hasKey(name))
+        return;
+    names_.set(name, true);
+    StoreState& s = state();
+    s.ServiceNameArray.append(name);
+    s.ServiceTypeArray.append(type);
+    s.ServiceUsernameArray.append(username);
+    s.ServicePasswordArray.append(password);
+    s.ServiceNotesArray.append(notes);
+    s.ServiceCategoryArray.append(category);
+    s.ServiceSubCategoryArray.append(subCategory);
+    s.ServiceWebAddressArray.append(webAddress);
+    s.ServiceUpdateTimeArray.append(updateTime);
+    s.ServiceUseCountArray.append(useCount);
+    s.ServiceLastUseTimeArray.append(lastUse);
+}
+
+} // namespace detail
+
+namespace {
+
+QString percentText(double p)
+{
+    return QStringLiteral("Loading services ( ") + fw::format(std::floor(p), u"#")
+           + QStringLiteral("% )");
+}
+
+} // namespace
+
+bool unlockCoreBlock(const QString& cipherText, const QByteArray& key)
+{
+    StoreState& s = state();
+    WindowControls& w = windows();
+
+    s.CategoryNameArray.clear();
+    initReservedCategoryNames();
+
+    const QString text = fw::markUtf8(crypto::decryptCoreBlock(cipherText, key));
+    const double loadSeconds = fw::now().totalSeconds();
+    s.ServiceDataChanged = false;
+    if (text.isEmpty() || (text[0] != u'x' && text[0] != u'X'))
+        return s.ServiceDataChanged;
+    s.ServiceDataChanged = true;
+
+    loadMasterNameValuePairs(text, PairsLoad::AddCoreBlock);
+
+    s.MasterPassword = getPrefValue(QStringLiteral("xMasterPasswordx"));
+    s.MasterPasswordLast = getPrefValue(QStringLiteral("xMasterPasswordLastx"));
+    s.OnlineSyncUsername = getPrefValue(QStringLiteral("xOnlineSyncUsernamex"));
+    w.onlineSync->setUsernameField(s.OnlineSyncUsername);
+    s.OnlineSyncPassword = getPrefValue(QStringLiteral("xOnlineSyncPasswordx"));
+    w.onlineSync->setPasswordField(s.OnlineSyncPassword);
+    s.OnlineEncryptSyncPassword = getPrefValue(QStringLiteral("xOnlineEncryptSyncPasswordx"));
+    w.onlineSync->setEncryptPasswordField(s.OnlineEncryptSyncPassword);
+
+    s.MasterAnswerArray.clear();
+    for (long n = 1; n <= s.MasterQuestionArray.count(); ++n)
+        s.MasterAnswerArray.append(
+            getPrefValue(QStringLiteral("xMasterAnswer") + QString::number(n) + u'x'));
+    w.recoveryEditor->setQuestionAnswerList(s.MasterQuestionArray, s.MasterAnswerArray);
+
+    UnlockWindowControls& unlock = *w.unlockWindow;
+    RecoveryWindowControls& recovery = *w.recoveryWindow;
+    unlock.setProgressValue(0);
+    unlock.setProgressVisible(true);
+
+    const int32_t count = fw::valInt32(getPrefValue(QStringLiteral("xServiceCountx")));
+    clearServiceArrays();
+    detail::ServiceRecordReader reader(loadSeconds);
+    const int32_t interval = w.shell->isVistaDetected() ? 15 : 6;
+    int32_t nextRedraw = 0;
+    for (long i = 1; i <= count; ++i) {
+        if (fw::ticks() > nextRedraw) {
+            nextRedraw = fw::ticks() + interval;
+            const double p = double(i - 1) * 100.0 / double(count);
+            if (unlock.isVisible())
+                unlock.setProgressValue(int(p));
+            if (recovery.isVisible())
+                recovery.setStatusText(percentText(p));
+        }
+        reader.read(i);
+    }
+    if (unlock.isVisible())
+        unlock.setProgressValue(unlock.progressMaximum());
+    if (recovery.isVisible())
+        recovery.setStatusText(percentText(unlock.progressMaximum()));
+    return s.ServiceDataChanged;
+}
+
+void loadServicesFromPairs()
+{
+    const double loadSeconds = fw::now().totalSeconds();
+    const int32_t count = fw::valInt32(getPrefValue(QStringLiteral("xServiceCountx")));
+    clearServiceArrays();
+    detail::ServiceRecordReader reader(loadSeconds);
+    for (long i = 1; i <= count; ++i)
+        reader.read(i);
+}
+
+} // namespace store

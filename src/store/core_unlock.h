@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace store {
+
+// Opens the stored core block with a 32-byte key (the master-password
+// digest, or the same digest recovered from the clue and the answers) and,
+// when it opens, loads its content: the master password and its
+// predecessor, the online-sync login, the recovery answers and the editor's
+// question list, and the whole service table, with progress in the unlock
+// or recovery window. Returns whether it opened (ServiceDataChanged).
+// The category list is reset to the reserved names in every case.
+bool unlockCoreBlock(const QString& cipherText, const QByteArray& key);
+
+// Rebuilds the service table from the records held in the settings
+// dictionary, by the same rules, without deciphering and without progress.
+void loadServicesFromPairs();
+
+} // namespace store

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include "store/store_state.h"
+
+// The data-file text, version 2.0: tagged lines ended by CR, a head, the
+// line "xCoreVaultx" whose value is the core block enciphered under a
+// password, and a tail.
+namespace store {
+
+// The complete data-file text of the services whose category is in
+// `categoryFilter` (every service, deletion marks included, when it is
+// empty), with the core block enciphered under `password`.
+//
+// Only a full save (empty filter and `password` exactly MasterPassword)
+// updates StoredCoreBlock and StoredRecoveryClue, so that an export leaves
+// the data file's own block for the next unlock. The recovery questions,
+// the previous master password, the answers and the recovery clue are
+// written only under MasterPassword; under another password the clue line
+// stays with an empty value. Line breaks inside values never reach the text:
+// in notes they become TAB, elsewhere a blank. ExportedServiceCount is the
+// number of services written.
+//
+// Throws when the core block cannot be enciphered; nothing is returned then.
+QString buildServiceDataText(const TextArray& categoryFilter, const QString& password);
+
+// Copies the positions of the main window, the service editor and the
+// unlock window and the main window's category and service choice into the
+// module state, and sets WindowStateChanged. Does nothing before start-up
+// has finished.
+void saveWindowPositions();
+
+} // namespace store

@@ -1,0 +1,12 @@
+#include "store/error_reporter.h"
+
+#include "framework/ui/message_box.h"
+
+namespace store {
+
+void reportError(const QString& message)
+{
+    fw::beepAndShow(message);
+}
+
+} // namespace store

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+// The settings dictionary (store::state().MasterNameValuePairs) and the
+// lookups every reader of a data text uses, plus the two readers of the
+// version-1.0 layout, which take values one after the other from the front
+// of the remaining text.
+namespace store {
+
+enum class PairsLoad {
+    // A data file's text: the pairs replace whatever an earlier file left,
+    // so a key missing from this file reads as missing.
+    FreshDataFile,
+    // A deciphered core block: its pairs join those of its data file, its
+    // values winning for keys present in both.
+    AddCoreBlock,
+};
+
+// Splits the text into its lines (at CR) and sets one entry per line that
+// has a key: the text before the first blank is the key, the rest the value.
+// Shows progress in the unlock window while it is visible.
+void loadMasterNameValuePairs(const QString& text, PairsLoad mode = PairsLoad::FreshDataFile);
+
+bool hasPrefValue(const QString& key);
+
+// The value of the key, or the empty text with PrefKeyMissing set. While
+// SequentialPrefReading is set the value is read from the front of `text`
+// by readTaggedLine instead.
+QString getPrefValue(const QString& key, QString& text);
+QString getPrefValue(const QString& key);
+
+// Version-1.0 readers. A line is the key, one separator character, the value
+// and CR; a block ends with a line of the key followed by "Endx". When the
+// text does not begin with the key, or the line or block has no end, they
+// return the empty text, set PrefKeyMissing and leave the text as it was;
+// otherwise they remove what they read from the front of the text.
+QString readTaggedLine(const QString& key, QString& text);
+QString readTaggedBlock(const QString& key, QString& text);
+
+} // namespace store

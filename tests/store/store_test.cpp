@@ -1,0 +1,220 @@
+#include "store_test.h"
+
+#include <ostream>
+
+#include "store/service_table.h"
+
+namespace storetest {
+
+using namespace store;
+
+void addService(const Service& v)
+{
+    StoreState& s = state();
+    s.ServiceNameArray.append(v.name);
+    s.ServiceTypeArray.append(v.type);
+    s.ServiceUsernameArray.append(v.username);
+    s.ServicePasswordArray.append(v.password);
+    s.ServiceNotesArray.append(v.notes);
+    s.ServiceCategoryArray.append(v.category);
+    s.ServiceSubCategoryArray.append(v.subCategory);
+    s.ServiceWebAddressArray.append(v.webAddress);
+    s.ServiceUpdateTimeArray.append(v.updateTime);
+    s.ServiceUseCountArray.append(v.useCount);
+    s.ServiceLastUseTimeArray.append(v.lastUseTime);
+}
+
+Service serviceAt(long i)
+{
+    const StoreState& s = state();
+    return Service{s.ServiceNameArray.at(i),         s.ServiceTypeArray.at(i),
+                   s.ServiceUsernameArray.at(i),     s.ServicePasswordArray.at(i),
+                   s.ServiceNotesArray.at(i),        s.ServiceCategoryArray.at(i),
+                   s.ServiceSubCategoryArray.at(i),  s.ServiceWebAddressArray.at(i),
+                   s.ServiceUpdateTimeArray.at(i),   s.ServiceUseCountArray.at(i),
+                   s.ServiceLastUseTimeArray.at(i)};
+}
+
+bool operator==(const Service& a, const Service& b)
+{
+    return a.name == b.name && a.type == b.type && a.username == b.username
+           && a.password == b.password && a.notes == b.notes && a.category == b.category
+           && a.subCategory == b.subCategory && a.webAddress == b.webAddress
+           && a.updateTime == b.updateTime && a.useCount == b.useCount
+           && a.lastUseTime == b.lastUseTime;
+}
+
+std::ostream& operator<<(std::ostream& os, const Service& s)
+{
+    return os << '{' << s.name.toStdString() << '|' << s.type.toStdString() << '|'
+              << s.username.toStdString() << '|' << s.password.toStdString() << '|'
+              << s.notes.toStdString() << '|' << s.category.toStdString() << '|'
+              << s.subCategory.toStdString() << '|' << s.webAddress.toStdString() << '|'
+              << s.updateTime.toStdString() << '|' << s.useCount << '|'
+              << s.lastUseTime.toStdString() << '}';
+}
+
+QStringList& controlLog()
+{
+    static QStringList log;
+    return log;
+}
+
+namespace {
+
+void log(const QString& line)
+{
+    controlLog().append(line);
+}
+
+QString yesNo(bool v)
+{
+    return v ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+struct Unlock : UnlockWindowControls {
+    void setStatusText(const QString& t) override { log("unlock.status " + t); }
+    void setProgressValue(int v) override { log("unlock.progress " + QString::number(v)); }
+    void setProgressVisible(bool v) override { log("unlock.progressVisible " + yesNo(v)); }
+    void setRecoveryButtonVisible(bool v) override { log("unlock.recoveryButton " + yesNo(v)); }
+    bool movedByUser() const override { return moved; }
+    void startSlide(const UnlockWindowSlide& s) override
+    {
+        log(QStringLiteral("unlock.slide %1,%2 step %3,%4 to %5,%6 count %7")
+                .arg(s.startLeft)
+                .arg(s.startTop)
+                .arg(s.stepLeft)
+                .arg(s.stepTop)
+                .arg(s.targetLeft)
+                .arg(s.targetTop)
+                .arg(s.stepCount));
+    }
+    bool moved = false;
+};
+
+struct Recovery : RecoveryWindowControls {
+    void setStatusText(const QString& t) override { log("recovery.status " + t); }
+};
+
+struct Editor : RecoveryEditorControls {
+    void setQuestionAnswerList(const TextArray& q, const TextArray& a) override
+    {
+        QStringList rows;
+        for (long i = 0; i < q.count(); ++i)
+            rows.append(q.at(i) + "=" + a.at(i));
+        log("editor.list " + rows.join(';'));
+    }
+    void clearQuestionAnswerList() override { log("editor.clearList"); }
+    void clearQuestionAndAnswerFields() override { log("editor.clearFields"); }
+};
+
+struct Prefs : PreferencesControls {
+    void selectGeneratorRadioButton(const QString& t) override { log("prefs.generator " + t); }
+    void setPasswordSizeField(const QString& t) override { log("prefs.size " + t); }
+    void selectTransferRadioButton(const QString& t) override { log("prefs.transfer " + t); }
+    void setTimedPasteField(const QString& t) override { log("prefs.delay " + t); }
+    void setAutoEnterKeyPressCheckBox(bool v) override { log("prefs.autoEnter " + yesNo(v)); }
+    void selectButtonStyle(const QString& t) override { log("prefs.buttonStyle " + t); }
+    void selectSkinRow(long r) override { log("prefs.skinRow " + QString::number(r)); }
+    void setTransparencySlider(int32_t v) override { log("prefs.transparency " + QString::number(v)); }
+};
+
+struct Sync : OnlineSyncControls {
+    void setUsernameField(const QString& t) override { log("sync.username " + t); }
+    void setPasswordField(const QString& t) override { log("sync.password " + t); }
+    void setEncryptPasswordField(const QString& t) override { log("sync.pin " + t); }
+    void setSyncEveryDayCheckBox(bool v) override { log("sync.everyDay " + yesNo(v)); }
+    void selectSyncTime(const QString& t) override { log("sync.time " + t); }
+};
+
+struct AutoDist : AutoDistributionControls {
+    void setEnableAutoDistributionCheckBox(bool v) override { log("autoDist.enable " + yesNo(v)); }
+};
+
+struct QuickStart : QuickStartControls {
+    void setGetNewsOnLaunchCheckBox(bool v) override { log("quickStart.news " + yesNo(v)); }
+};
+
+struct Splash : SplashControls {
+    void setStatusText(const QString& t) override { log("splash.status " + t); }
+    void setProgressValue(int v) override { log("splash.progress " + QString::number(v)); }
+};
+
+struct Main : MainWindowControls {
+    void rebuildServiceMenu() override { log("main.rebuildServiceMenu"); }
+    void changeServiceLabels() override { log("main.changeServiceLabels"); }
+    void copyPopupsToFloater() override { log("main.copyPopupsToFloater"); }
+};
+
+} // namespace
+
+RecordingWindows installRecordingWindows()
+{
+    WindowControls& w = windows();
+    RecordingWindows r;
+    r.unlock = std::make_shared<Unlock>();
+    r.recovery = std::make_shared<Recovery>();
+    r.splash = std::make_shared<Splash>();
+    w.unlockWindow = r.unlock;
+    w.recoveryWindow = r.recovery;
+    w.splash = r.splash;
+    w.recoveryEditor = std::make_shared<Editor>();
+    w.preferences = std::make_shared<Prefs>();
+    w.onlineSync = std::make_shared<Sync>();
+    w.autoDistribution = std::make_shared<AutoDist>();
+    w.quickStart = std::make_shared<QuickStart>();
+    w.mainWindow = std::make_shared<Main>();
+    return r;
+}
+
+void RecordingWindows::setUnlockVisible(bool v)
+{
+    unlock->setVisibleForTest(v);
+}
+
+void RecordingWindows::setUnlockMovedByUser(bool v)
+{
+    static_cast<Unlock&>(*unlock).moved = v;
+}
+
+void RecordingWindows::setRecoveryVisible(bool v)
+{
+    recovery->setVisibleForTest(v);
+}
+
+void RecordingWindows::setSplashVisible(bool v)
+{
+    splash->setVisibleForTest(v);
+}
+
+QStringList logLines(const QString& prefix)
+{
+    QStringList out;
+    for (const QString& line : controlLog())
+        if (line.startsWith(prefix))
+            out.append(line);
+    return out;
+}
+
+void StoreTest::SetUp()
+{
+    resetState();
+    resetWindowControls();
+    controlLog().clear();
+}
+
+void StoreTest::TearDown()
+{
+    resetState();
+    resetWindowControls();
+}
+
+QStringList linesOf(const QString& text)
+{
+    QStringList lines = text.split(QChar(13));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace storetest

@@ -1,0 +1,132 @@
+// The settings dictionary: splitting a data text into pairs, the lookups and
+// their missing-key flag, the version-1.0 readers.
+#include "store_test.h"
+
+#include "store/settings_dictionary.h"
+
+using namespace store;
+using namespace storetest;
+
+namespace {
+
+class SettingsDictionary : public StoreTest {};
+
+const QString CR = QString(QChar(13));
+
+} // namespace
+
+TEST_F(SettingsDictionary, LinesBecomePairs)
+{
+    const QString text = "xVersionx 2.0" + CR + "xSkinNamex " + CR + "xLastSelectedServicex a b  c"
+                         + CR + "noblank" + CR + CR + " xLeadingx value" + CR
+                         + "xDupx first" + CR + "xDUPx second" + CR + "xWinx 1\nxNextx 2" + CR;
+    loadMasterNameValuePairs(text);
+    struct Row {
+        const char* key;
+        bool present;
+        const char* value;
+    } rows[] = {
+        {"xVersionx", true, "2.0"},
+        {"xSkinNamex", true, ""},
+        {"xLastSelectedServicex", true, "a b  c"},
+        {"noblank", false, ""},
+        {"xLeadingx", false, ""},
+        {"xdupx", true, "second"},
+        {"xWinx", true, "1\nxNextx 2"}, // only CR ends a line; no key "xNextx"
+        {"xNextx", false, ""},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(hasPrefValue(r.key), r.present) << r.key;
+        EXPECT_EQ(getPrefValue(r.key), r.value) << r.key;
+    }
+    EXPECT_EQ(state().MasterNameValuePairs.count(), 5);
+}
+
+TEST_F(SettingsDictionary, CrLfLinesStartWithLf)
+{
+    loadMasterNameValuePairs("xAx 1\r\nxBx 2\r\n");
+    EXPECT_EQ(getPrefValue("xAx"), "1");
+    EXPECT_TRUE(hasPrefValue("\nxBx"));
+    EXPECT_FALSE(hasPrefValue("xBx"));
+}
+
+TEST_F(SettingsDictionary, MissingKeySetsTheFlagOnlyForGetPrefValue)
+{
+    loadMasterNameValuePairs("xAx 1" + CR);
+    EXPECT_FALSE(hasPrefValue("xBx"));
+    EXPECT_FALSE(state().PrefKeyMissing);
+    EXPECT_EQ(getPrefValue("XAX"), "1");
+    EXPECT_FALSE(state().PrefKeyMissing);
+    EXPECT_EQ(getPrefValue("xBx"), "");
+    EXPECT_TRUE(state().PrefKeyMissing);
+}
+
+TEST_F(SettingsDictionary, CoreBlockPairsJoinAndWin)
+{
+    loadMasterNameValuePairs("xOuterx o" + CR + "xBothx outer" + CR);
+    loadMasterNameValuePairs("xBothx core" + CR + "xInnerx i" + CR, PairsLoad::AddCoreBlock);
+    EXPECT_EQ(getPrefValue("xOuterx"), "o");
+    EXPECT_EQ(getPrefValue("xBothx"), "core");
+    EXPECT_EQ(getPrefValue("xInnerx"), "i");
+}
+
+// A second data file does not inherit the keys of the first one.
+TEST_F(SettingsDictionary, EveryDataFileLoadStartsAfresh)
+{
+    loadMasterNameValuePairs("xVersionx 2.0" + CR + "xServiceSubCategory1x Home" + CR
+                             + "xServiceUseCount1x 7" + CR);
+    loadMasterNameValuePairs("xVersionx 2.0" + CR + "xServiceName1x Mail" + CR);
+    EXPECT_FALSE(hasPrefValue("xServiceSubCategory1x"));
+    EXPECT_FALSE(hasPrefValue("xServiceUseCount1x"));
+    EXPECT_EQ(getPrefValue("xServiceName1x"), "Mail");
+    state().PrefKeyMissing = false;
+    EXPECT_EQ(getPrefValue("xServiceSubCategory1x"), "");
+    EXPECT_TRUE(state().PrefKeyMissing);
+}
+
+TEST_F(SettingsDictionary, ProgressInTheVisibleUnlockWindow)
+{
+    RecordingWindows w = installRecordingWindows();
+    w.setUnlockVisible(true);
+    loadMasterNameValuePairs("xAx 1" + CR + "xBx 2" + CR);
+    EXPECT_EQ(logLines("unlock.status"), QStringList{"unlock.status Status: Loading data..."});
+    EXPECT_EQ(logLines("unlock.progress").last(), "unlock.progress 100");
+}
+
+TEST_F(SettingsDictionary, SequentialReadingTakesLinesFromTheFront)
+{
+    state().SequentialPrefReading = true;
+    loadMasterNameValuePairs("xServiceNamex fromDictionary" + CR);
+
+    QString text = "xServiceNamex Mail" + CR;
+    EXPECT_EQ(getPrefValue("xServicePasswordx", text), "");
+    EXPECT_TRUE(state().PrefKeyMissing);
+    EXPECT_EQ(text, "xServiceNamex Mail" + CR);
+    EXPECT_EQ(getPrefValue("xServiceNamex", text), "Mail");
+    EXPECT_EQ(text, "");
+
+    state().PrefKeyMissing = false;
+    QString noEnd = "xServiceNamex Mail";
+    EXPECT_EQ(readTaggedLine("xServiceNamex", noEnd), "");
+    EXPECT_TRUE(state().PrefKeyMissing);
+    EXPECT_EQ(noEnd, "xServiceNamex Mail");
+
+    QString bare = "xServiceNamex" + CR + "xNextx 1" + CR;
+    EXPECT_EQ(readTaggedLine("xServiceNamex", bare), "");
+    EXPECT_EQ(bare, "xNextx 1" + CR);
+}
+
+TEST_F(SettingsDictionary, BlocksKeepTheirLineEnds)
+{
+    QString text = "xServiceNotesx first" + CR + "second" + CR + "xServiceNotesxEndx" + CR
+                   + "xServiceNamex Mail" + CR;
+    EXPECT_EQ(readTaggedBlock("xServiceNotesx", text), "first" + CR + "second" + CR);
+    EXPECT_EQ(text, "xServiceNamex Mail" + CR);
+    EXPECT_FALSE(state().PrefKeyMissing);
+
+    QString noMarker = "xServiceNotesx first" + CR + "xServiceNamex Mail" + CR;
+    const QString before = noMarker;
+    EXPECT_EQ(readTaggedBlock("xServiceNotesx", noMarker), "");
+    EXPECT_EQ(noMarker, before);
+    EXPECT_TRUE(state().PrefKeyMissing);
+}
