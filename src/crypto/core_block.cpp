@@ -1,0 +1,40 @@
+#include "crypto/core_block.h"
+
+#include "config/build_settings.h"
+#include "crypto/framed_cipher.h"
+#include "crypto/kit/base64.h"
+#include "crypto/kit/cipher.h"
+#include "crypto/kit/digest.h"
+
+namespace crypto {
+
+namespace {
+constexpr int kFiller = 31;
+}
+
+QByteArray hashMasterPassword(const QString& password)
+{
+    return kit::hmacSha256(config::setting("coreblock.key.text"), password.toUtf8());
+}
+
+QString encryptCoreBlock(const QByteArray& text, const QString& password)
+{
+    kit::AesEcb aes(hashMasterPassword(password));
+    return QString::fromLatin1(kit::base64Encode(encipherFramed(aes, text, kFiller)));
+}
+
+QByteArray decryptCoreBlock(const QString& block, const QByteArray& key)
+{
+    if (key.size() != 32)
+        return {};
+    kit::AesEcb aes(key);
+    return decipherFramed(aes, kit::base64Decode(block.toLatin1()), kFiller);
+}
+
+bool checkMasterPassword(const QString& block, const QString& password)
+{
+    const QByteArray text = decryptCoreBlock(block, hashMasterPassword(password));
+    return !text.isEmpty() && (text[0] == 'x' || text[0] == 'X');
+}
+
+} // namespace crypto

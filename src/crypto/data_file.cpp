@@ -1,0 +1,94 @@
+#include "crypto/data_file.h"
+
+#include "crypto/data_file_cipher.h"
+#include "crypto/distribution_cipher.h"
+#include "crypto/framed_cipher.h"
+#include "framework/files/atomic_replace.h"
+#include "framework/time/clock.h"
+#include "store/error_reporter.h"
+#include "store/store_state.h"
+
+namespace crypto {
+
+namespace {
+
+bool guardHolds(SaveGuard guard)
+{
+    if (guard == SaveGuard::Always)
+        return true;
+    const store::StoreState& s = store::state();
+    if (s.DataFileRestored)
+        return false;
+    return s.ServiceDataChanged || s.DataFormatVersion == QLatin1String("1.0");
+}
+
+// Hands a failure to the caller, or shows it when the caller takes none.
+QByteArray fail(QString* error, const QString& headline, const QString& detail)
+{
+    if (error) {
+        *error = detail.isEmpty() ? headline : headline + QLatin1Char(' ') + detail;
+    } else {
+        const QString& end = store::state().MessageLineEnd;
+        store::reportError(detail.isEmpty() ? headline : headline + end + end + detail);
+    }
+    return {};
+}
+
+} // namespace
+
+QByteArray distributionStamp(double totalSeconds)
+{
+    return QByteArray::number(qint64(totalSeconds)).rightJustified(12, '0');
+}
+
+QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& text, bool distribution,
+                                 SaveGuard guard, QString* error)
+{
+    if (error)
+        error->clear();
+    if (!guardHolds(guard))
+        return {};
+    // The stamp is the time the save began.
+    const double seconds = distribution ? fw::now().totalSeconds() : 0;
+
+    QByteArray content;
+    try {
+        content = encryptPreferences(text, !distribution);
+    } catch (const CipherFailure& e) {
+        return fail(error, QStringLiteral("The data could not be enciphered, so nothing was saved."),
+                    QString::fromUtf8(e.what()));
+    }
+    if (distribution) {
+        // The distribution cipher reports its own failure.
+        const QByteArray layer = encryptForDistribution(content);
+        if (layer.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("The distribution layer could not be made.");
+            return {};
+        }
+        content = "qndd\r" + distributionStamp(seconds) + '\r' + layer;
+    }
+
+    if (!file.isNil()) {
+        QString why;
+        if (!fw::atomicReplace(file, content, &why))
+            return fail(error,
+                        QStringLiteral("The file \"%1\" could not be saved; it was left as it was.")
+                            .arg(file.name()),
+                        why);
+    }
+    return content;
+}
+
+QByteArray readDataFile(const fw::FolderItem& file)
+{
+    if (file.isNil() || !file.exists())
+        return {};
+    bool ok = false;
+    const QByteArray content = file.readAll(&ok);
+    if (!ok || content.isEmpty())
+        return {};
+    return decryptPreferences(content, true);
+}
+
+} // namespace crypto

@@ -1,0 +1,62 @@
+#include "crypto/data_file_cipher.h"
+
+#include "config/build_settings.h"
+#include "crypto/framed_cipher.h"
+#include "crypto/guard.h"
+#include "crypto/kit/base64.h"
+#include "crypto/kit/cipher.h"
+#include "crypto/kit/digest.h"
+
+namespace crypto {
+
+namespace {
+
+constexpr int kAesFiller = 31;
+constexpr int kLegacyFiller = 7;
+
+QByteArray legacyAttempt(const QByteArray& cipherText)
+{
+    const QByteArray key1 = keyPreferences(1);
+    const QByteArray key2 = keyPreferences(2);
+    if (key1.isEmpty() || key2.isEmpty())
+        return {};
+    kit::BlowfishEcb second(key2);
+    kit::BlowfishEcb first(key1);
+    return decipherFramed(first, second.decryptAll(cipherText), kLegacyFiller);
+}
+
+} // namespace
+
+QByteArray dataFileKey()
+{
+    return kit::hmacSha256(config::setting("datafile.key.text"),
+                           config::setting("datafile.message.text"));
+}
+
+QByteArray encryptPreferences(const QByteArray& text, bool base64)
+{
+    kit::AesEcb aes(dataFileKey());
+    QByteArray out = encipherFramed(aes, text, kAesFiller);
+    if (base64)
+        out = kit::base64Encode(out) + '\r';
+    return out;
+}
+
+QByteArray decryptPreferences(const QByteArray& stored, bool isBase64)
+{
+    return detail::guarded("CommonModule.decryptPreferences", QByteArray(), [&] {
+        const QByteArray cipherText = isBase64 ? kit::base64Decode(stored) : stored;
+        QByteArray text = legacyAttempt(cipherText);
+        if (!text.isEmpty())
+            return text;
+        kit::AesEcb aes(dataFileKey());
+        return decipherFramed(aes, cipherText, kAesFiller);
+    });
+}
+
+QByteArray keyPreferences(int32_t which)
+{
+    return config::hexSetting(which == 1 ? "datafile.legacy.key1" : "datafile.legacy.key2");
+}
+
+} // namespace crypto

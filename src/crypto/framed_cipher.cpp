@@ -1,0 +1,35 @@
+#include "crypto/framed_cipher.h"
+
+#include "crypto/compression.h"
+#include "crypto/kit/cipher.h"
+
+namespace crypto {
+
+QByteArray crFiller(int count) { return QByteArray(count, '\r'); }
+
+QByteArray dropLast(QByteArray bytes, int count)
+{
+    if (bytes.size() <= count)
+        return {};
+    bytes.chop(count);
+    return bytes;
+}
+
+QByteArray encipherFramed(kit::BlockCipher& cipher, const QByteArray& text, int filler)
+{
+    QByteArray plain = compressString(text);
+    if (plain.isEmpty())
+        throw CipherFailure("the text could not be compressed");
+    plain += crFiller(filler);
+    QByteArray out = cipher.encryptAll(plain);
+    if (out.isEmpty())
+        throw CipherFailure("the cipher could not be used");
+    return out;
+}
+
+QByteArray decipherFramed(kit::BlockCipher& cipher, const QByteArray& cipherText, int filler)
+{
+    return decompressString(dropLast(cipher.decryptAll(cipherText), filler));
+}
+
+} // namespace crypto

@@ -1,0 +1,42 @@
+#pragma once
+
+// The construction shared by the program's enciphered texts: frame the text
+// (compression.h), append a fixed filler of CR bytes, encipher; and back:
+// decipher, drop the filler's length from the end, unframe. Whatever padding
+// the cipher leaves behind ends up after the zlib stream, where unframing
+// ignores it.
+
+#include <QByteArray>
+
+#include "framework/exceptions.h"
+
+namespace kit {
+class BlockCipher;
+}
+
+namespace crypto {
+
+// Raised when a text cannot be framed (compressor failure, or 2^24 bytes or
+// more): nothing is enciphered, so no caller can store an encipherment of
+// nothing in place of the data.
+class CipherFailure : public fw::RuntimeException {
+public:
+    explicit CipherFailure(const std::string& what = "CipherFailure") : fw::RuntimeException(what) {}
+    const char* typeName() const override { return "CipherFailure"; }
+};
+
+// `count` CR bytes.
+QByteArray crFiller(int count);
+
+// The bytes without their last `count` (empty when there are not more).
+QByteArray dropLast(QByteArray bytes, int count);
+
+// cipher(frame(text) + filler CR); throws CipherFailure when the text
+// cannot be framed or the cipher is unusable.
+QByteArray encipherFramed(kit::BlockCipher& cipher, const QByteArray& text, int filler);
+
+// unframe(dropLast(decipher(cipherText), filler)); empty when it does not
+// decipher.
+QByteArray decipherFramed(kit::BlockCipher& cipher, const QByteArray& cipherText, int filler);
+
+} // namespace crypto

@@ -1,0 +1,153 @@
+// The recovery clue and its hexadecimal helpers, the salted check digest and
+// the news keys.
+#include "crypto_test_support.h"
+
+#include <QSet>
+
+#include "config/build_settings.h"
+#include "crypto/core_block.h"
+#include "crypto/kit/digest.h"
+#include "crypto/news_key.h"
+#include "crypto/recovery_clue.h"
+#include "crypto/salted_digest.h"
+
+using cryptotest::CryptoTest;
+
+using Answers = fw::Array<QString>;
+
+TEST_F(CryptoTest, HexHelpersFollowTheirCaseTable)
+{
+    EXPECT_EQ(crypto::textToHex(QByteArray("\x00\x0f\xa5", 3)), QString("000FA5"));
+    EXPECT_EQ(crypto::textToHex(QByteArray()), QString());
+
+    struct HexCase {
+        const char* text;
+        QByteArray bytes;
+    } hexToText[] = {
+        {"000FA5", QByteArray("\x00\x0f\xa5", 3)},
+        {"000fa5", QByteArray("\x00\x0f\xa5", 3)},
+        {"ABC", {}},  // odd length
+        {"0G", {}},   // not a digit
+        {"0 1F", {}}, // a blank between digits
+        {"", {}},
+    };
+    for (const auto& c : hexToText)
+        EXPECT_EQ(crypto::hexToText(c.text), c.bytes) << c.text;
+
+    struct IsHexCase {
+        const char* text;
+        bool hex;
+    } isHex[] = {{"", true}, {"12aB", true}, {"0123456789abcdefABCDEF", true}, {"12 aB", false},
+                 {"g", false}, {"\u00e4", false}};
+    for (const auto& c : isHex)
+        EXPECT_EQ(crypto::isHexText(QString::fromUtf8(c.text)), c.hex) << c.text;
+
+    struct XorCase {
+        const char* first;
+        const char* second;
+        const char* result;
+    } xors[] = {
+        {"0F", "F0", "FF"},   {"a1", "A1", "00"},   {"12", "123", ""},
+        {"", "", ""},         {"", "12", ""},       {"1G", "12", "ConversionError"},
+        {"12", "1G", "ConversionError"},             {"ff", "0f", "F0"},
+    };
+    for (const auto& c : xors)
+        EXPECT_EQ(crypto::xorHexStrings(c.first, c.second), QString(c.result)) << c.first << " ^ " << c.second;
+}
+
+TEST_F(CryptoTest, AnswersDigestFoldsCaseAndJoinsWithoutSeparators)
+{
+    EXPECT_EQ(crypto::hashRecoveryAnswers(Answers{"bluedog"}),
+              QString("1A11528F6C6259D858C7D66212643DDAACB239BC792889E59F128E60596C0AAB"));
+    EXPECT_EQ(crypto::hashRecoveryAnswers(Answers{"Blue", "Dog"}), crypto::hashRecoveryAnswers(Answers{"bluedog"}));
+    EXPECT_EQ(crypto::hashRecoveryAnswers(Answers{"blue", "dog"}), crypto::hashRecoveryAnswers(Answers{"bluedog"}));
+    EXPECT_NE(crypto::hashRecoveryAnswers(Answers{" blue", "dog"}), crypto::hashRecoveryAnswers(Answers{"bluedog"}));
+    // Lower-casing covers every letter, not only A-Z.
+    EXPECT_EQ(crypto::hashRecoveryAnswers(Answers{QString::fromUtf8("\u00c4RGER")}),
+              crypto::hashRecoveryAnswers(Answers{QString::fromUtf8("\u00e4rger")}));
+
+    EXPECT_TRUE(crypto::hashRecoveryAnswers(Answers{}).isEmpty());
+    const QString ofNothing = crypto::hashRecoveryAnswers(Answers{""});
+    EXPECT_EQ(ofNothing.size(), 64);
+    EXPECT_EQ(ofNothing, crypto::textToHex(kit::hmacSha256(config::setting("recovery.key.text"), {})));
+}
+
+TEST_F(CryptoTest, TheRightAnswersUnmaskTheMasterPasswordDigest)
+{
+    struct Case {
+        QString password;
+        Answers answers;
+    } cases[] = {
+        {"Default", {"bluedog"}},
+        {"", {"Paris", "Rex"}},
+        {QString::fromUtf8("p\u00e4ss word"), {"one", "", "three"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password.toStdString());
+        const QString clue = crypto::recoveryClue(c.password, c.answers);
+        EXPECT_EQ(clue.size(), 64);
+        EXPECT_TRUE(crypto::isHexText(clue));
+        EXPECT_EQ(clue, clue.toUpper());
+        // The recovery road: unmask with the answers' digest, back to bytes.
+        const QByteArray key = crypto::hexToText(crypto::xorHexStrings(clue, crypto::hashRecoveryAnswers(c.answers)));
+        EXPECT_EQ(key, crypto::hashMasterPassword(c.password));
+        EXPECT_EQ(crypto::recoveryKey(clue, c.answers), key);
+        // The same answers in other letter case open it too; others do not.
+        Answers upper;
+        for (const QString& a : c.answers)
+            upper.append(a.toUpper());
+        EXPECT_EQ(crypto::recoveryKey(clue, upper), key);
+        EXPECT_NE(crypto::recoveryKey(clue, Answers{"wrong"}), key);
+
+        const QString block = crypto::encryptCoreBlock("xMasterPasswordx p\r", c.password);
+        EXPECT_EQ(crypto::decryptCoreBlock(block, crypto::recoveryKey(clue, c.answers)), QByteArray("xMasterPasswordx p\r"));
+    }
+
+    // Without answers the clue is empty, and so is every key made from it.
+    EXPECT_TRUE(crypto::recoveryClue("pw", Answers{}).isEmpty());
+    EXPECT_TRUE(crypto::recoveryKey("", Answers{"a"}).isEmpty());
+    // A damaged clue gives no key: wrong length, or a non-hex character
+    // ("ConversionError" has an odd length).
+    const QString clue = crypto::recoveryClue("pw", Answers{"a"});
+    EXPECT_TRUE(crypto::recoveryKey(clue.left(63), Answers{"a"}).isEmpty());
+    EXPECT_TRUE(crypto::recoveryKey(clue.left(63) + "Z", Answers{"a"}).isEmpty());
+}
+
+TEST_F(CryptoTest, ClearingTheRecoveryListsEmptiesBoth)
+{
+    store::state().MasterQuestionArray = Answers{"Pet?", "City?"};
+    store::state().MasterAnswerArray = Answers{"Rex", "Paris"};
+    crypto::clearRecoveryQuestionArrays();
+    EXPECT_TRUE(store::state().MasterQuestionArray.isEmpty());
+    EXPECT_TRUE(store::state().MasterAnswerArray.isEmpty());
+    EXPECT_TRUE(crypto::recoveryClue("pw", store::state().MasterAnswerArray).isEmpty());
+}
+
+TEST_F(CryptoTest, SaltedDigestIsLowercaseMd5OfSaltAndText)
+{
+    const QByteArray salt = config::setting("digest.salt");
+    const QString texts[] = {"", "machine-id-1234", "Machine-ID-1234", QString::fromUtf8("caf\u00e9")};
+    QSet<QString> seen;
+    for (const QString& t : texts) {
+        const QString v = crypto::md5SaltedHex(t);
+        EXPECT_EQ(v.size(), 32);
+        EXPECT_EQ(v, v.toLower());
+        EXPECT_EQ(v, QString::fromLatin1(kit::md5(salt + t.toUtf8()).toHex()));
+        seen.insert(v);
+    }
+    EXPECT_EQ(seen.size(), qsizetype(std::size(texts)));
+    // The empty text: MD5 of the salt alone, computed outside the program.
+    EXPECT_EQ(crypto::md5SaltedHex(""), QString("c9bbaf421b8cf1ec5f95332b46495cb1"));
+}
+
+TEST_F(CryptoTest, NewsKeysFollowTheSelector)
+{
+    const QByteArray key1 = crypto::keyNews(1);
+    const QByteArray key2 = crypto::keyNews(2);
+    EXPECT_EQ(key1.size(), 56);
+    EXPECT_EQ(key2.size(), 56);
+    EXPECT_NE(key1, key2);
+    for (int which : {0, -1, 3})
+        EXPECT_EQ(crypto::keyNews(which), key2) << which;
+    EXPECT_EQ(crypto::keyNews(1), key1);
+}
