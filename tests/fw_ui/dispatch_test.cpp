@@ -18,6 +18,11 @@ struct ThrowCase {
     const char* typeName;
 };
 
+void PrintTo(const ThrowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DispatchCatches : public ::testing::TestWithParam<ThrowCase> {};
 
 TEST_P(DispatchCatches, EveryKindReachesThePolicyUnderTheHandlerName)

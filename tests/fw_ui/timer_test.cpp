@@ -33,6 +33,11 @@ struct ModeCase {
     int modeAtEnd;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TimerModes : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(TimerModes, FiresAsTheModeSays)

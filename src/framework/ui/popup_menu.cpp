@@ -1,0 +1,205 @@
+#include "framework/ui/popup_menu.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include "framework/exceptions.h"
+#include "framework/ui/display_text.h"
+
+namespace fw {
+
+namespace {
+
+void checkRow(int row, int count, const char* what)
+{
+    if (row < 0 || row >= count)
+        throw OutOfBoundsException(std::string(what) + ": row " + std::to_string(row) + " of "
+                                   + std::to_string(count));
+}
+
+} // namespace
+
+RowControl::RowControl(QWidget* parent)
+    : Control<QComboBox>(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    QComboBox::setCurrentIndex(-1);
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int row) {
+        if (!updating_ && row != index_)
+            userIndexChanged(row);
+    });
+}
+
+void RowControl::userIndexChanged(int row)
+{
+    index_ = row < 0 || row >= listCount() ? -1 : row;
+    change.raise();
+}
+
+void RowControl::updateQt(const std::function<void()>& fn)
+{
+    updating_ = true;
+    const bool blocked = blockSignals(true);
+    fn();
+    QComboBox::setCurrentIndex(index_);
+    afterQtUpdate();
+    blockSignals(blocked);
+    updating_ = false;
+    settled();
+}
+
+void RowControl::addRow(const QString& text)
+{
+    rows_.append(text);
+    updateQt([&] { QComboBox::addItem(toDisplay(text)); });
+}
+
+void RowControl::addRows(const QStringList& rows)
+{
+    rows_.append(rows);
+    updateQt([&] {
+        for (const QString& text : rows)
+            QComboBox::addItem(toDisplay(text));
+    });
+}
+
+void RowControl::addSeparator()
+{
+    rows_.append(QStringLiteral("-"));
+    updateQt([&] { QComboBox::insertSeparator(QComboBox::count()); });
+}
+
+void RowControl::insertRow(int row, const QString& text)
+{
+    if (row < 0 || row > listCount())
+        checkRow(row, listCount() + 1, "insertRow");
+    rows_.insert(row, text);
+    if (index_ >= row)
+        ++index_;
+    updateQt([&] { QComboBox::insertItem(row, toDisplay(text)); });
+}
+
+void RowControl::removeRow(int row)
+{
+    checkRow(row, listCount(), "removeRow");
+    const bool lost = row == index_;
+    rows_.removeAt(row);
+    if (lost)
+        index_ = -1;
+    else if (index_ > row)
+        --index_;
+    updateQt([&] { QComboBox::removeItem(row); });
+    if (lost)
+        change.raise();
+}
+
+void RowControl::deleteAllRows()
+{
+    const bool lost = index_ != -1;
+    rows_.clear();
+    index_ = -1;
+    updateQt([&] { QComboBox::clear(); });
+    if (lost)
+        change.raise();
+}
+
+QString RowControl::list(int row) const
+{
+    checkRow(row, listCount(), "list");
+    return rows_[row];
+}
+
+void RowControl::setListIndex(int row)
+{
+    if (row != -1)
+        checkRow(row, listCount(), "setListIndex");
+    if (row == index_)
+        return;
+    index_ = row;
+    updateQt([] {});
+    change.raise();
+}
+
+void RowControl::wheelEvent(QWheelEvent* e)
+{
+    e->ignore();
+}
+
+void RowControl::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint p = e->position().toPoint();
+    if (mouseDown.raise(p.x(), p.y())) {
+        e->accept();
+        return;
+    }
+    QComboBox::mousePressEvent(e);
+}
+
+// --- PopupMenu ---
+
+PopupMenu::PopupMenu(QWidget* parent)
+    : RowControl(parent)
+{
+    setEditable(false);
+}
+
+QString PopupMenu::text() const
+{
+    return index_ >= 0 ? rows_[index_] : QString();
+}
+
+// --- ComboBox ---
+
+ComboBox::ComboBox(QWidget* parent)
+    : RowControl(parent)
+{
+    setEditable(true);
+    setCompleter(nullptr);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        if (!updating_)
+            noteText();
+    });
+    connect(this, &QComboBox::activated, this, [this](int row) {
+        if (!updating_)
+            picked.raise(row);
+    });
+}
+
+void ComboBox::noteText()
+{
+    const QString now = text();
+    if (now == lastText_)
+        return;
+    lastText_ = now;
+    textChange.raise();
+}
+
+QString ComboBox::text() const
+{
+    return lineEdit()->text();
+}
+
+void ComboBox::setText(const QString& text)
+{
+    if (text == this->text())
+        return;
+    updating_ = true;
+    const bool blocked = blockSignals(true);
+    lineEdit()->setText(text);
+    blockSignals(blocked);
+    updating_ = false;
+    noteText();
+}
+
+void ComboBox::afterQtUpdate()
+{
+    // Qt writes the current row into the field; with no row the text stays.
+    if (index_ < 0)
+        lineEdit()->setText(lastText_);
+    else if (lineEdit()->text() != toDisplay(rows_[index_]))
+        lineEdit()->setText(toDisplay(rows_[index_]));
+}
+
+} // namespace fw

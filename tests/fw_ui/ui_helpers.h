@@ -1,0 +1,70 @@
+#pragma once
+
+// Small drivers for widget tests on the offscreen platform.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+#include <functional>
+
+// Qt's own key path for tests (what QTest::keyClick uses): it goes through
+// the window system interface, so shortcuts and ShortcutOverride run as for
+// a real key press. Exported by QtGui.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text = QString(), bool autorep = false,
+                                    ushort count = 1);
+
+namespace uitest {
+
+// Runs events until `done` holds or `ms` of real time have passed.
+inline bool waitUntil(const std::function<bool()>& done, int ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+inline bool activate(QWidget* w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return waitUntil([w] { return QApplication::activeWindow() == w; });
+}
+
+// A key press and release through the window system, as a user's.
+inline void typeKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                    const QString& text = QString())
+{
+    QWindow* window = w->window()->windowHandle();
+    qt_handleKeyEvent(window, QEvent::KeyPress, key, mods, text);
+    qt_handleKeyEvent(window, QEvent::KeyRelease, key, mods, text);
+}
+
+// A key press delivered straight to a widget (no shortcuts).
+inline bool sendKey(QWidget* w, int key, const QString& text = QString(),
+                    Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &release);
+    return press.isAccepted();
+}
+
+inline void sendMouse(QWidget* w, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace uitest

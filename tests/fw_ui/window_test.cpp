@@ -1,0 +1,372 @@
+// Windows: modal loops that keep timers running, quitting with hidden
+// windows, close boxes, implicit instances, user moves and the default
+// button.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+#include "framework/loop/application.h"
+#include "framework/loop/timer.h"
+#include "framework/loop/yield.h"
+#include "framework/platform.h"
+#include "framework/ui/buttons.h"
+#include "framework/ui/modal.h"
+#include "framework/ui/text_field.h"
+#include "framework/ui/window.h"
+#include "support/fakes_ui.h"
+#include "ui_helpers.h"
+
+namespace {
+
+using testenv::fakeModalHook;
+using testenv::fakeTime;
+
+std::vector<QString>& journal()
+{
+    static std::vector<QString> j;
+    return j;
+}
+
+// A window that notes its events in the journal.
+class Noting : public fw::Window {
+public:
+    explicit Noting(QString name, fw::WindowKind kind = fw::WindowKind::Document, bool closeBox = true)
+        : fw::Window(kind, closeBox)
+        , name_(std::move(name))
+    {
+        setTitle(name_);
+        setBounds(100, 100, 200, 120);
+    }
+    int moves = 0;
+
+protected:
+    void layoutControls() override { journal().push_back(name_ + ".Layout"); }
+    void onOpen() override { journal().push_back(name_ + ".Open"); }
+    void onClose() override { journal().push_back(name_ + ".Close"); }
+    void onMoved() override { ++moves; }
+
+private:
+    QString name_;
+};
+
+class Dialog : public Noting {
+public:
+    Dialog()
+        : Noting(QStringLiteral("Dialog"), fw::WindowKind::MovableModal)
+    {
+    }
+};
+
+class InnerDialog : public Noting {
+public:
+    InnerDialog()
+        : Noting(QStringLiteral("Inner"), fw::WindowKind::MovableModal)
+    {
+    }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { journal().clear(); }
+    void TearDown() override
+    {
+        testenv::destroyAllWindows();
+        testenv::drainEvents();
+    }
+};
+
+// --- showModal ---
+
+TEST_F(WindowTest, ShowModalReturnsOnHideWhileAnotherTimerKeepsFiring)
+{
+    Noting main(QStringLiteral("Main"));
+    fw::Timer ticking(&main), hider(&main);
+    int ticks = 0;
+    ticking.setPeriod(250);
+    ticking.setAction([&](fw::Timer&) { ++ticks; });
+    ticking.setMode(2);
+    Dialog dialog;
+    hider.setPeriod(1000);
+    hider.setAction([&](fw::Timer&) { dialog.hide(); });
+    hider.setMode(1);
+    int ticksWhenModalStarted = -1;
+    fakeModalHook().on<Dialog>([&](Dialog&) {
+        ticksWhenModalStarted = ticks;
+        fakeTime().advance(2000);
+    });
+
+    EXPECT_TRUE(fw::showModal(dialog));
+    EXPECT_EQ(ticksWhenModalStarted, 0);
+    EXPECT_EQ(ticks, 8);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(fakeModalHook().started, QStringList{QStringLiteral("Dialog")});
+    EXPECT_EQ(fw::modalDepth(), 0);
+}
+
+struct ServiceCase {
+    const char* name;
+    bool production;
+};
+
+void PrintTo(const ServiceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TimerRunningShowModal : public WindowTest, public ::testing::WithParamInterface<ServiceCase> {};
+
+// The idle lock runs the whole unlock window from inside a timer's Action;
+// that timer keeps ticking meanwhile, and the rest of the tick runs after
+// the loop.
+TEST_P(TimerRunningShowModal, KeepsTicking)
+{
+    const bool production = GetParam().production;
+    if (production)
+        fw::platform().timers = fw::makeQtTimerService();
+    Noting main(QStringLiteral("Main"));
+    Dialog dialog;
+    fw::Timer second(&main, QStringLiteral("SecondTimer"));
+    second.setPeriod(production ? 10 : 1000);
+    int count = 0;
+    int countWhenModalReturned = -1;
+    second.setAction([&](fw::Timer&) {
+        ++count;
+        if (count == 1) {
+            fw::showModal(dialog);
+            countWhenModalReturned = count;
+        } else if (count == 4) {
+            dialog.hide();
+        }
+    });
+    if (production) {
+        fakeModalHook().watchdogMs = 3000;
+        fakeModalHook().on<Dialog>([](Dialog&) {}); // the timer ends it
+    } else {
+        fakeModalHook().on<Dialog>([](Dialog&) { fakeTime().advance(5000); });
+    }
+    second.setMode(2);
+    if (production)
+        EXPECT_TRUE(uitest::waitUntil([&] { return countWhenModalReturned >= 0; }, 5000));
+    else
+        fakeTime().advance(1000);
+    EXPECT_GE(countWhenModalReturned, 4);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, TimerRunningShowModal,
+                         ::testing::Values(ServiceCase{"FakeTime", false}, ServiceCase{"QTimer", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, AnOuterModalHiddenUnderAnInnerReturnsAfterTheInner)
+{
+    Dialog outer;
+    InnerDialog inner;
+    fakeModalHook().on<Dialog>([&](Dialog&) {
+        fw::showModal(inner);
+        journal().push_back(QStringLiteral("inner returned"));
+    });
+    fakeModalHook().on<InnerDialog>([&](InnerDialog&) {
+        outer.hide();
+        inner.hide();
+    });
+    journal().clear();
+    fw::showModal(outer);
+    journal().push_back(QStringLiteral("outer returned"));
+    EXPECT_EQ(journal(), (std::vector<QString>{"inner returned", "outer returned"}));
+}
+
+TEST_F(WindowTest, ShowModalOnAVisibleWindowEndsWhenItClosesAndSaysItIsGone)
+{
+    auto* dialog = fw::create<Dialog>();
+    dialog->show();
+    fakeModalHook().on<Dialog>([](Dialog& d) { d.close(); });
+    EXPECT_FALSE(fw::showModal(*dialog));
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), QStringLiteral("Dialog.Close")), 1);
+}
+
+TEST_F(WindowTest, AModalWithoutAScriptFailsInsteadOfBlocking)
+{
+    Dialog dialog;
+    EXPECT_NONFATAL_FAILURE(fw::showModal(dialog), "No script for the modal window Dialog");
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// --- quit ---
+
+TEST_F(WindowTest, QuitClosesEveryWindowHiddenOnesAndThoseWithoutACloseBoxIncluded)
+{
+    auto* main = fw::create<Noting>(QStringLiteral("Main"));
+    main->show();
+    main->hide(); // locked: the main window is hidden
+    auto* floater = fw::create<Noting>(QStringLiteral("Floater"), fw::WindowKind::GlobalFloating, false);
+    floater->show();
+    fw::create<Noting>(QStringLiteral("NeverShown"));
+    journal().clear();
+
+    fw::Application::quit();
+    EXPECT_TRUE(fw::Application::quitting());
+    EXPECT_EQ(journal(), (std::vector<QString>{"Floater.Close", "Main.Close", "NeverShown.Close"}));
+    EXPECT_EQ(testenv::loopExitCount(), 1);
+    EXPECT_EQ(fw::WindowRegistry::count(), 0);
+
+    fw::Application::quit();
+    EXPECT_EQ(testenv::loopExitCount(), 1);
+    EXPECT_EQ(journal().size(), 3u);
+}
+
+// --- close box ---
+
+struct CloseCase {
+    const char* name;
+    bool closeBox;
+    bool requestHides;
+    bool closedAfter;
+    bool visibleAfter;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UserClose : public WindowTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(UserClose, ObeysTheCloseBox)
+{
+    const CloseCase& c = GetParam();
+    auto* w = fw::create<Noting>(QStringLiteral("W"), fw::WindowKind::Document, c.closeBox);
+    w->setCloseRequestHides(c.requestHides);
+    QPointer<Noting> guard(w);
+    ASSERT_TRUE(uitest::activate(w));
+    journal().clear();
+    w->windowHandle()->close(); // what the window manager's close does
+    ASSERT_TRUE(guard);
+    EXPECT_EQ(w->isClosed(), c.closedAfter);
+    EXPECT_EQ(w->isVisible(), c.visibleAfter);
+    EXPECT_EQ(journal().size(), c.closedAfter ? 1u : 0u);
+    // Code always closes.
+    w->close();
+    EXPECT_TRUE(w->isClosed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserClose,
+    ::testing::Values(CloseCase{"WithCloseBox", true, false, true, false},
+                      CloseCase{"WithoutCloseBox", false, false, false, true},
+                      CloseCase{"WithoutCloseBoxHiding", false, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- implicit instances ---
+
+class Monitor : public Noting {
+public:
+    Monitor()
+        : Noting(QStringLiteral("Monitor"))
+    {
+    }
+};
+
+TEST_F(WindowTest, TheImplicitInstanceIsBuiltOnceAndAnewAfterAClose)
+{
+    Monitor& first = fw::instance<Monitor>();
+    EXPECT_EQ(journal(), (std::vector<QString>{"Monitor.Layout", "Monitor.Open"}));
+    EXPECT_FALSE(first.isVisible());
+    first.setLeft(321);
+    EXPECT_EQ(&fw::instance<Monitor>(), &first);
+    EXPECT_EQ(first.left(), 321); // never moved or reset
+    EXPECT_EQ(fw::findWindow<Monitor>(), &first);
+    first.close();
+    Monitor& second = fw::instance<Monitor>();
+    EXPECT_NE(&second, &first);
+    EXPECT_EQ(journal().size(), 5u);
+}
+
+// --- geometry and Moved ---
+
+TEST_F(WindowTest, GeometryWorksWhileHiddenAndOnlyUserMovesRaiseMoved)
+{
+    Noting w(QStringLiteral("W"));
+    w.setBounds(40, 60, 300, 200);
+    EXPECT_EQ(w.left(), 40);
+    EXPECT_EQ(w.top(), 60);
+    EXPECT_EQ(w.width(), 300);
+    EXPECT_EQ(w.height(), 200);
+    w.show();
+    ASSERT_TRUE(uitest::waitUntil([&] { return w.windowHandle() && w.windowHandle()->isExposed(); }));
+    testenv::drainEvents();
+    // The program's own moves, like the unlock window's slide.
+    for (int step = 1; step <= 4; ++step)
+        w.setLeft(40 + step * 10);
+    w.setTop(90);
+    testenv::drainEvents();
+    EXPECT_EQ(w.moves, 0);
+    // A move that did not come from the window's setters.
+    w.QWidget::move(200, 220);
+    testenv::drainEvents();
+    EXPECT_EQ(w.moves, 1);
+}
+
+// --- default button, Return and Escape ---
+
+TEST_F(WindowTest, ReturnPressesTheDefaultButtonUnlessKeyDownTookItAndEscapeDoesNothing)
+{
+    Noting w(QStringLiteral("Unlock"));
+    fw::TextField password(&w);
+    fw::PushButton ok(&w, QStringLiteral("OK")), other(&w, QStringLiteral("Other"));
+    int oks = 0, others = 0;
+    fw::connectHandler(QStringLiteral("OK_Action"), ok.action, [&] { ++oks; });
+    fw::connectHandler(QStringLiteral("Other_Action"), other.action, [&] { ++others; });
+    w.setDefaultButton(&ok);
+    EXPECT_FALSE(other.autoDefault());
+    ASSERT_TRUE(uitest::activate(&w));
+
+    password.setFocus();
+    uitest::sendKey(&password, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(oks, 1);
+    uitest::sendKey(&password, Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier);
+    EXPECT_EQ(oks, 2);
+
+    // Return on another focused button still goes to the default one.
+    other.setFocus();
+    uitest::sendKey(&other, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(oks, 3);
+    EXPECT_EQ(others, 0);
+
+    fw::connectHandler(QStringLiteral("Password_KeyDown"), password.keyDown,
+                       [](const QString& key) { return key == QString(QChar(13)); });
+    password.setFocus();
+    uitest::sendKey(&password, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(oks, 3);
+
+    uitest::sendKey(&password, Qt::Key_Escape, QString(QChar(27)));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(oks + others, 3);
+}
+
+// --- yielding ---
+
+TEST_F(WindowTest, YieldRunsPostedWorkAtMostEvery20msAndNeverInsideItself)
+{
+    int ran = 0;
+    bool innerYielded = true;
+    auto post = [&] {
+        QMetaObject::invokeMethod(
+            qApp, [&] { ++ran; innerYielded = fw::yieldToBackground(); }, Qt::QueuedConnection);
+    };
+    fakeTime().advance(100);
+    post();
+    EXPECT_TRUE(fw::yieldToBackground());
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(innerYielded);
+    post();
+    EXPECT_FALSE(fw::yieldToBackground()); // within 20 ms
+    EXPECT_EQ(ran, 1);
+    fakeTime().advance(20);
+    EXPECT_TRUE(fw::yieldToBackground());
+    EXPECT_EQ(ran, 2);
+}
+
+} // namespace
