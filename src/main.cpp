@@ -1,7 +1,21 @@
 #include <QApplication>
+#include <QStringList>
+
+#include "app/program_entry.h"
+#include "framework/platform.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    // Timed paste posts key strokes through X11, so the program runs on the
+    // xcb platform unless the environment chose one (the tests choose
+    // offscreen).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quendrel"));
+    fw::installProductionPlatform();
+    QStringList arguments = QApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    return app::programEntry(arguments);
 }

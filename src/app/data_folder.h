@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "framework/files/folder_item.h"
+
+// Choosing, migrating and creating the data folder at launch.
+namespace app {
+
+// The data folder's name inside an Application Support folder.
+inline constexpr const char* kBundleIdentifier = "com.brindlecote.Quendrel";
+inline constexpr const char* kOlderDataFolderName = "ZI-Rid Quendrel 2.x";
+inline constexpr const char* kLegacyDataFolderName = "ZI-Rid Quendrel";
+
+// The system's version text counts as macOS 10.7 or later: the number that
+// follows the first "10." is 7 or more ("Mac OS X 10.10.5" reads 10). A text
+// without "10." reads its number from the third character on.
+bool isSystem107OrLater(const QString& osVersionText);
+
+// Where the launch looks.
+struct DataFolderPlaces {
+    QString osVersionText;
+    // The Application Support folder of a domain (-32768 the system disk's,
+    // -32763 the user's); nil where the system has none.
+    std::function<fw::FolderItem(int domain)> applicationSupport;
+    // The data folder of the systems before 10.7, which the newer ones
+    // migrate from ("ZI-Rid Quendrel 2.x" in the user's Preferences folder).
+    fw::FolderItem olderDataFolder;
+    // The first-generation folder ("ZI-Rid Quendrel" there).
+    fw::FolderItem legacyDataFolder;
+};
+
+// This system's places: the version text "Linux" takes the older systems'
+// branch, whose folder is the special folders' data folder; there is no
+// first-generation folder.
+DataFolderPlaces productionDataFolderPlaces();
+
+struct DataFolderOutcome {
+    fw::FolderItem dataFolder;
+    fw::FolderItem legacyDataFolder;
+    // The data folder existed before the launch, or a copy of older data
+    // filled it (so the copied data is read, not overwritten).
+    bool existed = false;
+    // Not empty when a copy of older data failed: the message for the user.
+    // The launch then stops; the older data stays where it was, and a
+    // folder made for the failed copy is gone again, so the next launch
+    // tries again.
+    QString failure;
+};
+
+// Chooses the data folder, migrates older folders into a missing one and
+// creates it. Raises when a folder the steps need is nil.
+DataFolderOutcome prepareDataFolder(const DataFolderPlaces& places);
+
+} // namespace app

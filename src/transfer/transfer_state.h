@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/files/folder_item.h"
+#include "framework/files/streams.h"
+#include "framework/text/array.h"
+
+// Module state of the import/export jobs that the rest of the program
+// touches: the modal-window flag the scheduler honours, the activity log and
+// the names of export jobs whose last export holds the current data.
+namespace transfer {
+
+struct TransferState {
+    // A modal window of the program is open: the scheduler starts no queued
+    // job. Set by the opener of such a window, cleared by the window.
+    bool isModalDialogOpen = false;
+    // The activity log "DistributionLog.txt" in the data folder, opened for
+    // appending at launch and closed by the main window's Close event.
+    fw::FolderItem DistributionLogFile;
+    std::unique_ptr<fw::BinaryStream> DistributionLogStream;
+    // Periodic export jobs whose last export holds the current data; a name
+    // taken out makes the scheduler export that job at its next due time.
+    fw::Array<QString> ExportedJobNameArray;
+};
+
+TransferState& state();
+void resetState();
+
+// Writes the entry and the line end to the activity log while it is open,
+// flushing at once; passes it to the monitor window without display.
+void writeLogEntry(const QString& text);
+
+// Runs the job at that position of the job list at once, outside the queue;
+// useSaved takes its fields from the saved job list.
+void runDistributionJob(int32_t jobIndex, bool useSaved);
+
+} // namespace transfer
