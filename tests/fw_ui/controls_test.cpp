@@ -254,6 +254,75 @@ TEST(ListBox, CellsColumnsAndMultipleSelection)
     EXPECT_EQ(changes, 2);
 }
 
+TEST(ListBox, CellClickComesBeforeQtAndCanTakeThePress)
+{
+    fw::Window w;
+    fw::ListBox list(&w);
+    list.setGeometry(0, 0, 200, 120);
+    fill(list);
+    list.setCellType(0, 0, fw::ListBox::CellType::CheckBox);
+    list.setCellCheck(0, 0, true);
+    EXPECT_TRUE(list.cellCheck(0, 0));
+    ASSERT_TRUE(uitest::activate(&w));
+    std::vector<QString> order;
+    bool take = true;
+    fw::connectHandler(QStringLiteral("CategoryListBox_CellClick"), list.cellClick,
+                       [&](int row, int column, int, int) {
+                           order.push_back(QStringLiteral("click %1,%2").arg(row).arg(column));
+                           return take;
+                       });
+    fw::connectHandler(QStringLiteral("CategoryListBox_Change"), list.change,
+                       [&] { order.push_back(QStringLiteral("change")); });
+    const QRect row2 = list.visualItemRect(list.topLevelItem(2));
+    uitest::sendMouse(list.viewport(), QEvent::MouseButtonPress, row2.center());
+    uitest::sendMouse(list.viewport(), QEvent::MouseButtonRelease, row2.center());
+    EXPECT_EQ(list.listIndex(), -1);
+    take = false;
+    uitest::sendMouse(list.viewport(), QEvent::MouseButtonPress, row2.center());
+    uitest::sendMouse(list.viewport(), QEvent::MouseButtonRelease, row2.center());
+    EXPECT_EQ(list.listIndex(), 2);
+    EXPECT_EQ(order, (std::vector<QString>{"click 2,0", "click 2,0", "change"}));
+}
+
+TEST(ListBox, AnEditStartsWithGotFocusAndEndsWithLostFocusAfterTheCommit)
+{
+    fw::Window w;
+    fw::ListBox list(&w);
+    list.setGeometry(0, 0, 200, 120);
+    fill(list);
+    ASSERT_TRUE(uitest::activate(&w));
+    std::vector<QString> order;
+    fw::connectHandler(QStringLiteral("L_CellGotFocus"), list.cellGotFocus, [&](int row, int) {
+        order.push_back(QStringLiteral("got ") + list.cell(row, 0));
+    });
+    fw::connectHandler(QStringLiteral("L_CellLostFocus"), list.cellLostFocus, [&](int row, int) {
+        order.push_back(QStringLiteral("lost ") + list.cell(row, 0));
+    });
+    list.editCell(1, 0);
+    EXPECT_EQ(order, std::vector<QString>{QStringLiteral("got Bank")});
+    auto* editor = list.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Banking"));
+    uitest::sendKey(editor, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(order.size(), 1u); // not inside the editor's own close
+    testenv::drainEvents();
+    EXPECT_EQ(order, (std::vector<QString>{"got Bank", "lost Banking"}));
+}
+
+TEST(ListBox, RowPicturesComeBackAsTheSameObject)
+{
+    fw::ListBox list(nullptr);
+    fill(list);
+    auto folder = std::make_shared<fw::Picture>(16, 16);
+    auto open = std::make_shared<fw::Picture>(16, 16);
+    list.setRowPicture(1, folder);
+    EXPECT_EQ(list.rowPicture(1), folder);
+    EXPECT_NE(list.rowPicture(1), open);
+    EXPECT_EQ(list.rowPicture(0), nullptr);
+    list.removeRow(0);
+    EXPECT_EQ(list.rowPicture(0), folder);
+}
+
 // --- text field and text area ---
 
 TEST(TextField, TheLimitAppliesToTypingOnly)

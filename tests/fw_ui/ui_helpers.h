@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <functional>
+#include <ostream>
 
 // Qt's own key path for tests (what QTest::keyClick uses): it goes through
 // the window system interface, so shortcuts and ShortcutOverride run as for
@@ -16,6 +17,12 @@
 Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
                                     const QString& text = QString(), bool autorep = false,
                                     ushort count = 1);
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace uitest {
 

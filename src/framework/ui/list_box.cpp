@@ -1,10 +1,12 @@
 #include "framework/ui/list_box.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
 
 #include "framework/exceptions.h"
+#include "framework/files/picture.h"
 
 namespace fw {
 
@@ -24,6 +26,26 @@ ListBox::ListBox(QWidget* parent, int columns)
             syncSelection(true);
     });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { doubleClick.raise(); });
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        // A user's toggle of a check cell (code changes run quietly).
+        if (!updating_ && (item->flags() & Qt::ItemIsUserCheckable))
+            cellAction.raise(indexOfTopLevelItem(item), column);
+    });
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+}
+
+QTreeWidgetItem* ListBox::newItem(const QStringList& cells)
+{
+    auto* item = new QTreeWidgetItem(cells);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    if (rowHeight_ > 0)
+        item->setSizeHint(0, QSize(-1, rowHeight_));
+    return item;
+}
+
+void ListBox::forgetItem(QTreeWidgetItem* item)
+{
+    pictures_.erase(item);
 }
 
 void ListBox::setColumnCount(int columns)
@@ -91,17 +113,14 @@ int ListBox::addRow(const QString& text)
 
 int ListBox::addRow(const QStringList& cells)
 {
-    quietly([&] {
-        auto* item = new QTreeWidgetItem(cells);
-        addTopLevelItem(item);
-    });
+    quietly([&] { addTopLevelItem(newItem(cells)); });
     return listCount() - 1;
 }
 
 void ListBox::insertRow(int row, const QString& text)
 {
     row = std::clamp(row, 0, listCount());
-    quietly([&] { insertTopLevelItem(row, new QTreeWidgetItem(QStringList{text})); });
+    quietly([&] { insertTopLevelItem(row, newItem(QStringList{text})); });
     // The selected rows keep their selection; their numbers move.
     syncSelection(false);
 }
@@ -111,7 +130,9 @@ void ListBox::removeRow(int row)
     QTreeWidgetItem* item = itemAt(row, "removeRow");
     const bool lost = item->isSelected();
     quietly([&] {
-        delete takeTopLevelItem(row);
+        QTreeWidgetItem* taken = takeTopLevelItem(row);
+        forgetItem(taken);
+        delete taken;
         if (lost) {
             // Qt moves the selection to a neighbour; the framework has none.
             clearSelection();
@@ -126,7 +147,10 @@ void ListBox::removeRow(int row)
 void ListBox::deleteAllRows()
 {
     const bool lost = !selectedRows().isEmpty();
-    quietly([&] { clear(); });
+    quietly([&] {
+        pictures_.clear();
+        clear();
+    });
     syncSelection(false);
     if (lost)
         change.raise();
@@ -220,6 +244,136 @@ int ListBox::scrollPosition() const
 void ListBox::setScrollPosition(int row)
 {
     verticalScrollBar()->setValue(std::max(0, row));
+}
+
+} // namespace fw
+
+namespace fw {
+
+void ListBox::setCellType(int row, int column, CellType type)
+{
+    QTreeWidgetItem* item = itemAt(row, "setCellType");
+    quietly([&] {
+        Qt::ItemFlags flags = item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
+        if (type == CellType::CheckBox) {
+            flags |= Qt::ItemIsUserCheckable;
+            if (item->data(column, Qt::CheckStateRole).isNull())
+                item->setCheckState(column, Qt::Unchecked);
+        } else {
+            item->setData(column, Qt::CheckStateRole, QVariant());
+            if (type == CellType::Editable)
+                flags |= Qt::ItemIsEditable;
+        }
+        item->setFlags(flags);
+    });
+}
+
+ListBox::CellType ListBox::cellType(int row, int column) const
+{
+    const QTreeWidgetItem* item = itemAt(row, "cellType");
+    if (!item->data(column, Qt::CheckStateRole).isNull())
+        return CellType::CheckBox;
+    return (item->flags() & Qt::ItemIsEditable) ? CellType::Editable : CellType::Normal;
+}
+
+bool ListBox::cellCheck(int row, int column) const
+{
+    return itemAt(row, "cellCheck")->checkState(column) == Qt::Checked;
+}
+
+void ListBox::setCellCheck(int row, int column, bool on)
+{
+    QTreeWidgetItem* item = itemAt(row, "setCellCheck");
+    quietly([&] { item->setCheckState(column, on ? Qt::Checked : Qt::Unchecked); });
+}
+
+void ListBox::editCell(int row, int column)
+{
+    QTreeWidgetItem* item = itemAt(row, "editCell");
+    if (!(item->flags() & Qt::ItemIsEditable))
+        quietly([&] { item->setFlags(item->flags() | Qt::ItemIsEditable); });
+    scrollToItem(item);
+    QTreeWidget::editItem(item, column);
+}
+
+bool ListBox::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool started = QTreeWidget::edit(index, trigger, event);
+    if (started && index.isValid() && editing_ != QPersistentModelIndex(index)) {
+        editing_ = index;
+        cellGotFocus.raise(index.row(), index.column());
+    }
+    return started;
+}
+
+void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTreeWidget::closeEditor(editor, hint);
+    if (!editing_.isValid())
+        return;
+    const int row = editing_.row(), column = editing_.column();
+    editing_ = QPersistentModelIndex();
+    // After the editor is gone and the commit is in the cell.
+    QPointer<ListBox> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, row, column] {
+            if (self)
+                self->cellLostFocus.raise(row, column);
+        },
+        Qt::QueuedConnection);
+}
+
+bool ListBox::viewportEvent(QEvent* e)
+{
+    if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+        && cellClick.isBound()) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        const QPoint p = m->position().toPoint();
+        const QModelIndex index = indexAt(p);
+        if (index.isValid() && !index.parent().isValid()) {
+            const QRect cell = visualRect(index);
+            if (cellClick.raise(index.row(), index.column(), p.x() - cell.x(), p.y() - cell.y())) {
+                e->accept();
+                return true;
+            }
+        }
+    }
+    return QTreeWidget::viewportEvent(e);
+}
+
+void ListBox::setRowPicture(int row, std::shared_ptr<Picture> picture)
+{
+    QTreeWidgetItem* item = itemAt(row, "setRowPicture");
+    quietly([&] {
+        item->setIcon(0, picture ? QIcon(picture->pixmap()) : QIcon());
+        if (picture)
+            pictures_[item] = std::move(picture);
+        else
+            pictures_.erase(item);
+    });
+}
+
+std::shared_ptr<Picture> ListBox::rowPicture(int row) const
+{
+    auto it = pictures_.find(itemAt(row, "rowPicture"));
+    return it == pictures_.end() ? nullptr : it->second;
+}
+
+void ListBox::setDefaultRowHeight(int pixels)
+{
+    rowHeight_ = std::max(0, pixels);
+    quietly([&] {
+        for (int r = 0; r < listCount(); ++r)
+            topLevelItem(r)->setSizeHint(0, QSize(-1, rowHeight_ > 0 ? rowHeight_ : -1));
+    });
+}
+
+void ListBox::setDragReorderRows(bool on)
+{
+    setDragEnabled(on);
+    setDragDropMode(on ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+    setDefaultDropAction(Qt::MoveAction);
 }
 
 } // namespace fw

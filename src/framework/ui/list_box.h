@@ -3,10 +3,14 @@
 #include <QStringList>
 #include <QTreeWidget>
 #include <QVariant>
+#include <memory>
+#include <unordered_map>
 
 #include "framework/ui/control.h"
 
 namespace fw {
+
+class Picture;
 
 // The framework's list box over QTreeWidget (header hidden), with its own
 // ListIndex and the framework's Change rules:
@@ -19,8 +23,15 @@ namespace fw {
 // With multiple selection, ListIndex is the first selected row and Change
 // comes for every change of the selected set. Rows out of range raise
 // OutOfBoundsException.
+//
+// Cells may be check boxes (CellClick comes before Qt toggles; CellAction
+// after a user's toggle) or editable (CellGotFocus when an edit starts,
+// from a double click or editCell(); CellLostFocus after the edit was
+// committed, from a queued call so a modal question may run there).
 class ListBox : public Control<QTreeWidget> {
 public:
+    enum class CellType { Normal, CheckBox, Editable };
+
     explicit ListBox(QWidget* parent, int columns = 1);
 
     void setColumnCount(int columns);
@@ -54,12 +65,36 @@ public:
 
     void setMultipleSelection(bool on);
 
+    void setCellType(int row, int column, CellType type);
+    CellType cellType(int row, int column) const;
+    bool cellCheck(int row, int column) const;
+    // From code: no event.
+    void setCellCheck(int row, int column, bool on);
+    // Starts editing the cell (it becomes editable if it was not).
+    void editCell(int row, int column);
+
+    // The picture shown in the row's first cell; the same object comes back.
+    void setRowPicture(int row, std::shared_ptr<Picture> picture);
+    std::shared_ptr<Picture> rowPicture(int row) const;
+    void setDefaultRowHeight(int pixels);
+    // Rows can be reordered by dragging; list() reads the shown order.
+    void setDragReorderRows(bool on);
+
     // The first row shown.
     int scrollPosition() const;
     void setScrollPosition(int row);
 
     Event<void()> change;
     Event<void()> doubleClick;
+    Event<bool(int, int, int, int)> cellClick; // row, column, x, y in the cell
+    Event<void(int, int)> cellAction;
+    Event<void(int, int)> cellGotFocus;
+    Event<void(int, int)> cellLostFocus;
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool viewportEvent(QEvent* e) override;
 
 private:
     QTreeWidgetItem* itemAt(int row, const char* what) const;
@@ -68,9 +103,15 @@ private:
     QList<int> selectedRows() const;
     void quietly(const std::function<void()>& fn);
 
+    void forgetItem(QTreeWidgetItem* item);
+    QTreeWidgetItem* newItem(const QStringList& cells);
+
     int index_ = -1;
     QList<int> selection_;
     bool updating_ = false;
+    int rowHeight_ = 0;
+    QPersistentModelIndex editing_;
+    std::unordered_map<const QTreeWidgetItem*, std::shared_ptr<Picture>> pictures_;
 };
 
 } // namespace fw

@@ -186,12 +186,11 @@ bool Window::handleMenuItem(const QString& itemName)
 void Window::showMenuBar(MenuModel& model)
 {
     if (!menuBar_) {
-        const int oldHeight = height();
-        const QPoint oldTopLeft(left(), top());
+        const QRect before = geometry();
         menuBar_ = model.createMenuBarView(this);
         menuBar_->show();
-        // Keep the content area where it was; the window grows by the bar.
-        setBounds(oldTopLeft.x(), oldTopLeft.y(), width(), oldHeight);
+        // The window grows by the bar; the content keeps its size.
+        setBounds(before.x(), before.y() + menuBarHeight(), before.width(), before.height());
     }
     model.attachWindow(this);
     placeContent();

@@ -9,6 +9,8 @@
 #include <functional>
 #include <utility>
 
+#include "framework/ui/modal.h" // showModal, with the window
+
 class QMenuBar;
 
 namespace fw {
