@@ -1,0 +1,116 @@
+#include "mainwindow/frame_neighbours.h"
+
+#include "app/about_dialog.h"
+#include "app/app_state.h"
+#include "app/monitor_dialog.h"
+#include "app/program_entry.h"
+#include "app/utilities.h"
+#include "framework/ui/modal.h"
+#include "info/message_windows.h"
+#include "prefs/preferences_dialog.h"
+#include "transfer/transfer_state.h"
+
+namespace mainwindow {
+
+void ShellServices::resetAutoLockTimer() { app::resetAutoLockTimer(); }
+void ShellServices::setAutoLockSuspended(bool on) { app::state().AutoLockSuspended = on; }
+bool ShellServices::autoLockSuspended() const { return app::state().AutoLockSuspended; }
+void ShellServices::setModalDialogOpen(bool on) { transfer::state().isModalDialogOpen = on; }
+bool ShellServices::modalDialogOpen() const { return transfer::state().isModalDialogOpen; }
+
+QString ShellServices::programVersion() const
+{
+    const QString& version = app::state().ProgramVersion;
+    return version.isEmpty() ? QString::fromLatin1(app::kProgramVersion) : version;
+}
+
+fw::FolderItem ShellServices::userManualFile() const { return app::state().UserManualFile; }
+bool ShellServices::userManualPresent() const { return app::state().UserManualPresent; }
+fw::FolderItem ShellServices::backupFolder() const { return app::state().BackupFolder; }
+void ShellServices::clearAutoBackupFiles(const QString& scope) { app::clearAutoBackupFiles(scope); }
+
+// Before the launch sets them, the colours are black and dark red as well.
+QColor ShellServices::helpTextColor() const
+{
+    const QColor& c = app::state().HelpTextColor;
+    return c.isValid() ? c : QColor(0, 0, 0);
+}
+
+QColor ShellServices::helpTextAlertColor() const
+{
+    const QColor& c = app::state().HelpTextAlertColor;
+    return c.isValid() ? c : QColor(170, 0, 0);
+}
+
+QCursor ShellServices::linkCursor() const { return app::linkCursor(); }
+
+QString ShellServices::formatCompactDate(const fw::Date& date) const { return app::formatCompactDate(date); }
+QString ShellServices::formatLongDate(const fw::Date& date) const { return app::formatLongDate(date); }
+QString ShellServices::formatShortTime(const fw::Date& date) const { return app::formatShortTime(date); }
+
+namespace {
+
+class ProgramAbout : public AboutWindow {
+public:
+    // The about window keeps the place it has: nothing is moved here.
+    void showModal() override { fw::showModal(app::aboutDialogInstance()); }
+};
+
+class ProgramPreferences : public PreferencesWindow {
+public:
+    int32_t left() const override { return prefs::preferencesDialogInstance().left(); }
+    int32_t top() const override { return prefs::preferencesDialogInstance().top(); }
+    void setLeft(int32_t v) override { prefs::preferencesDialogInstance().setLeft(v); }
+    void setTop(int32_t v) override { prefs::preferencesDialogInstance().setTop(v); }
+    bool isVisible() const override { return prefs::preferencesDialogInstance().isVisible(); }
+    void showModal() override { fw::showModal(prefs::preferencesDialogInstance()); }
+};
+
+class ProgramMonitor : public MonitorWindow {
+public:
+    void show() override { app::monitorDialogInstance().show(); }
+    void clearLog() override
+    {
+        if (fw::TextArea* log = app::monitorDialogInstance().MsgField())
+            log->setText(QString());
+    }
+};
+
+class ProgramQuickStart : public QuickStartWindow {
+public:
+    int32_t left() const override { return info::quickStartDialogInstance().left(); }
+    int32_t top() const override { return info::quickStartDialogInstance().top(); }
+    void setLeft(int32_t v) override { info::quickStartDialogInstance().setLeft(v); }
+    void setTop(int32_t v) override { info::quickStartDialogInstance().setTop(v); }
+    bool isVisible() const override { return info::quickStartDialogInstance().isVisible(); }
+    void show() override { info::quickStartDialogInstance().show(); }
+};
+
+FrameNeighbours makeDefaults()
+{
+    FrameNeighbours n;
+    n.shell = std::make_shared<ShellServices>();
+    n.about = std::make_shared<ProgramAbout>();
+    n.preferences = std::make_shared<ProgramPreferences>();
+    n.importExport = std::make_shared<ImportExportWindow>();
+    n.monitor = std::make_shared<ProgramMonitor>();
+    n.quickStart = std::make_shared<ProgramQuickStart>();
+    n.masterPasswordEditor = std::make_shared<MasterPasswordEditorWindow>();
+    n.restore = std::make_shared<RestoreWindow>();
+    return n;
+}
+
+} // namespace
+
+FrameNeighbours& neighbours()
+{
+    static FrameNeighbours n = makeDefaults();
+    return n;
+}
+
+void resetNeighbours()
+{
+    neighbours() = makeDefaults();
+}
+
+} // namespace mainwindow

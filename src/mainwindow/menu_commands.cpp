@@ -1,0 +1,131 @@
+// The File, Edit and Help menu commands of the main window.
+#include "framework/input/keyboard.h"
+#include "framework/platform.h"
+#include "framework/system/url_opener.h"
+#include "mainwindow/frame_neighbours.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/maker_addresses.h"
+
+namespace mainwindow {
+
+namespace {
+
+bool controlAndShiftDown()
+{
+    const auto& keyboard = fw::platform().keyboard;
+    return keyboard && keyboard->control() && keyboard->shift();
+}
+
+void openFile(const fw::FolderItem& item)
+{
+    if (auto& opener = fw::platform().urlOpener)
+        opener->openFile(item.absolutePath());
+}
+
+// The modal-window protocol: idle lock held off and the scheduler paused
+// while the window shows.
+void showModalFromMainWindow(ModalWindow& window)
+{
+    ShellServices& shell = *neighbours().shell;
+    shell.setAutoLockSuspended(true);
+    shell.setModalDialogOpen(true);
+    window.showModal();
+}
+
+} // namespace
+
+bool MainWindow::_AppleAbout_Action()
+{
+    // The about window keeps the place it has.
+    showModalFromMainWindow(*neighbours().about);
+    return false;
+}
+
+bool MainWindow::_EditPreferences_Action()
+{
+    if (controlAndShiftDown()) {
+        // A shortcut to the data folder; no window, no flags.
+        openFile(PrefFolderFolderItem);
+        return false;
+    }
+    PreferencesWindow& preferences = *neighbours().preferences;
+    preferences.setLeft(left() + 20);
+    preferences.setTop(top() + 20);
+    showModalFromMainWindow(preferences);
+    return false;
+}
+
+namespace {
+
+void openImportExport(MainWindow& main, bool exportMode)
+{
+    ImportExportWindow& window = *neighbours().importExport;
+    window.setExportMode(exportMode);
+    // After the direction, so the fields match its first format.
+    window.formatMenuChange();
+    window.setLeft(main.left() + 20);
+    window.setTop(main.top() + 20);
+    showModalFromMainWindow(window);
+}
+
+} // namespace
+
+bool MainWindow::_FileImport_Action()
+{
+    openImportExport(*this, false);
+    return false;
+}
+
+bool MainWindow::_FileExport_Action()
+{
+    openImportExport(*this, true);
+    return false;
+}
+
+bool MainWindow::_HelpUserManual_Action()
+{
+    ShellServices& shell = *neighbours().shell;
+    shell.resetAutoLockTimer();
+    if (controlAndShiftDown()) {
+        MonitorWindow& monitor = *neighbours().monitor;
+        monitor.show();
+        monitor.clearLog();
+    } else if (shell.userManualPresent()) {
+        openFile(shell.userManualFile());
+    }
+    return false;
+}
+
+bool MainWindow::_HelpWebsite_Action()
+{
+    openAddress(maker::homePage());
+    return false;
+}
+
+bool MainWindow::_HelpEmail_Action()
+{
+    openAddress(QStringLiteral("mailto:") + maker::supportMailAddress() + QStringLiteral("?Subject=Quendrel v")
+                + neighbours().shell->programVersion() + QStringLiteral(" question"));
+    return false;
+}
+
+bool MainWindow::_HelpSubscribe_Action()
+{
+    openAddress(QStringLiteral("mailto:") + maker::supportMailAddress()
+                + QStringLiteral("?Subject=Subscribe To Brindlecote Newsletter"));
+    return false;
+}
+
+bool MainWindow::_HelpOnlineTutorialVideos_Action()
+{
+    openAddress(maker::supportPage());
+    return false;
+}
+
+bool MainWindow::_HelpBasicSetupItem_Action()
+{
+    openAddress(maker::basicTutorialPage());
+    return false;
+}
+
+} // namespace mainwindow

@@ -1,0 +1,121 @@
+// Opening and moving the main window, the quick-start timer, and the menu
+// handler bindings.
+#include <QUrl>
+
+#include "framework/exceptions.h"
+#include "framework/input/drop.h"
+#include "framework/platform.h"
+#include "framework/system/url_opener.h"
+#include "mainwindow/frame_neighbours.h"
+#include "mainwindow/guard.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/maker_addresses.h"
+#include "store/data_text_writer.h"
+#include "store/store_state.h"
+#include "store/window_controls.h"
+
+namespace mainwindow {
+
+void openAddress(const QString& address)
+{
+    if (auto& opener = fw::platform().urlOpener)
+        opener->openUrl(QUrl(address, QUrl::TolerantMode));
+}
+
+void MainWindow::Event_Open()
+{
+    // Web addresses and text may be dropped on the drop box.
+    auto* drop = new fw::DropTarget(DropCanvas_);
+    drop->onDrop = [this](const QString& text, QPoint) {
+        fw::dispatch(QStringLiteral("DropCanvas_DropObject"),
+                     [&] { DropCanvas_DropObject(*DropCanvas_, text, 0); });
+    };
+    // The text-clip button takes the user-name button's place, one pixel
+    // lower; the selected service decides which of the two shows.
+    TextclipButton().move(UsernameClipBButton().x(), UsernameClipBButton().y() + 1);
+}
+
+void MainWindow::Event_Moved()
+{
+    guardedBody("5", [this] { WindowMoveTimer().setMode(fw::Timer::Single); });
+}
+
+void MainWindow::WindowMoveTimer_Action(fw::Timer&)
+{
+    // A hidden main window was moved by the floater; following it back
+    // would make the two windows move each other.
+    if (!isVisible())
+        return;
+    store::PlacedWindow& floater = *store::windows().floater;
+    floater.setLeft(left());
+    floater.setTop(top());
+    MasterPasswordEditorWindow& editor = *neighbours().masterPasswordEditor;
+    editor.setLeft(left() + 40);
+    editor.setTop(top() + 40);
+    store::saveWindowPositions();
+}
+
+void MainWindow::QuickStartHelpTimer_Action(fw::Timer&)
+{
+    // From the saved position, which may differ from the window's own.
+    QuickStartWindow& quickStart = *neighbours().quickStart;
+    quickStart.setLeft(store::state().MainWindowLeft + 20);
+    quickStart.setTop(store::state().MainWindowTop + 20);
+    quickStart.show();
+    openAddress(maker::basicTutorialPage());
+}
+
+void MainWindow::Event_EnableMenuItems()
+{
+    // The items' automatic enabling and the application's pass decide;
+    // the main window changes nothing.
+}
+
+namespace {
+
+using MenuHandler = bool (MainWindow::*)();
+
+// The main window's bindings, in registration order.
+const std::pair<const char*, MenuHandler> kMenuBindings[] = {
+    { "FileQuit", &MainWindow::_FileQuit_Action },
+    { "AppleAbout", &MainWindow::_AppleAbout_Action },
+    { "EditPreferences", &MainWindow::_EditPreferences_Action },
+    { "FileImport", &MainWindow::_FileImport_Action },
+    { "FileExport", &MainWindow::_FileExport_Action },
+    { "HelpUserManual", &MainWindow::_HelpUserManual_Action },
+    { "HelpNews", &MainWindow::_HelpNews_Action },
+    { "HelpWebsite", &MainWindow::_HelpWebsite_Action },
+    { "HelpEmail", &MainWindow::_HelpEmail_Action },
+    { "HelpSubscribe", &MainWindow::_HelpSubscribe_Action },
+    { "FileOrganizeServices", &MainWindow::_FileOrganizeServices_Action },
+    { "SyncOnlineSync", &MainWindow::_SyncOnlineSync_Action },
+    { "SyncOpenDistributionLog", &MainWindow::_SyncOpenDistributionLog_Action },
+    { "SyncSynchronizeNow", &MainWindow::_SyncSynchronizeNow_Action },
+    { "SyncAutoDistribution", &MainWindow::_SyncAutoDistribution_Action },
+    { "BackupBackupServiceData", &MainWindow::_BackupBackupServiceData_Action },
+    { "BackupClearAutoBackupFiles", &MainWindow::_BackupClearAutoBackupFiles_Action },
+    { "HelpOnlineTutorialVideos", &MainWindow::_HelpOnlineTutorialVideos_Action },
+    { "HelpBasicSetupItem", &MainWindow::_HelpBasicSetupItem_Action },
+    { "BackupRestoreServiceData", &MainWindow::_BackupRestoreServiceData_Action },
+    { "SyncShowMonitorItem", &MainWindow::_SyncShowMonitorItem_Action },
+    { "QNServerSettingsItem", &MainWindow::_QNServerSettingsItem_Action },
+    { "QNServerSyncNowItem", &MainWindow::_QNServerSyncNowItem_Action },
+    { "QNServerShowMonitor", &MainWindow::_QNServerShowMonitor_Action },
+};
+
+} // namespace
+
+void MainWindow::AddMenuHandlers(fw::Window& window)
+{
+    auto* main = dynamic_cast<MainWindow*>(&window);
+    if (!main)
+        throw fw::IllegalCastException("AddMenuHandlers: not a main window");
+    QPointer<MainWindow> target(main);
+    for (const auto& [name, handler] : kMenuBindings) {
+        window.addMenuHandler(QString::fromLatin1(name), [target, handler = handler] {
+            return target ? (target.data()->*handler)() : false;
+        });
+    }
+}
+
+} // namespace mainwindow

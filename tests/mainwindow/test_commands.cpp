@@ -1,0 +1,209 @@
+// The File, Edit, Help and Backup menu commands of the main window.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "crypto/data_file.h"
+#include "main_window_fixture.h"
+#include "mainwindow/document_file_types.h"
+#include "store/data_text_writer.h"
+
+using mainwindow::MainWindow;
+
+namespace {
+
+class CommandTest : public mwtest::MainWindowTest {
+protected:
+    MainWindow& placedWindow()
+    {
+        MainWindow& w = window();
+        w.setLeft(100);
+        w.setTop(150);
+        return w;
+    }
+};
+
+TEST_F(CommandTest, AboutIsShownModallyWhereItIsWithTheIdleLockHeldOff)
+{
+    MainWindow& w = placedWindow();
+    rec.about->setLeft(7);
+    rec.about->setTop(9);
+    EXPECT_FALSE(w._AppleAbout_Action());
+    EXPECT_EQ(mwtest::calls(), QStringList({ "about.showModal at 7,9 suspended=1 modal=1" }));
+}
+
+TEST_F(CommandTest, PreferencesOpensBesideTheWindowUnlessCtrlAndShiftOpenTheDataFolder)
+{
+    MainWindow& w = placedWindow();
+    w.PrefFolderFolderItem = fw::FolderItem("/tmp/quendrel-data");
+    auto& keys = *testenv::fakeKeyboard();
+
+    keys.controlDown = keys.shiftDown = true;
+    EXPECT_FALSE(w._EditPreferences_Action());
+    EXPECT_EQ(testenv::fakeUrlOpener()->files, QStringList({ "/tmp/quendrel-data" }));
+    EXPECT_TRUE(mwtest::calls().isEmpty());
+    EXPECT_FALSE(rec.shell->autoLockSuspended());
+    EXPECT_FALSE(rec.shell->modalDialogOpen());
+
+    // One of the two keys is not enough.
+    keys.shiftDown = false;
+    EXPECT_FALSE(w._EditPreferences_Action());
+    EXPECT_EQ(mwtest::calls(), QStringList({ "preferences.showModal at 120,170 suspended=1 modal=1" }));
+}
+
+TEST_F(CommandTest, UserManualOpensTheManualOrWithCtrlShiftAnEmptiedMonitor)
+{
+    MainWindow& w = placedWindow();
+    auto& keys = *testenv::fakeKeyboard();
+
+    // No manual at start-up: nothing visible, but the idle countdown restarts.
+    rec.shell->setAutoLockSuspended(true);
+    EXPECT_FALSE(w._HelpUserManual_Action());
+    EXPECT_EQ(mwtest::calls(), QStringList({ "shell.resetAutoLockTimer" }));
+    EXPECT_FALSE(rec.shell->autoLockSuspended());
+    EXPECT_TRUE(testenv::fakeUrlOpener()->files.isEmpty());
+
+    rec.shell->manual = fw::FolderItem("/opt/quendrel/User_Manual/contents.html");
+    rec.shell->manualPresent = true;
+    mwtest::calls().clear();
+    w._HelpUserManual_Action();
+    EXPECT_EQ(testenv::fakeUrlOpener()->files, QStringList({ "/opt/quendrel/User_Manual/contents.html" }));
+
+    keys.controlDown = keys.shiftDown = true;
+    mwtest::calls().clear();
+    w._HelpUserManual_Action();
+    EXPECT_EQ(mwtest::calls(), QStringList({ "shell.resetAutoLockTimer", "monitor.show", "monitor.clearLog" }));
+    EXPECT_EQ(testenv::fakeUrlOpener()->files.size(), 1);
+}
+
+TEST_F(CommandTest, HelpItemsOpenTheMakersPagesAndMailLinks)
+{
+    MainWindow& w = window();
+    EXPECT_FALSE(w._HelpWebsite_Action());
+    EXPECT_FALSE(w._HelpEmail_Action());
+    EXPECT_FALSE(w._HelpSubscribe_Action());
+    EXPECT_FALSE(w._HelpOnlineTutorialVideos_Action());
+    EXPECT_FALSE(w._HelpBasicSetupItem_Action());
+    EXPECT_EQ(urls(), QStringList({
+                          "https://www.brindlecote.example/",
+                          "mailto:support@brindlecote.example?Subject=Quendrel v8.2.5 question",
+                          "mailto:support@brindlecote.example?Subject=Subscribe To Brindlecote Newsletter",
+                          "https://www.brindlecote.example/Support.html",
+                          "https://www.brindlecote.example/Tutorial-Basics.html",
+                      }));
+}
+
+// --- Backup menu ---
+
+class BackupTest : public CommandTest {
+protected:
+    void SetUp() override
+    {
+        CommandTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        backups = fw::FolderItem(dir.path() + "/Backups");
+        QDir().mkpath(backups.absolutePath());
+        rec.shell->backups = backups;
+        store::state().UserNameAccount = "Default";
+        mainwindow::defineFileTypes();
+    }
+
+    void touch(const QString& name)
+    {
+        QFile f(backups.absolutePath() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    QTemporaryDir dir;
+    fw::FolderItem backups;
+};
+
+TEST_F(BackupTest, SaveProposesTheBackupNameAndAlwaysWritesTheEncryptedData)
+{
+    MainWindow& w = window();
+    testenv::fakeTime().setLocalDate(fw::Date(2026, 3, 3, 9, 5, 0));
+    store::state().MasterPassword = "secret";
+    // The data has not changed since it was loaded: a backup is written all
+    // the same.
+    store::state().ServiceDataChanged = false;
+    const QString target = dir.path() + "/copy.txt";
+    testenv::fakeFileChooser().answer(target);
+
+    EXPECT_TRUE(w._BackupBackupServiceData_Action());
+    ASSERT_EQ(testenv::fakeFileChooser().requests.size(), 1u);
+    const fw::FileChooserRequest& r = testenv::fakeFileChooser().requests[0];
+    EXPECT_EQ(r.mode, fw::FileChooserRequest::Mode::Save);
+    EXPECT_EQ(r.proposedName, "Prefs-Default- Backup 0905 3Mar2026.txt");
+    EXPECT_TRUE(r.filter.contains("*.txt"));
+    EXPECT_FALSE(crypto::readDataFile(fw::FolderItem(target)).isEmpty());
+    EXPECT_TRUE(testenv::fakeMessageBox().texts().isEmpty());
+}
+
+TEST_F(BackupTest, CancelledSaveWritesNothing)
+{
+    MainWindow& w = window();
+    testenv::fakeFileChooser().cancel();
+    EXPECT_TRUE(w._BackupBackupServiceData_Action());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(BackupTest, ClearAsksTheShellToDeleteTheCurrentAccountsBackups)
+{
+    EXPECT_TRUE(window()._BackupClearAutoBackupFiles_Action());
+    EXPECT_EQ(mwtest::calls(), QStringList({ "shell.clearAutoBackupFiles(CurrentUser)" }));
+}
+
+TEST_F(BackupTest, RestoreListsTheAccountsBackupsNewestFirst)
+{
+    const double day1 = fw::Date(2026, 3, 1, 8, 0, 0).totalSeconds();
+    const double day2 = fw::Date(2026, 3, 2, 14, 30, 0).totalSeconds();
+    const double day3 = fw::Date(2026, 3, 3, 20, 15, 0).totalSeconds();
+    touch(QString("PrefsDOW-Default-%1.txt").arg(day2, 0, 'f', 0));
+    touch(QString("PrefsDOW-Default-%1.txt").arg(day3, 0, 'f', 0));
+    touch(QString("PrefsDOW-Default-%1.txt").arg(day1, 0, 'f', 0));
+    touch(QString("PrefsDOW-Other-%1.txt").arg(day3 + 60, 0, 'f', 0));    // another account
+    touch(QString("Prefs-Default-Backup 0905 3Mar2026.txt"));               // not an automatic one
+    touch(QString("PrefsDOW-a-b-%1.txt").arg(day3 + 120, 0, 'f', 0));       // account "a-b" never matches
+    store::state().UserNameAccount = "a-b";
+    window()._BackupRestoreServiceData_Action();
+    EXPECT_EQ(testenv::fakeMessageBox().texts(), QStringList({ "There is no data to restore." }));
+
+    store::state().UserNameAccount = "Default";
+    testenv::fakeMessageBox().shown.clear();
+    EXPECT_TRUE(window()._BackupRestoreServiceData_Action());
+    const store::PopupRows& rows = rec.restore->restoreDayPopupMenu();
+    ASSERT_EQ(rows.listCount(), 3);
+    EXPECT_EQ(rows.list(0), "8:15pm 3 March 2026");
+    EXPECT_EQ(rows.list(1), "2:30pm 2 March 2026");
+    EXPECT_EQ(rows.list(2), "8:00am 1 March 2026");
+    EXPECT_EQ(rows.listIndex(), 0);
+    // Row k belongs to file (count - 1 - k): row 0 is the newest file.
+    const auto& files = rec.restore->fileRefArray();
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[files.size() - 1].name(), QString("PrefsDOW-Default-%1.txt").arg(day3, 0, 'f', 0));
+    EXPECT_EQ(files[0].name(), QString("PrefsDOW-Default-%1.txt").arg(day1, 0, 'f', 0));
+    EXPECT_EQ(mwtest::calls(), QStringList({ "restore.showModal at 0,0 suspended=0 modal=0" }));
+    EXPECT_TRUE(testenv::fakeMessageBox().texts().isEmpty());
+}
+
+TEST_F(BackupTest, RestoreCountsAStampThatIsNotANumberAsZeroAndRefillsAReusedWindow)
+{
+    touch("PrefsDOW-Default-abc.txt");
+    touch(QString("PrefsDOW-Default-%1.txt").arg(fw::Date(2026, 3, 1, 8, 0, 0).totalSeconds(), 0, 'f', 0));
+    window()._BackupRestoreServiceData_Action();
+    window()._BackupRestoreServiceData_Action();
+    const store::PopupRows& rows = rec.restore->restoreDayPopupMenu();
+    ASSERT_EQ(rows.listCount(), 2);
+    EXPECT_EQ(rows.list(1), "12:00am 1 January 1904");
+    EXPECT_EQ(rec.restore->fileRefArray().front().name(), "PrefsDOW-Default-abc.txt");
+}
+
+TEST_F(BackupTest, RestoreWithoutABackupFolderShowsNothing)
+{
+    rec.shell->backups = fw::FolderItem(dir.path() + "/missing");
+    EXPECT_TRUE(window()._BackupRestoreServiceData_Action());
+    EXPECT_TRUE(mwtest::calls().isEmpty());
+    EXPECT_TRUE(testenv::fakeMessageBox().texts().isEmpty());
+}
+
+} // namespace
