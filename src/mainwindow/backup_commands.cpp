@@ -7,7 +7,7 @@
 #include <numeric>
 
 #include "crypto/data_file.h"
-#include "framework/files/file_types.h"
+#include "mainwindow/document_file_types.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
@@ -41,7 +41,7 @@ bool MainWindow::_BackupBackupServiceData_Action()
     fw::FileChooserRequest request;
     request.mode = fw::FileChooserRequest::Mode::Save;
     // Text files, as the data file itself is named.
-    request.filter = fw::fileTypes().filter({ QStringLiteral("text/plain") }, true);
+    request.filter = fileTypeFilter(QStringLiteral("text/plain"), true);
     request.proposedName = proposedBackupName(s.UserNameAccount, fw::now());
     const std::optional<QString> chosen = fw::chooseFile(request);
     if (!chosen)

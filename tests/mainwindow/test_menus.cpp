@@ -220,6 +220,28 @@ TEST_F(MenuTest, ShortcutsGoToTheFrontWindowsBindings)
     EXPECT_TRUE(mwtest::calls().filter("importExport").isEmpty());
 }
 
+// The unlock window, shown modally and without a bar of its own, still gets
+// the bar's shortcuts for the items it binds.
+TEST_F(MenuTest, ShortcutsReachAModalWindowWithoutAMenuBar)
+{
+    window();
+    fw::Window unlock(fw::WindowKind::MovableModal);
+    unlock.setTitle("Unlock");
+    int quits = 0;
+    unlock.addMenuHandler("FileQuit", [&] {
+        ++quits;
+        return true;
+    });
+    testenv::fakeModalHook().onTitle("Unlock", [&](fw::Window& w) {
+        mwtest::waitUntil([&] { return QApplication::activeWindow() == &w; }, 1000);
+        mwtest::typeKey(&w, Qt::Key_Q, Qt::ControlModifier);
+        w.hide();
+    });
+    fw::showModal(unlock);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(fw::Application::quitting());
+}
+
 TEST_F(MenuTest, ShortcutOfAClosedMenuDoesNothingButItsItemIsStillFound)
 {
     MainWindow& w = window();
