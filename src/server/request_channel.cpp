@@ -1,0 +1,231 @@
+#include "server/request_channel.h"
+
+#include "framework/text/numbers.h"
+#include "framework/text/text.h"
+#include "server/address_checks.h"
+#include "server/command_envelope.h"
+#include "server/monitor_dialog.h"
+#include "server/neighbours.h"
+#include "server/reply_handling.h"
+#include "server/server_state.h"
+#include "server/settings_dialog.h"
+
+namespace server {
+
+namespace {
+
+std::unique_ptr<QNServerChannel>& channelSlot()
+{
+    static std::unique_ptr<QNServerChannel> channel;
+    return channel;
+}
+
+bool hasFields(int code)
+{
+    return code == kQNSValidate || code == kQNSUserLogin || code == kQNSReadData
+        || code == kQNSWriteData || code == kQNSPing;
+}
+
+// doQNSCommand for a request with the given context (a re-send keeps the
+// context of the request it repeats).
+bool postCommand(int code, const QString& address, bool shortTimeout, QNSRequestContext context)
+{
+    if (!isValidServerAddress(address))
+        return false;
+    QNServerChannel& channel = qnServerChannel();
+    ServerState& s = state();
+
+    const QString envelope = buildQNSCommand(code);
+    if (envelope.isEmpty() && hasFields(code))
+        return false;
+    const fw::FormPairs form { { QStringLiteral("Data"), envelope } };
+
+    s.isRequestInFlight = true;
+    neighbours().startImportTimeout();
+    channel.QNServerTimeoutTimer().setPeriod(shortTimeout ? kShortTimeoutMs : kLongTimeoutMs);
+    channel.QNServerTimeoutTimer().setMode(fw::Timer::Single);
+    s.currentQNSCommandName = qnsCommandName(code);
+    writeTrafficLine(QStringLiteral("-------------- doQNSCommand( ") + s.currentQNSCommandName
+                     + QStringLiteral(" ) --------------"));
+    s.lastQNSRequestURL = qnsRequestURL(address);
+    channel.request() = std::move(context);
+
+    channel.QNServerSocket().setFormData(form);
+    channel.QNServerSocket().post(s.lastQNSRequestURL);
+    return true;
+}
+
+// The code of a command name the time-out may send again; -1 for others.
+int resendableCode(const QString& name)
+{
+    for (const int code : { kQNSPing, kQNSValidate, kQNSUserLogin, kQNSReadData, kQNSWriteData })
+        if (fw::text::eq(name, qnsCommandName(code)))
+            return code;
+    return -1;
+}
+
+} // namespace
+
+QString qnsRequestURL(const QString& address)
+{
+    const qsizetype colon = address.indexOf(u':');
+    const QString host = colon < 0 ? address : address.left(colon);
+    const QString port = colon < 0 ? QString::fromLatin1(kDefaultQNServerPort) : address.mid(colon + 1);
+    return QStringLiteral("https://") + host + u':' + port + QStringLiteral("/qns.cmd");
+}
+
+QNServerChannel::QNServerChannel()
+    : socket_(new fw::HttpSocket(true, this))
+    , timeoutTimer_(new fw::Timer(this, QStringLiteral("MainWindow.QNServerTimeoutTimer")))
+    , resendTimer_(new fw::Timer(this, QStringLiteral("MainWindow.QNServerResendTimer")))
+    , importTimeoutTimer_(new fw::Timer(this, QStringLiteral("MainWindow.ImportTimeoutTimer")))
+{
+    timeoutTimer_->setPeriod(kLongTimeoutMs);
+    timeoutTimer_->setAction([this](fw::Timer&) { QNServerTimeoutTimer_Action(); });
+    resendTimer_->setPeriod(kResendDelayMs);
+    resendTimer_->setAction([this](fw::Timer&) { QNServerResendTimer_Action(); });
+    importTimeoutTimer_->setPeriod(kLongTimeoutMs);
+    importTimeoutTimer_->setAction([this](fw::Timer&) { ImportTimeoutTimer_Action(); });
+
+    // Socket events reach the handlers through the framework's dispatch, so
+    // an exception in one never leaves Qt's slot.
+    connect(socket_, &fw::HttpSocket::connected, this, [this] {
+        fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_Connected"),
+                     [this] { QNServerSocket_Connected(); });
+    });
+    connect(socket_, &fw::HttpSocket::headersReceived, this,
+            [this](const fw::HttpHeaders& headers, int status) {
+                fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_HeadersReceived"),
+                             [&] { QNServerSocket_HeadersReceived(headers, status); });
+            });
+    connect(socket_, &fw::HttpSocket::pageReceived, this,
+            [this](const QString& url, int status, const fw::HttpHeaders& headers,
+                   const QByteArray& content) {
+                fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_PageReceived"), [&] {
+                    QNServerSocket_PageReceived(*socket_, url, status, headers, content);
+                });
+            });
+    connect(socket_, &fw::HttpSocket::error, this, [this](int code) {
+        fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_Error"),
+                     [&] { QNServerSocket_Error(code); });
+    });
+}
+
+QNServerChannel::~QNServerChannel() = default;
+
+void QNServerChannel::QNServerSocket_Connected()
+{
+    neighbours().setAutoDistributionStatus(QStringLiteral("Status: Connected to QN Server..."));
+    const QString job = neighbours().currentJobName();
+    if (fw::text::eq(job, u"XXXQNServerSyncDownloadXXX"))
+        neighbours().setOnlineSyncStatus(QStringLiteral("Status: Downloading data..."));
+    else if (fw::text::eq(job, u"XXXQNServerSyncUploadXXX"))
+        neighbours().setOnlineSyncStatus(QStringLiteral("Status: Uploading synchronized data..."));
+}
+
+void QNServerChannel::QNServerSocket_HeadersReceived(const fw::HttpHeaders&, int)
+{
+}
+
+void QNServerChannel::QNServerSocket_Error(int code)
+{
+    ServerState& s = state();
+    socket_->close();
+    neighbours().stopImportTimeout();
+    timeoutTimer_->setMode(fw::Timer::Off);
+    s.isRequestInFlight = false;
+
+    if (code == fw::kHttpTlsFailed) {
+        // The server's certificate did not verify (or the handshake
+        // failed): no command went out, and the user is told why.
+        showQNServerUntrusted(socket_->lastSslError());
+    } else if (code == fw::kHttpUnreachable) {
+        showQNServerUnreachable();
+    }
+    writeTrafficLine(QStringLiteral("QN Server socket error: ") + fw::str(int64_t(code)));
+    if (code == fw::kHttpTlsFailed && !socket_->lastSslError().isEmpty())
+        writeTrafficLine(QStringLiteral("QN Server certificate not verified: ") + socket_->lastSslError());
+    releaseQueueEntry();
+    if (code != fw::kHttpPeerClosed)
+        neighbours().logAutoImportError(QStringLiteral("QNServer"),
+                                        QStringLiteral("Could not connect to QN Server"));
+}
+
+void QNServerChannel::QNServerTimeoutTimer_Action()
+{
+    ServerState& s = state();
+    socket_->close();
+    if (!s.isQNSTimeoutRetryAllowed)
+        return;
+    const QString name = s.currentQNSCommandName;
+    const int code = resendableCode(name);
+    if (code < 0)
+        return;
+    s.isQNSTimeoutRetryAllowed = false;
+    QNSRequestContext again;
+    again.queueEntry = request_.queueEntry;
+    again.queueEntryReleased = request_.queueEntryReleased;
+    postCommand(code, s.QNServerIPAddress, false, std::move(again));
+    writeTrafficLine(QStringLiteral("QNServerTimeoutTimer (") + qnsCommandName(code)
+                     + QStringLiteral(") - Timeout occurred on QNServerSocket ++++++++++++++++++++++"));
+}
+
+void QNServerChannel::QNServerResendTimer_Action()
+{
+    socket_->close();
+    socket_->post(state().lastQNSRequestURL);
+}
+
+void QNServerChannel::ImportTimeoutTimer_Action()
+{
+    state().isRequestInFlight = false;
+    writeTrafficLine(QStringLiteral("ImportTimeoutTimer - Timeout occurred on HTTP import"));
+    releaseQueueEntry();
+}
+
+QNServerChannel& qnServerChannel()
+{
+    auto& slot = channelSlot();
+    if (!slot)
+        slot = std::make_unique<QNServerChannel>();
+    return *slot;
+}
+
+void destroyQNServerChannel()
+{
+    channelSlot().reset();
+}
+
+void configureQNServerSocket()
+{
+    fw::HttpSocket& socket = qnServerChannel().QNServerSocket();
+    socket.setSecure(true);
+    socket.clearRequestHeaders();
+    socket.setRequestHeader(QStringLiteral("Accept-Encoding"), QStringLiteral("gzip, deflate"));
+    socket.setRequestHeader(QStringLiteral("Connection"), QStringLiteral("keep-alive"));
+    socket.setRequestHeader(QStringLiteral("Accept"),
+                            QStringLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
+    socket.setRequestHeader(QStringLiteral("User-Agent"), QStringLiteral("Quendrel client 8.2.5"));
+    socket.setRequestHeader(QStringLiteral("Accept-Language"), QStringLiteral("en-us"));
+}
+
+bool doQNSCommand(int code, const QString& address, bool shortTimeout)
+{
+    QNSRequestContext context;
+    if (neighbours().isQueuedJob())
+        context.queueEntry = neighbours().jobQueueHead();
+    return postCommand(code, address, shortTimeout, std::move(context));
+}
+
+void releaseQueueEntry()
+{
+    QNSRequestContext& request = qnServerChannel().request();
+    if (!request.queueEntry || request.queueEntryReleased)
+        return;
+    request.queueEntryReleased = true;
+    const std::optional<QString> head = neighbours().jobQueueHead();
+    if (head && *head == *request.queueEntry)
+        neighbours().removeJobQueueHead();
+}
+
+} // namespace server

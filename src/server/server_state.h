@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include "framework/files/folder_item.h"
+
+// The module state of the central-server client: the stored connection
+// settings, the details of the last Connect answer, the request channel's
+// state and the reply handling's flags. Everything starts empty or false;
+// resetState() brings it back there (tests call it between cases).
+namespace server {
+
+struct ServerState {
+    // Stored settings, named after their tags in "QNServer.txt".
+    QString QNServerUserName;
+    QString QNServerEmailAddress;
+    QString QNServerDepartment;
+    QString QNServerOrganisation;
+    QString QNServerIPAddress;
+    QString QNServerComputerName;
+    QString QNServerComputerSignature;
+    QString QNServerNextSyncPeriod;
+    QString QNServerNextSyncOffset;
+    // "QNServer.txt" in the data folder; nil until the start-up sets it.
+    fw::FolderItem QNServerSettingsFile;
+    // A usable server address was loaded, or a save succeeded.
+    bool isQNServerMode = false;
+
+    // What the server said about itself in the validate reply that answered
+    // the user's Connect; the login command copies them into the settings.
+    QString QNSConnectOrganization;
+    QString QNSConnectIPAddress;
+    QString QNSConnectComputerName;
+    QString QNSConnectComputerSignature;
+    QString QNSConnectNextSyncPeriod;
+
+    // Request channel. isRequestInFlight is shared with the job engine,
+    // whose scheduler starts no queued job while it is set.
+    bool isRequestInFlight = false;
+    QString currentQNSCommandName;
+    QString lastQNSRequestURL;
+    bool isQNSTimeoutRetryAllowed = false;
+
+    // Reply handling.
+    bool isQNServerValidated = false;
+    bool isQNServerRestoreMode = false;
+    bool isQNServerWriteAnswered = false;
+    QString QNServerNewsText;
+    bool isQNServerNewsRequested = false;
+
+    // Set by the settings window's Connect, cleared by the validate reply
+    // that answers it.
+    bool isQNServerConnectPending = false;
+    // Set by the menu's "Sync To Server Now"; the scheduler consumes it.
+    bool isQNServerSyncNowRequested = false;
+};
+
+ServerState& state();
+void resetState();
+
+} // namespace server

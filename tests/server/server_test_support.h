@@ -1,0 +1,132 @@
+#pragma once
+
+// Shared pieces of the central-server client tests: the loopback peer
+// (tests/peers/qns_server.py) as a child process, a recording stand-in for
+// the neighbouring subsystems, and a fixture that gives every test a fresh
+// client (state, windows, channel) on the fake clock.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <optional>
+
+#include "server/neighbours.h"
+#include "support/fakes_core.h"
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
+
+namespace servertest {
+
+// The loopback central server. It listens on 127.0.0.1 on a free port,
+// writes its certificate and a JSON-lines log of every request.
+class QnsPeer {
+public:
+    QnsPeer();
+    ~QnsPeer();
+
+    // Starts the peer; false (with a test failure) when it does not print
+    // its port in time.
+    bool start(const QStringList& extraArgs = {});
+    void stop();
+
+    int port() const { return port_; }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    QString certPath() const { return dir_.filePath(QStringLiteral("cert.pem")); }
+
+    // POST /control with the document (GET when null); the peer's state.
+    QJsonObject control(const QJsonObject& doc);
+    QJsonObject controlState() { return control(QJsonObject()); }
+    // Removes every fault rule, forgets the users and puts the reply values
+    // back to the peer's defaults.
+    void reset();
+
+    // The "request" records of the log, oldest first.
+    QList<QJsonObject> requests() const;
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    int port_ = 0;
+};
+
+// Records what the client asks of its neighbours and scripts the job
+// engine's queue and the data folder.
+class RecordingNeighbours : public server::Neighbours {
+public:
+    void setCustomQuitImmediately() override { quitRequested = true; }
+    fw::FolderItem prefFolder() const override { return dataFolder; }
+    bool dataFolderExisted() const override { return folderExisted; }
+    void writeMonitorMessage(const QString& text) override { monitorLines.append(text); }
+    bool isQueuedJob() const override { return queuedJob; }
+    QString currentJobName() const override { return jobName; }
+    std::optional<QString> jobQueueHead() const override
+    {
+        return queue.isEmpty() ? std::nullopt : std::optional<QString>(queue.first());
+    }
+    void removeJobQueueHead() override
+    {
+        ++headRemovals;
+        queue.removeFirst();
+    }
+    void logAutoImportError(const QString& job, const QString& message) override
+    {
+        activityLog.append(job + QStringLiteral(": ") + message);
+    }
+    QString timeDateStamp() const override { return QStringLiteral("9:30:00am Mar 15, 2024"); }
+    void setAutoDistributionStatus(const QString& text) override { autoDistributionStatus = text; }
+    void setOnlineSyncStatus(const QString& text) override { onlineSyncStatus = text; }
+    QString convertEntNews(const QString& text) override { return QStringLiteral("news-file:") + text; }
+    void processNewsFile(const QString& text) override { newsShown.append(text); }
+
+    bool quitRequested = false;
+    fw::FolderItem dataFolder;
+    bool folderExisted = true;
+    QStringList monitorLines;
+    bool queuedJob = false;
+    QString jobName;
+    QStringList queue;
+    int headRemovals = 0;
+    QStringList activityLog;
+    QString autoDistributionStatus;
+    QString onlineSyncStatus;
+    QStringList newsShown;
+};
+
+// A fresh client for every test: module state, windows and channel made
+// anew (so their timers run on this test's fake clock), the recording
+// neighbours installed and the socket configured.
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Ends the client as the program's end would and starts it again with
+    // empty memory (the settings file stays): a later start.
+    void restartClient();
+
+    // Shows the traffic monitor, so its lines are kept.
+    void showTrafficMonitor();
+    QStringList trafficLines() const;
+
+    // Runs the real event loop until no request is in flight.
+    bool waitForAnswer(int ms = 10000);
+
+    std::shared_ptr<RecordingNeighbours> neighbours;
+    QTemporaryDir dataDir;
+};
+
+// Fields of an opened tagged text, in order.
+QStringList taggedFieldNames(const QString& text);
+
+} // namespace servertest

@@ -1,0 +1,516 @@
+// The request channel and the reply handling against the loopback central
+// server: what arrives there, the first start's Connect and Register, a
+// later start's revalidation, and the error table.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpServer>
+
+#include "crypto/salted_digest.h"
+#include "framework/files/atomic_replace.h"
+#include "framework/net/local_address.h"
+#include "framework/net/tls.h"
+#include "framework/text/numbers.h"
+#include "framework/time/clock.h"
+#include "framework/ui/modal.h"
+#include "server/address_checks.h"
+#include "server/command_envelope.h"
+#include "server/monitor_dialog.h"
+#include "server/request_channel.h"
+#include "server/server_state.h"
+#include "server/settings_dialog.h"
+#include "server/settings_file.h"
+#include "server_test_support.h"
+#include "store/store_state.h"
+#include "support/fakes_system.h"
+#include "support/fakes_ui.h"
+
+namespace servertest {
+namespace {
+
+using server::state;
+
+class LoopbackTest : public ServerTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        peer = new QnsPeer;
+        if (!peer->start()) {
+            delete peer;
+            peer = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete peer;
+        peer = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        ASSERT_NE(peer, nullptr);
+        peer->reset();
+        trust.emplace(fw::kCaFileVariable, peer->certPath().toUtf8());
+        requestsBefore = int(peer->requests().size());
+    }
+    void TearDown() override
+    {
+        trust.reset();
+        ServerTest::TearDown();
+    }
+
+    QList<QJsonObject> newRequests() const { return peer->requests().mid(requestsBefore); }
+    void fault(QJsonObject rule) { peer->control(rule); }
+
+    static QnsPeer* peer;
+    std::optional<testenv::ScopedEnv> trust;
+    int requestsBefore = 0;
+};
+
+QnsPeer* LoopbackTest::peer = nullptr;
+
+QStringList toStrings(const QJsonValue& v)
+{
+    QStringList out;
+    for (const QJsonValue& item : v.toArray())
+        out.append(item.toString());
+    return out;
+}
+
+TEST_F(LoopbackTest, LoginRequestArrivesExactlyAsSpecified)
+{
+    store::state().InstallationID = QStringLiteral("3793611000-271828");
+    server::QNServerDialog& window = server::qnServerDialogInstance();
+    window.UserNameTextField->setText(QStringLiteral("Jane Citizen"));
+    window.DeptTextField->setText(QStringLiteral("Admin/Accounting"));
+    window.EmailAddressTextField->setText(QStringLiteral("jane@example.com"));
+    window.IPAddressTextField->setText(peer->address());
+
+    ASSERT_TRUE(server::doQNSCommand(server::kQNSUserLogin, peer->address(), false));
+    EXPECT_EQ(state().lastQNSRequestURL, QStringLiteral("https://127.0.0.1:%1/qns.cmd").arg(peer->port()));
+    ASSERT_TRUE(waitForAnswer());
+
+    const QList<QJsonObject> got = newRequests();
+    ASSERT_EQ(got.size(), 1);
+    const QJsonObject r = got.first();
+    EXPECT_EQ(r["method"].toString(), "POST");
+    EXPECT_EQ(r["path"].toString(), "/qns.cmd");
+    EXPECT_EQ(r["version"].toString(), "HTTP/1.1");
+    EXPECT_TRUE(r["tls"].toString().startsWith("TLSv1.")) << r["tls"].toString().toStdString();
+    EXPECT_EQ(r["content_type"].toString(), "application/x-www-form-urlencoded");
+    EXPECT_EQ(toStrings(r["form_fields"]), QStringList { "Data" });
+
+    // The five headers, once each, in their order and with their values.
+    QStringList names, values;
+    for (const QJsonValue& h : r["headers"].toArray()) {
+        names.append(h.toArray()[0].toString());
+        values.append(h.toArray()[1].toString());
+    }
+    const QList<std::pair<QString, QString>> expected {
+        { "Accept-Encoding", "gzip, deflate" },
+        { "Connection", "keep-alive" },
+        { "Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8" },
+        { "User-Agent", "Quendrel client 8.2.5" },
+        { "Accept-Language", "en-us" },
+    };
+    int last = -1;
+    for (const auto& [name, value] : expected) {
+        EXPECT_EQ(names.count(name), 1) << name.toStdString() << " in " << names.join(", ").toStdString();
+        const int at = int(names.indexOf(name));
+        ASSERT_GE(at, 0) << name.toStdString();
+        EXPECT_GT(at, last) << name.toStdString() << " out of order: " << names.join(", ").toStdString();
+        EXPECT_EQ(values[at], value);
+        last = at;
+    }
+
+    // The envelope, opened by the peer.
+    EXPECT_EQ(r["command"].toString(), "QNUserLogin");
+    EXPECT_EQ(toStrings(r["fields"]),
+              (QStringList { "QNCommand", "QNIPAddress", "QNTime", "QNUserLogin", "QNComputerName",
+                             "QNComputerSignature", "QNInstallationID", "QNUserName", "QNDepartment",
+                             "QNEmailAddress" }));
+    const QJsonObject v = r["values"].toObject();
+    const auto* system = testenv::fakeSystemInfo();
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(v["QNIPAddress"].toString(), fw::localAddress());
+    EXPECT_EQ(v["QNTime"].toString(), fw::format(fw::now().totalSeconds(), u"#"));
+    EXPECT_EQ(v["QNUserLogin"].toString(), system->shortName);
+    EXPECT_EQ(v["QNComputerName"].toString(), system->computer);
+    EXPECT_EQ(v["QNComputerSignature"].toString(), crypto::md5SaltedHex(system->serial));
+    EXPECT_EQ(v["QNInstallationID"].toString(), "3793611000-271828");
+    EXPECT_EQ(v["QNUserName"].toString(), "Jane Citizen");
+    EXPECT_EQ(v["QNDepartment"].toString(), "Admin/Accounting");
+    EXPECT_EQ(v["QNEmailAddress"].toString(), "jane@example.com");
+}
+
+TEST_F(LoopbackTest, PortComesFromTheAddressOr11400AndInvalidAddressesSendNothing)
+{
+    EXPECT_EQ(server::qnsRequestURL("192.168.1.20"), "https://192.168.1.20:11400/qns.cmd");
+    EXPECT_EQ(server::qnsRequestURL("10.0.0.7:8443"), "https://10.0.0.7:8443/qns.cmd");
+
+    for (const QString address : { "", "127.0.0.1.5", "qns.example.org", "127.0.0.1:", "127.0.0.1 " }) {
+        EXPECT_FALSE(server::doQNSCommand(server::kQNSValidate, address, true)) << address.toStdString();
+    }
+    EXPECT_FALSE(state().isRequestInFlight);
+    EXPECT_TRUE(state().lastQNSRequestURL.isEmpty());
+    EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Off);
+    EXPECT_TRUE(newRequests().isEmpty());
+}
+
+// The start-up's part: no settings file, so the window comes up modally
+// with "Quit"; Connect, then Register, then Done.
+TEST_F(LoopbackTest, FirstStartConnectsRegistersAndTurnsQuitIntoDone)
+{
+    neighbours->folderExisted = false;
+    state().isQNServerMode = server::loadQNServerPrefs();
+    server::configureQNServerSocket();
+    ASSERT_FALSE(server::loadQNServerPrefs());
+    server::QNServerDialog& window = server::qnServerDialogInstance();
+    window.DoneButton->setCaption("Quit");
+
+    QStringList statuses;
+    bool registerEnabledBeforeConnect = true;
+    QString captionAfterConnect;
+    testenv::fakeModalHook().on<server::QNServerDialog>([&](server::QNServerDialog& w) {
+        registerEnabledBeforeConnect = w.RegisterWithQNSButton->isEnabled();
+        w.IPAddressTextField->setText(peer->address());
+        w.ConnectWithQNSButton->push();
+        statuses << w.StatusLabel->text();
+        EXPECT_FALSE(w.ConnectProgressWheel->isHidden());
+        EXPECT_TRUE(waitForAnswer());
+        statuses << w.StatusLabel->text();
+        captionAfterConnect = w.DoneButton->caption();
+        w.UserNameTextField->setText("Jane Citizen");
+        w.DeptTextField->setText("Admin/Accounting");
+        w.EmailAddressTextField->setText("jane@example.com");
+        w.RegisterWithQNSButton->push();
+        statuses << w.StatusLabel->text();
+        EXPECT_TRUE(waitForAnswer());
+        statuses << w.StatusLabel->text();
+        w.DoneButton->push();
+    });
+    EXPECT_TRUE(fw::showModal(window));
+
+    EXPECT_EQ(statuses, (QStringList { "Status: Attempting to connect to QN Server...",
+                                       "Status: QN Server details retrieved and displayed",
+                                       "Status: Registering user details with QN Server...",
+                                       "Status: New user details stored successfully" }));
+    EXPECT_FALSE(registerEnabledBeforeConnect);
+    EXPECT_TRUE(window.RegisterWithQNSButton->isEnabled());
+    EXPECT_EQ(captionAfterConnect, "Quit");
+    EXPECT_EQ(window.DoneButton->caption(), "Done");
+    EXPECT_EQ(window.OrganizationLabel->text(), "Quendrel Test Organisation");
+    EXPECT_EQ(window.ServerIPAddressLabel->text(), "127.0.0.1");
+    EXPECT_EQ(window.ServerNameLabel->text(), "qns-loopback");
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.ConnectProgressWheel->isHidden());
+    EXPECT_TRUE(window.RegisterProgressWheel->isHidden());
+    EXPECT_FALSE(neighbours->quitRequested);
+    EXPECT_TRUE(state().isQNServerMode);
+    EXPECT_FALSE(state().isQNServerValidated); // only a later revalidation validates
+    ASSERT_TRUE(state().QNServerSettingsFile.exists());
+
+    // What a later start reads back.
+    restartClient();
+    ASSERT_TRUE(server::loadQNServerPrefs());
+    EXPECT_EQ(state().QNServerUserName, "Jane Citizen");
+    EXPECT_EQ(state().QNServerDepartment, "Admin/Accounting");
+    EXPECT_EQ(state().QNServerEmailAddress, "jane@example.com");
+    EXPECT_EQ(state().QNServerOrganisation, "Quendrel Test Organisation");
+    EXPECT_EQ(state().QNServerIPAddress, peer->address());
+    EXPECT_EQ(state().QNServerComputerName, "qns-loopback");
+    EXPECT_EQ(state().QNServerComputerSignature, "5d41402abc4b2a76b9719d911017c592");
+    EXPECT_EQ(state().QNServerNextSyncPeriod, "2");
+    EXPECT_EQ(state().QNServerNextSyncOffset, "0");
+}
+
+// "UpdatedRego": a known user. Without a data file to keep, the read
+// command follows a second later and the caption waits for the restore.
+TEST_F(LoopbackTest, UpdatedRegistrationStartsARestoreOnlyWithoutADataFile)
+{
+    struct Case {
+        bool folderExisted;
+        bool dataFilePresent;
+        bool restore;
+    };
+    const fw::FolderItem prefs = neighbours->dataFolder.child("Prefs.txt");
+    for (const Case c : { Case { false, false, true }, Case { true, false, true }, Case { true, true, false } }) {
+        SCOPED_TRACE(testing::Message() << "folder existed " << c.folderExisted << ", data file " << c.dataFilePresent);
+        restartClient();
+        prefs.remove();
+        if (c.dataFilePresent)
+            ASSERT_TRUE(fw::atomicReplace(prefs, "data\r"));
+        neighbours->folderExisted = c.folderExisted;
+        peer->control({ { "users", QJsonObject { { "tester", QJsonObject { { "registered", true } } } } } });
+        const int before = int(peer->requests().size());
+
+        server::QNServerDialog& w = server::qnServerDialogInstance();
+        w.DoneButton->setCaption("Quit");
+        w.IPAddressTextField->setText(peer->address());
+        w.RegisterWithQNSButton_Action();
+        ASSERT_TRUE(waitForAnswer());
+        EXPECT_EQ(w.StatusLabel->text(), "Status: User details updated successfully");
+        EXPECT_EQ(state().isQNServerRestoreMode, c.restore);
+        EXPECT_EQ(w.DoneButton->caption(), c.restore ? "Quit" : "Done");
+        EXPECT_EQ(w.QNSGetInitialDataTimer->mode(), c.restore ? fw::Timer::Single : fw::Timer::Off);
+        if (!c.restore)
+            continue;
+
+        testenv::fakeTime().advance(999);
+        EXPECT_FALSE(state().isRequestInFlight);
+        testenv::fakeTime().advance(1);
+        EXPECT_EQ(w.StatusLabel->text(), "Status: Retrieving user data from QN Server...");
+        EXPECT_FALSE(w.RegisterProgressWheel->isHidden());
+        EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().period(), server::kLongTimeoutMs);
+        ASSERT_TRUE(waitForAnswer());
+        EXPECT_TRUE(w.RegisterProgressWheel->isHidden());
+        const QList<QJsonObject> got = peer->requests().mid(before);
+        ASSERT_EQ(got.size(), 2);
+        EXPECT_EQ(got[1]["command"].toString(), "QNReadData");
+        EXPECT_EQ(got[1]["values"].toObject()["QNUserLogin"].toString(), "tester");
+    }
+}
+
+// A later start sends the validate command; the reply validates the
+// installation only when it comes from the server registered.
+TEST_F(LoopbackTest, LaterStartRevalidatesAndRefusesAChangedOrganisation)
+{
+    server::QNServerDialog& first = server::qnServerDialogInstance();
+    first.IPAddressTextField->setText(peer->address());
+    first.ConnectWithQNSButton->push();
+    ASSERT_TRUE(waitForAnswer());
+    first.RegisterWithQNSButton->push();
+    ASSERT_TRUE(waitForAnswer());
+    ASSERT_TRUE(state().QNServerSettingsFile.exists());
+
+    auto laterStart = [&] {
+        restartClient();
+        state().isQNServerMode = server::loadQNServerPrefs();
+        server::configureQNServerSocket();
+        EXPECT_TRUE(state().isQNServerMode);
+        EXPECT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
+        EXPECT_TRUE(waitForAnswer());
+    };
+
+    laterStart();
+    EXPECT_TRUE(state().isQNServerValidated);
+    EXPECT_TRUE(server::qnServerDialogInstance().RegisterWithQNSButton->isEnabled());
+    EXPECT_EQ(neighbours->monitorLines,
+              QStringList { "QNServerSync - QN Server revalidated at IP address '127.0.0.1' at 9:30:00am Mar 15, 2024" });
+
+    // Another organisation answers, with another period: the period is
+    // taken and saved, the installation is not validated.
+    peer->control({ { "organization", "Another Organisation" }, { "sync_period", "3" } });
+    laterStart();
+    EXPECT_FALSE(state().isQNServerValidated);
+    EXPECT_FALSE(server::qnServerDialogInstance().RegisterWithQNSButton->isEnabled());
+    EXPECT_TRUE(neighbours->monitorLines.isEmpty());
+    EXPECT_EQ(state().QNServerNextSyncPeriod, "3");
+
+    // A reply without a period leaves the stored one (the file keeps "3").
+    peer->control({ { "organization", "Quendrel Test Organisation" },
+                    { "omit_fields", QJsonArray { "QNSNextSyncPeriod" } } });
+    laterStart();
+    EXPECT_TRUE(state().isQNServerValidated);
+    EXPECT_EQ(state().QNServerNextSyncPeriod, "3");
+}
+
+TEST_F(LoopbackTest, RefusedConnectionShowsTheServerUnreachable)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const QString closed = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+    probe.close();
+    showTrafficMonitor();
+
+    server::QNServerDialog& w = server::qnServerDialogInstance();
+    w.IPAddressTextField->setText(closed);
+    w.ConnectWithQNSButton->push();
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(w.StatusLabel->text(), "Status: QN Server is unreachable...");
+    EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
+    EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Off);
+    EXPECT_EQ(server::qnServerChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
+    EXPECT_EQ(trafficLines().last(), "QN Server socket error: 103");
+    EXPECT_EQ(neighbours->activityLog, QStringList { "QNServer: Could not connect to QN Server" });
+}
+
+TEST_F(LoopbackTest, ServerWhoseCertificateDoesNotVerifyGetsNoCommand)
+{
+    testenv::ScopedEnv untrusted(fw::kCaFileVariable, QByteArray());
+    showTrafficMonitor();
+
+    server::QNServerDialog& w = server::qnServerDialogInstance();
+    w.IPAddressTextField->setText(peer->address());
+    w.ConnectWithQNSButton->push();
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(w.StatusLabel->text(), "Status: QN Server certificate not verified");
+    EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
+    EXPECT_FALSE(w.RegisterWithQNSButton->isEnabled());
+    const QStringList lines = trafficLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[lines.size() - 2], "QN Server socket error: 22");
+    EXPECT_TRUE(lines.last().startsWith("QN Server certificate not verified: ")) << lines.last().toStdString();
+    EXPECT_EQ(neighbours->activityLog, QStringList { "QNServer: Could not connect to QN Server" });
+    EXPECT_TRUE(newRequests().isEmpty());
+}
+
+TEST_F(LoopbackTest, Status404WithError4RejectsTheAddress)
+{
+    fault({ { "status404", true }, { "count", 1 } });
+    showTrafficMonitor();
+    server::QNServerDialog& w = server::qnServerDialogInstance();
+    w.IPAddressTextField->setText(peer->address());
+    w.ConnectWithQNSButton->push();
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(w.StatusLabel->text(), "Status: Your IP address rejected by QN Server");
+    EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
+    EXPECT_FALSE(w.RegisterWithQNSButton->isEnabled());
+    EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Off);
+    EXPECT_EQ(trafficLines().last(), "QNServerTimeoutTimer cleared on QNServerValidate");
+    EXPECT_TRUE(state().isQNServerConnectPending);
+}
+
+// Pages that carry no reply, or one that cannot be opened: the request is
+// over, but the time-out of the command stays on (its name was not
+// answered).
+TEST_F(LoopbackTest, PagesWithoutAnOpenableReply)
+{
+    struct Case {
+        QJsonObject rule;
+        const char* status;
+    };
+    const Case cases[] = {
+        { { { "markers", "omit" } }, "Status: Attempting to connect to QN Server..." },
+        { { { "markers", "omit_start" } }, "Status: Attempting to connect to QN Server..." },
+        { { { "markers", "omit_end" } }, "Status: Attempting to connect to QN Server..." },
+        { { { "markers", "swap" } }, "Status: Attempting to connect to QN Server..." },
+        { { { "markers", "empty" } }, "Status: QN Server command error" },
+        { { { "wrong_key", true } }, "Status: QN Server command error" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QJsonDocument(c.rule).toJson(QJsonDocument::Compact).toStdString());
+        QJsonObject rule = c.rule;
+        rule["count"] = 1;
+        fault(rule);
+        server::QNServerDialog& w = server::qnServerDialogInstance();
+        w.IPAddressTextField->setText(peer->address());
+        w.ConnectWithQNSButton->push();
+        ASSERT_TRUE(waitForAnswer());
+        EXPECT_EQ(w.StatusLabel->text(), c.status);
+        EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
+        EXPECT_FALSE(w.RegisterWithQNSButton->isEnabled());
+        EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Single);
+        EXPECT_EQ(server::qnServerChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
+        EXPECT_TRUE(testenv::fakeMessageBox().shown.empty());
+    }
+}
+
+TEST_F(LoopbackTest, ShortTimeOutWithoutTheRetryFlagOnlyClosesTheSocket)
+{
+    fault({ { "delay", 5 }, { "count", 1 } });
+    showTrafficMonitor();
+    server::QNServerDialog& w = server::qnServerDialogInstance();
+    w.IPAddressTextField->setText(peer->address());
+    w.ConnectWithQNSButton->push();
+    ASSERT_TRUE(testenv::waitUntil([&] { return newRequests().size() == 1; }));
+
+    testenv::fakeTime().advance(server::kShortTimeoutMs);
+    EXPECT_FALSE(server::qnServerChannel().QNServerSocket().isBusy());
+    EXPECT_TRUE(state().isRequestInFlight);
+    EXPECT_EQ(w.StatusLabel->text(), "Status: Attempting to connect to QN Server...");
+    EXPECT_FALSE(w.ConnectProgressWheel->isHidden());
+
+    // The job engine's time-out ends the request.
+    testenv::fakeTime().advance(server::kLongTimeoutMs - server::kShortTimeoutMs);
+    EXPECT_FALSE(state().isRequestInFlight);
+    EXPECT_EQ(trafficLines(), (QStringList { "-------------- doQNSCommand( QNServerValidate ) --------------",
+                                             "ImportTimeoutTimer - Timeout occurred on HTTP import" }));
+    EXPECT_EQ(newRequests().size(), 1);
+}
+
+TEST_F(LoopbackTest, TimeOutWithTheRetryFlagResendsOnceWithTheLongTimeOut)
+{
+    fault({ { "delay", 5 }, { "count", 2 } });
+    showTrafficMonitor();
+    state().QNServerIPAddress = peer->address();
+    state().isQNSTimeoutRetryAllowed = true;
+    ASSERT_TRUE(server::doQNSCommand(server::kQNSReadData, peer->address(), true));
+    ASSERT_TRUE(testenv::waitUntil([&] { return newRequests().size() == 1; }));
+
+    testenv::fakeTime().advance(server::kShortTimeoutMs);
+    EXPECT_FALSE(state().isQNSTimeoutRetryAllowed);
+    EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().period(), server::kLongTimeoutMs);
+    EXPECT_EQ(trafficLines(),
+              (QStringList { "-------------- doQNSCommand( QNReadData ) --------------",
+                             "-------------- doQNSCommand( QNReadData ) --------------",
+                             "QNServerTimeoutTimer (QNReadData) - Timeout occurred on QNServerSocket ++++++++++++++++++++++" }));
+    ASSERT_TRUE(testenv::waitUntil([&] { return newRequests().size() == 2; }));
+
+    // The re-sent command times out too: the socket is only closed.
+    testenv::fakeTime().advance(server::kLongTimeoutMs);
+    EXPECT_FALSE(server::qnServerChannel().QNServerSocket().isBusy());
+    testenv::drainEvents();
+    EXPECT_EQ(newRequests().size(), 2);
+    EXPECT_EQ(trafficLines().size(), 4); // plus the job engine's time-out
+}
+
+TEST_F(LoopbackTest, EmptyAnswersAreResentABoundedNumberOfTimes)
+{
+    fault({ { "http_status", 0 } });
+    server::QNServerDialog& w = server::qnServerDialogInstance();
+    ASSERT_TRUE(server::doQNSCommand(server::kQNSValidate, peer->address(), false));
+    fw::Timer& resend = server::qnServerChannel().QNServerResendTimer();
+    for (int repost = 1; repost <= server::kMaxEmptyAnswerReposts; ++repost) {
+        SCOPED_TRACE(repost);
+        ASSERT_TRUE(testenv::waitUntil([&] { return resend.mode() == fw::Timer::Single; }));
+        // Only the resend: the request stays in flight with its time-outs.
+        EXPECT_TRUE(state().isRequestInFlight);
+        EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Single);
+        testenv::fakeTime().advance(server::kResendDelayMs);
+        EXPECT_EQ(resend.mode(), fw::Timer::Off);
+    }
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(newRequests().size(), 1 + server::kMaxEmptyAnswerReposts);
+    EXPECT_EQ(w.StatusLabel->text(), "Status: QN Server is unreachable...");
+    EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Off);
+    EXPECT_EQ(neighbours->activityLog, QStringList { "QNServer: Could not connect to QN Server" });
+}
+
+TEST_F(LoopbackTest, AReplyNamingAnotherCommandLeavesTheTimeOutRunning)
+{
+    fault({ { "reply_command", "QNPing" }, { "count", 1 } });
+    showTrafficMonitor();
+    server::QNServerDialog& w = server::qnServerDialogInstance();
+    w.IPAddressTextField->setText(peer->address());
+    w.ConnectWithQNSButton->push();
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(trafficLines(), (QStringList { "-------------- doQNSCommand( QNServerValidate ) --------------",
+                                             "******-------- QNSCmdReply( QNPing ) ---------******",
+                                             "QNPing command received" }));
+    EXPECT_EQ(w.StatusLabel->text(), "Status: Attempting to connect to QN Server...");
+    EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
+    EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Single);
+    EXPECT_TRUE(state().isQNServerConnectPending);
+}
+
+// A peer that closes without answering: the request ends without a word
+// to the user or the activity log, and the queued job gives back its entry.
+TEST_F(LoopbackTest, PeerClosingWithoutAnswerIsSilent)
+{
+    // Every request (Qt tries a dropped request once more by itself).
+    fault({ { "drop", true } });
+    showTrafficMonitor();
+    neighbours->queuedJob = true;
+    neighbours->queue = QStringList { "Import XXXQNServerSyncDownloadXXX", "Export XXXQNServerSyncUploadXXX" };
+    server::QNServerDialog& w = server::qnServerDialogInstance();
+    ASSERT_TRUE(server::doQNSCommand(server::kQNSReadData, peer->address(), false));
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(trafficLines().last(), "QN Server socket error: 102");
+    EXPECT_EQ(w.StatusLabel->text(), "Status:");
+    EXPECT_TRUE(neighbours->activityLog.isEmpty());
+    EXPECT_EQ(neighbours->queue, QStringList { "Export XXXQNServerSyncUploadXXX" });
+}
+} // namespace
+} // namespace servertest

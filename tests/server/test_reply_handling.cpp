@@ -1,0 +1,245 @@
+// The reply handling and the channel's own handlers, driven directly with
+// sealed pages: the branches that need no particular server, the socket
+// error codes, and the job queue entry a request gives back once.
+
+#include "server/command_envelope.h"
+#include "server/monitor_dialog.h"
+#include "server/reply_handling.h"
+#include "server/request_channel.h"
+#include "server/server_state.h"
+#include "server/settings_dialog.h"
+#include "server/tagged_text.h"
+#include "server_test_support.h"
+#include "support/fakes_ui.h"
+
+namespace servertest {
+namespace {
+
+using server::state;
+
+QByteArray page(const QList<std::pair<QString, QString>>& fields)
+{
+    QString text;
+    for (const auto& [tag, value] : fields)
+        text += server::taggedElement(tag, value);
+    return "<html><Data>" + server::encryptQNSCommand(text).toLatin1() + "</Data></html>";
+}
+
+class ReplyTest : public ServerTest {
+protected:
+    server::QNServerDialog& window() { return server::qnServerDialogInstance(); }
+
+    // A command in flight as doQNSCommand leaves it, without any traffic.
+    void inFlight(int code)
+    {
+        state().isRequestInFlight = true;
+        state().currentQNSCommandName = server::qnsCommandName(code);
+        server::qnServerChannel().QNServerTimeoutTimer().setMode(fw::Timer::Single);
+    }
+    void receive(const QByteArray& content, int status = 200)
+    {
+        server::QNServerSocket_PageReceived(server::qnServerChannel().QNServerSocket(), QString(), status, {},
+                                            content);
+    }
+    // Posts for real to a port nothing answers, then drops the request at
+    // once: what follows is driven by hand.
+    void postAndDrop(int code)
+    {
+        ASSERT_TRUE(server::doQNSCommand(code, "127.0.0.1:9", false));
+        server::qnServerChannel().QNServerSocket().close();
+    }
+    fw::Timer& timeout() { return server::qnServerChannel().QNServerTimeoutTimer(); }
+};
+
+TEST_F(ReplyTest, StatusWordsThatAreNotSuccess)
+{
+    struct Case {
+        QString command;
+        QString status;
+        QString shown;
+    };
+    const Case cases[] = {
+        { "QNServerValidate", "ServerBusy", "Status: QN Server reply: ServerBusy" },
+        { "QNUserLogin", "RegoRefused", "Status: QN Server reply: RegoRefused" },
+        { "QNBogus", "OK", "Status: QN Server command error" },
+        { "", "", "Status: QN Server command error" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command.toStdString());
+        inFlight(server::kQNSValidate);
+        receive(page({ { "QNSCmdReply", c.command }, { "QNSStatus", c.status } }));
+        EXPECT_EQ(window().StatusLabel->text(), c.shown);
+        EXPECT_FALSE(state().isRequestInFlight);
+        EXPECT_FALSE(state().isQNServerValidated);
+        EXPECT_FALSE(window().RegisterWithQNSButton->isEnabled());
+    }
+}
+
+TEST_F(ReplyTest, OtherHttpStatusesOnlyEndTheRequest)
+{
+    for (const int status : { 404, 500, 302 }) {
+        SCOPED_TRACE(status);
+        window().setStatusLabel("before");
+        window().ConnectProgressWheel->show();
+        inFlight(server::kQNSValidate);
+        // A 404 that does not say "Error 4", and pages of other statuses.
+        receive(page({ { "QNSCmdReply", "QNServerValidate" }, { "QNSStatus", "ValidateSuccess" } }), status);
+        EXPECT_EQ(window().StatusLabel->text(), "Status: before");
+        EXPECT_TRUE(window().ConnectProgressWheel->isHidden());
+        EXPECT_FALSE(state().isRequestInFlight);
+        // Only a 404's reply takes part in the time-out match.
+        EXPECT_EQ(timeout().mode(), status == 404 ? fw::Timer::Off : fw::Timer::Single);
+        EXPECT_FALSE(state().isQNServerValidated);
+    }
+}
+
+// The news of a validate reply: kept after Connect (shown later), and
+// handed to the news window by a revalidation when it was asked for.
+TEST_F(ReplyTest, ServerNews)
+{
+    const QList<std::pair<QString, QString>> server {
+        { "QNSCmdReply", "QNServerValidate" }, { "QNSStatus", "ValidateSuccess" },
+        { "QNSOrganization", "Org" }, { "QNSIPAddress", "10.0.0.1" }, { "QNSComputerName", "qns" },
+        { "QNSComputerSignature", "sig" }, { "QNSNextSyncPeriod", "2" } };
+    auto withNews = [&](const QString& news) {
+        auto fields = server;
+        fields.append({ "QNSNews", news });
+        return page(fields);
+    };
+
+    state().QNServerNewsText = "older";
+    state().isQNServerConnectPending = true;
+    receive(page(server));
+    EXPECT_TRUE(state().QNServerNewsText.isEmpty()); // an empty news empties it after Connect
+    state().isQNServerConnectPending = true;
+    receive(withNews("Hello"));
+    EXPECT_EQ(state().QNServerNewsText, "news-file:Hello");
+    EXPECT_TRUE(neighbours->newsShown.isEmpty());
+
+    // Revalidations against the registered server.
+    state().QNServerOrganisation = "Org";
+    state().QNServerIPAddress = "10.0.0.1:11400";
+    state().QNServerComputerName = "qns";
+    state().QNServerComputerSignature = "sig";
+    state().QNServerNextSyncPeriod = "2";
+    receive(page(server));
+    EXPECT_TRUE(state().isQNServerValidated);
+    EXPECT_EQ(state().QNServerNewsText, "news-file:Hello"); // no news leaves it
+    receive(withNews("Second"));
+    EXPECT_EQ(state().QNServerNewsText, "news-file:Second");
+    EXPECT_TRUE(neighbours->newsShown.isEmpty()); // not asked for
+    state().isQNServerNewsRequested = true;
+    receive(withNews("Third"));
+    receive(withNews("Fourth"));
+    EXPECT_EQ(neighbours->newsShown, QStringList { "news-file:Third" });
+    EXPECT_FALSE(state().isQNServerNewsRequested);
+}
+
+TEST_F(ReplyTest, SocketErrorCodes)
+{
+    struct Case {
+        int code;
+        QString status;
+        bool logged;
+    };
+    const Case cases[] = {
+        { 102, "Status: before", false },
+        { 103, "Status: QN Server is unreachable...", true },
+        { 22, "Status: Secure connection to QN Server failed", true },
+        { 5, "Status: before", true },
+    };
+    showTrafficMonitor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        neighbours->activityLog.clear();
+        window().setStatusLabel("before");
+        window().ConnectProgressWheel->show();
+        inFlight(server::kQNSValidate);
+        server::qnServerChannel().ImportTimeoutTimer().setMode(fw::Timer::Single);
+        server::qnServerChannel().QNServerSocket_Error(c.code);
+        EXPECT_EQ(window().StatusLabel->text(), c.status);
+        EXPECT_EQ(window().ConnectProgressWheel->isHidden(), c.code == 103 || c.code == 22);
+        EXPECT_FALSE(state().isRequestInFlight);
+        EXPECT_EQ(timeout().mode(), fw::Timer::Off);
+        EXPECT_EQ(server::qnServerChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
+        EXPECT_EQ(trafficLines().last(), QStringLiteral("QN Server socket error: %1").arg(c.code));
+        EXPECT_EQ(neighbours->activityLog.size(), c.logged ? 1 : 0);
+    }
+}
+
+TEST_F(ReplyTest, ConnectedNamesTheSyncJob)
+{
+    struct Case {
+        const char* job;
+        const char* onlineSync;
+    };
+    for (const Case c : { Case { "XXXQNServerSyncDownloadXXX", "Status: Downloading data..." },
+                          Case { "XXXQNServerSyncUploadXXX", "Status: Uploading synchronized data..." },
+                          Case { "My job", "" } }) {
+        neighbours->jobName = c.job;
+        neighbours->onlineSyncStatus.clear();
+        server::qnServerChannel().QNServerSocket_Connected();
+        EXPECT_EQ(neighbours->autoDistributionStatus, "Status: Connected to QN Server...");
+        EXPECT_EQ(neighbours->onlineSyncStatus, c.onlineSync);
+    }
+}
+
+// A queued job's request gives its queue entry back once: not again when
+// both time-outs run out and the re-sent command fails, and not at all when
+// the head is no longer its entry.
+TEST_F(ReplyTest, AQueuedJobsEntryLeavesTheQueueOnce)
+{
+    neighbours->queuedJob = true;
+    const QString download = "Import XXXQNServerSyncDownloadXXX";
+    const QString upload = "Export XXXQNServerSyncUploadXXX";
+
+    neighbours->queue = QStringList { download, upload };
+    postAndDrop(server::kQNSReadData);
+    server::qnServerChannel().QNServerSocket_Error(103);
+    server::qnServerChannel().ImportTimeoutTimer_Action();
+    EXPECT_EQ(neighbours->queue, QStringList { upload });
+    EXPECT_EQ(neighbours->headRemovals, 1);
+
+    // Both 120 s time-outs: the job engine's runs first and frees the
+    // entry, the channel's re-sends; the re-sent command's failure must not
+    // take the upload's entry.
+    neighbours->headRemovals = 0;
+    neighbours->queue = QStringList { download, upload };
+    state().QNServerIPAddress = "127.0.0.1:9";
+    state().isQNSTimeoutRetryAllowed = true;
+    postAndDrop(server::kQNSReadData);
+    testenv::fakeTime().advance(server::kLongTimeoutMs);
+    server::qnServerChannel().QNServerSocket().close();
+    EXPECT_TRUE(state().isRequestInFlight); // the re-sent command is in flight
+    EXPECT_EQ(neighbours->queue, QStringList { upload });
+    server::qnServerChannel().QNServerSocket_Error(103);
+    EXPECT_EQ(neighbours->queue, QStringList { upload });
+    EXPECT_EQ(neighbours->headRemovals, 1);
+
+    // The head changed meanwhile: nothing is removed.
+    neighbours->headRemovals = 0;
+    neighbours->queue = QStringList { download };
+    postAndDrop(server::kQNSReadData);
+    neighbours->queue = QStringList { upload };
+    server::qnServerChannel().QNServerSocket_Error(103);
+    EXPECT_EQ(neighbours->queue, QStringList { upload });
+    EXPECT_EQ(neighbours->headRemovals, 0);
+
+    // A request of a job that did not come from the queue owes nothing.
+    neighbours->queuedJob = false;
+    neighbours->queue = QStringList { download };
+    postAndDrop(server::kQNSReadData);
+    server::qnServerChannel().QNServerSocket_Error(103);
+    EXPECT_EQ(neighbours->queue, QStringList { download });
+}
+
+TEST(SyncPeriod, OnlyDecimalHoursCount)
+{
+    for (const char* good : { "2", "1.5", "0", "24" })
+        EXPECT_TRUE(server::isSyncPeriodText(good)) << good;
+    for (const char* bad : { "", "abc", "2h", "-1", "1.", ".5", " 2" })
+        EXPECT_FALSE(server::isSyncPeriodText(bad)) << bad;
+}
+
+} // namespace
+} // namespace servertest
