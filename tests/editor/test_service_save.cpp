@@ -9,6 +9,8 @@
 
 #include "crypto/data_file.h"
 #include "crypto/core_block.h"
+#include "distribution/job_list.h"
+#include "editor/export_jobs.h"
 #include "editor/service_save.h"
 #include "framework/text/encoding.h"
 #include "framework/text/text.h"
@@ -17,6 +19,7 @@
 #include "store/data_text_writer.h"
 #include "store/settings_dictionary.h"
 #include "store/store_state.h"
+#include "transfer/transfer_state.h"
 
 namespace {
 
@@ -263,6 +266,40 @@ TEST_F(SaveDetails, RenameReportsTheOldCategory)
     o = saveService(renamed, SaveMode::Update, edited);
     EXPECT_TRUE(o.renamed);
     EXPECT_EQ(o.oldCategory, "Work");
+}
+
+// The export jobs a save starts: on-every-change exports of the category
+// (or of a renamed service's old category) run, periodic ones are made due
+// again, manual exports and imports stay; nothing while distribution is off.
+TEST_F(SaveDetails, ExportJobsOfTheSavedCategories)
+{
+    distribution::JobListState& jobs = distribution::jobs();
+    jobs.ImportExportNameArray = {"A", "B", "C", "D", "E", "F", "G"};
+    jobs.ImportExportTypeArray = {"Export", "export", "Export", "Import", "Export", "Export", "Export"};
+    jobs.ImportExportEveryArray = {"OnEveryChange", "Every 30", "Manually", "OnEveryChange", "OnEveryChange",
+                                   "onEveryChange", "Every 5"};
+    jobs.ImportExportCategoriesArray = {"Work\tMail", "Mail\twork", "Work", "Work", "Workshop", "Leisure", "Leisure"};
+    struct {
+        bool enabled;
+        const char* category;
+        const char* oldCategory;
+        std::vector<int32_t> runs;
+        fw::Array<QString> upToDateAfter;
+    } cases[] = {
+        {true, "Work", "", {0}, {"G"}},
+        {true, "Work", "leisure", {0, 5}, {}},
+        {true, "Mail", "", {0}, {"G"}},
+        {true, "Shop", "", {}, {"B", "G"}},
+        {false, "Work", "Leisure", {}, {"B", "G"}},
+    };
+    for (const auto& c : cases) {
+        store::state().EnableAutoDistribution = c.enabled;
+        transfer::state().ExportedJobNameArray = {"B", "G"};
+        std::vector<int32_t> runs;
+        runExportJobsForSave(c.category, c.oldCategory, [&](int32_t j) { runs.push_back(j); });
+        EXPECT_EQ(runs, c.runs) << c.category << " " << c.oldCategory;
+        EXPECT_EQ(transfer::state().ExportedJobNameArray, c.upToDateAfter) << c.category << " " << c.oldCategory;
+    }
 }
 
 // What the editor saves survives the data file: written, read back,
