@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/menu_bar.h"
 #include "framework/loop/yield.h"
 #include "framework/text/text.h"
 
@@ -24,8 +25,11 @@ void QNServerMonitorDialog::layoutControls()
     setTitle(QStringLiteral("QN Server Monitor"));
     setWidth(kInitialWidth);
     setHeight(kInitialHeight);
-    // Only the height can change.
-    setMinimumSize(kInitialWidth, kInitialHeight);
+    showMenuBar(app::menuInstance());
+    // Only the height can change; the limits are the content area's, below
+    // the menu bar.
+    const int bar = QWidget::height() - height();
+    setMinimumSize(kInitialWidth, kInitialHeight + bar);
     setMaximumWidth(kInitialWidth);
 
     DoneButton = new fw::PushButton(this, QStringLiteral("Done"));

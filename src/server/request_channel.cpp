@@ -181,6 +181,7 @@ void QNServerChannel::ImportTimeoutTimer_Action()
     state().isRequestInFlight = false;
     writeTrafficLine(QStringLiteral("ImportTimeoutTimer - Timeout occurred on HTTP import"));
     releaseQueueEntry();
+    neighbours().setAutoDistributionStatus(QStringLiteral("Error: Could not download QND file (timeout)"));
 }
 
 QNServerChannel& qnServerChannel()

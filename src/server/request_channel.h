@@ -15,9 +15,10 @@
 // the socket's event handlers. The reply itself is handled by
 // QNServerSocket_PageReceived (reply_handling.h).
 //
-// The socket and timers belong with the main window; until the main window
-// holds them, this channel object does, and the main window reaches them
-// through qnServerChannel(). The job engine's ImportTimeoutTimer is reached
+// The socket and its two timers are the main window's QNServerSocket,
+// QNServerTimeoutTimer and QNServerResendTimer; this channel object holds
+// them and binds their events, and the main window reaches them through
+// qnServerChannel(). The job engine's ImportTimeoutTimer is reached
 // through Neighbours::startImportTimeout/stopImportTimeout; the channel
 // keeps a stand-in for it until the job engine supplies its own.
 namespace server {
@@ -62,8 +63,10 @@ public:
     void QNServerTimeoutTimer_Action();
     void QNServerResendTimer_Action();
     // The stand-in ImportTimeoutTimer's action: what the job engine's
-    // time-out does for a central-server command (the request is over and
-    // gives back its queue entry).
+    // time-out does for a central-server command (the request is over, it
+    // gives back its queue entry, the auto-distribution status says so).
+    // The job engine's own action must do the same, through
+    // releaseQueueEntry().
     void ImportTimeoutTimer_Action();
 
 private:

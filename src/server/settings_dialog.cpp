@@ -1,5 +1,6 @@
 #include "server/settings_dialog.h"
 
+#include "app/menu_bar.h"
 #include "framework/platform.h"
 #include "framework/system/system_info.h"
 #include "server/address_checks.h"
@@ -90,6 +91,9 @@ void QNServerDialog::layoutControls()
     setTitle(QStringLiteral("QN Server Connection"));
     setWidth(kWindowWidth);
     setHeight(kWindowHeight);
+    app::Menu& bar = app::menuInstance();
+    showMenuBar(bar);
+    // Not resizable; the menu bar sits above the content area.
     setFixedSize(QWidget::size());
     createControls0();
     createControls1();
