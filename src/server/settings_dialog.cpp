@@ -1,6 +1,7 @@
 #include "server/settings_dialog.h"
 
 #include "app/menu_bar.h"
+#include "app/utilities.h"
 #include "framework/platform.h"
 #include "framework/system/system_info.h"
 #include "server/address_checks.h"
@@ -203,30 +204,24 @@ void QNServerDialog::onOpen()
     ComputerNameLabel->setText(system.computerName());
 }
 
-bool itsAControlKey(const QString& key)
-{
-    return key.size() == 1
-        && (key[0] == QChar(8) || key[0] == QChar(127) || key[0] == QChar(28) || key[0] == QChar(29));
-}
-
 bool QNServerDialog::IPAddressTextField_KeyDown(const QString& key)
 {
-    return !(isAddressText(key) || itsAControlKey(key));
+    return !(isAddressText(key) || app::itsAControlKey(key));
 }
 
 bool QNServerDialog::UserNameTextField_KeyDown(const QString& key)
 {
-    return !(isValidNameText(key) || itsAControlKey(key));
+    return !(isValidNameText(key) || app::itsAControlKey(key));
 }
 
 bool QNServerDialog::DeptTextField_KeyDown(const QString& key)
 {
-    return !(isValidNameText(key) || itsAControlKey(key));
+    return !(isValidNameText(key) || app::itsAControlKey(key));
 }
 
 bool QNServerDialog::EmailAddressTextField_KeyDown(const QString& key)
 {
-    return !(isValidEmailText(key) || itsAControlKey(key));
+    return !(isValidEmailText(key) || app::itsAControlKey(key));
 }
 
 bool QNServerDialog::sendFromWindow(int code, bool shortTimeout, fw::ProgressWheel* wheel,

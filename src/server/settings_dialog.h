@@ -95,8 +95,4 @@ void showQNServerUnreachable();
 // failed) got no command: the settings window says so, both wheels hidden.
 void showQNServerUntrusted(const QString& reason);
 
-// The framework's control keys that every field takes: backspace (8),
-// delete (127) and the left and right arrows (28, 29).
-bool itsAControlKey(const QString& key);
-
 } // namespace server
