@@ -1,0 +1,147 @@
+// The one-second housekeeping tick: the idle lock runs the unlock modally
+// from inside the tick while the tick keeps running, and the quit watch.
+#include "lock_test.h"
+
+#include "app/app_state.h"
+#include "app/utilities.h"
+#include "lock/lock_state.h"
+#include "lock/main_window_link.h"
+#include "lock/master_password_dialog.h"
+#include "lock/master_recovery_entry_dialog.h"
+#include "mainwindow/main_window.h"
+#include "support/fakes_ui.h"
+
+using namespace locktest;
+
+namespace {
+
+const QString kPassword = QStringLiteral("Idle-Pw");
+
+class IdleLock : public LockTest {
+protected:
+    // The program unlocked and running: the tick on, start-up finished, the
+    // main window shown, the idle countdown armed now.
+    void startUnlocked(double autoLockMs)
+    {
+        writeDataFile(kPassword, {}, {});
+        startWith(prefsFile());
+        store::state().AutoLockTime = autoLockMs;
+        testenv::fakeModalHook().on<lock::MasterPasswordDialog>([](lock::MasterPasswordDialog& w) {
+            w.MasterPasswordField().setText(kPassword);
+            w.EnterButton().push();
+        });
+        main().displayMasterPasswordDialog();
+        ASSERT_TRUE(lock::state().SessionUnlocked);
+        main().SecondTimer().setMode(fw::Timer::Multiple);
+        store::state().StartupComplete = true;
+        testenv::fakeModalHook().started.clear();
+    }
+};
+
+} // namespace
+
+TEST_F(IdleLock, LocksAfterTheIdleTimeAndTheTickRunsOnInsideTheUnlock)
+{
+    startUnlocked(60000);
+    const double deadline = app::state().AutoLockDeadline;
+    ASSERT_GT(deadline, 0);
+
+    // Nothing at 60 s: the lock falls due only strictly after the deadline.
+    testenv::fakeTime().advance(60000);
+    EXPECT_TRUE(testenv::fakeModalHook().started.isEmpty());
+    EXPECT_TRUE(main().isVisible());
+
+    int ticksInside = 0;
+    QStringList attempts;
+    testenv::fakeModalHook().on<lock::MasterPasswordDialog>([&](lock::MasterPasswordDialog& w) {
+        EXPECT_FALSE(main().isVisible());
+        EXPECT_FALSE(lock::state().SessionUnlocked);
+        // The tick goes on while the unlock window waits: the countdown to
+        // the quarter minute runs down and switches the scheduler's timer on.
+        jobs->setSecondsToQuarterReset(3);
+        lock::state().NewsFetchAge = 1;
+        testenv::fakeTime().advance(5000);
+        ticksInside = lock::state().NewsFetchAge - 1;
+        EXPECT_EQ(jobs->secondsToQuarterReset(), 0);
+        EXPECT_EQ(main().QuarterMinuteTimer().mode(), fw::Timer::Multiple);
+        // The unlock window counts as a visible window: no quit.
+        EXPECT_EQ(main().InvisibleWindowsCount, 8);
+        EXPECT_EQ(app::quitTimer().mode(), fw::Timer::Off);
+        // No second lock from the later ticks.
+        EXPECT_EQ(testenv::fakeModalHook().started.size(), 1);
+
+        w.MasterPasswordField().setText(QStringLiteral("idle-pw"));
+        w.EnterButton().push();
+        attempts.append(w.isVisible() ? QStringLiteral("refused") : QStringLiteral("in"));
+        w.MasterPasswordField().setText(kPassword);
+        w.EnterButton().push();
+        attempts.append(w.isVisible() ? QStringLiteral("refused") : QStringLiteral("in"));
+    });
+    testenv::fakeTime().advance(1000);
+
+    EXPECT_EQ(testenv::fakeModalHook().started, QStringList{QStringLiteral("MasterPasswordDialog")});
+    EXPECT_GE(ticksInside, 5);
+    EXPECT_EQ(attempts, (QStringList{"refused", "in"}));
+    EXPECT_TRUE(lock::state().SessionUnlocked);
+    EXPECT_TRUE(main().isVisible());
+    EXPECT_GT(app::state().AutoLockDeadline, deadline) << "the countdown starts again after the unlock";
+    EXPECT_FALSE(app::state().AutoLockSuspended);
+
+    // The tick survived the lock: with no window shown the program quits
+    // on the eighth tick.
+    main().hide();
+    testenv::fakeTime().advance(7000);
+    EXPECT_EQ(app::quitTimer().mode(), fw::Timer::Off);
+    testenv::fakeTime().advance(1000);
+    EXPECT_EQ(app::quitTimer().mode(), fw::Timer::Single);
+}
+
+TEST_F(IdleLock, NeverLocksWithoutAnIdleTimeOrWhileSuspended)
+{
+    startUnlocked(0);
+    testenv::fakeTime().advance(3600 * 1000);
+    EXPECT_TRUE(testenv::fakeModalHook().started.isEmpty());
+
+    store::state().AutoLockTime = 20000;
+    app::resetAutoLockTimer();
+    app::state().AutoLockSuspended = true; // a modal window of the program is up
+    testenv::fakeTime().advance(60000);
+    EXPECT_TRUE(testenv::fakeModalHook().started.isEmpty());
+    EXPECT_TRUE(lock::state().SessionUnlocked);
+}
+
+TEST_F(IdleLock, ActivationRestartsTheCountdownAndReleasesTheScheduler)
+{
+    startUnlocked(20000);
+    lock::detail::setModalDialogOpen(true);
+    testenv::fakeTime().advance(15000);
+    main().Event_Activate();
+    EXPECT_TRUE(main().ForeMost);
+    EXPECT_FALSE(lock::detail::modalDialogOpen());
+    testenv::fakeTime().advance(15000);
+    EXPECT_TRUE(testenv::fakeModalHook().started.isEmpty()) << "30 s idle, but only 15 s since the activation";
+    main().Event_Deactivate();
+    EXPECT_FALSE(main().ForeMost);
+}
+
+TEST_F(IdleLock, QuitWatchCountsOnlyAfterStartUpAndResetsOnAVisibleWindow)
+{
+    startUnlocked(0);
+    main().hide();
+    store::state().StartupComplete = false;
+    testenv::fakeTime().advance(20000);
+    EXPECT_EQ(main().InvisibleWindowsCount, 8);
+
+    store::state().StartupComplete = true;
+    testenv::fakeTime().advance(5000);
+    EXPECT_EQ(main().InvisibleWindowsCount, 3);
+    // The hidden master-password editor counts once it is shown.
+    lock::masterRecoveryEntryDialogInstance().show();
+    testenv::fakeTime().advance(1000);
+    EXPECT_EQ(main().InvisibleWindowsCount, 8);
+    lock::masterRecoveryEntryDialogInstance().hide();
+    testenv::fakeTime().advance(7000);
+    EXPECT_EQ(app::quitTimer().mode(), fw::Timer::Off);
+    testenv::fakeTime().advance(1000);
+    EXPECT_EQ(app::quitTimer().mode(), fw::Timer::Single);
+}
