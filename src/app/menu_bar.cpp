@@ -156,8 +156,7 @@ fw::MenuItem* FileQuit() { return itemOfKind("FileQuit", fw::MenuItemKind::Quit)
 
 void resetMenuInstanceForTesting()
 {
-    delete global().data();
-    global() = nullptr;
+    releaseMenuInstance();
 }
 
 } // namespace app

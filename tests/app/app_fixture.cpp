@@ -1,0 +1,151 @@
+#include "app_fixture.h"
+
+#include <QDir>
+
+#include "app/app_state.h"
+#include "app/menu_bar.h"
+#include "app/program_entry.h"
+#include "crypto/data_file.h"
+#include "distribution/job_list.h"
+#include "framework/loop/application.h"
+#include "info/message_windows.h"
+#include "lock/lock_neighbours.h"
+#include "lock/lock_state.h"
+#include "lock/master_password_dialog.h"
+#include "lock/master_recovery_entry_dialog.h"
+#include "mainwindow/frame_neighbours.h"
+#include "mainwindow/service_list_state.h"
+#include "server/neighbours.h"
+#include "server/request_channel.h"
+#include "server/server_state.h"
+#include "server/settings_dialog.h"
+#include "server/settings_file.h"
+#include "store/account_defaults.h"
+#include "store/data_text_writer.h"
+#include "store/store_state.h"
+#include "store/window_controls.h"
+#include "support/fakes_ui.h"
+#include "themes/button_style.h"
+#include "transfer/transfer_state.h"
+
+namespace apptest {
+
+void resetProgramState()
+{
+    if (transfer::state().DistributionLogStream)
+        transfer::state().DistributionLogStream->close();
+    app::resetState();
+    store::resetState();
+    store::resetWindowControls();
+    lock::resetState();
+    lock::resetNeighbours();
+    mainwindow::resetNeighbours();
+    mainwindow::resetListState();
+    server::resetState();
+    server::setNeighbours(nullptr);
+    server::destroyQNServerChannel();
+    transfer::resetState();
+    info::resetState();
+    distribution::resetJobs();
+    themes::resetState();
+    app::releaseMenuInstance();
+    fw::Application::resetQuittingForTesting();
+}
+
+void AppTest::SetUp()
+{
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(QDir().mkdir(runtimeFolder()));
+    QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    dataEnv_ = std::make_unique<testenv::ScopedEnv>("QUENDREL_DATA_DIR", dataFolder().path().toUtf8());
+    runtimeEnv_ = std::make_unique<testenv::ScopedEnv>("XDG_RUNTIME_DIR", runtimeFolder().toUtf8());
+    testenv::fakeSpecialFolders()->reset();
+    resetProgramState();
+    app::installProgramNeighbours();
+    app_ = std::make_unique<app::App>();
+    app::menuInstance();
+}
+
+void AppTest::TearDown()
+{
+    testenv::destroyAllWindows();
+    app_.reset();
+    resetProgramState();
+    runtimeEnv_.reset();
+    dataEnv_.reset();
+}
+
+void AppTest::writeServerSettings()
+{
+    if (!dataFolder().exists()) {
+        ASSERT_TRUE(dataFolder().createAsFolder());
+    }
+    server::ServerState& s = server::state();
+    s.QNServerSettingsFile = dataFolder().child(QStringLiteral("QNServer.txt"));
+    s.QNServerIPAddress = QStringLiteral("127.0.0.1");
+    s.QNServerUserName = QStringLiteral("Tester");
+    server::saveQNServerPrefs();
+    ASSERT_TRUE(s.QNServerSettingsFile.exists());
+    // The launch reads the file afresh.
+    server::resetState();
+}
+
+void AppTest::writeDataFile(const QString& password)
+{
+    if (!dataFolder().exists()) {
+        ASSERT_TRUE(dataFolder().createAsFolder());
+    }
+    store::setDefaultPreferences(QStringLiteral("Default"));
+    store::StoreState& s = store::state();
+    s.MasterPassword = password;
+    s.ServiceNameArray.append(QStringLiteral("Mail"));
+    s.ServiceTypeArray.append(QStringLiteral("Username/Password"));
+    s.ServiceUsernameArray.append(QStringLiteral("alice"));
+    s.ServicePasswordArray.append(QStringLiteral("secret"));
+    s.ServiceNotesArray.append(QString());
+    s.ServiceCategoryArray.append(QStringLiteral("Unsorted"));
+    s.ServiceSubCategoryArray.append(QString());
+    s.ServiceWebAddressArray.append(QString());
+    s.ServiceUpdateTimeArray.append(QStringLiteral("3800000000"));
+    s.ServiceUseCountArray.append(0);
+    s.ServiceLastUseTimeArray.append(QStringLiteral("0"));
+    const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
+    QString error;
+    crypto::saveEncryptedDataFile(prefsFile(), text.toUtf8(), false, crypto::SaveGuard::Always, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(prefsFile().exists());
+    // The launch starts from nothing.
+    store::resetState();
+    lock::resetState();
+}
+
+QStringList AppTest::dataFolderEntries() const
+{
+    QStringList names;
+    for (const fw::FolderItem& item : dataFolder().trueItems())
+        names << item.name();
+    return names;
+}
+
+void AppTest::launch()
+{
+    application().Event_Open();
+    application().Event_NewDocument();
+}
+
+void AppTest::quitAtServerSettings()
+{
+    testenv::fakeModalHook().on<server::QNServerDialog>([](server::QNServerDialog& w) { w.DoneButton->push(); });
+}
+
+void AppTest::closeMasterPasswordEditor()
+{
+    testenv::fakeModalHook().on<lock::MasterRecoveryEntryDialog>([](lock::MasterRecoveryEntryDialog& w) { w.hide(); });
+}
+
+void AppTest::closeUnlockWindow()
+{
+    testenv::fakeModalHook().on<lock::MasterPasswordDialog>([](lock::MasterPasswordDialog& w) { w.hide(); });
+}
+
+} // namespace apptest

@@ -1,0 +1,350 @@
+// The launch and the document events, driven in-process with the fake
+// clock, timers and modal hook.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "app/app_state.h"
+#include "app/menu_bar.h"
+#include "app/monitor_dialog.h"
+#include "app/program_entry.h"
+#include "app_fixture.h"
+#include "framework/system/single_instance.h"
+#include "framework/time/clock.h"
+#include "info/message_windows.h"
+#include "lock/lock_state.h"
+#include "lock/master_password_dialog.h"
+#include "lock/master_recovery_entry_dialog.h"
+#include "mainwindow/main_window.h"
+#include "prefs/preferences_dialog.h"
+#include "server/command_envelope.h"
+#include "server/server_state.h"
+#include "server/settings_dialog.h"
+#include "store/splash_dialog.h"
+#include "store/store_state.h"
+#include "support/fakes_system.h"
+#include "support/fakes_ui.h"
+
+namespace apptest {
+namespace {
+
+using testenv::fakeMessageBox;
+using testenv::fakeModalHook;
+using testenv::fakeTime;
+using testenv::loopExitCount;
+
+QStringList modalWindowsStarted()
+{
+    return fakeModalHook().started;
+}
+
+// What every path of the launch ends with.
+void expectLastStepsDone()
+{
+    ASSERT_TRUE(app::SyncMenu());
+    ASSERT_TRUE(app::BackupMenu());
+    EXPECT_TRUE(app::SyncMenu()->isClosed());
+    EXPECT_TRUE(app::BackupMenu()->isClosed());
+    EXPECT_FALSE(app::QNServerMenu()->isClosed());
+    EXPECT_EQ(info::newsDialogInstance().title(), QStringLiteral("Security News / Policy"));
+    EXPECT_TRUE(store::state().GetNewsOnLaunch);
+    EXPECT_TRUE(prefs::preferencesDialogInstance().UserAccountGroupBox().isHidden());
+}
+
+// The quit timer ends the program 100 ms after it was switched on, not
+// before.
+void expectQuitAfter100ms()
+{
+    ASSERT_TRUE(app::state().QuitTimer);
+    EXPECT_EQ(app::state().QuitTimer->mode(), fw::Timer::Single);
+    const int before = loopExitCount();
+    fakeTime().advance(99);
+    EXPECT_EQ(loopExitCount(), before);
+    fakeTime().advance(1);
+    EXPECT_EQ(loopExitCount(), before + 1);
+    EXPECT_TRUE(app::state().QuitRequested);
+}
+
+TEST_F(AppTest, FreshDataFolderWithoutServerSettingsAsksForThemAndQuitWritesNothing)
+{
+    ASSERT_FALSE(dataFolder().exists());
+    quitAtServerSettings();
+    launch();
+
+    EXPECT_TRUE(dataFolder().exists());
+    EXPECT_FALSE(app::state().DataFolderExisted);
+    EXPECT_EQ(modalWindowsStarted(), QStringList{ QStringLiteral("QNServerDialog") });
+    EXPECT_EQ(server::qnServerDialogInstance().DoneButton->caption(), QStringLiteral("Quit"));
+    EXPECT_TRUE(application().isCustomQuitImmediately);
+    EXPECT_TRUE(app::state().OpenEventFinished);
+    // Quit chosen: no splash, and the document event holds back.
+    EXPECT_FALSE(store::splashDialogInstance().isVisible());
+    EXPECT_TRUE(store::state().PrefsFile.isNil());
+    EXPECT_FALSE(store::state().StartupComplete);
+    expectLastStepsDone();
+    EXPECT_TRUE(dataFolderEntries().isEmpty()) << dataFolderEntries().join(u',').toStdString();
+
+    expectQuitAfter100ms();
+    // Quitting closes every window; none of them writes.
+    EXPECT_TRUE(dataFolderEntries().isEmpty()) << dataFolderEntries().join(u',').toStdString();
+    EXPECT_TRUE(fakeMessageBox().texts().isEmpty()) << fakeMessageBox().texts().join(u'|').toStdString();
+}
+
+TEST_F(AppTest, ValidServerSettingsShowSplashThenMasterPasswordEditorOnFirstStart)
+{
+    writeServerSettings();
+    closeMasterPasswordEditor();
+
+    application().Event_Open();
+    EXPECT_TRUE(modalWindowsStarted().isEmpty());
+    EXPECT_TRUE(server::state().isQNServerMode);
+    store::SplashDialog& splash = store::splashDialogInstance();
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_EQ(splash.VersionText().text(), QStringLiteral("v8.2.5"));
+    EXPECT_EQ(app::state().SplashShownTicks, fw::ticks());
+    EXPECT_TRUE(dataFolder().child(QStringLiteral("Backups")).isDirectory());
+    EXPECT_TRUE(dataFolder().child(QStringLiteral("DistributionLog.txt")).exists());
+    EXPECT_EQ(mainwindow::mainWindowInstance().VersionText().text(), QStringLiteral("v8.2.5"));
+    EXPECT_EQ(mainwindow::mainWindowInstance().title(), QStringLiteral("Quendrel "));
+    expectLastStepsDone();
+
+    application().Event_NewDocument();
+    EXPECT_EQ(modalWindowsStarted(), QStringList{ QStringLiteral("MasterRecoveryEntryDialog") });
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_EQ(store::state().PrefsFile, prefsFile());
+    EXPECT_TRUE(store::state().EnableAutoDistribution);
+    // One validate command went to the configured server.
+    EXPECT_EQ(server::state().currentQNSCommandName, server::qnsCommandName(0));
+    EXPECT_EQ(mainwindow::mainWindowInstance().SecondTimer().mode(), fw::Timer::Multiple);
+    // No services: the quick-start help opens shortly.
+    EXPECT_EQ(mainwindow::mainWindowInstance().QuickStartHelpTimer().mode(), fw::Timer::Single);
+    EXPECT_TRUE(store::state().StartupComplete);
+    EXPECT_FALSE(application().newDocumentEventPending());
+}
+
+TEST_F(AppTest, ExistingDataFileLeadsToTheUnlockWindow)
+{
+    writeServerSettings();
+    writeDataFile();
+    QString splashStatus;
+    testenv::fakeModalHook().on<lock::MasterPasswordDialog>([&](lock::MasterPasswordDialog& w) {
+        splashStatus = store::splashDialogInstance().StatusText().text();
+        w.hide();
+    });
+    launch();
+
+    EXPECT_TRUE(app::state().DataFolderExisted);
+    EXPECT_EQ(modalWindowsStarted(), QStringList{ QStringLiteral("MasterPasswordDialog") });
+    EXPECT_EQ(splashStatus, QStringLiteral("Checking resources..."));
+    EXPECT_FALSE(store::state().StoredCoreBlock.isEmpty());
+    // Left without the password: the program is to quit.
+    ASSERT_TRUE(app::state().QuitTimer);
+    EXPECT_EQ(app::state().QuitTimer->mode(), fw::Timer::Single);
+}
+
+TEST_F(AppTest, SecondInstanceQuitsAtOnceAndLeavesTheFirstOnesLockAlone)
+{
+    fw::SingleInstanceLock first;
+    ASSERT_TRUE(first.tryEnter());
+    ASSERT_TRUE(first.path().startsWith(runtimeFolder()));
+
+    launch();
+
+    EXPECT_TRUE(app::state().SecondInstanceQuitting);
+    EXPECT_FALSE(app::state().OpenEventFinished);
+    EXPECT_TRUE(application().newDocumentEventPending());
+    EXPECT_TRUE(modalWindowsStarted().isEmpty());
+    EXPECT_FALSE(store::splashDialogInstance().isVisible());
+    EXPECT_FALSE(dataFolder().exists());
+    expectLastStepsDone();
+
+    expectQuitAfter100ms();
+    EXPECT_TRUE(first.isHeld());
+    EXPECT_TRUE(QFile::exists(first.path()));
+    fw::SingleInstanceLock third;
+    EXPECT_FALSE(third.tryEnter());
+}
+
+TEST_F(AppTest, OpeningACorruptDocumentSaysSoAndQuitsLeavingTheFileAlone)
+{
+    writeServerSettings();
+    const fw::FolderItem file = root().child(QStringLiteral("Foreign.qne"));
+    const QByteArray bytes("not a Quendrel data file\r");
+    {
+        QFile f(file.path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    application().Event_Open();
+    application().Event_OpenDocument(file);
+
+    EXPECT_EQ(fakeMessageBox().texts(), QStringList{ QStringLiteral("The selected Quendrel data file is corrupt.") });
+    EXPECT_TRUE(store::state().PrefsFile.isNil());
+    EXPECT_TRUE(modalWindowsStarted().isEmpty());
+    EXPECT_FALSE(store::state().StartupComplete);
+    expectQuitAfter100ms();
+    EXPECT_EQ(file.readAll(), bytes);
+}
+
+// Document events that arrive while the launch waits in the settings window.
+struct EarlyEvents {
+    const char* name;
+    bool newDocument;
+    bool openDocument;
+    const char* expectedModal;
+    bool expectOpenedFile;
+};
+
+class EarlyDocumentEvents : public AppTest, public ::testing::WithParamInterface<EarlyEvents> {};
+
+TEST_P(EarlyDocumentEvents, RunOnceAtTheLaunchsEnd)
+{
+    const EarlyEvents& p = GetParam();
+    writeDataFile();
+    const fw::FolderItem other = root().child(QStringLiteral("Other.txt"));
+    ASSERT_TRUE(prefsFile().moveTo(other));
+    ASSERT_TRUE(dataFolder().remove());
+
+    bool ranDuringSettings = false;
+    fakeModalHook().on<server::QNServerDialog>([&](server::QNServerDialog& w) {
+        if (p.newDocument)
+            application().NewDocument();
+        if (p.openDocument)
+            application().OpenDocument(other);
+        ranDuringSettings = store::state().StartupComplete || !store::state().PrefsFile.isNil();
+        // Settings entered: the window closes without "Quit".
+        w.hide();
+    });
+    bool menusOpenAtDocument = false;
+    auto atDocument = [&](fw::Window& w) {
+        menusOpenAtDocument = !app::SyncMenu()->isClosed();
+        w.hide();
+    };
+    fakeModalHook().on<lock::MasterRecoveryEntryDialog>([&](lock::MasterRecoveryEntryDialog& w) { atDocument(w); });
+    fakeModalHook().on<lock::MasterPasswordDialog>([&](lock::MasterPasswordDialog& w) { atDocument(w); });
+
+    application().Event_Open();
+
+    EXPECT_FALSE(ranDuringSettings);
+    EXPECT_EQ(modalWindowsStarted(),
+              (QStringList{ QStringLiteral("QNServerDialog"), QString::fromLatin1(p.expectedModal) }));
+    EXPECT_TRUE(menusOpenAtDocument);
+    EXPECT_EQ(store::state().PrefsFile, p.expectOpenedFile ? other : prefsFile());
+    EXPECT_FALSE(application().newDocumentEventPending());
+    // When both came, only New Document ran; the other stays marked.
+    EXPECT_EQ(application().openDocumentEventPending(), p.newDocument && p.openDocument);
+    expectLastStepsDone();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launch, EarlyDocumentEvents,
+    ::testing::Values(EarlyEvents{ "NewDocument", true, false, "MasterRecoveryEntryDialog", false },
+                      EarlyEvents{ "OpenDocument", false, true, "MasterPasswordDialog", true },
+                      EarlyEvents{ "Both", true, true, "MasterRecoveryEntryDialog", false }),
+    [](const ::testing::TestParamInfo<EarlyEvents>& info) { return std::string(info.param.name); });
+
+TEST_F(AppTest, QuitChosenHoldsBackADocumentEventThatArrivedMeanwhile)
+{
+    writeDataFile();
+    fakeModalHook().on<server::QNServerDialog>([&](server::QNServerDialog& w) {
+        application().NewDocument();
+        w.DoneButton->push();
+    });
+    application().Event_Open();
+    // The framework delivers its own New Document after the Open event.
+    application().Event_NewDocument();
+
+    EXPECT_EQ(modalWindowsStarted(), QStringList{ QStringLiteral("QNServerDialog") });
+    EXPECT_TRUE(store::state().PrefsFile.isNil());
+    EXPECT_EQ(store::state().MasterNameValuePairs.count(), 0);
+    expectQuitAfter100ms();
+}
+
+TEST_F(AppTest, EachLaunchAppendsItsLineToTheActivityLog)
+{
+    writeServerSettings();
+    closeMasterPasswordEditor();
+    application().Event_Open();
+    const fw::FolderItem log = dataFolder().child(QStringLiteral("DistributionLog.txt"));
+    const QRegularExpression line(QStringLiteral("^Quendrel launch date: 9:30:0\\d(am|AM) \\S.*2024$"));
+
+    QStringList lines = QString::fromUtf8(log.readAll()).split(QChar(13));
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(line.match(lines[0]).hasMatch()) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QString());
+
+    // A second run of the program: an empty line, then its own line.
+    application().QNMutex.reset();
+    testenv::destroyAllWindows();
+    resetProgramState();
+    app::installProgramNeighbours();
+    fakeModalHook().started.clear();
+    app::App second;
+    second.Event_Open();
+    lines = QString::fromUtf8(log.readAll()).split(QChar(13));
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(line.match(lines[0]).hasMatch());
+    EXPECT_EQ(lines[1], QString());
+    EXPECT_TRUE(line.match(lines[2]).hasMatch()) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], QString());
+    testenv::destroyAllWindows();
+}
+
+TEST_F(AppTest, UnreadableDataFileIsKeptAsideAndTheUserTold)
+{
+    writeServerSettings();
+    const QByteArray damaged("AAAAdamaged-base64-that-does-not-decrypt====\r");
+    {
+        QFile f(prefsFile().path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    closeMasterPasswordEditor();
+    launch();
+
+    ASSERT_EQ(fakeMessageBox().texts().size(), 1);
+    EXPECT_TRUE(fakeMessageBox().texts()[0].contains(QStringLiteral("could not be read")));
+    // The damaged bytes are safe in the backup folder.
+    bool kept = false;
+    for (const fw::FolderItem& item : dataFolder().child(QStringLiteral("Backups")).trueItems())
+        kept = kept || item.readAll() == damaged;
+    EXPECT_TRUE(kept);
+    // The account starts afresh: the master-password editor.
+    EXPECT_EQ(modalWindowsStarted(), QStringList{ QStringLiteral("MasterRecoveryEntryDialog") });
+}
+
+TEST_F(AppTest, ControlAndShiftHeldAtLaunchShowTheMonitorWithAnEmptyLog)
+{
+    writeServerSettings();
+    testenv::fakeKeyboard()->controlDown = true;
+    testenv::fakeKeyboard()->shiftDown = true;
+    app::MonitorDialog& monitor = app::monitorDialogInstance();
+    monitor.show();
+    monitor.WriteMessage(true, QStringLiteral("old line"));
+    monitor.hide();
+
+    application().Event_Open();
+    testenv::fakeKeyboard()->controlDown = false;
+    testenv::fakeKeyboard()->shiftDown = false;
+
+    EXPECT_TRUE(monitor.isVisible());
+    EXPECT_EQ(monitor.MsgField()->text(), QString());
+}
+
+TEST_F(AppTest, PlainLaunchLeavesTheMonitorHidden)
+{
+    writeServerSettings();
+    application().Event_Open();
+    EXPECT_FALSE(app::monitorDialogInstance().isVisible());
+    EXPECT_TRUE(prefs::preferencesDialogInstance().TransparencySlider().isHidden());
+    EXPECT_TRUE(prefs::preferencesDialogInstance().AutoSyncCheckBox().isHidden());
+    EXPECT_TRUE(info::quickStartDialogInstance().LaunchInfoText().isHidden());
+    EXPECT_TRUE(info::quickStartDialogInstance().GetNewsOnLaunchCheckBox().isHidden());
+    ASSERT_TRUE(lock::state().OnlineSyncStampByAccount.hasKey(QStringLiteral("Default")));
+    EXPECT_EQ(lock::state().OnlineSyncStampByAccount.value(QStringLiteral("Default")), 0);
+    EXPECT_EQ(application().PathSeparator, QStringLiteral(":"));
+    EXPECT_TRUE(info::state().SharedMessageDialog);
+}
+
+} // namespace
+} // namespace apptest

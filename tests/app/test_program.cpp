@@ -1,0 +1,113 @@
+// The real program: two copies started one after the other, and the
+// Resources folder beside the executable in the build tree and installed.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "support/fakes_system.h"
+
+namespace apptest {
+namespace {
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir().mkdir(runtime()));
+        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void TearDown() override
+    {
+        for (QProcess* p : started_) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+            delete p;
+        }
+    }
+
+    QString runtime() const { return dir_.path() + QStringLiteral("/runtime"); }
+    QString data() const { return dir_.path() + QStringLiteral("/data"); }
+    QString lockFile() const { return runtime() + QStringLiteral("/Quendrel.lock"); }
+
+    QProcess* start(const QString& program)
+    {
+        auto* p = new QProcess;
+        started_.push_back(p);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUENDREL_DATA_DIR"), data());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(program, {});
+        EXPECT_TRUE(p->waitForStarted(10000)) << program.toStdString();
+        return p;
+    }
+
+    // A second copy against a first one that waits in its settings window.
+    void expectSecondCopyQuitsAtOnce(const QString& program)
+    {
+        QProcess* first = start(QStringLiteral(QUENDREL_BINARY));
+        // The lock file is complete once it names its holder.
+        ASSERT_TRUE(testenv::waitUntil([&] { return readLock().contains('\n'); }, 20000));
+        const QByteArray lockBefore = readLock();
+
+        QProcess* second = start(program);
+        ASSERT_TRUE(second->waitForFinished(20000)) << second->readAll().toStdString();
+        EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second->exitCode(), 0);
+
+        // The first copy runs on and keeps its lock.
+        EXPECT_EQ(first->state(), QProcess::Running);
+        ASSERT_TRUE(QFile::exists(lockFile()));
+        EXPECT_EQ(readLock(), lockBefore);
+        EXPECT_EQ(readLock().split('\n').value(0), QByteArray::number(first->processId()));
+        // Nothing was written: the first copy waits for its settings.
+        EXPECT_TRUE(QDir(data()).exists());
+        EXPECT_TRUE(QDir(data()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+
+    QByteArray readLock() const
+    {
+        QFile f(lockFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir_;
+    std::vector<QProcess*> started_;
+};
+
+TEST_F(ProgramTest, ASecondCopyQuitsAtOnceAndLeavesTheFirstOnesLockAlone)
+{
+    expectSecondCopyQuitsAtOnce(QStringLiteral(QUENDREL_BINARY));
+}
+
+TEST_F(ProgramTest, TheResourcesLieBesideTheProgramInTheBuildTreeAndInstalled)
+{
+    const QFileInfo binary(QStringLiteral(QUENDREL_BINARY));
+    EXPECT_TRUE(QFileInfo::exists(binary.dir().filePath(QStringLiteral("Resources/qniconnew.png"))));
+
+    const QString prefix = dir_.path() + QStringLiteral("/installed");
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral("cmake"), { QStringLiteral("--install"), binary.absolutePath(),
+                                            QStringLiteral("--prefix"), prefix });
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    const QString installed = prefix + QStringLiteral("/bin/quendrel");
+    EXPECT_TRUE(QFileInfo(installed).isExecutable());
+    EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/bin/Resources/qniconnew.png")));
+    EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/bin/Resources/uplockbig.png")));
+
+    // The installed copy starts and, as the second copy, quits at once.
+    expectSecondCopyQuitsAtOnce(installed);
+}
+
+} // namespace
+} // namespace apptest

@@ -1,0 +1,169 @@
+// The confirmation before a service is removed, and the deletion record and
+// job hand-over of its Yes.
+#include <gtest/gtest.h>
+
+#include "app/remove_confirm_dialog.h"
+#include "app_fixture.h"
+#include "crypto/data_file.h"
+#include "distribution/job_list.h"
+#include "framework/time/clock.h"
+#include "mainwindow/main_window.h"
+#include "store/category_helpers.h"
+#include "store/service_table.h"
+#include "store/store_state.h"
+#include "support/fakes_ui.h"
+#include "transfer/transfer_state.h"
+
+namespace apptest {
+namespace {
+
+class RemoveConfirmTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(dataFolder().createAsFolder());
+        store::StoreState& s = store::state();
+        s.PrefsFile = prefsFile();
+        s.MasterPassword = QStringLiteral("pw");
+        s.StartupComplete = true;
+        s.LastSelectedCategory = QStringLiteral("All");
+        store::clearServiceArrays();
+        for (const char* name : { "Alpha", "Beta", "Gamma" })
+            add(QString::fromLatin1(name), QStringLiteral("Work"));
+        store::initReservedCategoryNames();
+        store::addCategoryIfNew(QStringLiteral("Work"), false);
+        s.StartupComplete = false;
+        store::rebuildCategoryMenus();
+        s.StartupComplete = true;
+        main().rebuildServiceMenu();
+        ASSERT_EQ(main().ServiceMenu().listCount(), 3) << testenv::fakeMessageBox().texts().join(u'|').toStdString();
+    }
+
+    void add(const QString& name, const QString& category)
+    {
+        store::StoreState& s = store::state();
+        s.ServiceNameArray.append(name);
+        s.ServiceTypeArray.append(QStringLiteral("Username/Password"));
+        s.ServiceUsernameArray.append(QStringLiteral("user"));
+        s.ServicePasswordArray.append(QStringLiteral("secret"));
+        s.ServiceNotesArray.append(QStringLiteral("notes"));
+        s.ServiceCategoryArray.append(category);
+        s.ServiceSubCategoryArray.append(QStringLiteral("Sub/Level"));
+        s.ServiceWebAddressArray.append(QStringLiteral("https://example.test/"));
+        s.ServiceUpdateTimeArray.append(QStringLiteral("3700000000"));
+        s.ServiceUseCountArray.append(7);
+        s.ServiceLastUseTimeArray.append(QStringLiteral("3700000001"));
+    }
+
+    void addJob(const QString& name, const QString& type, const QString& every, const QString& categories)
+    {
+        distribution::JobListState& j = distribution::jobs();
+        j.ImportExportNameArray.append(name);
+        j.ImportExportTypeArray.append(type);
+        j.ImportExportEveryArray.append(every);
+        j.ImportExportPasswordArray.append(QString());
+        j.ImportExportFilePathURLArray.append(QString());
+        j.ImportExportCategoriesArray.append(categories);
+    }
+
+    mainwindow::MainWindow& main() { return mainwindow::mainWindowInstance(); }
+    void select(int row) { main().ServiceMenu().setListIndex(row); }
+};
+
+TEST_F(RemoveConfirmTest, YesTurnsTheServiceIntoADeletionRecordAndSaves)
+{
+    store::state().ServiceDataChanged = true;
+    select(1);
+    app::RemoveConfirmDialog& confirm = app::removeConfirmDialogInstance();
+    transfer::state().isModalDialogOpen = true;
+    confirm.show();
+    confirm.YesButton().push();
+
+    const store::StoreState& s = store::state();
+    EXPECT_EQ(s.ServiceNameArray[1], QStringLiteral("Beta"));
+    EXPECT_EQ(s.ServiceUpdateTimeArray[1], QStringLiteral("-") + QString::number(qint64(fw::now().totalSeconds())));
+    EXPECT_EQ(s.ServiceCategoryArray[1], QStringLiteral("Deleted"));
+    EXPECT_EQ(s.ServiceUsernameArray[1], QStringLiteral("O"));
+    EXPECT_EQ(s.ServicePasswordArray[1], QStringLiteral("O"));
+    EXPECT_EQ(s.ServiceNotesArray[1], QString());
+    EXPECT_EQ(s.ServiceWebAddressArray[1], QString());
+    // Name, titles, sub-category and use stay.
+    EXPECT_EQ(s.ServiceTypeArray[1], QStringLiteral("Username/Password"));
+    EXPECT_EQ(s.ServiceSubCategoryArray[1], QStringLiteral("Sub/Level"));
+    EXPECT_EQ(s.ServiceUseCountArray[1], 7);
+    EXPECT_EQ(s.ServiceLastUseTimeArray[1], QStringLiteral("3700000001"));
+    // The list drops it and keeps the place: the next service is selected.
+    EXPECT_EQ(main().ServiceMenu().listCount(), 2);
+    EXPECT_EQ(main().ServiceMenu().text(), QStringLiteral("Gamma"));
+    EXPECT_FALSE(confirm.isVisible());
+    EXPECT_FALSE(transfer::state().isModalDialogOpen);
+    EXPECT_TRUE(prefsFile().exists());
+    EXPECT_FALSE(crypto::readDataFile(prefsFile()).isEmpty());
+}
+
+TEST_F(RemoveConfirmTest, RemovingTheLastRowSelectsTheNewLastRow)
+{
+    select(2);
+    app::removeConfirmDialogInstance().YesButton().push();
+    EXPECT_EQ(main().ServiceMenu().listCount(), 2);
+    EXPECT_EQ(main().ServiceMenu().listIndex(), 1);
+    EXPECT_EQ(main().ServiceMenu().text(), QStringLiteral("Beta"));
+}
+
+TEST_F(RemoveConfirmTest, NoReturnAndTheCloseBoxChangeNothing)
+{
+    select(0);
+    app::RemoveConfirmDialog& confirm = app::removeConfirmDialogInstance();
+    EXPECT_EQ(confirm.defaultButton(), &confirm.NoButton());
+    transfer::state().isModalDialogOpen = true;
+    confirm.NoButton().push();
+    EXPECT_FALSE(transfer::state().isModalDialogOpen);
+    transfer::state().isModalDialogOpen = true;
+    confirm.close();
+    EXPECT_FALSE(transfer::state().isModalDialogOpen);
+    EXPECT_EQ(store::state().ServiceCategoryArray[0], QStringLiteral("Work"));
+    EXPECT_EQ(store::state().ServicePasswordArray[0], QStringLiteral("secret"));
+    EXPECT_FALSE(prefsFile().exists());
+    EXPECT_EQ(main().ServiceMenu().listCount(), 3);
+}
+
+TEST_F(RemoveConfirmTest, PeriodicExportJobsOfTheCategoryAreNoLongerUpToDate)
+{
+    const QString tab(QChar(9));
+    addJob(QStringLiteral("Middle"), QStringLiteral("Export"), QStringLiteral("Every 60"),
+           QStringLiteral("Home") + tab + QStringLiteral("work") + tab + QStringLiteral("Other"));
+    addJob(QStringLiteral("Longer"), QStringLiteral("Export"), QStringLiteral("Every 60"), QStringLiteral("Workshop"));
+    addJob(QStringLiteral("Shorter"), QStringLiteral("Export"), QStringLiteral("Every 60"), QStringLiteral("Wor"));
+    addJob(QStringLiteral("Manual"), QStringLiteral("Export"), QStringLiteral("Manually"), QStringLiteral("Work"));
+    addJob(QStringLiteral("Incoming"), QStringLiteral("Import"), QStringLiteral("OnEveryChange"), QStringLiteral("Work"));
+    fw::Array<QString>& upToDate = transfer::state().ExportedJobNameArray;
+    for (const char* n : { "Middle", "Longer", "Shorter", "Manual", "Middle" })
+        upToDate.append(QString::fromLatin1(n));
+    store::state().EnableAutoDistribution = true;
+
+    select(0);
+    app::removeConfirmDialogInstance().YesButton().push();
+    // Only the whole-name match lost its (first) entry; no job ran.
+    QStringList names;
+    for (long i = 0; i < upToDate.count(); ++i)
+        names << upToDate[i];
+    EXPECT_EQ(names, (QStringList{ "Longer", "Shorter", "Manual", "Middle" }));
+    EXPECT_TRUE(testenv::fakeExceptionPolicy().records.empty());
+}
+
+TEST_F(RemoveConfirmTest, WithAutoDistributionOffNoJobIsTouchedButTheDataIsSaved)
+{
+    store::state().ServiceDataChanged = true;
+    addJob(QStringLiteral("Middle"), QStringLiteral("Export"), QStringLiteral("Every 60"), QStringLiteral("Work"));
+    transfer::state().ExportedJobNameArray.append(QStringLiteral("Middle"));
+    store::state().EnableAutoDistribution = false;
+    select(0);
+    app::removeConfirmDialogInstance().YesButton().push();
+    EXPECT_EQ(transfer::state().ExportedJobNameArray.count(), 1);
+    EXPECT_EQ(store::state().ServiceCategoryArray[0], QStringLiteral("Deleted"));
+    EXPECT_TRUE(prefsFile().exists());
+}
+
+} // namespace
+} // namespace apptest
