@@ -8,3 +8,9 @@ if(TARGET test_fw_x11)
   target_compile_definitions(test_fw_x11 PRIVATE
     QUENDREL_KEYTARGET="$<TARGET_FILE:quendrel_keytarget>")
 endif()
+
+if(TARGET test_servicelist_x11)
+  add_dependencies(test_servicelist_x11 quendrel_keytarget)
+  target_compile_definitions(test_servicelist_x11 PRIVATE
+    QUENDREL_KEYTARGET="$<TARGET_FILE:quendrel_keytarget>")
+endif()

@@ -1,0 +1,137 @@
+// Rebuilding the main window's service list over 10,000 services (8
+// categories, every fifth one with a sub-category), through the window's own
+// handlers on the offscreen platform: a change of category, and each key of
+// a search typed into the search field. The whole rebuild (filtering,
+// sorting, refilling the pop-up, re-showing the chosen service) should take
+// well under one frame, 16 ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cstdio>
+
+#include "framework/platform.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/service_list_state.h"
+#include "mainwindow/service_rows.h"
+#include "store/category_helpers.h"
+#include "store/service_table.h"
+#include "store/store_state.h"
+
+namespace {
+
+constexpr int kServices = 10000;
+const char* const kCategories[] = { "Work", "Home", "Banking", "Shopping", "Travel", "Games", "Mail", "Forums" };
+const char* const kWords[] = { "alpha", "Bravo", "charlie", "Delta", "echo", "Foxtrot", "golf", "Hotel",
+                               "india", "Juliet", "kilo", "Lima", "mike", "November", "oscar", "Papa" };
+
+void fillTable()
+{
+    store::resetState();
+    store::StoreState& s = store::state();
+    store::initReservedCategoryNames();
+    for (const char* c : kCategories)
+        store::addCategoryIfNew(QString::fromLatin1(c), false);
+    for (int i = 0; i < kServices; ++i) {
+        const QString name = QStringLiteral("%1 %2 %3")
+                                 .arg(QString::fromLatin1(kWords[(i * 7) % 16]))
+                                 .arg(QString::fromLatin1(kWords[(i / 16) % 16]))
+                                 .arg(i);
+        s.ServiceNameArray.append(name);
+        s.ServiceTypeArray.append(QStringLiteral("Username/Password"));
+        s.ServiceUsernameArray.append(QStringLiteral("user%1").arg(i));
+        s.ServicePasswordArray.append(QStringLiteral("pw%1").arg(i));
+        s.ServiceNotesArray.append(QString());
+        s.ServiceCategoryArray.append(QString::fromLatin1(kCategories[i % 8]));
+        s.ServiceSubCategoryArray.append(i % 5 == 0 ? QStringLiteral("Team/Sub%1").arg(i % 3) : QString());
+        s.ServiceWebAddressArray.append(i % 2 ? QStringLiteral("site%1.example").arg(i) : QString());
+        s.ServiceUpdateTimeArray.append(i % 50 == 0 ? QStringLiteral("-3700000000") : QStringLiteral("3700000000"));
+        s.ServiceUseCountArray.append(i % 13);
+        s.ServiceLastUseTimeArray.append(QString());
+    }
+    s.LastSelectedCategory = QStringLiteral("All");
+    s.StartupComplete = true;
+    s.MaskPasswords = true;
+}
+
+mainwindow::MainWindow& window()
+{
+    return mainwindow::mainWindowInstance();
+}
+
+// Chooses a category in the main window's pop-up as a click does.
+void chooseCategory(const QString& name)
+{
+    mainwindow::MainWindow& w = window();
+    for (int row = 0; row < w.CategoryPopupMenu().listCount(); ++row) {
+        if (w.CategoryPopupMenu().list(row) == name) {
+            w.isClickOnCategoryPopupMenu = true;
+            w.CategoryPopupMenu().setListIndex(row);
+            return;
+        }
+    }
+}
+
+void BM_CategoryChange(benchmark::State& st)
+{
+    int k = 0;
+    for (auto _ : st)
+        chooseCategory(QString::fromLatin1(kCategories[k++ % 8]));
+    st.counters["rows"] = window().ServiceMenu().listCount();
+}
+
+void BM_CategoryChangeToAll(benchmark::State& st)
+{
+    int k = 0;
+    for (auto _ : st)
+        chooseCategory(k++ % 2 ? QStringLiteral("All") : QStringLiteral("Work"));
+}
+
+// Each iteration is one key: "d", "de", "del", "delt", "delta", then the
+// field is emptied (a double click) and the word typed again.
+void BM_SearchKey(benchmark::State& st)
+{
+    chooseCategory(QStringLiteral("All"));
+    const QString word = st.range(0) ? QStringLiteral("%elt") : QStringLiteral("delta");
+    int k = 0;
+    for (auto _ : st) {
+        const int n = k++ % (word.size() + 1);
+        window().SearchEditField().setText(word.left(n));
+    }
+    window().SearchEditField().setText(QString());
+}
+
+// The filter and sort alone, without the pop-up.
+void BM_FilterAndSortAll(benchmark::State& st)
+{
+    mainwindow::ServiceListFilter filter;
+    filter.category = QStringLiteral("All");
+    for (auto _ : st)
+        benchmark::DoNotOptimize(mainwindow::listedServiceRows(filter));
+}
+
+BENCHMARK(BM_CategoryChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CategoryChangeToAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKey)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterAndSortAll)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    fw::installProductionPlatform();
+
+    fillTable();
+    window();
+    store::rebuildCategoryMenus();
+    window().rebuildServiceMenu();
+    std::printf("%d services, %d listed under All\n", kServices, window().ServiceMenu().listCount());
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

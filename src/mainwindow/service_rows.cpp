@@ -1,0 +1,257 @@
+#include "mainwindow/service_rows.h"
+
+#include <algorithm>
+
+#include "framework/text/dictionary.h"
+#include "framework/text/numbers.h"
+#include "framework/text/text.h"
+#include "store/category_helpers.h"
+#include "store/service_table.h"
+#include "store/store_state.h"
+
+namespace mainwindow {
+
+namespace t = fw::text;
+
+namespace {
+
+bool kindPasses(const QString& kind, int32_t i, const store::StoreState& s)
+{
+    if (kind.isEmpty())
+        return true;
+    const bool bookmark = store::isBookmarkService(i);
+    const bool textclip = store::isTextclipOnlyService(i);
+    if (t::eq(kind, u"Bookmark"))
+        return bookmark;
+    if (t::eq(kind, u"Textclip"))
+        return textclip;
+    if (t::eq(kind, u"Login"))
+        return !bookmark && !textclip && !s.ServiceWebAddressArray.at(i).isEmpty();
+    if (t::eq(kind, u"Other"))
+        return !bookmark && !textclip && s.ServiceWebAddressArray.at(i).isEmpty();
+    return false;
+}
+
+bool categoryPasses(const QString& category, int32_t i, const store::StoreState& s)
+{
+    if (t::eq(category, u"All") || t::eq(category, s.ServiceCategoryArray.at(i)))
+        return true;
+    if (t::eq(category, u"TextClip"))
+        return store::isTextclipOnlyService(i);
+    if (t::eq(category, u"Bookmark"))
+        return store::isBookmarkService(i);
+    return false;
+}
+
+// The text after the last "-" of a sort key, read as an index.
+long indexOfKey(const QString& key)
+{
+    return long(fw::val(QStringView(key).sliced(key.lastIndexOf(u'-') + 1)));
+}
+
+// UTF-16 units compared in code-point order: surrogates (D800-DFFF) sort
+// after the rest of the basic plane.
+int codePointOrder(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 0xE000 ? u - 0x800 : u >= 0xD800 ? u + 0x2000 : u;
+}
+
+bool foldedLess(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] != b[i])
+            return codePointOrder(a[i]) < codePointOrder(b[i]);
+    }
+    return a.size() < b.size();
+}
+
+// The framework's text order (fw::text::sortTexts: letter case ignored,
+// equal texts keep their order), with each text folded once instead of at
+// every comparison: the list can hold every service.
+void sortLikeTexts(QStringList& rows)
+{
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(size_t(rows.size()));
+    for (QString& row : rows)
+        keyed.emplace_back(t::toCaseFolded(row), std::move(row));
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& x, const auto& y) { return foldedLess(x.first, y.first); });
+    rows.clear();
+    for (auto& [folded, row] : keyed)
+        rows.append(std::move(row));
+}
+
+QString leftPadded(const QString& text, qsizetype width)
+{
+    return text.size() >= width ? text : QString(width - text.size(), u'0') + text;
+}
+
+} // namespace
+
+QString serviceRowText(const QString& name)
+{
+    return name.contains(u'&') ? t::replaceAllExact(name, u"&", u"&&") : name;
+}
+
+QString serviceNameOfRow(const QString& row)
+{
+    return t::replaceAllExact(row, u"&&", u"&");
+}
+
+QStringList listedServiceRows(const ServiceListFilter& filter)
+{
+    const store::StoreState& s = store::state();
+
+    QString search = filter.search;
+    const bool substring = search.startsWith(u'%');
+    if (substring)
+        search.remove(u'%');
+    const QString foldedSearch = t::toCaseFolded(search);
+
+    const QString upper = t::nthField(filter.subcategory, u"/", 1);
+    const QString lower = t::nthField(filter.subcategory, u"/", 2);
+
+    QStringList rows;
+    const long count = s.ServiceNameArray.count();
+    for (long k = 0; k < count; ++k) {
+        const int32_t i = int32_t(k);
+        if (!store::isLiveService(k))
+            continue;
+        if (!kindPasses(filter.kind, i, s))
+            continue;
+        if (!categoryPasses(filter.category, i, s))
+            continue;
+        const QString& name = s.ServiceNameArray.at(k);
+        if (!search.isEmpty()) {
+            if (substring ? !t::toCaseFolded(name).contains(foldedSearch) : !t::startsWith(name, search))
+                continue;
+        }
+        if (!upper.isEmpty()) {
+            const QString& sub = s.ServiceSubCategoryArray.at(k);
+            if (!t::eq(t::nthField(sub, u"/", 1), upper))
+                continue;
+            if (!lower.isEmpty() && !t::eq(t::nthField(sub, u"/", 2), lower))
+                continue;
+        }
+        rows.append(serviceRowText(name));
+    }
+    sortLikeTexts(rows);
+    return rows;
+}
+
+QStringList rowsAlphabetically(const fw::Array<QString>& rows)
+{
+    QStringList sorted(rows.begin(), rows.end());
+    sortLikeTexts(sorted);
+    return sorted;
+}
+
+QStringList rowsInUseOrder(const fw::Array<QString>& rows, UseOrder order)
+{
+    const store::StoreState& s = store::state();
+    const fw::Dictionary<int32_t> index = store::buildServiceNameIndex();
+    const long count = s.ServiceNameArray.count();
+
+    QStringList keys;
+    QStringList tail;
+    for (const QString& row : rows) {
+        const QString name = serviceNameOfRow(row);
+        if (!index.hasKey(name))
+            continue;
+        const int32_t i = index.value(name);
+        if (i < 0 || i >= count)
+            continue;
+        const QString indexText = fw::format(double(i), u"#");
+        if (order == UseOrder::MostUsed) {
+            const int32_t uses = s.ServiceUseCountArray.at(i);
+            if (uses >= 1)
+                keys.append(fw::format(double(uses), u"000000") + u'-' + indexText);
+            else
+                tail.append(row);
+        } else {
+            const QString stamp = leftPadded(s.ServiceLastUseTimeArray.at(i), 14);
+            if (fw::val(stamp) > 0)
+                keys.append(stamp + u'-' + indexText);
+            else
+                tail.append(row);
+        }
+    }
+    t::sortTexts(keys);
+
+    QStringList result;
+    for (auto it = keys.crbegin(); it != keys.crend(); ++it) {
+        const long i = indexOfKey(*it);
+        if (i >= 0 && i < count)
+            result.append(serviceRowText(s.ServiceNameArray.at(i)));
+    }
+    result += tail;
+    return result;
+}
+
+fw::MenuSpec subCategoryMenu(const QString& category, const fw::Array<QString>& history)
+{
+    const store::StoreState& s = store::state();
+
+    // Upper level -> its lower levels, both compared ignoring case.
+    fw::Dictionary<QStringList> tree;
+    for (long k = 0; k < s.ServiceNameArray.count(); ++k) {
+        if (!t::eq(s.ServiceCategoryArray.at(k), category) || !store::isLiveService(k))
+            continue;
+        const QString& sub = s.ServiceSubCategoryArray.at(k);
+        const QString upper = t::nthField(sub, u"/", 1);
+        if (upper.isEmpty())
+            continue;
+        QStringList& lowers = tree[upper];
+        const QString lower = t::nthField(sub, u"/", 2);
+        if (!lower.isEmpty() && t::indexOf(lowers, lower) < 0)
+            lowers.append(lower);
+    }
+
+    fw::MenuSpec menu;
+    menu.add(QStringLiteral("All"), kSubCategoryAllTag);
+    for (const QString& entry : history)
+        menu.add(entry, QStringLiteral("history:") + entry);
+    if (tree.isEmpty())
+        return menu;
+    menu.addSeparator();
+
+    QStringList uppers;
+    for (const auto& [name, lowers] : tree.entries())
+        uppers.append(name);
+    t::sortTexts(uppers);
+    for (const QString& upper : uppers) {
+        QStringList lowers = tree.value(upper);
+        if (lowers.isEmpty()) {
+            menu.add(upper, QStringLiteral("upper:") + upper);
+            continue;
+        }
+        t::sortTexts(lowers);
+        fw::MenuSpec::Item& item = menu.add(upper);
+        for (const QString& lower : lowers)
+            item.children.push_back({ lower, QStringLiteral("lower:") + upper + u'/' + lower });
+    }
+    return menu;
+}
+
+QString subCategoryOfTag(const QString& tag)
+{
+    const qsizetype colon = tag.indexOf(u':');
+    return colon < 0 ? QString() : tag.mid(colon + 1);
+}
+
+void recordSubCategoryChoice(fw::Array<QString>& history, const QString& value)
+{
+    const long at = t::indexOf(history, value);
+    if (at >= 0) {
+        history.remove(at);
+        history.insert(0, value);
+        return;
+    }
+    history.insert(0, value);
+    while (history.ubound() >= 6)
+        history.remove(history.ubound());
+}
+
+} // namespace mainwindow

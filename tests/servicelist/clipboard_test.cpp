@@ -1,0 +1,115 @@
+// Copying a field of the chosen service: what reaches the clipboard (with
+// the password-manager hint), the use it records, and clearing only the
+// program's own text at a lock or quit.
+#include "framework/input/clipboard.h"
+#include "framework/text/numbers.h"
+#include "framework/time/clock.h"
+#include "list_fixture.h"
+#include "mainwindow/timed_paste.h"
+#include "mainwindow/transfer.h"
+
+using namespace listtest;
+
+TEST(FirstUsernameField, KeepsTheFirstFieldOfAMarkedUserName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "alice", "alice" },       { "alice # corp", "alice" }, { "alice# corp", "alice" },
+        { "alice #", "alice" },     { "alice#", "alice#" },      { "al#ice", "al#ice" },
+        { "  alice  ", "alice" },   { "a # b # c", "a" },        { "", "" },
+    };
+    for (const auto& [name, first] : cases)
+        EXPECT_EQ(mainwindow::firstUsernameField(name), first) << name;
+}
+
+TEST_F(ListTest, CopyPutsTheFieldOnTheClipboardAsASecretAndRecordsTheUse)
+{
+    setServices({ { .name = "Mail", .username = "alice # corp", .password = "pw1", .uses = 4 },
+                  { .name = "Clip", .username = "NoUsername", .password = "NoPassword", .notes = "l1\tl2" } });
+    showCategory("All");
+    chooseService("Mail");
+    mainwindow::MainWindow& w = window();
+    advance(5000);
+    const QString stamp = fw::format(fw::now().totalSeconds(), u"#");
+
+    w.usernameClipBButtonAction();
+    EXPECT_EQ(clipboard().text(), "alice");
+    EXPECT_TRUE(clipboard().sensitive());
+    EXPECT_EQ(w.LastClipboardCopy, "alice");
+    EXPECT_EQ(store::state().ServiceUseCountArray.at(0), 5);
+    EXPECT_EQ(store::state().ServiceLastUseTimeArray.at(0), stamp);
+
+    w.passwordClipBButtonAction();
+    EXPECT_EQ(clipboard().text(), "pw1");
+    EXPECT_TRUE(clipboard().sensitive());
+    EXPECT_EQ(store::state().ServiceUseCountArray.at(0), 6);
+
+    chooseService("Clip");
+    w.textclipClipBButtonAction();
+    EXPECT_EQ(clipboard().text(), "l1\rl2");
+    EXPECT_TRUE(clipboard().sensitive());
+    EXPECT_EQ(w.LastClipboardCopy, "l1\rl2");
+}
+
+TEST_F(ListTest, EmptyFieldLeavesTheClipboardButCountsTheUse)
+{
+    setServices({ { .name = "Mail", .password = "" } });
+    showCategory("All");
+    clipboard().takeForeign("theirs");
+    window().passwordClipBButtonAction();
+    EXPECT_EQ(clipboard().text(), "theirs");
+    EXPECT_EQ(window().LastClipboardCopy, "");
+    EXPECT_EQ(store::state().ServiceUseCountArray.at(0), 1);
+    EXPECT_FALSE(store::state().ServiceLastUseTimeArray.at(0).isEmpty());
+}
+
+TEST_F(ListTest, NoChosenServiceCopiesNothing)
+{
+    setServices({});
+    showCategory("All");
+    window().passwordClipBButtonAction();
+    EXPECT_TRUE(clipboard().history.isEmpty());
+    EXPECT_TRUE(testenv::fakeMessageBox().shown.empty());
+}
+
+TEST_F(ListTest, LockAndQuitClearOnlyTheProgramsOwnText)
+{
+    setServices({ { .name = "Mail", .password = "pw1" } });
+    showCategory("All");
+    mainwindow::MainWindow& w = window();
+
+    // Ours still on the clipboard: emptied.
+    w.passwordClipBButtonAction();
+    mainwindow::endTransfersForLock();
+    EXPECT_EQ(clipboard().text(), "");
+    EXPECT_TRUE(clipboard().hasText());
+    EXPECT_EQ(w.LastClipboardCopy, "");
+
+    // Another program copied meanwhile: its text stays.
+    w.passwordClipBButtonAction();
+    clipboard().takeForeign("not yours");
+    w.clearClipboard();
+    EXPECT_EQ(clipboard().text(), "not yours");
+    EXPECT_EQ(w.LastClipboardCopy, "");
+
+    // The same letters in another case are not ours either.
+    w.passwordClipBButtonAction();
+    clipboard().takeForeign("PW1");
+    w.clearClipboard();
+    EXPECT_EQ(clipboard().text(), "PW1");
+
+    // Two copies: only the second counts as ours.
+    w.usernameClipBButtonAction();
+    w.passwordClipBButtonAction();
+    clipboard().takeForeign("user");
+    w.clearClipboard();
+    EXPECT_EQ(clipboard().text(), "user");
+}
+
+TEST_F(ListTest, UrlCopyRecordsNoUse)
+{
+    setServices({ { .name = "Mail", .username = "bob" } });
+    showCategory("All");
+    window().URLClipBButton();
+    EXPECT_EQ(clipboard().text(), "bob");
+    EXPECT_EQ(store::state().ServiceUseCountArray.at(0), 0);
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+// A fresh main window per test over a small service table, with the
+// floater, organiser and remove confirmation as in-memory stand-ins, and the
+// fake clipboard, keyboard, key strokes and time of the test environment.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "app/menu_bar.h"
+#include "fw_ui/ui_helpers.h"
+#include "mainwindow/frame_neighbours.h"
+#include "mainwindow/list_neighbours.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/service_list_state.h"
+#include "store/category_helpers.h"
+#include "store/service_table.h"
+#include "store/store_state.h"
+#include "store/window_controls.h"
+#include "support/fakes_system.h"
+#include "support/fakes_ui.h"
+
+namespace listtest {
+
+// One row of the service table.
+struct Svc {
+    QString name;
+    QString category = QStringLiteral("Unsorted");
+    QString username = QStringLiteral("user");
+    QString password = QStringLiteral("secret");
+    QString web = {};
+    QString notes = {};
+    QString sub = {};
+    QString updated = QStringLiteral("3700000000");
+    int32_t uses = 0;
+    QString lastUse = {};
+    QString type = QStringLiteral("Username/Password");
+};
+
+inline void setServices(const std::vector<Svc>& services)
+{
+    store::StoreState& s = store::state();
+    store::clearServiceArrays();
+    for (const Svc& v : services) {
+        s.ServiceNameArray.append(v.name);
+        s.ServiceTypeArray.append(v.type);
+        s.ServiceUsernameArray.append(v.username);
+        s.ServicePasswordArray.append(v.password);
+        s.ServiceNotesArray.append(v.notes);
+        s.ServiceCategoryArray.append(v.category);
+        s.ServiceSubCategoryArray.append(v.sub);
+        s.ServiceWebAddressArray.append(v.web);
+        s.ServiceUpdateTimeArray.append(v.updated);
+        s.ServiceUseCountArray.append(v.uses);
+        s.ServiceLastUseTimeArray.append(v.lastUse);
+    }
+    // The reserved names and every category the services use.
+    s.CategoryNameArray.clear();
+    store::initReservedCategoryNames();
+    for (const Svc& v : services)
+        if (v.category != QLatin1String("Deleted"))
+            store::addCategoryIfNew(v.category, false);
+}
+
+inline QStringList rowsOf(const fw::PopupMenu& menu)
+{
+    QStringList rows;
+    for (int i = 0; i < menu.listCount(); ++i)
+        rows << menu.list(i);
+    return rows;
+}
+
+// The store, the windows' seams and the list's own state back at their
+// start; every window of the last test gone.
+inline void resetListModules(bool destroyWindows)
+{
+    if (destroyWindows) {
+        testenv::destroyAllWindows();
+        testenv::drainEvents();
+        app::resetMenuInstanceForTesting();
+    }
+    store::resetWindowControls();
+    mainwindow::resetNeighbours();
+    mainwindow::resetListNeighbours();
+    mainwindow::resetListState();
+    store::resetState();
+}
+
+class ListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetListModules(false);
+        *testenv::fakeClipboard() = testenv::FakeClipboard();
+        *testenv::fakeKeyStrokes() = testenv::FakeKeyStrokeSinkFactory();
+        testenv::fakeDrag()->drags.clear();
+        testenv::fakeKeyboard()->shiftDown = false;
+        testenv::fakeKeyboard()->controlDown = false;
+        testenv::fakeUrlOpener()->urls.clear();
+        store::state().StartupComplete = true;
+        store::state().MaskPasswords = true;
+        store::state().AutoEnterKeyPress = true;
+        store::state().UsernamePasswordTransferType = QStringLiteral("TimedPaste");
+        store::state().TimedPasteTime = 3;
+        store::state().LastSelectedCategory = QStringLiteral("All");
+    }
+
+    void TearDown() override { resetListModules(true); }
+
+    mainwindow::MainWindow& window() { return mainwindow::mainWindowInstance(); }
+
+    // Fills the category pop-ups, chooses the category and rebuilds the list,
+    // as the unlock does.
+    void showCategory(const QString& category)
+    {
+        store::StoreState& s = store::state();
+        s.LastSelectedCategory = category;
+        window();
+        // As in the unlock, before start-up has finished: the category
+        // pop-up's change records no window state.
+        const bool started = s.StartupComplete;
+        s.StartupComplete = false;
+        store::rebuildCategoryMenus();
+        s.StartupComplete = started;
+        window().rebuildServiceMenu();
+    }
+
+    // A user's choice of a row of the service pop-up.
+    void chooseService(const QString& row)
+    {
+        mainwindow::MainWindow& w = window();
+        const int at = rowsOf(w.ServiceMenu()).indexOf(row);
+        ASSERT_GE(at, 0) << row.toStdString();
+        w.isClickOnServiceMenu = true;
+        w.ServiceMenu().setListIndex(at);
+    }
+
+    QStringList rows() { return rowsOf(window().ServiceMenu()); }
+    QString chosenRow() { return window().ServiceMenu().text(); }
+
+    void advance(int ms) { testenv::fakeTime().advance(ms); }
+    testenv::FakeClipboard& clipboard() { return *testenv::fakeClipboard(); }
+    testenv::FakeKeyStrokeSinkFactory& strokes() { return *testenv::fakeKeyStrokes(); }
+    mainwindow::FloaterWindowLink& floater() { return *mainwindow::listNeighbours().floater; }
+};
+
+} // namespace listtest

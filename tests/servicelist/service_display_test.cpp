@@ -1,0 +1,162 @@
+// The chosen service's fields and buttons in both windows, the masking and
+// the unmask button's 15 seconds, and the choice of a service in the pop-up.
+#include "list_fixture.h"
+
+using namespace listtest;
+using mainwindow::FloaterButton;
+
+namespace {
+
+const QString kBullet = QString(QChar(0x2022));
+
+struct Shown {
+    bool username, password, web, textclip;
+};
+
+struct DisplayCase {
+    const char* what;
+    Svc service;
+    QString usernameText;
+    QString passwordText;
+    QString titles;
+    Shown buttons;
+};
+
+const DisplayCase kDisplayCases[] = {
+    { "login", { .name = "Mail", .username = "amy", .password = "pa&ss", .web = "mail.example" },
+      "amy", kBullet.repeated(5), "Username:|Password:", { true, true, true, false } },
+    { "bookmark with placeholders",
+      { .name = "News", .category = "Bookmark", .username = "NoUsername", .password = "NoPassword", .web = "n.example" },
+      "NoUsername", kBullet.repeated(10), "Username:|Password:", { false, false, true, false } },
+    { "text clip",
+      { .name = "Clip", .username = "NoUsername", .password = "NoPassword", .notes = "one\ttwo" },
+      "NoUsername", kBullet.repeated(10), "Username:|Password:", { false, false, false, true } },
+    { "other, one title only, empty password",
+      { .name = "Box", .username = "a&b", .password = "", .type = "Account No" },
+      "a&&b", "", "Account No:|:", { true, true, false, false } },
+};
+
+} // namespace
+
+class ServiceDisplay : public ListTest, public ::testing::WithParamInterface<DisplayCase> {};
+
+TEST_P(ServiceDisplay, ShowsTheFieldsAndTheButtonsThatFit)
+{
+    const DisplayCase& c = GetParam();
+    setServices({ c.service });
+    showCategory("All");
+    mainwindow::MainWindow& w = window();
+    EXPECT_EQ(w.UsernameText().text(), c.usernameText);
+    EXPECT_EQ(w.PasswordText().text(), c.passwordText);
+    EXPECT_EQ(w.UsernameTitleText().text() + "|" + w.PasswordTitleText().text(), c.titles);
+    const Shown main{ w.UsernameClipBButton().isVisibleTo(&w), w.PasswordClipBButton().isVisibleTo(&w),
+                      w.WebButton().isVisibleTo(&w), w.TextclipButton().isVisibleTo(&w) };
+    const Shown twin{ floater().isButtonVisible(FloaterButton::Username),
+                      floater().isButtonVisible(FloaterButton::Password),
+                      floater().isButtonVisible(FloaterButton::Web),
+                      floater().isButtonVisible(FloaterButton::Textclip) };
+    for (const Shown& s : { main, twin }) {
+        EXPECT_EQ(s.username, c.buttons.username);
+        EXPECT_EQ(s.password, c.buttons.password);
+        EXPECT_EQ(s.web, c.buttons.web);
+        EXPECT_EQ(s.textclip, c.buttons.textclip);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ServiceDisplay, ::testing::ValuesIn(kDisplayCases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(ListTest, NotesShowTheirLinesAndTheEmptyStateHidesEveryButton)
+{
+    setServices({ { .name = "Clip", .username = "NoUsername", .password = "NoPassword", .notes = "one\ttwo" },
+                  { .name = "Other", .category = "Work" } });
+    showCategory("All");
+    EXPECT_EQ(window().NotesField().text(), "one\rtwo");
+    EXPECT_EQ(window().NotesField().toPlainText(), "one\ntwo");
+    ASSERT_TRUE(floater().isButtonVisible(FloaterButton::Textclip));
+
+    // A category in which nothing is listed: the blank row.
+    store::state().LastSelectedCategory = QStringLiteral("Personal");
+    store::state().CategoryChoiceRestored = false;
+    window().rebuildServiceMenu();
+    mainwindow::MainWindow& w = window();
+    EXPECT_EQ(w.NotesField().text(), "");
+    EXPECT_EQ(w.UsernameText().text(), "");
+    EXPECT_EQ(w.PasswordTitleText().text(), "Password:");
+    EXPECT_FALSE(w.TextclipButton().isVisibleTo(&w));
+    EXPECT_FALSE(floater().isButtonVisible(FloaterButton::Textclip));
+    EXPECT_FALSE(floater().isButtonVisible(FloaterButton::Web));
+}
+
+TEST_F(ListTest, UnmaskShowsThePasswordForFifteenSecondsOrUntilPressedAgain)
+{
+    setServices({ { .name = "Mail", .password = "p&w" }, { .name = "Zed", .password = "zz" } });
+    showCategory("All");
+    mainwindow::MainWindow& w = window();
+    const QString masked = kBullet.repeated(3);
+    ASSERT_EQ(w.PasswordText().text(), masked);
+
+    w.UnmaskButton_Action(w.UnmaskButton());
+    EXPECT_EQ(w.PasswordText().text(), "p&&w");
+    advance(14999);
+    EXPECT_EQ(w.PasswordText().text(), "p&&w");
+    advance(1);
+    EXPECT_EQ(w.PasswordText().text(), masked);
+    EXPECT_EQ(w.DisplayPasswordTimer().mode(), fw::Timer::Off);
+
+    // Pressed twice: masked again at once, the timer off.
+    w.UnmaskButton_Action(w.UnmaskButton());
+    w.UnmaskButton_Action(w.UnmaskButton());
+    EXPECT_EQ(w.PasswordText().text(), masked);
+    EXPECT_EQ(w.DisplayPasswordTimer().mode(), fw::Timer::Off);
+
+    // Choosing another service does not stop a pending unmask; the timer
+    // masks whatever service is then chosen.
+    w.UnmaskButton_Action(w.UnmaskButton());
+    chooseService("Zed");
+    EXPECT_EQ(w.PasswordText().text(), kBullet.repeated(2));
+    advance(15000);
+    EXPECT_EQ(w.PasswordText().text(), kBullet.repeated(2));
+
+    // With masking off the plain password shows, and unmasking still runs.
+    store::state().MaskPasswords = false;
+    w.changeServiceLabels();
+    EXPECT_EQ(w.PasswordText().text(), "zz");
+    w.UnmaskButton_Action(w.UnmaskButton());
+    EXPECT_EQ(w.DisplayPasswordTimer().mode(), fw::Timer::Single);
+}
+
+TEST_F(ListTest, UnmaskWithNothingChosenDoesNothing)
+{
+    setServices({});
+    showCategory("All");
+    window().UnmaskButton_Action(window().UnmaskButton());
+    EXPECT_EQ(window().DisplayPasswordTimer().mode(), fw::Timer::Off);
+}
+
+TEST_F(ListTest, ChoosingAServiceShowsItMirrorsItAndIsRemembered)
+{
+    setServices({ { .name = "Alpha", .username = "a" }, { .name = "Beta", .username = "b" } });
+    showCategory("All");
+    window().copyPopupsToFloater();
+    window().show();
+    store::windows().floater->serviceMenu().setListIndex(0);
+
+    chooseService("Beta");
+    EXPECT_EQ(window().UsernameText().text(), "b");
+    EXPECT_EQ(store::state().LastSelectedService, "Beta");
+    EXPECT_EQ(store::windows().floater->serviceMenu().listIndex(), 1);
+    EXPECT_FALSE(window().isClickOnServiceMenu);
+
+    // A selection by code, without the click flag, leaves the display.
+    window().ServiceMenu().setListIndex(0);
+    EXPECT_EQ(window().UsernameText().text(), "b");
+}
+
+TEST_F(ListTest, KeysOnTheServicePopupAreSwallowed)
+{
+    setServices({ { .name = "Alpha" }, { .name = "Beta" } });
+    showCategory("All");
+    EXPECT_TRUE(window().ServiceMenu_KeyDown(window().ServiceMenu(), "b"));
+    EXPECT_EQ(chosenRow(), "Alpha");
+}

@@ -1,0 +1,217 @@
+// The service list: which live services each combination of filters lists
+// and in what order, the empty list, the remembered selection, the category
+// change with and without Control, the search field's double click, and a
+// rebuild that fails.
+#include "app/bundle_pictures.h"
+#include "list_fixture.h"
+#include "mainwindow/service_rows.h"
+
+using namespace listtest;
+
+namespace {
+
+// Live services of every kind, deletion marks and unstamped rows among them.
+std::vector<Svc> fixtureServices()
+{
+    const QString nu = QStringLiteral("NoUsername");
+    const QString np = QStringLiteral("NoPassword");
+    return {
+        { .name = "Alpha", .category = "Work", .web = "alpha.example", .sub = "Home" },
+        { .name = "beta", .category = "Work", .sub = "Work/A" },
+        { .name = "Forum", .category = "Personal", .web = "https://forum.example", .sub = "Work/B" },
+        { .name = "My forums", .category = "Personal" },
+        { .name = "A&B", .category = "Unsorted" },
+        { .name = "ab%cd", .category = "Unsorted" },
+        { .name = "Gone", .category = "Deleted", .username = "O", .password = "O", .updated = "-3700000100" },
+        { .name = "Fresh", .category = "Work", .updated = "" },
+        { .name = "Zero", .category = "Work", .updated = "0" },
+        { .name = "News", .category = "Bookmark", .username = nu, .password = np, .web = "news.example" },
+        { .name = "Wiki", .category = "Work", .username = nu, .password = np, .web = "wiki.example" },
+        { .name = "Recipe", .category = "Personal", .username = nu, .password = np, .notes = "flour" },
+        { .name = "Snippet", .category = "Textclip", .username = nu, .password = np, .notes = "ls -l" },
+        { .name = "Sub", .category = "Work", .sub = "Work" },
+    };
+}
+
+struct FilterCase {
+    const char* what;
+    const char* category;
+    const char* kind;
+    const char* search;
+    const char* sub;
+    QStringList expected;
+};
+
+const FilterCase kFilterCases[] = {
+    { "every live service, alphabetical", "All", "", "", "",
+      { "A&&B", "ab%cd", "Alpha", "beta", "Forum", "My forums", "News", "Recipe", "Snippet", "Sub", "Wiki" } },
+    { "one category, unstamped rows left out", "Work", "", "", "", { "Alpha", "beta", "Sub", "Wiki" } },
+    { "Bookmark takes every bookmark", "Bookmark", "", "", "", { "News", "Wiki" } },
+    { "Textclip takes every text clip", "Textclip", "", "", "", { "Recipe", "Snippet" } },
+    { "web logins", "All", "Login", "", "", { "Alpha", "Forum" } },
+    { "others", "All", "Other", "", "", { "A&&B", "ab%cd", "beta", "My forums", "Sub" } },
+    { "bookmarks by kind", "All", "Bookmark", "", "", { "News", "Wiki" } },
+    { "text clips by kind", "All", "Textclip", "", "", { "Recipe", "Snippet" } },
+    { "an unknown kind lists nothing", "All", "Gadget", "", "", { " " } },
+    { "prefix, letter case ignored", "All", "", "FOR", "", { "Forum" } },
+    { "substring", "All", "", "%for", "", { "Forum", "My forums" } },
+    { "every % of a substring search goes", "All", "", "%a%b", "", { "ab%cd" } },
+    { "a later % is a character of the prefix", "All", "", "ab%", "", { "ab%cd" } },
+    { "a lone % lists everything", "Work", "", "%", "", { "Alpha", "beta", "Sub", "Wiki" } },
+    { "upper sub-category level", "All", "", "", "Work", { "beta", "Forum", "Sub" } },
+    { "both sub-category levels", "All", "", "", "Work/A", { "beta" } },
+    { "category and sub-category", "Work", "", "", "Home", { "Alpha" } },
+    { "every filter at once", "Personal", "Login", "%OR", "Work", { "Forum" } },
+    { "nothing passes", "Personal", "Textclip", "z", "", { " " } },
+};
+
+} // namespace
+
+class ServiceListFilters : public ListTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(ServiceListFilters, ListsTheLiveServicesThatPassInOrder)
+{
+    const FilterCase& c = GetParam();
+    setServices(fixtureServices());
+    showCategory(QString::fromUtf8(c.category));
+    mainwindow::listState().ServiceKindFilter = QString::fromUtf8(c.kind);
+    window().BookmarkSubcategory = QString::fromUtf8(c.sub);
+    window().SearchEditField().setText(QString::fromUtf8(c.search));
+    window().rebuildServiceMenu();
+
+    EXPECT_EQ(rows(), c.expected);
+    const fw::Array<QString>& stored = mainwindow::listState().ServiceMenuTextArray;
+    if (c.expected == QStringList{ " " })
+        EXPECT_TRUE(stored.isEmpty());
+    else
+        EXPECT_EQ(QStringList(stored.begin(), stored.end()), c.expected);
+    EXPECT_FALSE(mainwindow::listState().ServiceMenuRebuilding);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ServiceListFilters, ::testing::ValuesIn(kFilterCases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(ListTest, EmptyListShowsTheBlankRowAndNoService)
+{
+    setServices({ { .name = "Only", .category = "Work" }, { .name = "Unstamped", .category = "Personal", .updated = "" } });
+    showCategory("Personal");
+    EXPECT_EQ(rows(), QStringList{ " " });
+    EXPECT_EQ(window().ServiceMenu().listIndex(), 0);
+    EXPECT_EQ(store::findSelectedServiceIndex(), -1);
+    EXPECT_EQ(window().UsernameTitleText().text(), "Username:");
+    EXPECT_FALSE(window().UsernameClipBButton().isVisibleTo(&window()));
+}
+
+TEST_F(ListTest, RowWithAmpersandStandsForItsService)
+{
+    setServices({ { .name = "A&B", .username = "amp" }, { .name = "C" } });
+    store::state().LastSelectedService = QStringLiteral("A&&B");
+    showCategory("All");
+    EXPECT_EQ(chosenRow(), "A&&B");
+    EXPECT_EQ(store::findSelectedServiceIndex(), 0);
+    EXPECT_EQ(window().UsernameText().text(), "amp");
+}
+
+TEST_F(ListTest, HiddenSelectionGivesWayToTheFirstRowWhichIsRemembered)
+{
+    setServices({ { .name = "Alpha", .category = "Work" }, { .name = "Beta", .category = "Home" },
+                  { .name = "Gamma", .category = "Home" } });
+    store::state().LastSelectedService = QStringLiteral("Alpha");
+    showCategory("All");
+    EXPECT_EQ(chosenRow(), "Alpha");
+
+    window().SearchEditField().setText("g");
+    EXPECT_EQ(rows(), QStringList{ "Gamma" });
+    EXPECT_EQ(store::state().LastSelectedService, "Gamma");
+
+    window().SearchEditField().setText("");
+    EXPECT_EQ(chosenRow(), "Gamma");
+}
+
+TEST_F(ListTest, CategoryChangeResetsKindAndSubCategoryUnlessControlIsHeld)
+{
+    setServices(fixtureServices());
+    showCategory("All");
+    mainwindow::MainWindow& w = window();
+    auto chooseCategory = [&](const QString& name) {
+        const int row = rowsOf(w.CategoryPopupMenu()).indexOf(name);
+        ASSERT_GE(row, 0);
+        w.isClickOnCategoryPopupMenu = true;
+        w.CategoryPopupMenu().setListIndex(row);
+    };
+
+    mainwindow::listState().ServiceKindFilter = QStringLiteral("Other");
+    w.BookmarkSubcategory = QStringLiteral("Work");
+    testenv::fakeKeyboard()->controlDown = true;
+    chooseCategory("Work");
+    EXPECT_EQ(rows(), QStringList({ "beta", "Sub" }));
+    EXPECT_EQ(mainwindow::listState().ServiceKindFilter, "Other");
+    EXPECT_EQ(store::state().LastSelectedCategory, "Work");
+
+    testenv::fakeKeyboard()->controlDown = false;
+    chooseCategory("Personal");
+    EXPECT_EQ(rows(), QStringList({ "Forum", "My forums", "Recipe" }));
+    EXPECT_EQ(mainwindow::listState().ServiceKindFilter, "");
+    EXPECT_EQ(w.BookmarkSubcategory, "");
+    EXPECT_EQ(w.SubCategoryPopupCanvas().backdrop(), app::statesubcatnonePicture());
+    EXPECT_EQ(w.ServiceTypePopupCanvas().backdrop(), app::stateallPicture());
+    EXPECT_EQ(floater().serviceTypePicture, app::stateallPicture());
+
+    // A selection made by code, without the click flag, changes nothing.
+    w.CategoryPopupMenu().setListIndex(rowsOf(w.CategoryPopupMenu()).indexOf("Work"));
+    EXPECT_EQ(rows(), QStringList({ "Forum", "My forums", "Recipe" }));
+}
+
+TEST_F(ListTest, DoubleClickInTheSearchFieldEmptiesIt)
+{
+    setServices(fixtureServices());
+    showCategory("All");
+    mainwindow::MainWindow& w = window();
+    w.SearchEditField().setText("for");
+    ASSERT_EQ(rows(), QStringList{ "Forum" });
+
+    advance(1000);
+    w.SearchEditField_MouseDown(w.SearchEditField(), 1, 1);
+    advance(600); // 36 ticks: two single clicks
+    w.SearchEditField_MouseDown(w.SearchEditField(), 1, 1);
+    EXPECT_EQ(w.SearchEditField().text(), "for");
+
+    advance(200); // 12 ticks
+    w.SearchEditField_MouseDown(w.SearchEditField(), 1, 1);
+    EXPECT_EQ(w.SearchEditField().text(), "");
+    EXPECT_EQ(rows().size(), 11);
+}
+
+TEST_F(ListTest, AfterTheFirstSearchEveryRebuildFocusesTheVisibleSearchField)
+{
+    setServices(fixtureServices());
+    showCategory("All");
+    EXPECT_EQ(floater().searchFocusCount, 0);
+    window().SearchEditField().setText("a");
+    window().rebuildServiceMenu();
+    // The main window is hidden here, so the floater's field takes it.
+    EXPECT_EQ(floater().searchFocusCount, 2);
+}
+
+TEST_F(ListTest, FailedRebuildReportsAndLeavesThePopupsListening)
+{
+    setServices(fixtureServices());
+    showCategory("All");
+    // Parallel arrays of unequal length.
+    store::state().ServiceUpdateTimeArray.remove(3);
+    window().rebuildServiceMenu();
+    EXPECT_TRUE(testenv::fakeMessageBox().texts().contains("MainWindow.rebuildServiceMenu"));
+    EXPECT_FALSE(mainwindow::listState().ServiceMenuRebuilding);
+}
+
+TEST_F(ListTest, DeferredRebuildFollowsTheTimer)
+{
+    setServices(fixtureServices());
+    showCategory("All");
+    mainwindow::listState().ServiceKindFilter = QStringLiteral("Bookmark");
+    window().SubCatSelectTimer().setMode(fw::Timer::Single);
+    advance(99);
+    EXPECT_EQ(rows().size(), 11);
+    advance(1);
+    EXPECT_EQ(rows(), QStringList({ "News", "Wiki" }));
+}
