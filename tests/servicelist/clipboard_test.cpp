@@ -1,10 +1,13 @@
 // Copying a field of the chosen service: what reaches the clipboard (with
 // the password-manager hint), the use it records, and clearing only the
 // program's own text at a lock or quit.
+#include "app/app_state.h"
 #include "framework/input/clipboard.h"
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
 #include "list_fixture.h"
+#include "lock/lock_state.h"
+#include "lock/master_password_dialog.h"
 #include "mainwindow/timed_paste.h"
 #include "mainwindow/transfer.h"
 
@@ -112,4 +115,35 @@ TEST_F(ListTest, UrlCopyRecordsNoUse)
     window().URLClipBButton();
     EXPECT_EQ(clipboard().text(), "bob");
     EXPECT_EQ(store::state().ServiceUseCountArray.at(0), 0);
+}
+
+// Through the lock's own button and the main window's closing: a paste armed
+// before the lock never types, and the password leaves the clipboard.
+TEST_F(ListTest, LockButtonAndQuitTakeThePasswordOffTheClipboard)
+{
+    setServices({ { .name = "Mail", .password = "pw1" } });
+    showCategory("All");
+    mainwindow::MainWindow& w = window();
+    store::state().MasterPassword = QStringLiteral("master");
+
+    w.passwordClipBButtonAction();
+    w.PasswordClipBButton_Action(w.PasswordClipBButton()); // a timed paste, 3 s
+    QString clipboardWhileLocked = QStringLiteral("unset");
+    testenv::fakeModalHook().on<lock::MasterPasswordDialog>([&](lock::MasterPasswordDialog& d) {
+        clipboardWhileLocked = clipboard().text();
+        advance(10000); // the paste's time passes while locked
+        d.hide();
+    });
+    w.LockButton_Action(w.LockButton());
+    app::quitTimer().setMode(fw::Timer::Off);
+    EXPECT_EQ(clipboardWhileLocked, "");
+    EXPECT_TRUE(strokes().strokes.empty());
+
+    w.passwordClipBButtonAction();
+    app::state().QuitRequested = true;
+    w.Event_Close();
+    EXPECT_EQ(clipboard().text(), "");
+    EXPECT_EQ(w.LastClipboardCopy, "");
+    lock::resetState();
+    app::resetState();
 }
