@@ -11,9 +11,11 @@
 // requests), the job scheduler, the
 // central-server client, the news window, the floater window, the
 // preferences window and the import prompt. The lock reaches them only
-// through these interfaces. Each owner installs its own implementation once
-// it exists; until then a default stands in: it keeps flags in memory,
-// shows nothing and ignores everything else.
+// through these interfaces, so tests can put recorders in their place. The
+// defaults for the central-server client, the news window and the
+// preferences window call those parts directly; the shell and the floater
+// install their own; the scheduler's default stands in until its owner
+// installs one: it keeps the countdown in memory and does nothing else.
 namespace lock {
 
 // What the lock needs of the application shell beyond its module state
@@ -54,29 +56,30 @@ private:
     int32_t secondsToQuarterReset_ = 0;
 };
 
-// The central-server client.
+// The central-server client. The default reaches the client itself
+// (server/).
 class ServerServices {
 public:
     virtual ~ServerServices() = default;
     // The server's sync period in hours, and its address, as text.
-    virtual QString syncPeriod() const { return {}; }
-    virtual QString address() const { return {}; }
+    virtual QString syncPeriod() const;
+    virtual QString address() const;
     // Replaces the job list by the download and upload jobs of the server.
-    virtual void addQNServerSyncJobs() {}
+    virtual void addQNServerSyncJobs();
     // Sends a command (0: validate); false when the address is not valid.
-    virtual bool doQNSCommand(int32_t code, const QString& address, bool fast) { return false; }
+    virtual bool doQNSCommand(int32_t code, const QString& address, bool fast);
     // News a server reply brought, in news-file form; empty when none.
-    virtual QString pendingServerNews() const { return {}; }
+    virtual QString pendingServerNews() const;
     // Show news that the next reply brings.
-    virtual void setShowServerNewsOnReply(bool on) {}
+    virtual void setShowServerNewsOnReply(bool on);
 };
 
-// The news window.
+// The news window. The default reaches the window itself (info/).
 class NewsServices {
 public:
     virtual ~NewsServices() = default;
-    virtual void processNewsFile(const QString& text, bool unused, bool store) {}
-    virtual void getLatestNews() {}
+    virtual void processNewsFile(const QString& text, bool unused, bool store);
+    virtual void getLatestNews();
 };
 
 // The floater window.
@@ -89,11 +92,11 @@ public:
     virtual void setLockButtonVisible(bool visible) {}
 };
 
-// The preferences window.
+// The preferences window. The default reaches the window itself (prefs/).
 class PreferencesServices {
 public:
     virtual ~PreferencesServices() = default;
-    virtual void setUserAccountGroupEnabled(bool enabled) {}
+    virtual void setUserAccountGroupEnabled(bool enabled);
 };
 
 struct LockNeighbours {

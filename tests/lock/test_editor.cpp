@@ -14,7 +14,7 @@ using namespace locktest;
 
 namespace {
 
-class Editor : public LockTest {
+class MasterPasswordEditor : public LockTest {
 protected:
     lock::MasterRecoveryEntryDialog& editor() { return lock::masterRecoveryEntryDialogInstance(); }
     void clue(const QString& q, const QString& a)
@@ -27,7 +27,7 @@ protected:
 
 } // namespace
 
-TEST_F(Editor, UnmaskRevealsOnlyTextTypedInThisShowing)
+TEST_F(MasterPasswordEditor, UnmaskRevealsOnlyTextTypedInThisShowing)
 {
     struct Case {
         const char* what;
@@ -63,7 +63,7 @@ TEST_F(Editor, UnmaskRevealsOnlyTextTypedInThisShowing)
     }
 }
 
-TEST_F(Editor, AnswersAreMaskedInTheListAndTheFieldUntilRevealed)
+TEST_F(MasterPasswordEditor, AnswersAreMaskedInTheListAndTheFieldUntilRevealed)
 {
     clue(QStringLiteral("First pet?"), QStringLiteral("Rex"));
     fw::ListBox& list = editor().QuestionAnswerListBox();
@@ -87,7 +87,7 @@ TEST_F(Editor, AnswersAreMaskedInTheListAndTheFieldUntilRevealed)
     EXPECT_EQ(editor().clueAnswer(0), QStringLiteral("Rex")) << "the list keeps the clue itself";
 }
 
-TEST_F(Editor, ClueListEditingRulesAndMessages)
+TEST_F(MasterPasswordEditor, ClueListEditingRulesAndMessages)
 {
     struct Case {
         const char* question;
@@ -137,7 +137,7 @@ TEST_F(Editor, ClueListEditingRulesAndMessages)
     EXPECT_FALSE(editor().RemoveButton().isEnabled());
 }
 
-TEST_F(Editor, SaveAsksAboutATypedClue)
+TEST_F(MasterPasswordEditor, SaveAsksAboutATypedClue)
 {
     struct Case {
         bool rowSelected;
@@ -189,7 +189,7 @@ TEST_F(Editor, SaveAsksAboutATypedClue)
     EXPECT_EQ(store::state().MasterQuestionArray, store::TextArray{"Q1"});
 }
 
-TEST_F(Editor, SaveWithAnEmptyPasswordHidesTheLockButtons)
+TEST_F(MasterPasswordEditor, SaveWithAnEmptyPasswordHidesTheLockButtons)
 {
     editor().setClueList({}, {});
     for (const QString& password : {QString(), QStringLiteral("pw")}) {
@@ -205,7 +205,7 @@ TEST_F(Editor, SaveWithAnEmptyPasswordHidesTheLockButtons)
     }
 }
 
-TEST_F(Editor, HoverHelpShowsOnlyWhileTheEditorIsInFront)
+TEST_F(MasterPasswordEditor, HoverHelpShowsOnlyWhileTheEditorIsInFront)
 {
     editor().ForeMost = false;
     editor().helpEnterText(QStringLiteral("Update the selected clue in the list."), false);
@@ -220,7 +220,7 @@ TEST_F(Editor, HoverHelpShowsOnlyWhileTheEditorIsInFront)
     EXPECT_TRUE(editor().HelpText().text().isEmpty());
 }
 
-TEST_F(Editor, OpenerPlacesTheEditorBesideTheMainWindowWithThePassword)
+TEST_F(MasterPasswordEditor, OpenerPlacesTheEditorBesideTheMainWindowWithThePassword)
 {
     main().setLeft(100);
     main().setTop(80);

@@ -174,3 +174,10 @@ TEST_F(Recovery, AnswersAreMaskedUntilRevealed)
     EXPECT_FALSE(r.ShowAnswerCheckBox().value());
     EXPECT_TRUE(r.AnswerField().text().isEmpty());
 }
+
+TEST_F(Recovery, AWindowMadeAfterTheStartUpHasTheProgramsTitle)
+{
+    app::state().ApplicationTitle = QStringLiteral("Quendrel Test ");
+    lock::masterRecoveryUserDialogInstance().close();
+    EXPECT_EQ(lock::masterRecoveryUserDialogInstance().title(), QStringLiteral("Quendrel Test "));
+}
