@@ -76,8 +76,8 @@ private:
     void openActivityLog();
 };
 
-// The registered application object, or null before it exists (or when the
-// registered object is of another class).
+// The registered application object, or null before it exists. A
+// registered object of another class raises IllegalCastException.
 App* appInstance();
 
 // A quit is pending: the quit timer is on, or a quit is under way. Document

@@ -9,6 +9,7 @@
 #include "app/monitor_dialog.h"
 #include "app/program_entry.h"
 #include "app_fixture.h"
+#include "crypto/data_file.h"
 #include "framework/system/single_instance.h"
 #include "framework/time/clock.h"
 #include "info/message_windows.h"
@@ -20,6 +21,7 @@
 #include "server/command_envelope.h"
 #include "server/server_state.h"
 #include "server/settings_dialog.h"
+#include "server/settings_file.h"
 #include "store/splash_dialog.h"
 #include "store/store_state.h"
 #include "support/fakes_system.h"
@@ -195,6 +197,11 @@ struct EarlyEvents {
     bool expectOpenedFile;
 };
 
+void PrintTo(const EarlyEvents& e, std::ostream* os)
+{
+    *os << e.name;
+}
+
 class EarlyDocumentEvents : public AppTest, public ::testing::WithParamInterface<EarlyEvents> {};
 
 TEST_P(EarlyDocumentEvents, RunOnceAtTheLaunchsEnd)
@@ -344,6 +351,81 @@ TEST_F(AppTest, PlainLaunchLeavesTheMonitorHidden)
     EXPECT_EQ(lock::state().OnlineSyncStampByAccount.value(QStringLiteral("Default")), 0);
     EXPECT_EQ(application().PathSeparator, QStringLiteral(":"));
     EXPECT_TRUE(info::state().SharedMessageDialog);
+}
+
+} // namespace
+} // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(AppTest, OpeningADocumentWhileUnlockedSavesTheDataInMemoryFirst)
+{
+    writeServerSettings();
+    writeDataFile(QStringLiteral("first"));
+    const fw::FolderItem other = root().child(QStringLiteral("Other.txt"));
+    ASSERT_TRUE(prefsFile().copyFileTo(other));
+    closeUnlockWindow();
+    application().Event_Open();
+
+    // As after an unlock and an edit: the data in memory is the user's.
+    store::StoreState& s = store::state();
+    s.PrefsFile = prefsFile();
+    s.MasterPassword = QStringLiteral("first");
+    s.ServiceNameArray.append(QStringLiteral("Added Meanwhile"));
+    for (store::TextArray* a : { &s.ServiceTypeArray, &s.ServiceUsernameArray, &s.ServicePasswordArray,
+                                 &s.ServiceNotesArray, &s.ServiceSubCategoryArray, &s.ServiceWebAddressArray,
+                                 &s.ServiceLastUseTimeArray })
+        a->append(QStringLiteral("x"));
+    s.ServiceCategoryArray.append(QStringLiteral("Unsorted"));
+    s.ServiceUpdateTimeArray.append(QStringLiteral("3800000000"));
+    s.ServiceUseCountArray.append(0);
+    s.ServiceDataChanged = true;
+    s.StartupComplete = true;
+    lock::state().DataUnlocked = true;
+    const QByteArray before = prefsFile().readAll();
+
+    application().Event_OpenDocument(other);
+
+    EXPECT_EQ(store::state().PrefsFile, other);
+    // The file now holds the data as it was in memory (its services lie
+    // inside the enciphered core block).
+    EXPECT_NE(prefsFile().readAll(), before);
+    EXPECT_FALSE(crypto::readDataFile(prefsFile()).isEmpty());
+}
+
+TEST_F(AppTest, OpeningADocumentWhileLockedSavesNothing)
+{
+    writeServerSettings();
+    writeDataFile(QStringLiteral("first"));
+    const QByteArray before = prefsFile().readAll();
+    const fw::FolderItem other = root().child(QStringLiteral("Other.txt"));
+    ASSERT_TRUE(prefsFile().copyFileTo(other));
+    closeUnlockWindow();
+    launch();
+    ASSERT_FALSE(lock::state().DataUnlocked);
+    store::state().ServiceDataChanged = true;
+
+    application().Event_OpenDocument(other);
+    EXPECT_EQ(prefsFile().readAll(), before);
+}
+
+TEST_F(AppTest, ATagInsideAnotherStoredValueDoesNotRedirectTheServer)
+{
+    if (!dataFolder().exists()) {
+        ASSERT_TRUE(dataFolder().createAsFolder());
+    }
+    server::ServerState& s = server::state();
+    s.QNServerSettingsFile = dataFolder().child(QStringLiteral("QNServer.txt"));
+    s.QNServerOrganisation = QStringLiteral("<QNServerIPAddress>10.9.8.7</QNServerIPAddress>");
+    s.QNServerIPAddress = QStringLiteral("127.0.0.1");
+    server::saveQNServerPrefs();
+    server::resetState();
+
+    application().Event_Open();
+    EXPECT_TRUE(server::state().isQNServerMode);
+    EXPECT_EQ(server::state().QNServerIPAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(modalWindowsStarted().isEmpty());
 }
 
 } // namespace
