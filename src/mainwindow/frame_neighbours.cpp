@@ -7,6 +7,7 @@
 #include "app/utilities.h"
 #include "framework/ui/modal.h"
 #include "info/message_windows.h"
+#include "lock/master_recovery_entry_dialog.h"
 #include "prefs/preferences_dialog.h"
 #include "transfer/transfer_state.h"
 
@@ -56,13 +57,21 @@ public:
     void showModal() override { fw::showModal(app::aboutDialogInstance()); }
 };
 
-class ProgramPreferences : public PreferencesWindow {
+// A neighbour placed through the owner's window, which its accessor
+// creates (hidden) when it is not open.
+template <class Base, class W, W& (*instance)()>
+class PlacedProgramWindow : public Base {
 public:
-    int32_t left() const override { return prefs::preferencesDialogInstance().left(); }
-    int32_t top() const override { return prefs::preferencesDialogInstance().top(); }
-    void setLeft(int32_t v) override { prefs::preferencesDialogInstance().setLeft(v); }
-    void setTop(int32_t v) override { prefs::preferencesDialogInstance().setTop(v); }
-    bool isVisible() const override { return prefs::preferencesDialogInstance().isVisible(); }
+    int32_t left() const override { return instance().left(); }
+    int32_t top() const override { return instance().top(); }
+    void setLeft(int32_t v) override { instance().setLeft(v); }
+    void setTop(int32_t v) override { instance().setTop(v); }
+    bool isVisible() const override { return instance().isVisible(); }
+};
+
+class ProgramPreferences
+    : public PlacedProgramWindow<PreferencesWindow, prefs::PreferencesDialog, &prefs::preferencesDialogInstance> {
+public:
     void showModal() override { fw::showModal(prefs::preferencesDialogInstance()); }
 };
 
@@ -76,15 +85,15 @@ public:
     }
 };
 
-class ProgramQuickStart : public QuickStartWindow {
+class ProgramQuickStart
+    : public PlacedProgramWindow<QuickStartWindow, info::QuickStartDialog, &info::quickStartDialogInstance> {
 public:
-    int32_t left() const override { return info::quickStartDialogInstance().left(); }
-    int32_t top() const override { return info::quickStartDialogInstance().top(); }
-    void setLeft(int32_t v) override { info::quickStartDialogInstance().setLeft(v); }
-    void setTop(int32_t v) override { info::quickStartDialogInstance().setTop(v); }
-    bool isVisible() const override { return info::quickStartDialogInstance().isVisible(); }
     void show() override { info::quickStartDialogInstance().show(); }
 };
+
+using ProgramMasterPasswordEditor =
+    PlacedProgramWindow<MasterPasswordEditorWindow, lock::MasterRecoveryEntryDialog,
+                        &lock::masterRecoveryEntryDialogInstance>;
 
 FrameNeighbours makeDefaults()
 {
@@ -95,7 +104,7 @@ FrameNeighbours makeDefaults()
     n.importExport = std::make_shared<ImportExportWindow>();
     n.monitor = std::make_shared<ProgramMonitor>();
     n.quickStart = std::make_shared<ProgramQuickStart>();
-    n.masterPasswordEditor = std::make_shared<MasterPasswordEditorWindow>();
+    n.masterPasswordEditor = std::make_shared<ProgramMasterPasswordEditor>();
     n.restore = std::make_shared<RestoreWindow>();
     return n;
 }

@@ -52,6 +52,8 @@ TEST_F(PositionTest, ABurstOfMovesEndsWithTheCompanionsAtTheFinalPosition)
     EXPECT_EQ(floater.top(), 320);
     EXPECT_EQ(editor.left(), 260);
     EXPECT_EQ(editor.top(), 360);
+    // The master-password editor was made for it and stays hidden.
+    EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(store::state().MainWindowLeft, 220);
     EXPECT_EQ(store::state().MainWindowTop, 320);
     EXPECT_TRUE(store::state().WindowStateChanged);
