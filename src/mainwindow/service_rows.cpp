@@ -1,5 +1,7 @@
 #include "mainwindow/service_rows.h"
 
+#include <QStringMatcher>
+
 #include <algorithm>
 
 #include "framework/text/dictionary.h"
@@ -49,6 +51,25 @@ long indexOfKey(const QString& key)
     return long(fw::val(QStringView(key).sliced(key.lastIndexOf(u'-') + 1)));
 }
 
+// The folded form of a text, as fw::text::toCaseFolded gives it, with a
+// quick path for plain ASCII (there folding only lowers A to Z): the list
+// folds every listed name.
+QString folded(const QString& text)
+{
+    const qsizetype n = text.size();
+    const QChar* in = text.constData();
+    for (qsizetype i = 0; i < n; ++i)
+        if (in[i].unicode() >= 0x80)
+            return t::toCaseFolded(text);
+    QString out(n, Qt::Uninitialized);
+    QChar* o = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i].unicode();
+        o[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
+    return out;
+}
+
 // UTF-16 units compared in code-point order: surrogates (D800-DFFF) sort
 // after the rest of the basic plane.
 int codePointOrder(QChar c)
@@ -75,7 +96,7 @@ void sortLikeTexts(QStringList& rows)
     std::vector<std::pair<QString, QString>> keyed;
     keyed.reserve(size_t(rows.size()));
     for (QString& row : rows)
-        keyed.emplace_back(t::toCaseFolded(row), std::move(row));
+        keyed.emplace_back(folded(row), std::move(row));
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& x, const auto& y) { return foldedLess(x.first, y.first); });
     rows.clear();
@@ -108,7 +129,8 @@ QStringList listedServiceRows(const ServiceListFilter& filter)
     const bool substring = search.startsWith(u'%');
     if (substring)
         search.remove(u'%');
-    const QString foldedSearch = t::toCaseFolded(search);
+    const QString foldedSearch = folded(search);
+    const QStringMatcher matcher(foldedSearch, Qt::CaseSensitive);
 
     const QString upper = t::nthField(filter.subcategory, u"/", 1);
     const QString lower = t::nthField(filter.subcategory, u"/", 2);
@@ -125,7 +147,7 @@ QStringList listedServiceRows(const ServiceListFilter& filter)
             continue;
         const QString& name = s.ServiceNameArray.at(k);
         if (!search.isEmpty()) {
-            if (substring ? !t::toCaseFolded(name).contains(foldedSearch) : !t::startsWith(name, search))
+            if (substring ? matcher.indexIn(folded(name)) < 0 : !t::startsWith(name, search))
                 continue;
         }
         if (!upper.isEmpty()) {

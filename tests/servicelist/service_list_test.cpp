@@ -3,6 +3,7 @@
 // change with and without Control, the search field's double click, and a
 // rebuild that fails.
 #include "app/bundle_pictures.h"
+#include "framework/text/text.h"
 #include "list_fixture.h"
 #include "mainwindow/service_rows.h"
 
@@ -214,4 +215,32 @@ TEST_F(ListTest, DeferredRebuildFollowsTheTimer)
     EXPECT_EQ(rows().size(), 11);
     advance(1);
     EXPECT_EQ(rows(), QStringList({ "News", "Wiki" }));
+}
+
+// The list's own sort must give the framework's text order exactly (the
+// sort pop-up's alphabetical order and the sub-category menu use that one),
+// for mixed letter case, accents and characters beyond the basic plane.
+TEST_F(ListTest, ListOrderIsTheFrameworksTextOrder)
+{
+    const QStringList names = { "beta", "Alpha", "alpha", "ALPHA", QString::fromUtf8("\xc3\x89mile"), "emma",
+                                QString::fromUtf8("Zo\xc3\xab"), QString::fromUtf8("\xf0\x9d\x92\x9c" "bc"),
+                                QString::fromUtf8("\xef\xac\x81ne"), "A&B", "a b", "a", "" };
+    std::vector<Svc> services;
+    for (const QString& n : names)
+        services.push_back({ .name = n });
+    setServices(services);
+    QStringList expected;
+    for (const QString& n : names)
+        expected << mainwindow::serviceRowText(n);
+    fw::text::sortTexts(expected);
+
+    mainwindow::ServiceListFilter all;
+    all.category = QStringLiteral("All");
+    EXPECT_EQ(mainwindow::listedServiceRows(all), expected);
+    const fw::Array<QString> stored(std::vector<QString>(names.rbegin(), names.rend()));
+    EXPECT_EQ(mainwindow::rowsAlphabetically(stored), [&] {
+        QStringList reversed(names.rbegin(), names.rend());
+        fw::text::sortTexts(reversed);
+        return reversed;
+    }());
 }
