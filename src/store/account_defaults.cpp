@@ -16,7 +16,7 @@ void setDefaultPreferences(const QString& account)
     WindowControls& w = windows();
     namespace t = fw::text;
 
-    s.MasterNameValuePairs = fw::Dictionary<QString>();
+    s.MasterNameValuePairs = SettingsDictionary<QString>();
 
     w.mainWindow->setLeft(100);
     w.mainWindow->setTop(160);

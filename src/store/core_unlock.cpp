@@ -20,34 +20,61 @@ namespace detail {
 ServiceRecordReader::ServiceRecordReader(double loadSeconds)
     : loadTime_(fw::format(loadSeconds, u"#"))
 {
+    // The keys are asked for in the settings dictionary's folded form (lower
+    // case), which it takes without folding them again.
+    static const char16_t* const prefixes[FieldCount] = {
+        u"xservicename",          u"xservicetypearray",     u"xserviceusername",
+        u"xservicepassword",      u"xservicenotes",         u"xservicecategoryarray",
+        u"xservicesubcategory",   u"xservicewebaddressarray", u"xserviceupdatetimearray",
+        u"xserviceusecount",      u"xservicelastusetime",
+    };
+    for (int f = 0; f < FieldCount; ++f) {
+        keys_[f] = QString::fromUtf16(prefixes[f]);
+        prefixSize_[f] = keys_[f].size();
+    }
 }
 
-QStringView ServiceRecordReader::key(QStringView prefix, long i)
+const QString& ServiceRecordReader::key(Field f, long i)
 {
-    key_.clear();
-    key_ += prefix;
-    key_ += QString::number(i);
-    key_ += u'x';
-    return key_;
+    IndexedKey::reindex(keys_[f], prefixSize_[f], i);
+    return keys_[f];
+}
+
+QString ServiceRecordReader::value(Field f, long i)
+{
+    return getPrefValue(key(f, i));
+}
+
+// addCategoryIfNew gives the same name for the same stored text throughout
+// a pass (the list only grows), so each text is looked up once.
+QString ServiceRecordReader::categoryFor(const QString& stored)
+{
+    const auto it = categories_.constFind(stored);
+    if (it != categories_.cend())
+        return it.value();
+    const QString kept = addCategoryIfNew(stored, false);
+    categories_.insert(stored, kept);
+    return kept;
 }
 
 void ServiceRecordReader::read(long i)
 {
-    const QString name = getPrefValue(key(u"xServiceName", i).toString());
-    const QString type = getPrefValue(key(u"xServiceTypeArray", i).toString());
-    const QString username = getPrefValue(key(u"xServiceUsername", i).toString());
-    const QString password = getPrefValue(key(u"xServicePassword", i).toString());
-    const QString notes = getPrefValue(key(u"xServiceNotes", i).toString());
-    const QString category =
-        addCategoryIfNew(getPrefValue(key(u"xServiceCategoryArray", i).toString()), false);
-    QString k = key(u"xServiceSubCategory", i).toString();
-    const QString subCategory = hasPrefValue(k) ? getPrefValue(k) : QString();
-    const QString webAddress = getPrefValue(key(u"xServiceWebAddressArray", i).toString());
-    QString updateTime = getPrefValue(key(u"xServiceUpdateTimeArray", i).toString());
-    k = key(u"xServiceUseCount", i).toString();
-    const int32_t useCount = hasPrefValue(k) ? fw::valInt32(getPrefValue(k)) : 0;
-    k = key(u"xServiceLastUseTime", i).toString();
-    const QString lastUse = hasPrefValue(k) ? getPrefValue(k) : QStringLiteral("0");
+    const QString name = value(Name, i);
+    const QString type = value(Type, i);
+    const QString username = value(Username, i);
+    const QString password = value(Password, i);
+    const QString notes = value(Notes, i);
+    const QString category = categoryFor(value(Category, i));
+    // Read only when present: a missing one takes its default.
+    QString subCategory;
+    findPrefValue(key(SubCategory, i), subCategory);
+    const QString webAddress = value(WebAddress, i);
+    QString updateTime = value(UpdateTime, i);
+    QString text;
+    const int32_t useCount = findPrefValue(key(UseCount, i), text) ? fw::valInt32(text) : 0;
+    QString lastUse;
+    if (!findPrefValue(key(LastUseTime, i), lastUse))
+        lastUse = QStringLiteral("0");
     if (fw::val(updateTime) == 0)
         updateTime = loadTime_;
 

@@ -5,6 +5,7 @@
 #include "framework/exceptions.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
+#include "store/indexed_key.h"
 #include "store/text_helpers.h"
 #include "store/window_controls.h"
 
@@ -54,22 +55,14 @@ public:
         out_ += kCR;
     }
 
-    // "x", name, n, "x": the key of entry n of a list.
-    QStringView indexed(QStringView name, long n)
-    {
-        key_.clear();
-        key_ += u'x';
-        key_ += name;
-        key_ += QString::number(n);
-        key_ += u'x';
-        return key_;
-    }
+    // The key of entry n of a list (valid until the next call).
+    QStringView indexed(QStringView prefix, long n) { return key_.make(prefix, n); }
 
     QString& result() { return out_; }
 
 private:
     QString out_;
-    QString key_;
+    detail::IndexedKey key_;
 };
 
 bool passes(const TextArray& filter, const QString& category)
@@ -104,7 +97,7 @@ QString buildServiceDataText(const TextArray& categoryFilter, const QString& pas
     if (ownPassword) {
         head.number(u"xMasterQuestionCountx", double(s.MasterQuestionArray.count()));
         for (long n = 1; n <= s.MasterQuestionArray.count(); ++n)
-            head.text(head.indexed(u"MasterQuestion", n), s.MasterQuestionArray.at(n - 1));
+            head.text(head.indexed(u"xMasterQuestion", n), s.MasterQuestionArray.at(n - 1));
     } else {
         head.raw(u"xMasterQuestionCountx", QStringLiteral("0"));
     }
@@ -122,7 +115,7 @@ QString buildServiceDataText(const TextArray& categoryFilter, const QString& pas
         core.text(u"xMasterPasswordx", s.MasterPassword);
         core.text(u"xMasterPasswordLastx", s.MasterPasswordLast);
         for (long n = 1; n <= s.MasterAnswerArray.count(); ++n)
-            core.text(core.indexed(u"MasterAnswer", n), s.MasterAnswerArray.at(n - 1));
+            core.text(core.indexed(u"xMasterAnswer", n), s.MasterAnswerArray.at(n - 1));
     } else {
         core.text(u"xMasterPasswordx", password);
     }
@@ -136,17 +129,17 @@ QString buildServiceDataText(const TextArray& categoryFilter, const QString& pas
         if (!passes(categoryFilter, s.ServiceCategoryArray.at(i)))
             continue;
         const long n = ++s.ExportedServiceCount;
-        blocks.text(blocks.indexed(u"ServiceName", n), s.ServiceNameArray.at(i));
-        blocks.text(blocks.indexed(u"ServiceTypeArray", n), s.ServiceTypeArray.at(i));
-        blocks.text(blocks.indexed(u"ServiceUsername", n), s.ServiceUsernameArray.at(i));
-        blocks.text(blocks.indexed(u"ServicePassword", n), s.ServicePasswordArray.at(i));
-        blocks.notes(blocks.indexed(u"ServiceNotes", n), s.ServiceNotesArray.at(i));
-        blocks.text(blocks.indexed(u"ServiceCategoryArray", n), s.ServiceCategoryArray.at(i));
-        blocks.text(blocks.indexed(u"ServiceSubCategory", n), s.ServiceSubCategoryArray.at(i));
-        blocks.text(blocks.indexed(u"ServiceWebAddressArray", n), s.ServiceWebAddressArray.at(i));
-        blocks.text(blocks.indexed(u"ServiceUpdateTimeArray", n), s.ServiceUpdateTimeArray.at(i));
-        blocks.number(blocks.indexed(u"ServiceUseCount", n), s.ServiceUseCountArray.at(i));
-        blocks.text(blocks.indexed(u"ServiceLastUseTime", n), s.ServiceLastUseTimeArray.at(i));
+        blocks.text(blocks.indexed(u"xServiceName", n), s.ServiceNameArray.at(i));
+        blocks.text(blocks.indexed(u"xServiceTypeArray", n), s.ServiceTypeArray.at(i));
+        blocks.text(blocks.indexed(u"xServiceUsername", n), s.ServiceUsernameArray.at(i));
+        blocks.text(blocks.indexed(u"xServicePassword", n), s.ServicePasswordArray.at(i));
+        blocks.notes(blocks.indexed(u"xServiceNotes", n), s.ServiceNotesArray.at(i));
+        blocks.text(blocks.indexed(u"xServiceCategoryArray", n), s.ServiceCategoryArray.at(i));
+        blocks.text(blocks.indexed(u"xServiceSubCategory", n), s.ServiceSubCategoryArray.at(i));
+        blocks.text(blocks.indexed(u"xServiceWebAddressArray", n), s.ServiceWebAddressArray.at(i));
+        blocks.text(blocks.indexed(u"xServiceUpdateTimeArray", n), s.ServiceUpdateTimeArray.at(i));
+        blocks.number(blocks.indexed(u"xServiceUseCount", n), s.ServiceUseCountArray.at(i));
+        blocks.text(blocks.indexed(u"xServiceLastUseTime", n), s.ServiceLastUseTimeArray.at(i));
     }
     core.number(u"xServiceCountx", s.ExportedServiceCount);
     core.result() += blocks.result();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include "framework/text/dictionary.h"
+#include "store/indexed_key.h"
+#include "store/store_state.h"
 
 namespace store::detail {
 
@@ -20,11 +23,20 @@ public:
     void read(long i);
 
 private:
-    QStringView key(QStringView prefix, long i);
+    enum Field { Name, Type, Username, Password, Notes, Category, SubCategory, WebAddress,
+                 UpdateTime, UseCount, LastUseTime, FieldCount };
+    const QString& key(Field f, long i);
+    QString value(Field f, long i);
+    QString categoryFor(const QString& stored);
 
     QString loadTime_;
-    fw::Dictionary<bool> names_;
-    QString key_;
+    SettingsDictionary<bool> names_;
+    // One key per field, in the dictionary's folded form; only the index
+    // changes from record to record.
+    QString keys_[FieldCount];
+    qsizetype prefixSize_[FieldCount];
+    // Stored category text to the category name to keep, for this pass.
+    QHash<QString, QString> categories_;
 };
 
 } // namespace store::detail

@@ -21,28 +21,44 @@ void loadMasterNameValuePairs(const QString& text, PairsLoad mode)
     try {
         StoreState& s = state();
         if (mode == PairsLoad::FreshDataFile)
-            s.MasterNameValuePairs = fw::Dictionary<QString>();
+            s.MasterNameValuePairs = SettingsDictionary<QString>();
         const int64_t started = fw::microseconds();
         int32_t deadline = fw::ticks() + kProgressTicks;
         UnlockWindowControls& unlock = *windows().unlockWindow;
         unlock.setStatusText(QStringLiteral("Status: Loading data..."));
 
-        fw::text::Splitter lines;
-        if (lines.split(text, s.CharCR)) {
-            const long n = lines.count();
-            for (long i = 1; i <= n; ++i) {
-                const QString& line = lines.item(i);
-                const qsizetype blank = line.indexOf(u' ');
-                if (blank > 0)
-                    s.MasterNameValuePairs.set(line.left(blank), line.mid(blank + 1));
+        // Every CR-separated piece, in order, the one after the last CR
+        // included.
+        const char16_t cr = s.CharCR.isEmpty() ? u'\r' : s.CharCR.at(0).unicode();
+        const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype size = text.size();
+        long n = 1;
+        for (qsizetype at = text.indexOf(QChar(cr)); at >= 0; at = text.indexOf(QChar(cr), at + 1))
+            ++n;
+        qsizetype start = 0;
+        for (long i = 1; i <= n; ++i) {
+            // One pass over the line finds its first blank and its end.
+            qsizetype blank = -1;
+            qsizetype end = start;
+            for (; end < size && chars[end] != cr; ++end)
+                if (blank < 0 && chars[end] == u' ')
+                    blank = end;
+            if (blank > start)
+                s.MasterNameValuePairs.set(QString(reinterpret_cast<const QChar*>(chars + start), blank - start),
+                                           QString(reinterpret_cast<const QChar*>(chars + blank + 1), end - blank - 1));
+            start = end + 1;
+            // The clock is read every 64 lines (some microseconds): the bar
+            // is drawn at most every 15 ticks and the yield, which itself
+            // runs at most every 20 ms, keeps the windows responsive.
+            if ((i & 63) == 0 || i == n) {
                 if (fw::ticks() > deadline && unlock.isVisible()) {
                     deadline = fw::ticks() + kProgressTicks;
                     unlock.setProgressValue(int(i * 100 / n));
                 }
                 fw::yieldToBackground();
             }
-            unlock.setProgressValue(unlock.progressMaximum());
         }
+        unlock.setProgressValue(unlock.progressMaximum());
         const double elapsedMs = double(fw::microseconds() - started) / 1000.0;
         windows().shell->writeMonitorMessage(
             false, QStringLiteral("Total time: ") + fw::format(elapsedMs, u"#") + QStringLiteral("mS"));
@@ -56,17 +72,29 @@ bool hasPrefValue(const QString& key)
     return state().MasterNameValuePairs.hasKey(key);
 }
 
+bool findPrefValue(const QString& key, QString& value)
+{
+    // One lookup: an absent key yields a copy of the marker, recognised by
+    // its shared data (no stored value shares it).
+    static const QString absent = QStringLiteral("\x01absent");
+    value = state().MasterNameValuePairs.value(key, absent);
+    if (value.constData() == absent.constData()) {
+        value.clear();
+        return false;
+    }
+    return true;
+}
+
 QString getPrefValue(const QString& key, QString& text)
 {
     try {
         StoreState& s = state();
         if (s.SequentialPrefReading)
             return readTaggedLine(key, text);
-        const auto& pairs = s.MasterNameValuePairs;
-        if (pairs.hasKey(key))
-            return pairs.value(key);
-        s.PrefKeyMissing = true;
-        return {};
+        QString value;
+        if (!findPrefValue(key, value))
+            s.PrefKeyMissing = true;
+        return value;
     } catch (...) {
         reportError(QStringLiteral("CommonModule.getPrefValue"));
         return {};

@@ -24,6 +24,10 @@ void loadMasterNameValuePairs(const QString& text, PairsLoad mode = PairsLoad::F
 
 bool hasPrefValue(const QString& key);
 
+// hasPrefValue and the value in one lookup; changes no flag. `value` is the
+// empty text when the key is absent.
+bool findPrefValue(const QString& key, QString& value);
+
 // The value of the key, or the empty text with PrefKeyMissing set. While
 // SequentialPrefReading is set the value is read from the front of `text`
 // by readTaggedLine instead.

@@ -11,6 +11,19 @@ namespace store {
 
 using TextArray = fw::Array<QString>;
 
+// Key policy of the settings dictionary: keys compared ignoring letter case,
+// exactly as fw::text compares texts. The keys of data files are ASCII, for
+// which folding is lowering A to Z; that case is done here without a call
+// per character (a data file of 10,000 services has 110,000 keys, each
+// folded when stored and when asked for). Other keys fold through fw::text.
+struct SettingsKey {
+    static QString of(const QString& key);
+};
+
+// A dictionary of the data text's pairs, keyed like fw::Dictionary.
+template <class V>
+using SettingsDictionary = fw::BasicDictionary<V, SettingsKey>;
+
 // The record form of one service. Declared for completeness of the data
 // model; the service table below is the only store of services and no code
 // creates a record.
@@ -101,7 +114,7 @@ struct StoreState {
 
     // The settings dictionary: whole keys ("xVersionx", "xServiceName12x")
     // to the stored values, keys compared ignoring letter case.
-    fw::Dictionary<QString> MasterNameValuePairs;
+    SettingsDictionary<QString> MasterNameValuePairs;
     // Set by every lookup that does not find its key; cleared by the loaders.
     bool PrefKeyMissing = false;
     // Read a version-1.0 text in file order instead of by key.

@@ -1,5 +1,7 @@
 #include "store/window_controls.h"
 
+#include "store/splash_dialog.h"
+
 #include "framework/text/numbers.h"
 #include "framework/text/random.h"
 #include "framework/time/clock.h"
@@ -70,7 +72,7 @@ WindowControls makeDefaults()
     w.onlineSync = std::make_shared<OnlineSyncControls>();
     w.autoDistribution = std::make_shared<AutoDistributionControls>();
     w.quickStart = std::make_shared<QuickStartControls>();
-    w.splash = std::make_shared<SplashControls>();
+    w.splash = std::make_shared<SplashDialogControls>();
     w.shell = std::make_shared<ShellServices>();
     return w;
 }

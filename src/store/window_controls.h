@@ -205,7 +205,8 @@ public:
     virtual void setGetNewsOnLaunchCheckBox(bool) {}
 };
 
-// The splash window's status label and progress bar (redrawn at once).
+// The splash window's status label and progress bar (redrawn at once). The
+// default is the store's own splash window.
 class SplashControls : public PlacedWindow {
 public:
     virtual void setStatusText(const QString&) {}
@@ -247,7 +248,8 @@ struct WindowControls {
 
 // The installed controls; a window plugs in by replacing its member.
 WindowControls& windows();
-// Puts the in-memory stand-ins back for every window.
+// Puts the defaults back for every window: the in-memory stand-ins, and the
+// splash window.
 void resetWindowControls();
 
 } // namespace store

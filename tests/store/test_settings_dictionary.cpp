@@ -9,13 +9,13 @@ using namespace storetest;
 
 namespace {
 
-class SettingsDictionary : public StoreTest {};
+class SettingsPairs : public StoreTest {};
 
 const QString CR = QString(QChar(13));
 
 } // namespace
 
-TEST_F(SettingsDictionary, LinesBecomePairs)
+TEST_F(SettingsPairs, LinesBecomePairs)
 {
     const QString text = "xVersionx 2.0" + CR + "xSkinNamex " + CR + "xLastSelectedServicex a b  c"
                          + CR + "noblank" + CR + CR + " xLeadingx value" + CR
@@ -42,7 +42,7 @@ TEST_F(SettingsDictionary, LinesBecomePairs)
     EXPECT_EQ(state().MasterNameValuePairs.count(), 5);
 }
 
-TEST_F(SettingsDictionary, CrLfLinesStartWithLf)
+TEST_F(SettingsPairs, CrLfLinesStartWithLf)
 {
     loadMasterNameValuePairs("xAx 1\r\nxBx 2\r\n");
     EXPECT_EQ(getPrefValue("xAx"), "1");
@@ -50,7 +50,7 @@ TEST_F(SettingsDictionary, CrLfLinesStartWithLf)
     EXPECT_FALSE(hasPrefValue("xBx"));
 }
 
-TEST_F(SettingsDictionary, MissingKeySetsTheFlagOnlyForGetPrefValue)
+TEST_F(SettingsPairs, MissingKeySetsTheFlagOnlyForGetPrefValue)
 {
     loadMasterNameValuePairs("xAx 1" + CR);
     EXPECT_FALSE(hasPrefValue("xBx"));
@@ -61,7 +61,7 @@ TEST_F(SettingsDictionary, MissingKeySetsTheFlagOnlyForGetPrefValue)
     EXPECT_TRUE(state().PrefKeyMissing);
 }
 
-TEST_F(SettingsDictionary, CoreBlockPairsJoinAndWin)
+TEST_F(SettingsPairs, CoreBlockPairsJoinAndWin)
 {
     loadMasterNameValuePairs("xOuterx o" + CR + "xBothx outer" + CR);
     loadMasterNameValuePairs("xBothx core" + CR + "xInnerx i" + CR, PairsLoad::AddCoreBlock);
@@ -71,7 +71,7 @@ TEST_F(SettingsDictionary, CoreBlockPairsJoinAndWin)
 }
 
 // A second data file does not inherit the keys of the first one.
-TEST_F(SettingsDictionary, EveryDataFileLoadStartsAfresh)
+TEST_F(SettingsPairs, EveryDataFileLoadStartsAfresh)
 {
     loadMasterNameValuePairs("xVersionx 2.0" + CR + "xServiceSubCategory1x Home" + CR
                              + "xServiceUseCount1x 7" + CR);
@@ -84,7 +84,7 @@ TEST_F(SettingsDictionary, EveryDataFileLoadStartsAfresh)
     EXPECT_TRUE(state().PrefKeyMissing);
 }
 
-TEST_F(SettingsDictionary, ProgressInTheVisibleUnlockWindow)
+TEST_F(SettingsPairs, ProgressInTheVisibleUnlockWindow)
 {
     RecordingWindows w = installRecordingWindows();
     w.setUnlockVisible(true);
@@ -93,7 +93,7 @@ TEST_F(SettingsDictionary, ProgressInTheVisibleUnlockWindow)
     EXPECT_EQ(logLines("unlock.progress").last(), "unlock.progress 100");
 }
 
-TEST_F(SettingsDictionary, SequentialReadingTakesLinesFromTheFront)
+TEST_F(SettingsPairs, SequentialReadingTakesLinesFromTheFront)
 {
     state().SequentialPrefReading = true;
     loadMasterNameValuePairs("xServiceNamex fromDictionary" + CR);
@@ -116,7 +116,7 @@ TEST_F(SettingsDictionary, SequentialReadingTakesLinesFromTheFront)
     EXPECT_EQ(bare, "xNextx 1" + CR);
 }
 
-TEST_F(SettingsDictionary, BlocksKeepTheirLineEnds)
+TEST_F(SettingsPairs, BlocksKeepTheirLineEnds)
 {
     QString text = "xServiceNotesx first" + CR + "second" + CR + "xServiceNotesxEndx" + CR
                    + "xServiceNamex Mail" + CR;
