@@ -153,7 +153,12 @@ void applyButtonStyle()
     setButton(main().RemoveButton(), kRemove, style);
     setButton(main().MasterPasswordButton(), kKey, style);
     setButton(main().UnmaskButton(), kUnmask, style);
+    setButton(floater().WebButton(), kWeb, style);
+    setButton(floater().TextclipButton(), kTextclip, style);
+    setButton(floater().UsernameClipBButton(), kUser, style);
+    setButton(floater().PasswordClipBButton(), kPassword, style);
     setButton(floater().LockButton(), kLock, style);
+    setButton(floater().ExpandButton(), kMaximize, style);
     setButton(lock::masterPasswordDialogInstance().MasterPasswordRecoveryButton(), kKey, style);
     setButton(editor::addServiceDialogInstance().DisplayPasswordButton(), kUnmask, style);
     setButton(editor::addServiceDialogInstance().GenerateRandomButton(), kGenerate, style);
@@ -173,6 +178,8 @@ void applyTextSizes()
     main().HelpText().setTextSize(kSize);
     main().CategoryPopupMenu().setTextSize(kSize);
     main().ServiceMenu().setTextSize(kSize);
+    floater::floaterWindowInstance().CategoryPopupMenu().setTextSize(kSize);
+    floater::floaterWindowInstance().ServiceMenu().setTextSize(kSize);
     info::generalMessageDialogInstance().MessageText().setTextSize(kSize);
     info::generalMessageDialogInstance().OKButton().setTextSize(kSize);
 }

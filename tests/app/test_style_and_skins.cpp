@@ -1,0 +1,106 @@
+// What the document events prepare from the loaded settings: the button
+// pictures of the chosen style and the preferences window's lists.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "app/app_state.h"
+#include "app/bundle_pictures.h"
+#include "app_fixture.h"
+#include "floater/floater_window.h"
+#include "mainwindow/main_window.h"
+#include "prefs/preferences_dialog.h"
+#include "store/store_state.h"
+#include "support/fakes_core.h"
+#include "themes/button_style.h"
+
+namespace apptest {
+namespace {
+
+class StyleTest : public AppTest {};
+
+TEST_F(StyleTest, ABuiltInStyleGivesEveryButtonItsPicturesOffsetByOnePixel)
+{
+    store::state().ButtonStyle = QStringLiteral("Sketch");
+    themes::applyButtonStyle();
+
+    const auto source = app::uplockbigsketchPicture();
+    ASSERT_TRUE(source);
+    fw::PictureButton& lock = mainwindow::mainWindowInstance().LockButton();
+    ASSERT_TRUE(lock.upPicture());
+    ASSERT_TRUE(lock.downPicture());
+    EXPECT_EQ(lock.upPicture()->width(), source->width() + 1);
+    EXPECT_EQ(lock.upPicture()->height(), source->height() + 1);
+    EXPECT_EQ(lock.upPicture()->transparent(), 1);
+    // The released look holds the picture at (1, 1), the pressed one at (0, 0).
+    EXPECT_EQ(lock.upPicture()->pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(lock.upPicture()->pixel(1, 1), source->pixel(0, 0));
+    EXPECT_EQ(lock.downPicture()->pixel(0, 0), source->pixel(0, 0));
+    EXPECT_EQ(lock.backdrop()->image(), lock.upPicture()->image());
+    EXPECT_EQ(floater::floaterWindowInstance().LockButton().upPicture()->width(), source->width() + 1);
+    // The drop boxes show the target picture as it is.
+    EXPECT_EQ(mainwindow::mainWindowInstance().DropCanvas().backdrop(), app::targetsketchPicture());
+    // The floater's expand button always takes the maximize picture.
+    EXPECT_EQ(floater::floaterWindowInstance().ExpandButton().downPicture()->pixel(0, 0),
+              app::upmaximize2sketchPicture()->pixel(0, 0));
+    EXPECT_EQ(store::state().ButtonStyle, QStringLiteral("Sketch"));
+}
+
+TEST_F(StyleTest, AMissingCustomStyleFallsBackToWinXPWithoutSwallowingTheNextChoice)
+{
+    fw::PopupMenu& menu = prefs::preferencesDialogInstance().ButtonStyleMenu();
+    // The menu already shows WinXP, so selecting it raises no Change.
+    menu.setListIndex(2);
+    store::state().ButtonStyle = QStringLiteral("Gone Set");
+    themes::applyButtonStyle();
+    EXPECT_EQ(store::state().ButtonStyle, QStringLiteral("WinXP"));
+    EXPECT_EQ(menu.text(), QStringLiteral("WinXP"));
+    EXPECT_FALSE(themes::state().isButtonStyleChangeSuppressed);
+
+    // The user's next pick is applied.
+    menu.setListIndex(0);
+    EXPECT_EQ(store::state().ButtonStyle, QStringLiteral("Aqua"));
+    EXPECT_EQ(mainwindow::mainWindowInstance().DropCanvas().backdrop(), app::targetmacPicture());
+}
+
+TEST_F(StyleTest, TheSkinListIsCompletedOnceHoweverOftenItIsBuilt)
+{
+    const fw::FolderItem skins = testenv::fakeSpecialFolders()->root().child(QStringLiteral("Skins"));
+    ASSERT_TRUE(skins.createAsFolder());
+    for (const char* name : { "Ocean.pct", "notes.txt", ".pct" }) {
+        QFile f(skins.child(QString::fromLatin1(name)).path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    app::state().SkinsFolder = skins;
+    store::state().SkinName = QStringLiteral("White Marble");
+    prefs::PreferencesDialog& prefs = prefs::preferencesDialogInstance();
+    prefs.buildSkinsMenu();
+    prefs.buildSkinsMenu();
+    QStringList rows;
+    for (int i = 0; i < prefs.SkinMenu().listCount(); ++i)
+        rows << prefs.SkinMenu().list(i);
+    EXPECT_EQ(rows, (QStringList{ "Brushed Platinum", "White Marble", "Ocean" }));
+    EXPECT_EQ(prefs.SkinMenu().listIndex(), 1);
+
+    // A stored custom skin that does not open as a picture falls back to row 0.
+    store::state().SkinName = QStringLiteral("Ocean");
+    prefs.buildSkinsMenu();
+    EXPECT_EQ(prefs.SkinMenu().listIndex(), 0);
+}
+
+TEST_F(StyleTest, TheOtherPreferenceControlsFollowTheSettings)
+{
+    store::StoreState& s = store::state();
+    s.AutoLockTime = 300000;
+    s.MaskPasswords = true;
+    s.AutoSyncToDesktop = false;
+    prefs::PreferencesDialog& prefs = prefs::preferencesDialogInstance();
+    prefs.setOtherPrefControls();
+    EXPECT_EQ(prefs.AutoLockTimeField().text(), QStringLiteral("300"));
+    EXPECT_TRUE(prefs.MaskPasswordsCheckBox().value());
+    EXPECT_FALSE(prefs.AutoSyncCheckBox().value());
+}
+
+} // namespace
+} // namespace apptest
