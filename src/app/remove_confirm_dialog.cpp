@@ -2,9 +2,8 @@
 
 #include "app/menu_bar.h"
 #include "crypto/data_file.h"
-#include "distribution/job_list.h"
+#include "editor/export_jobs.h"
 #include "framework/text/numbers.h"
-#include "framework/text/text.h"
 #include "framework/time/clock.h"
 #include "mainwindow/main_window.h"
 #include "store/category_helpers.h"
@@ -13,36 +12,6 @@
 #include "transfer/transfer_state.h"
 
 namespace app {
-
-namespace t = fw::text;
-
-namespace {
-
-// The export jobs that carry the category: those that run on every change
-// run now; a periodic one is no longer up to date, so the scheduler exports
-// it at its next due time.
-void passRemovalToExportJobs(const QString& category)
-{
-    const distribution::JobListState& jobs = distribution::jobs();
-    const QString tab(QChar(9));
-    for (long j = 0; j < jobs.ImportExportNameArray.count(); ++j) {
-        if (!t::eq(jobs.ImportExportTypeArray[j], u"Export"))
-            continue;
-        if (!t::contains(tab + jobs.ImportExportCategoriesArray[j] + tab, tab + category + tab))
-            continue;
-        const QString& every = jobs.ImportExportEveryArray[j];
-        if (t::eq(every, u"OnEveryChange")) {
-            transfer::runDistributionJob(int32_t(j), true);
-        } else if (t::startsWith(every, u"Every ")) {
-            fw::Array<QString>& upToDate = transfer::state().ExportedJobNameArray;
-            const long at = t::indexOf(upToDate, jobs.ImportExportNameArray[j]);
-            if (at >= 0)
-                upToDate.remove(at);
-        }
-    }
-}
-
-} // namespace
 
 RemoveConfirmDialog::RemoveConfirmDialog()
     : fw::Window(fw::WindowKind::GlobalFloating, /*hasCloseBox=*/true)
@@ -96,8 +65,10 @@ void RemoveConfirmDialog::YesButton_Action()
                 row = menu.listCount() - 1;
             menu.setListIndex(row);
         }
-        if (s.EnableAutoDistribution)
-            passRemovalToExportJobs(formerCategory);
+        // The export jobs that carry the former category pass the removal
+        // on: those that run on every change now, the periodic ones at
+        // their next due time.
+        editor::runExportJobsForSave(formerCategory, QString());
     }
     const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
     crypto::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, crypto::SaveGuard::DataFile);
