@@ -217,6 +217,45 @@ TEST_F(WindowTest, QuitClosesEveryWindowHiddenOnesAndThoseWithoutACloseBoxInclud
     EXPECT_EQ(journal().size(), 3u);
 }
 
+// Close events that reach other windows through their accessors make new
+// windows while the quit runs; the quit still ends.
+class Editor;
+class Owner : public Noting {
+public:
+    Owner() : Noting(QStringLiteral("Owner")) {}
+
+protected:
+    void onClose() override;
+};
+class Editor : public Noting {
+public:
+    Editor() : Noting(QStringLiteral("Editor")) {}
+
+protected:
+    void onClose() override
+    {
+        Noting::onClose();
+        fw::instance<Owner>();
+    }
+};
+void Owner::onClose()
+{
+    Noting::onClose();
+    fw::instance<Editor>();
+}
+
+TEST_F(WindowTest, QuitEndsWhenCloseEventsKeepMakingWindows)
+{
+    fw::instance<Owner>().show();
+    fw::instance<Editor>();
+    journal().clear();
+    fw::Application::quit();
+    EXPECT_EQ(testenv::loopExitCount(), 1);
+    EXPECT_GE(std::count(journal().begin(), journal().end(), QStringLiteral("Owner.Close")), 1);
+    EXPECT_GE(std::count(journal().begin(), journal().end(), QStringLiteral("Editor.Close")), 1);
+    EXPECT_LE(journal().size(), 12u);
+}
+
 // --- close box ---
 
 struct CloseCase {

@@ -88,21 +88,23 @@ void Application::quit()
     if (quittingNow)
         return;
     quittingNow = true;
-    // A Close event may make another window (through an accessor); that one
-    // is closed as well, but no window is asked twice.
+    // A Close event may make another window (through an accessor); windows
+    // made while quitting are closed too, for a few rounds only, since two
+    // Close events that each make the other's window would never end.
     QList<Window*> asked;
-    for (;;) {
-        QPointer<Window> next;
-        for (Window* w : WindowRegistry::windows()) {
-            if (!asked.contains(w)) {
-                next = w;
-                break;
-            }
-        }
-        if (!next)
+    for (int round = 0; round < 3; ++round) {
+        QList<QPointer<Window>> pending;
+        for (Window* w : WindowRegistry::windows())
+            if (!asked.contains(w))
+                pending.append(QPointer<Window>(w));
+        if (pending.isEmpty())
             break;
-        asked.append(next.data());
-        next->close();
+        for (const QPointer<Window>& w : pending) {
+            if (!w || w->isClosed())
+                continue;
+            asked.append(w.data());
+            w->close();
+        }
     }
     loopExit()(0);
 }

@@ -38,6 +38,12 @@ public:
         switch (e->type()) {
         case QEvent::ShortcutOverride: {
             auto* key = static_cast<QKeyEvent*>(e);
+            // Plain typing matches no menu shortcut; only keys that could
+            // run the pass (and so the EnableMenuItems events).
+            const bool command = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier);
+            const bool types = !key->text().isEmpty() && key->text()[0].isPrint();
+            if (!command && types)
+                break;
             if (!passDone_ || key->timestamp() != lastTimestamp_ || key->key() != lastKey_) {
                 passDone_ = true;
                 lastTimestamp_ = key->timestamp();
