@@ -1,5 +1,7 @@
 #include "store/data_text_writer.h"
 
+#include <vector>
+
 #include "crypto/core_block.h"
 #include "crypto/recovery_clue.h"
 #include "framework/exceptions.h"
@@ -109,8 +111,26 @@ QString buildServiceDataText(const TextArray& categoryFilter, const QString& pas
     }
     head.raw(u"xBinarySettingsx", clue);
 
+    // Which services pass, and the size of their lines: the block is
+    // written into one buffer of the right size (a 10,000-service table
+    // makes some megabytes; growing or over-reserving them costs more than
+    // this pass).
     const long total = s.ServiceNameArray.count();
-    LineWriter core(4096 + total * 512);
+    std::vector<long> written;
+    written.reserve(size_t(total));
+    qsizetype size = 4096;
+    for (long i = 0; i < total; ++i) {
+        if (!passes(categoryFilter, s.ServiceCategoryArray.at(i)))
+            continue;
+        written.push_back(i);
+        size += 11 * 40 + s.ServiceNameArray.at(i).size() + s.ServiceTypeArray.at(i).size()
+                + s.ServiceUsernameArray.at(i).size() + s.ServicePasswordArray.at(i).size()
+                + s.ServiceNotesArray.at(i).size() + s.ServiceCategoryArray.at(i).size()
+                + s.ServiceSubCategoryArray.at(i).size() + s.ServiceWebAddressArray.at(i).size()
+                + s.ServiceUpdateTimeArray.at(i).size() + s.ServiceLastUseTimeArray.at(i).size();
+    }
+
+    LineWriter core(size);
     if (ownPassword) {
         core.text(u"xMasterPasswordx", s.MasterPassword);
         core.text(u"xMasterPasswordLastx", s.MasterPasswordLast);
@@ -124,25 +144,21 @@ QString buildServiceDataText(const TextArray& categoryFilter, const QString& pas
     core.text(u"xOnlineEncryptSyncPasswordx", s.OnlineEncryptSyncPassword);
 
     s.ExportedServiceCount = 0;
-    LineWriter blocks(total * 512);
-    for (long i = 0; i < total; ++i) {
-        if (!passes(categoryFilter, s.ServiceCategoryArray.at(i)))
-            continue;
+    core.number(u"xServiceCountx", double(written.size()));
+    for (const long i : written) {
         const long n = ++s.ExportedServiceCount;
-        blocks.text(blocks.indexed(u"xServiceName", n), s.ServiceNameArray.at(i));
-        blocks.text(blocks.indexed(u"xServiceTypeArray", n), s.ServiceTypeArray.at(i));
-        blocks.text(blocks.indexed(u"xServiceUsername", n), s.ServiceUsernameArray.at(i));
-        blocks.text(blocks.indexed(u"xServicePassword", n), s.ServicePasswordArray.at(i));
-        blocks.notes(blocks.indexed(u"xServiceNotes", n), s.ServiceNotesArray.at(i));
-        blocks.text(blocks.indexed(u"xServiceCategoryArray", n), s.ServiceCategoryArray.at(i));
-        blocks.text(blocks.indexed(u"xServiceSubCategory", n), s.ServiceSubCategoryArray.at(i));
-        blocks.text(blocks.indexed(u"xServiceWebAddressArray", n), s.ServiceWebAddressArray.at(i));
-        blocks.text(blocks.indexed(u"xServiceUpdateTimeArray", n), s.ServiceUpdateTimeArray.at(i));
-        blocks.number(blocks.indexed(u"xServiceUseCount", n), s.ServiceUseCountArray.at(i));
-        blocks.text(blocks.indexed(u"xServiceLastUseTime", n), s.ServiceLastUseTimeArray.at(i));
+        core.text(core.indexed(u"xServiceName", n), s.ServiceNameArray.at(i));
+        core.text(core.indexed(u"xServiceTypeArray", n), s.ServiceTypeArray.at(i));
+        core.text(core.indexed(u"xServiceUsername", n), s.ServiceUsernameArray.at(i));
+        core.text(core.indexed(u"xServicePassword", n), s.ServicePasswordArray.at(i));
+        core.notes(core.indexed(u"xServiceNotes", n), s.ServiceNotesArray.at(i));
+        core.text(core.indexed(u"xServiceCategoryArray", n), s.ServiceCategoryArray.at(i));
+        core.text(core.indexed(u"xServiceSubCategory", n), s.ServiceSubCategoryArray.at(i));
+        core.text(core.indexed(u"xServiceWebAddressArray", n), s.ServiceWebAddressArray.at(i));
+        core.text(core.indexed(u"xServiceUpdateTimeArray", n), s.ServiceUpdateTimeArray.at(i));
+        core.number(core.indexed(u"xServiceUseCount", n), s.ServiceUseCountArray.at(i));
+        core.text(core.indexed(u"xServiceLastUseTime", n), s.ServiceLastUseTimeArray.at(i));
     }
-    core.number(u"xServiceCountx", s.ExportedServiceCount);
-    core.result() += blocks.result();
 
     const QString cipher = crypto::encryptCoreBlock(core.result().toUtf8(), password);
     if (cipher.isEmpty())
