@@ -51,10 +51,11 @@ int main(int argc, char** argv)
     window.show();
     first->setFocus();
     // Without a window manager, activation is a plain input-focus request;
-    // keep asking until the window has it.
+    // keep asking until the window has it. A Tab into the second field is
+    // left alone: a paste paced in real time types there a while later.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (window.isActiveWindow() && first->hasFocus()) {
+        if (window.isActiveWindow() && (first->hasFocus() || second->hasFocus())) {
             if (!active) {
                 active = true;
                 write();
