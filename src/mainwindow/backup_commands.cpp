@@ -67,8 +67,7 @@ bool MainWindow::_BackupRestoreServiceData_Action()
         return true;
 
     RestoreWindow& restore = *neighbours().restore;
-    std::vector<fw::FolderItem>& files = restore.fileRefArray();
-    files.clear();
+    std::vector<fw::FolderItem> files;
     std::vector<double> stamps;
     const QString account = store::state().UserNameAccount;
     for (const fw::FolderItem& item : folder.items()) {
@@ -81,17 +80,17 @@ bool MainWindow::_BackupRestoreServiceData_Action()
         }
     }
 
-    // Oldest first, the files carried along.
+    // Oldest first, the files carried along. A reused window is refilled.
     std::vector<size_t> order(stamps.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return stamps[a] < stamps[b]; });
-    std::vector<fw::FolderItem> sortedFiles;
+    fw::Array<fw::FolderItem>& fileRefArray = restore.fileRefArray();
+    fileRefArray.clear();
     std::vector<double> sortedStamps;
     for (size_t i : order) {
-        sortedFiles.push_back(files[i]);
+        fileRefArray.append(files[i]);
         sortedStamps.push_back(stamps[i]);
     }
-    files = std::move(sortedFiles);
 
     // Newest first: row k belongs to file (count - 1 - k).
     store::PopupRows& days = restore.restoreDayPopupMenu();

@@ -8,7 +8,9 @@
 #include "framework/ui/modal.h"
 #include "info/message_windows.h"
 #include "lock/master_recovery_entry_dialog.h"
+#include "mainwindow/popup_rows.h"
 #include "prefs/preferences_dialog.h"
+#include "store/restore_service_data_dialog.h"
 #include "transfer/transfer_state.h"
 
 namespace mainwindow {
@@ -95,6 +97,18 @@ using ProgramMasterPasswordEditor =
     PlacedProgramWindow<MasterPasswordEditorWindow, lock::MasterRecoveryEntryDialog,
                         &lock::masterRecoveryEntryDialogInstance>;
 
+// The store's restore window, reused while it is open (hidden or not).
+class ProgramRestore
+    : public PlacedProgramWindow<RestoreWindow, store::RestoreServiceDataDialog, &store::restoreServiceDataDialogInstance> {
+public:
+    fw::Array<fw::FolderItem>& fileRefArray() override { return store::restoreServiceDataDialogInstance().FileRefArray; }
+    store::PopupRows& restoreDayPopupMenu() override { return days_; }
+    void showModal() override { fw::showModal(store::restoreServiceDataDialogInstance()); }
+
+private:
+    PopupMenuRows days_{ [] () -> fw::PopupMenu& { return store::restoreServiceDataDialogInstance().RestoreDayPopupMenu(); } };
+};
+
 FrameNeighbours makeDefaults()
 {
     FrameNeighbours n;
@@ -105,7 +119,7 @@ FrameNeighbours makeDefaults()
     n.monitor = std::make_shared<ProgramMonitor>();
     n.quickStart = std::make_shared<ProgramQuickStart>();
     n.masterPasswordEditor = std::make_shared<ProgramMasterPasswordEditor>();
-    n.restore = std::make_shared<RestoreWindow>();
+    n.restore = std::make_shared<ProgramRestore>();
     return n;
 }
 

@@ -5,9 +5,9 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 #include "framework/files/folder_item.h"
+#include "framework/text/array.h"
 #include "framework/time/date.h"
 #include "store/window_controls.h"
 
@@ -97,11 +97,11 @@ class MasterPasswordEditorWindow : public store::PlacedWindow {};
 // pop-up of their dates (newest first).
 class RestoreWindow : public ModalWindow {
 public:
-    virtual std::vector<fw::FolderItem>& fileRefArray() { return files_; }
+    virtual fw::Array<fw::FolderItem>& fileRefArray() { return files_; }
     virtual store::PopupRows& restoreDayPopupMenu() { return days_; }
 
 private:
-    std::vector<fw::FolderItem> files_;
+    fw::Array<fw::FolderItem> files_;
     store::MemoryPopupRows days_;
 };
 

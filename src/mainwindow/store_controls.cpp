@@ -1,30 +1,12 @@
 #include "mainwindow/store_controls.h"
 
 #include "mainwindow/main_window.h"
+#include "mainwindow/popup_rows.h"
 #include "store/window_controls.h"
 
 namespace mainwindow {
 
 namespace {
-
-// A pop-up of the main window, reached afresh at every call.
-class PopupAdapter : public store::PopupRows {
-public:
-    explicit PopupAdapter(fw::PopupMenu& (MainWindow::*popup)() const) : popup_(popup) {}
-
-    void deleteAllRows() override { menu().deleteAllRows(); }
-    void addRow(const QString& text) override { menu().addRow(text); }
-    void addSeparator() override { menu().addSeparator(); }
-    long listCount() const override { return menu().listCount(); }
-    QString list(long row) const override { return menu().list(int(row)); }
-    long listIndex() const override { return menu().listIndex(); }
-    void setListIndex(long row) override { menu().setListIndex(int(row)); }
-    QString text() const override { return menu().text(); }
-
-private:
-    fw::PopupMenu& menu() const { return (mainWindowInstance().*popup_)(); }
-    fw::PopupMenu& (MainWindow::*popup_)() const;
-};
 
 class MainWindowStoreControls : public store::MainWindowControls {
 public:
@@ -43,8 +25,8 @@ public:
     void copyPopupsToFloater() override { mainWindowInstance().copyPopupsToFloater(); }
 
 private:
-    PopupAdapter category_{ &MainWindow::CategoryPopupMenu };
-    PopupAdapter service_{ &MainWindow::ServiceMenu };
+    PopupMenuRows category_{ [] () -> fw::PopupMenu& { return mainWindowInstance().CategoryPopupMenu(); } };
+    PopupMenuRows service_{ [] () -> fw::PopupMenu& { return mainWindowInstance().ServiceMenu(); } };
 };
 
 } // namespace

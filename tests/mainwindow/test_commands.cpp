@@ -7,6 +7,7 @@
 #include "main_window_fixture.h"
 #include "mainwindow/document_file_types.h"
 #include "store/data_text_writer.h"
+#include "store/restore_service_data_dialog.h"
 
 using mainwindow::MainWindow;
 
@@ -179,8 +180,8 @@ TEST_F(BackupTest, RestoreListsTheAccountsBackupsNewestFirst)
     EXPECT_EQ(rows.listIndex(), 0);
     // Row k belongs to file (count - 1 - k): row 0 is the newest file.
     const auto& files = rec.restore->fileRefArray();
-    ASSERT_EQ(files.size(), 3u);
-    EXPECT_EQ(files[files.size() - 1].name(), QString("PrefsDOW-Default-%1.txt").arg(day3, 0, 'f', 0));
+    ASSERT_EQ(files.count(), 3);
+    EXPECT_EQ(files[files.count() - 1].name(), QString("PrefsDOW-Default-%1.txt").arg(day3, 0, 'f', 0));
     EXPECT_EQ(files[0].name(), QString("PrefsDOW-Default-%1.txt").arg(day1, 0, 'f', 0));
     EXPECT_EQ(mwtest::calls(), QStringList({ "restore.showModal at 0,0 suspended=0 modal=0" }));
     EXPECT_TRUE(testenv::fakeMessageBox().texts().isEmpty());
@@ -195,7 +196,25 @@ TEST_F(BackupTest, RestoreCountsAStampThatIsNotANumberAsZeroAndRefillsAReusedWin
     const store::PopupRows& rows = rec.restore->restoreDayPopupMenu();
     ASSERT_EQ(rows.listCount(), 2);
     EXPECT_EQ(rows.list(1), "12:00am 1 January 1904");
-    EXPECT_EQ(rec.restore->fileRefArray().front().name(), "PrefsDOW-Default-abc.txt");
+    EXPECT_EQ(rec.restore->fileRefArray()[0].name(), "PrefsDOW-Default-abc.txt");
+}
+
+// The store's own restore window, shown modally with the list filled.
+TEST_F(BackupTest, RestoreFillsAndShowsTheProgramsRestoreWindow)
+{
+    mainwindow::resetNeighbours();
+    mainwindow::neighbours().shell = rec.shell;
+    touch(QString("PrefsDOW-Default-%1.txt").arg(fw::Date(2026, 3, 1, 8, 0, 0).totalSeconds(), 0, 'f', 0));
+    touch(QString("PrefsDOW-Default-%1.txt").arg(fw::Date(2026, 3, 2, 9, 0, 0).totalSeconds(), 0, 'f', 0));
+    QStringList shownRows;
+    testenv::fakeModalHook().on<store::RestoreServiceDataDialog>([&](store::RestoreServiceDataDialog& d) {
+        for (int i = 0; i < d.RestoreDayPopupMenu().listCount(); ++i)
+            shownRows << d.RestoreDayPopupMenu().list(i);
+        shownRows << QString::number(d.RestoreDayPopupMenu().listIndex()) << QString::number(d.FileRefArray.count());
+        d.hide();
+    });
+    window()._BackupRestoreServiceData_Action();
+    EXPECT_EQ(shownRows, QStringList({ "9:00am 2 March 2026", "8:00am 1 March 2026", "0", "2" }));
 }
 
 TEST_F(BackupTest, RestoreWithoutABackupFolderShowsNothing)
