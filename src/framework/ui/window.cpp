@@ -13,6 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "framework/files/picture.h"
 #include "framework/loop/dispatch.h"
 #include "framework/menu/menu_model.h"
 #include "framework/ui/display_text.h"
@@ -113,6 +114,27 @@ void Window::setTitle(const QString& title)
     setWindowTitle(crToLf(title));
 }
 
+void Window::setBackdrop(std::shared_ptr<Picture> picture)
+{
+    backdrop_ = std::move(picture);
+    QPalette p = content_->palette();
+    if (backdrop_)
+        p.setBrush(QPalette::Window, QBrush(backdrop_->pixmap()));
+    else
+        p.setBrush(QPalette::Window, palette().brush(QPalette::Window));
+    content_->setPalette(p);
+    content_->setAutoFillBackground(bool(backdrop_));
+    content_->update();
+}
+
+void Window::setBackgroundColor(const QColor& color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
 int Window::menuBarHeight() const
 {
     return menuBar_ && !menuBar_->isHidden() ? menuBar_->sizeHint().height() : 0;
@@ -211,6 +233,11 @@ bool Window::event(QEvent* e)
     case QEvent::WindowDeactivate:
         raiseEvent("Deactivate", [this] { onDeactivate(); });
         break;
+    case QEvent::WindowTitleChange:
+        // A title set through QWidget reads back too.
+        if (windowTitle() != crToLf(title_))
+            title_ = windowTitle();
+        break;
     default:
         break;
     }
@@ -232,7 +259,11 @@ void Window::closeEvent(QCloseEvent* e)
     }
     closed_ = true;
     WindowRegistry::removed(this);
+    closing_ = true;
+    QPointer<Window> self(this);
     raiseEvent("Close", [this] { onClose(); });
+    if (self)
+        closing_ = false;
     e->accept();
 }
 

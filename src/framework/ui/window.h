@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "framework/ui/modal.h" // showModal, with the window
@@ -16,6 +17,7 @@ class QMenuBar;
 namespace fw {
 
 class MenuModel;
+class Picture;
 
 enum class WindowKind {
     Document,       // title bar; close box unless hasCloseBox is false
@@ -66,12 +68,20 @@ public:
     // The parent of the window's controls.
     QWidget* content() const { return content_; }
 
+    // A picture drawn behind the controls, from the content's top left.
+    void setBackdrop(std::shared_ptr<Picture> picture);
+    const std::shared_ptr<Picture>& backdrop() const { return backdrop_; }
+    void setBackgroundColor(const QColor& color);
+
     // Closes the window: onClose(), then destruction. Use this (not
     // QWidget::close through a base pointer) so the close counts as the
     // program's own and is never refused for a missing close box.
     bool close();
     // The window has been closed (it may still await deletion).
     bool isClosed() const { return closed_; }
+    // True while the window's own Close event runs: it is closed for the
+    // registry, yet still the implicit instance its accessor hands out.
+    bool isClosing() const { return closing_; }
 
     // Shown at creation, as a layout marked visible.
     void setVisibleAtCreation(bool visible) { visibleAtCreation_ = visible; }
@@ -141,6 +151,7 @@ private:
     bool closeRequestHides_ = false;
     bool closingByCode_ = false;
     bool closed_ = false;
+    bool closing_ = false;
     bool constructed_ = false;
     bool visibleAtCreation_ = false;
     bool firstMoveAfterShow_ = false;
@@ -150,6 +161,7 @@ private:
     QWidget* content_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QPointer<QAbstractButton> defaultButton_;
+    std::shared_ptr<Picture> backdrop_;
     QHash<QString, std::function<bool()>> menuHandlers_;
 };
 
@@ -185,7 +197,9 @@ template <class W>
 W& instance()
 {
     static QPointer<W> current;
-    if (!current || current->isClosed())
+    // A Close event that reaches its own window through the accessor gets
+    // that window, not a new one (which a quit would then have to close).
+    if (!current || (current->isClosed() && !current->isClosing()))
         current = create<W>();
     return *current;
 }
