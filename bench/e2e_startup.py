@@ -23,14 +23,8 @@ sys.path.insert(0, os.path.join(TOP, "tests", "e2e"))
 import e2e_main_road as road  # noqa: E402
 
 
-def poll(fn, timeout, interval=0.02):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = fn()
-        if value:
-            return value
-        time.sleep(interval)
-    raise road.StepFailed("timed out")
+def poll(fn, timeout):
+    return road.wait_until("the window", fn, timeout, interval=0.02)
 
 
 def main():
