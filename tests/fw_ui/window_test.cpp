@@ -4,7 +4,10 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <memory>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "framework/loop/yield.h"
 #include "framework/platform.h"
 #include "framework/ui/buttons.h"
+#include "framework/ui/canvas.h"
 #include "framework/ui/modal.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
@@ -104,6 +108,27 @@ TEST_F(WindowTest, ShowModalReturnsOnHideWhileAnotherTimerKeepsFiring)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(fakeModalHook().started, QStringList{QStringLiteral("Dialog")});
     EXPECT_EQ(fw::modalDepth(), 0);
+}
+
+TEST_F(WindowTest, ShowModalKeepsSocketsDeliveringAndEndsOnAHideFromTheirHandler)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket client;
+    Dialog dialog;
+    QObject::connect(&client, &QTcpSocket::readyRead, &dialog, [&] {
+        if (client.readAll().contains("done"))
+            dialog.hide();
+    });
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+        QTcpSocket* peer = server.nextPendingConnection();
+        peer->write("done");
+    });
+    // The script leaves the window to the socket.
+    fakeModalHook().on<Dialog>([&](Dialog&) { client.connectToHost(QHostAddress::LocalHost, server.serverPort()); });
+    fakeModalHook().watchdogMs = 5000;
+    EXPECT_TRUE(fw::showModal(dialog));
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 struct ServiceCase {
@@ -383,6 +408,20 @@ TEST_F(WindowTest, ReturnPressesTheDefaultButtonUnlessKeyDownTookItAndEscapeDoes
     uitest::sendKey(&password, Qt::Key_Escape, QString(QChar(27)));
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(oks + others, 3);
+}
+
+// --- repainting ---
+
+TEST_F(WindowTest, RepaintNowPaintsAWindowShownAMomentAgo)
+{
+    Noting w(QStringLiteral("Splash"));
+    fw::Canvas canvas(&w);
+    canvas.setGeometry(0, 0, 50, 50);
+    int paints = 0;
+    fw::connectHandler(QStringLiteral("Canvas_Paint"), canvas.paint, [&](QPainter&) { ++paints; });
+    w.show();
+    fw::repaintNow(&canvas);
+    EXPECT_GE(paints, 1);
 }
 
 // --- yielding ---
