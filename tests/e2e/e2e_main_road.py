@@ -407,7 +407,7 @@ class Road:
             raise StepFailed("the clipboard holds %r" % password)
         received = os.path.join(self.tmp, "received.txt")
         self.click(main, 251, 42)  # user name button: timed paste
-        target = subprocess.Popen([self.args.keytarget, received], env=self.env(),
+        target = subprocess.Popen([self.args.keytarget, received, "--keep-second-field"], env=self.env(),
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             def lines():

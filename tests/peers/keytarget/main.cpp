@@ -6,6 +6,7 @@
 //   2:<text>          the second field's text
 //   RETURN <n>        for each Return, with the field it was pressed in
 #include <QApplication>
+#include <QByteArray>
 #include <QLineEdit>
 #include <QSaveFile>
 #include <QStringList>
@@ -19,6 +20,10 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 2;
     const QString outPath = QString::fromLocal8Bit(argv[1]);
+    // With --keep-second-field a Tab into the second field is left alone, for
+    // a paste paced in real time that types there a while later; without it
+    // the focus goes back to the first field whenever it leaves it.
+    const bool keepSecond = argc > 2 && QByteArray(argv[2]) == "--keep-second-field";
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Quendrel key target"));
@@ -51,11 +56,10 @@ int main(int argc, char** argv)
     window.show();
     first->setFocus();
     // Without a window manager, activation is a plain input-focus request;
-    // keep asking until the window has it. A Tab into the second field is
-    // left alone: a paste paced in real time types there a while later.
+    // keep asking until the window has it.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (window.isActiveWindow() && (first->hasFocus() || second->hasFocus())) {
+        if (window.isActiveWindow() && (first->hasFocus() || (keepSecond && second->hasFocus()))) {
             if (!active) {
                 active = true;
                 write();
