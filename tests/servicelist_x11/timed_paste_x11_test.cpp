@@ -44,7 +44,7 @@ public:
     bool start()
     {
         out_ = dir_.filePath("received.txt");
-        process_.start(QStringLiteral(QUENDREL_KEYTARGET), { out_ });
+        process_.start(QStringLiteral(QUENDREL_KEYTARGET), { out_, QStringLiteral("--keep-second-field") });
         if (!process_.waitForStarted())
             return false;
         if (waitUntil([&] { return lines().contains("ACTIVE"); }, 5000))
