@@ -83,12 +83,12 @@ void buildMenu(fw::MenuModel& bar, const MenuRows& menu)
     bar.addMenu(MenuItemSpec{ QString::fromLatin1(menu.name), QString::fromLatin1(menu.caption), QString(),
                               menu.autoEnable });
     for (const ItemRow& row : menu.items) {
-        MenuItemSpec spec{ QString::fromLatin1(row.name), QString::fromLatin1(row.caption),
+        MenuItemSpec item{ QString::fromLatin1(row.name), QString::fromLatin1(row.caption),
                            QString::fromLatin1(row.shortcut), row.autoEnable, row.kind };
         fw::MenuItem* title = bar.bar().child(QString::fromLatin1(menu.name));
         if (!title)
             throw fw::NilObjectException("menu title missing");
-        title->append(spec);
+        title->append(item);
     }
 }
 

@@ -181,16 +181,16 @@ void forEachItem(MenuItem& item, const std::function<void(MenuItem&)>& fn)
 
 // --- MenuItem ---
 
-MenuItem::MenuItem(MenuModel* model, MenuItem* parent, const MenuItemSpec& spec)
+MenuItem::MenuItem(MenuModel* model, MenuItem* parent, const MenuItemSpec& desc)
     : model_(model)
     , parent_(parent)
-    , name_(spec.name)
-    , text_(spec.text)
-    , shortcut_(spec.shortcut)
-    , autoEnable_(spec.autoEnable)
-    , enabled_(spec.autoEnable)
-    , visible_(spec.visible)
-    , kind_(spec.kind)
+    , name_(desc.name)
+    , text_(desc.text)
+    , shortcut_(desc.shortcut)
+    , autoEnable_(desc.autoEnable)
+    , enabled_(desc.autoEnable)
+    , visible_(desc.visible)
+    , kind_(desc.kind)
 {
     if (!parent_)
         return; // the bar
@@ -281,9 +281,9 @@ MenuItem* MenuItem::child(const QString& name) const
     return nullptr;
 }
 
-MenuItem& MenuItem::append(const MenuItemSpec& spec)
+MenuItem& MenuItem::append(const MenuItemSpec& desc)
 {
-    children_.push_back(std::make_unique<MenuItem>(model_, this, spec));
+    children_.push_back(std::make_unique<MenuItem>(model_, this, desc));
     MenuItem& added = *children_.back();
     // A title that gets items no longer carries a shortcut of its own.
     updateAction();

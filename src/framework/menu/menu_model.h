@@ -36,7 +36,7 @@ struct MenuItemSpec {
 // menu bar and in modal windows.
 class MenuItem {
 public:
-    MenuItem(MenuModel* model, MenuItem* parent, const MenuItemSpec& spec);
+    MenuItem(MenuModel* model, MenuItem* parent, const MenuItemSpec& desc);
     ~MenuItem();
     MenuItem(const MenuItem&) = delete;
     MenuItem& operator=(const MenuItem&) = delete;
@@ -67,7 +67,7 @@ public:
     MenuItem* item(int i) const;
     // A direct child by name (ignoring case), or null.
     MenuItem* child(const QString& name) const;
-    MenuItem& append(const MenuItemSpec& spec);
+    MenuItem& append(const MenuItemSpec& desc);
 
     // The item's action (null for the bar itself).
     QAction* action() const { return action_; }
@@ -105,7 +105,7 @@ public:
     // The bar itself: its children are the menus.
     MenuItem& bar() { return *root_; }
     // Appends a menu title to the bar.
-    MenuItem& addMenu(const MenuItemSpec& spec) { return root_->append(spec); }
+    MenuItem& addMenu(const MenuItemSpec& desc) { return root_->append(desc); }
     // Any item by name (ignoring case), closed menus and their items
     // included; null when the bar has none.
     MenuItem* find(const QString& name) const;

@@ -68,10 +68,10 @@ public:
 
 class QtPopupChooser : public PopupChooser {
 public:
-    std::optional<ChosenMenuItem> choose(const MenuSpec& spec, QPoint globalPos) override
+    std::optional<ChosenMenuItem> choose(const MenuSpec& item, QPoint globalPos) override
     {
         QMenu menu;
-        fill(menu, spec.items);
+        fill(menu, item.items);
         QAction* chosen = menu.exec(globalPos);
         if (!chosen)
             return std::nullopt;
