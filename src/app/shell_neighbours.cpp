@@ -15,6 +15,7 @@
 #include "mainwindow/frame_neighbours.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/store_controls.h"
+#include "prefs/preferences_dialog.h"
 #include "server/neighbours.h"
 #include "store/window_controls.h"
 #include "themes/button_style.h"
@@ -142,6 +143,7 @@ void installProgramNeighbours()
     mainwindow::installStoreControls();
     lock::installLockWindowControls();
     editor::installStoreControls();
+    prefs::installStoreControls();
 }
 
 } // namespace app

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
 
 #include "app/about_dialog.h"
 #include "app/app.h"
@@ -279,8 +280,10 @@ TEST_F(MonitorTest, TheNewestLinesStayInViewAndOnlyTheHeightChanges)
     EXPECT_EQ(monitor().MsgField()->scrollPosition(), 0);
     for (int i = 5; i < 60; ++i)
         monitor().WriteMessage(true, QStringLiteral("line %1").arg(i));
-    // 60 lines and the empty one after them: the first line in view is 60 - 14.
-    EXPECT_EQ(monitor().MsgField()->scrollPosition(), 46);
+    // 60 lines and the empty one after them: scrolled to the end, whatever
+    // number of lines the text size lets the field show.
+    EXPECT_GT(monitor().MsgField()->scrollPosition(), 30);
+    EXPECT_EQ(monitor().MsgField()->scrollPosition(), monitor().MsgField()->verticalScrollBar()->maximum());
 
     EXPECT_EQ(monitor().minimumWidth(), monitor().maximumWidth());
     const int rowTop = monitor().MonClosePushButton()->y();

@@ -31,10 +31,6 @@ TOP = os.path.dirname(os.path.dirname(HERE))
 # Step number -> why it cannot pass yet. Kept explicit so that a skipped
 # step is always visible in the output.
 PENDING_STEPS = {
-    "5b": "the preferences window is still the launch's stand-in: it has an auto-lock "
-          "time field but no way to save it, so a user cannot set a short auto-lock time",
-    "6": "the floater is still being finished: its expand button shows no picture and "
-         "a press on its place does not bring the main window back",
 }
 
 MASTER_PASSWORD = "Secret-Pass1"
@@ -52,6 +48,7 @@ SERVICES = [
 SETTINGS_CONTENT_H = 627
 MAIN_CONTENT = (395, 275)
 UNLOCK_SIZE = (262, 114)
+PREFS_CONTENT = (541, 407)
 
 
 class StepFailed(Exception):
@@ -451,9 +448,39 @@ class Road:
         self.main_window(10)
         self.shot("unlocked")
 
+    def open_preferences(self, main):
+        """Edit > Preferences... from the main window's menu bar."""
+        self.click(main, 57, -main.dy // 2)  # the Edit menu's title
+        time.sleep(0.5)
+        self.key("Up", "Return")  # its last item
+        return self.wait_window("the preferences window", "Preferences", timeout=10)
+
+    def set_auto_lock(self, main, seconds):
+        prefs = self.open_preferences(main)
+        prefs.dy = prefs.h - PREFS_CONTENT[1]
+        self.fill(prefs, 325, 57, str(seconds))  # the auto-lock seconds
+        self.shot("preferences-auto-lock-%d" % seconds)
+        self.click(prefs, 467, 374)  # Close
+        self.wait_gone("the preferences window", "Preferences")
+
     def step5b_idle_lock(self):
         """Lock by idle time with a short auto-lock time."""
-        raise StepFailed("no way to set the auto-lock time")
+        main = self.main_window()
+        self.set_auto_lock(main, 20)
+        # Back in the main window, its activation starts the countdown.
+        self.click(main, 200, 240)
+        t0 = time.monotonic()
+        self.unlock_window(45)
+        wait_until("the main window to hide", lambda: self._main() is None, 10)
+        idle = time.monotonic() - t0
+        print("  locked after %.1f s idle" % idle)
+        if idle < 15:
+            raise StepFailed("locked after %.1f s, before the auto-lock time" % idle)
+        self.shot("idle-locked")
+        self.unlock(MASTER_PASSWORD)
+        main = self.main_window(10)
+        # No idle lock for the rest of the road.
+        self.set_auto_lock(main, 0)
 
     def step6_floater(self):
         """To the floater and back."""

@@ -32,12 +32,19 @@ public:
     void setHelpTag(const QString& text) { this->setToolTip(text); }
     QString helpTag() const { return this->toolTip(); }
 
-    int textSize() const { return this->font().pointSize(); }
+    // A text size is the design's: points of 1/72 inch, one pixel each, as
+    // the window layouts count them. Taken as Qt points (1/96 inch on a
+    // usual screen) the text would be a third larger than its place.
+    int textSize() const
+    {
+        const QFont f = this->font();
+        return f.pixelSize() > 0 ? f.pixelSize() : f.pointSize();
+    }
     void setTextSize(int points)
     {
         QFont f = this->font();
         if (points > 0)
-            f.setPointSize(points);
+            f.setPixelSize(points);
         this->setFont(f);
     }
     void setTextFont(const QString& family) { this->setFont(fontNamed(this->font(), family)); }
