@@ -31,6 +31,13 @@ bool isAmong(const QString& key, const char* accepted)
     return !key.isEmpty() && t::inStr(QString::fromLatin1(accepted), key) > 0;
 }
 
+// Tab, Return and Enter type nothing into a field: they move the focus or
+// press the default button (Close), so the number filters pass them on.
+bool movesOn(const QString& key)
+{
+    return key == QLatin1String("\t") || key == QLatin1String("\r") || key == QString(QChar(3));
+}
+
 const QHash<QString, QString>& helpTexts()
 {
     static const QHash<QString, QString> texts = {
@@ -182,23 +189,23 @@ void PreferencesDialog::TimedPasteRadioButton_Action(fw::RadioButton&)
 
 bool PreferencesDialog::AutoLockTimeField_KeyDown(fw::TextField&, const QString& key)
 {
-    return !(isAmong(key, kDigits) || itsAControlKey(key));
+    return !(isAmong(key, kDigits) || itsAControlKey(key) || movesOn(key));
 }
 
 bool PreferencesDialog::UserAccountField_KeyDown(fw::TextField&, const QString& key)
 {
-    return !(isAmong(key, kAccountCharacters) || itsAControlKey(key));
+    return !(isAmong(key, kAccountCharacters) || itsAControlKey(key) || movesOn(key));
 }
 
 bool PreferencesDialog::PasswordSizeField_KeyDown(fw::TextField&, const QString& key)
 {
     // Digits only: a value is changed by selecting it and typing over it.
-    return !isAmong(key, kDigits);
+    return !(isAmong(key, kDigits) || movesOn(key));
 }
 
 bool PreferencesDialog::TimedPasteField_KeyDown(fw::TextField&, const QString& key)
 {
-    return !isAmong(key, kDigits);
+    return !(isAmong(key, kDigits) || movesOn(key));
 }
 
 // --- Help line ---

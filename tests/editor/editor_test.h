@@ -5,14 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <ostream>
 #include <string>
 
-// Readable texts in test failures.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "fw_ui/ui_helpers.h" // PrintTo for readable texts in failures
 
 // Helpers of the editor tests: the service table written as one text per
 // row, so a case can state the whole table before and after a save.

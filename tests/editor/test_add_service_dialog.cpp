@@ -55,18 +55,6 @@ void typeText(QWidget* w, const QString& text)
         sendKey(w, QString(c));
 }
 
-void hover(QWidget* w)
-{
-    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(w->mapToGlobal(QPoint(2, 2))));
-    QApplication::sendEvent(w, &enter);
-}
-
-void unhover(QWidget* w)
-{
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(w, &leave);
-}
-
 std::shared_ptr<fw::Picture> solidPicture()
 {
     QImage image(26, 26, QImage::Format_RGB32);
@@ -655,9 +643,9 @@ TEST_F(WindowTest, HelpTextsOnHover)
     AddServiceDialog& w = dialog();
     // Not the active window: nothing shows, leaving still empties.
     w.HelpText().setText("stale");
-    hover(&w.ServiceNameField());
+    uitest::hover(&w.ServiceNameField());
     EXPECT_EQ(w.HelpText().text(), "stale");
-    unhover(&w.ServiceNameField());
+    uitest::unhover(&w.ServiceNameField());
     EXPECT_EQ(w.HelpText().text(), "");
 
     w.ForeMost = true;
@@ -697,33 +685,33 @@ TEST_F(WindowTest, HelpTextsOnHover)
          "construction of standardized emails, text documents, etc."},
     };
     for (const auto& [control, sentence] : sentences) {
-        hover(control);
+        uitest::hover(control);
         EXPECT_EQ(w.HelpText().text(), sentence);
         EXPECT_EQ(w.HelpText().textColor(), QColor(0, 0, 0));
-        unhover(control);
+        uitest::unhover(control);
         EXPECT_EQ(w.HelpText().text(), "");
     }
 
     // The state at the moment of entry decides.
     w.SaveButton().setCaption("Update");
-    hover(&w.SaveButton());
+    uitest::hover(&w.SaveButton());
     EXPECT_EQ(w.HelpText().text(), "Update the information for the service, and close this window.");
     w.TextclipCheckBox().setValue(true);
-    hover(&w.NotesField());
+    uitest::hover(&w.NotesField());
     EXPECT_TRUE(w.HelpText().text().startsWith("Enter the text to be copied to the clipboard"));
     store::state().PasswordGeneratorType = "Hexadecimal";
-    hover(&w.GenerateRandomButton());
+    uitest::hover(&w.GenerateRandomButton());
     EXPECT_TRUE(w.HelpText().text().startsWith("Generate a 16 character random hexadecimal password"));
 
     // A disabled control's sentence is dark red.
     w.ServiceCategoryComboBox().setText("Textclip");
     ASSERT_FALSE(w.TextclipCheckBox().isEnabled());
-    hover(&w.TextclipCheckBox());
+    uitest::hover(&w.TextclipCheckBox());
     EXPECT_EQ(w.HelpText().textColor(), QColor(170, 0, 0));
 
     // Labels have no sentence.
     w.HelpText().setText("kept");
-    hover(&w.LastModifiedText());
+    uitest::hover(&w.LastModifiedText());
     EXPECT_EQ(w.HelpText().text(), "kept");
 }
 

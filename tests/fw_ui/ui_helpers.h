@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -65,6 +66,19 @@ inline bool sendKey(QWidget* w, int key, const QString& text = QString(),
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QApplication::sendEvent(w, &release);
     return press.isAccepted();
+}
+
+// The pointer entering and leaving a control (its MouseEnter and MouseExit).
+inline void hover(QWidget* w)
+{
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(w->mapToGlobal(QPoint(2, 2))));
+    QApplication::sendEvent(w, &enter);
+}
+
+inline void unhover(QWidget* w)
+{
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w, &leave);
 }
 
 inline void sendMouse(QWidget* w, QEvent::Type type, QPoint at)
