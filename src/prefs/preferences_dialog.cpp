@@ -5,6 +5,7 @@
 #include "prefs/preferences_dialog.h"
 
 #include "app/utilities.h"
+#include "framework/loop/application.h"
 #include "framework/loop/dispatch.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
@@ -264,8 +265,10 @@ void PreferencesDialog::Event_Open()
 {
     // During the start-up the window is created empty: the loader, the
     // defaults and the document event fill it. A window built later (after
-    // the user closed the previous one) fills itself.
-    if (!store::state().StartupComplete)
+    // the user closed the previous one) fills itself, unless the program is
+    // quitting: then it is only asked for a control, and filling it would
+    // build the main and floater windows again.
+    if (!store::state().StartupComplete || fw::Application::quitting())
         return;
     buildSkinsMenu();
     setOtherPrefControls();

@@ -15,6 +15,7 @@
 #include "app/bundle_pictures.h"
 #include "crypto/data_file.h"
 #include "floater/floater_window.h"
+#include "framework/loop/application.h"
 #include "framework/files/picture.h"
 #include "lock/master_password_dialog.h"
 #include "prefs/preferences_dialog.h"
@@ -94,6 +95,7 @@ protected:
     void TearDown() override
     {
         ListTest::TearDown();
+        fw::Application::resetQuittingForTesting();
         app::resetState();
         themes::resetState();
         transfer::resetState();
@@ -427,6 +429,19 @@ TEST_F(PrefsTest, AWindowBuiltAfterTheCloseBoxShowsTheSettingsAndStoresThemBack)
     EXPECT_EQ(s.TimedPasteTime, 5);
     EXPECT_EQ(s.ButtonStyle, "Sketch");
     EXPECT_EQ(s.AutoLockTime, 300000);
+}
+
+TEST_F(PrefsTest, AWindowAskedForDuringTheQuitBuildsNoOtherWindow)
+{
+    store::state().StartupComplete = true;
+    startedPrefs();
+    floater::floaterWindowInstance();
+    fw::Application::quit();
+    ASSERT_EQ(fw::findWindow<mainwindow::MainWindow>(), nullptr);
+
+    preferencesDialogInstance().ButtonStyleMenu().text();
+    EXPECT_EQ(fw::findWindow<mainwindow::MainWindow>(), nullptr);
+    EXPECT_EQ(fw::findWindow<floater::FloaterWindow>(), nullptr);
 }
 
 // --- The loader puts the settings into the controls ---
