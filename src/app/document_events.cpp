@@ -80,8 +80,7 @@ void saveLoadedData()
     store::StoreState& s = store::state();
     if (!s.StartupComplete || !lock::state().DataUnlocked || s.PrefsFile.isNil())
         return;
-    const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
-    crypto::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, crypto::SaveGuard::DataFile);
+    store::saveDataFile();
 }
 
 } // namespace

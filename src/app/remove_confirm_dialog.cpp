@@ -1,7 +1,6 @@
 #include "app/remove_confirm_dialog.h"
 
 #include "app/menu_bar.h"
-#include "crypto/data_file.h"
 #include "editor/export_jobs.h"
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
@@ -70,8 +69,7 @@ void RemoveConfirmDialog::YesButton_Action()
         // their next due time.
         editor::runExportJobsForSave(formerCategory, QString());
     }
-    const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
-    crypto::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, crypto::SaveGuard::DataFile);
+    store::saveDataFile();
     transfer::state().isModalDialogOpen = false;
     hide();
 }

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 
 #include "app/app_state.h"
-#include "crypto/data_file.h"
 #include "editor/export_jobs.h"
 #include "editor/service_save.h"
 #include "framework/input/keyboard.h"
@@ -160,13 +159,6 @@ void choosePairedRow(fw::ComboBox& box, fw::PopupMenu& popup, const QString& tex
         box.setText(box.list(row));
     if (row < popup.listCount())
         popup.setListIndex(row);
-}
-
-void saveDataFile()
-{
-    const store::StoreState& s = store::state();
-    const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
-    crypto::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, crypto::SaveGuard::DataFile);
 }
 
 // After a drop on the floater's box the floater comes back; either way the
@@ -646,7 +638,7 @@ void AddServiceDialog::SaveButton_Action(fw::PushButton&)
         ServiceNameField().setSelLength(fw::kSelectAll);
     }
 
-    saveDataFile();
+    store::saveDataFile();
     runExportJobsForSave(f.category, outcome.oldCategory);
 
     if (update) {

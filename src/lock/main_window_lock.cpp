@@ -7,7 +7,6 @@
 #include "app/app_state.h"
 #include "app/utilities.h"
 #include "crypto/core_block.h"
-#include "crypto/data_file.h"
 #include "framework/exceptions.h"
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
@@ -74,17 +73,6 @@ void suspendAutoLock()
 
 namespace mainwindow {
 
-namespace {
-
-void saveDataFile()
-{
-    store::StoreState& s = store::state();
-    const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
-    crypto::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, crypto::SaveGuard::DataFile);
-}
-
-} // namespace
-
 void MainWindow::displayMasterPasswordDialog()
 {
     store::StoreState& s = store::state();
@@ -97,7 +85,7 @@ void MainWindow::displayMasterPasswordDialog()
 
     if (s.WindowStateChanged) {
         s.WindowStateChanged = false;
-        saveDataFile();
+        store::saveDataFile();
     }
 
     lock::MasterPasswordDialog& unlock = lock::masterPasswordDialogInstance();
@@ -175,8 +163,8 @@ void MainWindow::SecondTimer_Action(fw::Timer&)
         && fw::now().totalSeconds() > shell.AutoLockDeadline) {
         lock::updateRecoveryButtonVisibility();
         // A timed paste still pending is abandoned, then the program's text
-    // leaves the clipboard.
-    endTransfersForLock();
+        // leaves the clipboard.
+        endTransfersForLock();
         lock::state().SessionUnlocked = false;
         // Runs the unlock window modally; this tick goes on once it is gone.
         displayMasterPasswordDialog();
@@ -219,7 +207,7 @@ void MainWindow::Event_Close()
     endTransfersForLock();
         if (!app::state().SecondInstanceQuitting)
             lock::neighbours().shell->releaseSingleInstanceLock();
-        saveDataFile();
+        store::saveDataFile();
         lock::neighbours().shell->closeActivityLog();
         if (!app::state().QuitRequested)
             app::armQuitTimer();

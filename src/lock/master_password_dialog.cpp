@@ -6,7 +6,6 @@
 #include "app/bundle_pictures.h"
 #include "app/utilities.h"
 #include "crypto/core_block.h"
-#include "crypto/data_file.h"
 #include "framework/menu/menu_model.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
@@ -434,8 +433,7 @@ void MasterPasswordDialog::accountSwitch()
     // another account's data replaces it; nothing of it reaches the other
     // account's file.
     if (ls.DataUnlocked && s.ServiceDataChanged) {
-        const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
-        crypto::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, crypto::SaveGuard::DataFile);
+        store::saveDataFile();
     }
 
     ls.MasterPasswordDialogMoved = false;
@@ -477,8 +475,7 @@ void MasterPasswordDialog::accountSwitch()
             if (candidate.length() == 0) {
                 store::setDefaultPreferences(chosen());
                 s.MasterPassword = chosen();
-                const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
-                crypto::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, crypto::SaveGuard::DataFile);
+                store::saveDataFile();
             }
         }
     }

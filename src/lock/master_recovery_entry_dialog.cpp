@@ -5,7 +5,6 @@
 #include "app/app_state.h"
 #include "app/bundle_pictures.h"
 #include "app/utilities.h"
-#include "crypto/data_file.h"
 #include "lock/add_update_clue_dialog.h"
 #include "lock/control_helpers.h"
 #include "lock/lock_neighbours.h"
@@ -501,8 +500,7 @@ void MasterRecoveryEntryDialog::saveClueList()
         s.MasterQuestionArray.append(clueQuestion(row));
         s.MasterAnswerArray.append(clueAnswer(row));
     }
-    const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
-    crypto::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, crypto::SaveGuard::DataFile);
+    store::saveDataFile();
 }
 
 void MasterRecoveryEntryDialog::SaveButton_Action(fw::PushButton&)

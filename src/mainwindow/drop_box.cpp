@@ -7,7 +7,6 @@
 
 #include "app/remove_confirm_dialog.h"
 #include "app/utilities.h"
-#include "crypto/data_file.h"
 #include "editor/add_service_dialog.h"
 #include "framework/input/clipboard.h"
 #include "framework/input/keyboard.h"
@@ -186,8 +185,7 @@ void MainWindow::RemoveButton_Action(CanvasButtonClass&)
         // they never were.
         purgeDeletedServices();
         store::StoreState& s = store::state();
-        const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
-        crypto::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, crypto::SaveGuard::DataFile);
+        store::saveDataFile();
         if (const auto& box = fw::platform().messageBox)
             box->beep();
         return;

@@ -7,7 +7,6 @@
 #include <QHash>
 
 #include "app/app_state.h"
-#include "crypto/data_file.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "mainwindow/main_window.h"
@@ -83,13 +82,6 @@ const QHash<QString, QString>& helpTexts()
     return texts;
 }
 
-void saveDataFile()
-{
-    const store::StoreState& s = store::state();
-    const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
-    crypto::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, crypto::SaveGuard::DataFile);
-}
-
 } // namespace
 
 QString PreferencesDialog::helpSentence(const QString& controlName)
@@ -121,7 +113,7 @@ void PreferencesDialog::PrefCloseButton_Action(fw::PushButton&)
     s.PasswordSize = size;
     s.TimedPasteTime = fw::valInt32(TimedPasteField().text());
     s.ButtonStyle = ButtonStyleMenu().text();
-    saveDataFile();
+    store::saveDataFile();
     UserAccountField().setText(QString());
     transfer::state().isModalDialogOpen = false;
     hide();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "crypto/core_block.h"
+#include "crypto/data_file.h"
 #include "crypto/recovery_clue.h"
 #include "framework/exceptions.h"
 #include "framework/text/numbers.h"
@@ -212,6 +213,13 @@ void saveWindowPositions()
     s.LastSelectedCategory = w.mainWindow->categoryPopupMenu().text();
     s.LastSelectedService = w.mainWindow->serviceMenu().text();
     s.WindowStateChanged = true;
+}
+
+void saveDataFile()
+{
+    const StoreState& s = state();
+    const QString text = buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
+    crypto::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, crypto::SaveGuard::DataFile);
 }
 
 } // namespace store

@@ -25,6 +25,12 @@ namespace store {
 // Throws when the core block cannot be enciphered; nothing is returned then.
 QString buildServiceDataText(const TextArray& categoryFilter, const QString& password);
 
+// Saves the open account's data file: the whole text (SaveCategoryFilter,
+// MasterPassword) written to PrefsFile through saveEncryptedDataFile under
+// the data file's needs-saving guard. A failure is reported there and
+// leaves the old file whole.
+void saveDataFile();
+
 // Copies the positions of the main window, the service editor and the
 // unlock window and the main window's category and service choice into the
 // module state, and sets WindowStateChanged. Does nothing before start-up
