@@ -184,10 +184,8 @@ void MainWindow::RemoveButton_Action(CanvasButtonClass&)
         // Deletion marks go for good; nothing is listed differently, since
         // they never were.
         purgeDeletedServices();
-        store::StoreState& s = store::state();
         store::saveDataFile();
-        if (const auto& box = fw::platform().messageBox)
-            box->beep();
+        fw::beep();
         return;
     }
 

@@ -66,12 +66,10 @@ void PreferencesDialog::buildSkinsMenu()
                 const QString base = t::left(name, t::len(name) - 4);
                 if (!base.isEmpty()) {
                     menu.addRow(base);
-                    if (t::eq(base, skin) && !isBuiltInSkin(skin)) {
-                        if (const auto picture = item.openAsPicture()) {
-                            setSkinBackdrops(picture, picture);
-                            rowToSelect = menu.listCount() - 1;
-                        }
-                    }
+                    // The row is chosen when its file holds a picture; the
+                    // selection at the end applies it.
+                    if (t::eq(base, skin) && !isBuiltInSkin(skin) && item.openAsPicture())
+                        rowToSelect = menu.listCount() - 1;
                 }
             }
             fw::yieldToBackground();

@@ -8,7 +8,6 @@
 
 #include "framework/files/streams.h"
 #include "framework/loop/yield.h"
-#include "framework/platform.h"
 #include "framework/text/text.h"
 #include "framework/ui/message_box.h"
 #include "lock/master_password_dialog.h"
@@ -20,16 +19,6 @@
 namespace prefs {
 
 namespace t = fw::text;
-
-namespace {
-
-void beep()
-{
-    if (const auto& box = fw::platform().messageBox)
-        box->beep();
-}
-
-} // namespace
 
 bool isValidAccountName(const QString& name)
 {
@@ -95,7 +84,7 @@ void PreferencesDialog::DeleteUserAccountButton_Action(fw::BevelButton&)
         store::reportError(QStringLiteral("No user login account is selectable for deletion."));
         return;
     }
-    beep();
+    fw::beep();
     store::StoreState& s = store::state();
     s.UserDeletionConfirmed = false;
     fw::showModal(store::confirmDeleteDialogInstance());

@@ -30,6 +30,8 @@ public:
 
 std::shared_ptr<MessageBoxSink> makeQtMessageBox();
 
+// The beep alone, through the installed sink.
+void beep();
 // Beep, then the plain modal box, through the installed sink.
 void beepAndShow(const QString& text);
 

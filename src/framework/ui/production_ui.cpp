@@ -120,6 +120,12 @@ std::shared_ptr<PopupChooser> makeQtPopupChooser()
     return std::make_shared<QtPopupChooser>();
 }
 
+void beep()
+{
+    if (auto box = platform().messageBox)
+        box->beep();
+}
+
 void beepAndShow(const QString& text)
 {
     if (auto box = platform().messageBox) {
