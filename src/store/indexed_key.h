@@ -17,15 +17,7 @@ public:
         qsizetype at = 0;
         for (QChar c : prefix.left(kMaxPrefix))
             buf_[at++] = c.unicode();
-        char16_t digits[20];
-        int count = 0;
-        unsigned long v = n < 0 ? 0 : static_cast<unsigned long>(n);
-        do {
-            digits[count++] = char16_t(u'0' + v % 10);
-            v /= 10;
-        } while (v > 0);
-        while (count > 0)
-            buf_[at++] = digits[--count];
+        at += writeIndex(buf_ + at, n);
         buf_[at++] = u'x';
         return QStringView(buf_, at);
     }
@@ -41,23 +33,33 @@ public:
     // Rewrites only the index of a key made by into() with the same prefix.
     static void reindex(QString& key, qsizetype prefixSize, long n)
     {
-        char16_t digits[20];
-        int count = 0;
-        unsigned long v = n < 0 ? 0 : static_cast<unsigned long>(n);
-        do {
-            digits[count++] = char16_t(u'0' + v % 10);
-            v /= 10;
-        } while (v > 0);
+        char16_t digits[kMaxDigits];
+        const int count = writeIndex(digits, n);
         key.resize(prefixSize + count + 1);
         char16_t* out = reinterpret_cast<char16_t*>(key.data()) + prefixSize;
-        while (count > 0)
-            *out++ = digits[--count];
-        *out = u'x';
+        std::copy(digits, digits + count, out);
+        out[count] = u'x';
     }
 
 private:
     static constexpr qsizetype kMaxPrefix = 40;
-    char16_t buf_[kMaxPrefix + 24];
+    static constexpr int kMaxDigits = 20;
+
+    // Writes n in decimal (a negative n as 0) and returns the digit count.
+    static int writeIndex(char16_t* out, long n)
+    {
+        char16_t reversed[kMaxDigits];
+        int count = 0;
+        unsigned long v = n < 0 ? 0 : static_cast<unsigned long>(n);
+        do {
+            reversed[count++] = char16_t(u'0' + v % 10);
+            v /= 10;
+        } while (v > 0);
+        std::reverse_copy(reversed, reversed + count, out);
+        return count;
+    }
+
+    char16_t buf_[kMaxPrefix + kMaxDigits + 4];
 };
 
 } // namespace store::detail
