@@ -165,7 +165,7 @@ QString getInstallationID()
 
 void cancelTimedPaste()
 {
-    // The paste's timers and queue belong to the main window's transfer
+    // The paste's timers and queue belong to the main window's handover
     // code, which brings them to rest.
     mainwindow::cancelTimedPaste();
 }

@@ -243,7 +243,7 @@ void AddServiceDialog::Layout()
 
 void AddServiceDialog::CreateControls()
 {
-    _CreateControls0();
+    CreateControls0();
 }
 
 void AddServiceDialog::setLayoutWidth(int windowWidth, int notesWidth)
@@ -253,7 +253,7 @@ void AddServiceDialog::setLayoutWidth(int windowWidth, int notesWidth)
     NotesField().resize(notesWidth, NotesField().height());
 }
 
-void AddServiceDialog::_CreateControls0()
+void AddServiceDialog::CreateControls0()
 {
     QWidget* w = content();
 

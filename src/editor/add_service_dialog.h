@@ -84,7 +84,7 @@ public:
 
     void Layout();
     void CreateControls();
-    void _CreateControls0();
+    void CreateControls0();
 
     // --- Control accessors ---
 

@@ -1,4 +1,4 @@
-// The floater's commands: the transfer buttons (through the main window's
+// The floater's commands: the handover buttons (through the main window's
 // one implementation of copy, drag and timed paste), the web, lock and
 // expand buttons, the move-follow, the drop box, the transparency while the
 // pointer is outside, and the two menu items it handles itself.
@@ -18,7 +18,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/service_list_state.h"
 #include "mainwindow/timed_paste.h"
-#include "mainwindow/transfer.h"
+#include "mainwindow/handover.h"
 #include "store/data_text_writer.h"
 #include "store/store_state.h"
 
@@ -45,10 +45,10 @@ QString titleOf(const fw::Label& label)
 
 // The hover sentence for the current method and delay, set only when it
 // differs from the tag the button has.
-void showTransferHelp(CanvasButtonClass& button, PasteField field, const QString& title)
+void showHandoverHelp(CanvasButtonClass& button, PasteField field, const QString& title)
 {
     const store::StoreState& s = store::state();
-    const QString help = mainwindow::transferHoverText(field, s.UsernamePasswordTransferType, title, s.TimedPasteTime);
+    const QString help = mainwindow::handoverHoverText(field, s.UsernamePasswordTransferType, title, s.TimedPasteTime);
     if (help != button.helpTag())
         button.setHelpTag(help);
 }
@@ -67,21 +67,21 @@ void addFromFloaterDropBox(const QString& text)
 
 } // namespace
 
-// --- Transfer buttons ---
+// --- Handover buttons ---
 
 bool FloaterWindow::PasswordClipBButton_MouseDown(CanvasButtonClass& b, int32_t x, int32_t y)
 {
-    return mainwindow::pressTransferButton(PasteField::Password, b, x, y);
+    return mainwindow::pressHandoverButton(PasteField::Password, b, x, y);
 }
 
 bool FloaterWindow::UsernameClipBButton_MouseDown(CanvasButtonClass& b, int32_t x, int32_t y)
 {
-    return mainwindow::pressTransferButton(PasteField::Username, b, x, y);
+    return mainwindow::pressHandoverButton(PasteField::Username, b, x, y);
 }
 
 bool FloaterWindow::TextclipButton_MouseDown(CanvasButtonClass& b, int32_t x, int32_t y)
 {
-    return mainwindow::pressTransferButton(PasteField::Textclip, b, x, y);
+    return mainwindow::pressHandoverButton(PasteField::Textclip, b, x, y);
 }
 
 void FloaterWindow::PasswordClipBButton_MouseUp(CanvasButtonClass& b, int32_t x, int32_t y)
@@ -101,32 +101,32 @@ void FloaterWindow::TextclipButton_MouseUp(CanvasButtonClass& b, int32_t x, int3
 
 void FloaterWindow::PasswordClipBButton_Action(CanvasButtonClass&)
 {
-    mainwindow::actOnTransferButton(PasteField::Password, mainwindow::TransferOrigin::Floater);
+    mainwindow::actOnHandoverButton(PasteField::Password, mainwindow::HandoverOrigin::Floater);
 }
 
 void FloaterWindow::UsernameClipBButton_Action(CanvasButtonClass&)
 {
-    mainwindow::actOnTransferButton(PasteField::Username, mainwindow::TransferOrigin::Floater);
+    mainwindow::actOnHandoverButton(PasteField::Username, mainwindow::HandoverOrigin::Floater);
 }
 
 void FloaterWindow::TextclipButton_Action(CanvasButtonClass&)
 {
-    mainwindow::actOnTransferButton(PasteField::Textclip, mainwindow::TransferOrigin::Floater);
+    mainwindow::actOnHandoverButton(PasteField::Textclip, mainwindow::HandoverOrigin::Floater);
 }
 
 void FloaterWindow::PasswordClipBButton_MouseEnter(CanvasButtonClass& b)
 {
-    showTransferHelp(b, PasteField::Password, titleOf(mainwindow::mainWindowInstance().PasswordTitleText()));
+    showHandoverHelp(b, PasteField::Password, titleOf(mainwindow::mainWindowInstance().PasswordTitleText()));
 }
 
 void FloaterWindow::UsernameClipBButton_MouseEnter(CanvasButtonClass& b)
 {
-    showTransferHelp(b, PasteField::Username, titleOf(mainwindow::mainWindowInstance().UsernameTitleText()));
+    showHandoverHelp(b, PasteField::Username, titleOf(mainwindow::mainWindowInstance().UsernameTitleText()));
 }
 
 void FloaterWindow::TextclipButton_MouseEnter(CanvasButtonClass& b)
 {
-    showTransferHelp(b, PasteField::Textclip, QStringLiteral("Textclip"));
+    showHandoverHelp(b, PasteField::Textclip, QStringLiteral("Textclip"));
 }
 
 void FloaterWindow::PasswordClipBButton_Open(CanvasButtonClass&) {}
@@ -180,7 +180,7 @@ void FloaterWindow::LockButton_Action(CanvasButtonClass&)
     // A timed paste still pending is abandoned before the program's text
     // leaves the clipboard, so nothing is typed while locked. The lock hides
     // both windows and, after the unlock, shows the one that was in use.
-    mainwindow::endTransfersForLock();
+    mainwindow::endHandoversForLock();
     lock::state().SessionUnlocked = false;
     mainwindow::mainWindowInstance().displayMasterPasswordDialog();
 }
@@ -257,7 +257,7 @@ bool FloaterWindow::DropCanvas_MouseDown(fw::Canvas&, int32_t x, int32_t y)
 
 // --- Menu items ---
 
-bool FloaterWindow::_HelpUserManual_Action()
+bool FloaterWindow::HelpUserManual_Action()
 {
     mainwindow::ShellServices& shell = *mainwindow::neighbours().shell;
     shell.resetAutoLockTimer();
@@ -277,7 +277,7 @@ bool FloaterWindow::_HelpUserManual_Action()
     return false;
 }
 
-bool FloaterWindow::_FileQuit_Action()
+bool FloaterWindow::FileQuit_Action()
 {
     app::state().QuitRequested = true;
     return false;

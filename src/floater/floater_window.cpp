@@ -1,7 +1,7 @@
 // The floater window: its layout and controls, the instance accessor and
 // the window's own events. The handlers of its controls live in
 // floater_choice.cpp (service choice, search, filter areas),
-// floater_actions.cpp (transfer, web, lock, expand, drop box, menu items).
+// floater_actions.cpp (handover, web, lock, expand, drop box, menu items).
 #include "floater/floater_window.h"
 
 #include <QEvent>
@@ -94,7 +94,7 @@ void FloaterWindow::Layout()
 
 void FloaterWindow::CreateControls()
 {
-    _CreateControls0();
+    CreateControls0();
 }
 
 CanvasButtonClass* FloaterWindow::makePictureButton(int left, int top)
@@ -138,7 +138,7 @@ fw::Timer* FloaterWindow::makeTimer(const char* name, int periodMs)
     return t;
 }
 
-void FloaterWindow::_CreateControls0()
+void FloaterWindow::CreateControls0()
 {
     ServiceMenu_ = makePopupMenu("ServiceMenu", 210, 165);
     FW_BIND(ServiceMenu, Change, change);
@@ -288,8 +288,8 @@ void FloaterWindow::Event_Close()
 void FloaterWindow::AddMenuHandlers(fw::Window& window)
 {
     auto& self = dynamic_cast<FloaterWindow&>(window);
-    self.addMenuHandler(QStringLiteral("HelpUserManual"), [&self] { return self._HelpUserManual_Action(); });
-    self.addMenuHandler(QStringLiteral("FileQuit"), [&self] { return self._FileQuit_Action(); });
+    self.addMenuHandler(QStringLiteral("HelpUserManual"), [&self] { return self.HelpUserManual_Action(); });
+    self.addMenuHandler(QStringLiteral("FileQuit"), [&self] { return self.FileQuit_Action(); });
 }
 
 FloaterWindow& floaterWindowInstance()

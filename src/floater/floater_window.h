@@ -38,7 +38,7 @@ public:
 
     void Layout();
     void CreateControls();
-    void _CreateControls0();
+    void CreateControls0();
 
     // --- Control accessors ---
 
@@ -81,7 +81,7 @@ public:
     void ServiceTypePopupCanvas_MouseEnter(fw::Canvas& c);
     void SubCatSelectTimer_Action(fw::Timer& t);
 
-    // --- Transfer buttons ---
+    // --- Handover buttons ---
 
     void PasswordClipBButton_Action(CanvasButtonClass& b);
     void PasswordClipBButton_MouseUp(CanvasButtonClass& b, int32_t x, int32_t y);
@@ -130,8 +130,8 @@ public:
     void Event_MouseExit();
     void Event_MouseEnter();
     bool Event_MouseDown(int32_t x, int32_t y);
-    bool _HelpUserManual_Action();
-    bool _FileQuit_Action();
+    bool HelpUserManual_Action();
+    bool FileQuit_Action();
 
     // The service-row copy: the floater's service pop-up becomes a copy of
     // the main window's, with the same row selected.

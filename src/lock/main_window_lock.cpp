@@ -123,7 +123,7 @@ void MainWindow::LockButton_Action(CanvasButtonClass&)
     lock::updateRecoveryButtonVisibility();
     // A timed paste still pending is abandoned, then the program's text
     // leaves the clipboard.
-    endTransfersForLock();
+    endHandoversForLock();
     lock::state().SessionUnlocked = false;
     displayMasterPasswordDialog();
 }
@@ -164,7 +164,7 @@ void MainWindow::SecondTimer_Action(fw::Timer&)
         lock::updateRecoveryButtonVisibility();
         // A timed paste still pending is abandoned, then the program's text
         // leaves the clipboard.
-        endTransfersForLock();
+        endHandoversForLock();
         lock::state().SessionUnlocked = false;
         // Runs the unlock window modally; this tick goes on once it is gone.
         displayMasterPasswordDialog();
@@ -204,7 +204,7 @@ void MainWindow::Event_Close()
     try {
         // A timed paste still pending is abandoned, then the program's text
     // leaves the clipboard.
-    endTransfersForLock();
+    endHandoversForLock();
         if (!app::state().SecondInstanceQuitting)
             lock::neighbours().shell->releaseSingleInstanceLock();
         store::saveDataFile();
@@ -216,7 +216,7 @@ void MainWindow::Event_Close()
     }
 }
 
-bool MainWindow::_FileQuit_Action()
+bool MainWindow::FileQuit_Action()
 {
     app::state().QuitRequested = true;
     return false;

@@ -268,17 +268,17 @@ void MasterPasswordDialog::onEnableMenuItems()
 
 void MasterPasswordDialog::AddMenuHandlers(fw::Window& window)
 {
-    window.addMenuHandler(QStringLiteral("FileQuit"), [this] { return _FileQuit_Action(); });
-    window.addMenuHandler(QStringLiteral("SyncShowMonitorItem"), [this] { return _SyncShowMonitorItem_Action(); });
+    window.addMenuHandler(QStringLiteral("FileQuit"), [this] { return FileQuit_Action(); });
+    window.addMenuHandler(QStringLiteral("SyncShowMonitorItem"), [this] { return SyncShowMonitorItem_Action(); });
 }
 
-bool MasterPasswordDialog::_FileQuit_Action()
+bool MasterPasswordDialog::FileQuit_Action()
 {
     app::state().QuitRequested = true;
     return false;
 }
 
-bool MasterPasswordDialog::_SyncShowMonitorItem_Action()
+bool MasterPasswordDialog::SyncShowMonitorItem_Action()
 {
     ShellServices& shell = *neighbours().shell;
     shell.showMonitor();

@@ -60,8 +60,8 @@ public:
 
     // Binds the window's menu items (File > Quit, Sync > Show Monitor).
     void AddMenuHandlers(fw::Window& window);
-    bool _FileQuit_Action();
-    bool _SyncShowMonitorItem_Action();
+    bool FileQuit_Action();
+    bool SyncShowMonitorItem_Action();
 
     // Checks the typed master password and, when it is right, finishes the
     // unlock and hides the window.

@@ -35,7 +35,7 @@ QString proposedBackupName(const QString& account, const fw::Date& now)
 
 } // namespace
 
-bool MainWindow::_BackupBackupServiceData_Action()
+bool MainWindow::BackupBackupServiceData_Action()
 {
     const store::StoreState& s = store::state();
     fw::FileChooserRequest request;
@@ -53,13 +53,13 @@ bool MainWindow::_BackupBackupServiceData_Action()
     return true;
 }
 
-bool MainWindow::_BackupClearAutoBackupFiles_Action()
+bool MainWindow::BackupClearAutoBackupFiles_Action()
 {
     neighbours().shell->clearAutoBackupFiles(QStringLiteral("CurrentUser"));
     return true;
 }
 
-bool MainWindow::_BackupRestoreServiceData_Action()
+bool MainWindow::BackupRestoreServiceData_Action()
 {
     ShellServices& shell = *neighbours().shell;
     const fw::FolderItem folder = shell.backupFolder();

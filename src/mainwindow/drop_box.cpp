@@ -208,7 +208,7 @@ void MainWindow::OrganizeServiceButton_Action(CanvasButtonClass&)
     openOrganiser();
 }
 
-bool MainWindow::_FileOrganizeServices_Action()
+bool MainWindow::FileOrganizeServices_Action()
 {
     openOrganiser();
     return true;

@@ -106,7 +106,7 @@ QW_HOVER(OrganizeServiceButton, CanvasButtonClass, help::kOrganize)
 QW_HOVER(DropCanvas, fw::Canvas, help::kDropBox)
 #undef QW_HOVER
 
-// The transfer buttons' sentences depend on the transfer method and come
+// The handover buttons' sentences depend on the handover method and come
 // with their feature; leaving them empties the line as for the others.
 void MainWindow::UsernameClipBButton_MouseExit(CanvasButtonClass&) { helpExitText(); }
 void MainWindow::PasswordClipBButton_MouseExit(CanvasButtonClass&) { helpExitText(); }

@@ -11,6 +11,7 @@
 #include "framework/input/drop.h"
 #include "framework/loop/dispatch.h"
 #include "mainwindow/store_controls.h"
+#include "server/request_channel.h"
 
 namespace mainwindow {
 
@@ -158,8 +159,8 @@ void MainWindow::Layout()
 
 void MainWindow::CreateControls()
 {
-    _CreateControls0();
-    _CreateControls1();
+    CreateControls0();
+    CreateControls1();
     // Tab order of the controls that take the focus, by tab index.
     QWidget::setTabOrder(NotesField_, ServiceMenu_);
     QWidget::setTabOrder(ServiceMenu_, CategoryPopupMenu_);
@@ -170,7 +171,7 @@ MainWindowTimer* MainWindow::makeTimer(const char* name, int periodMs, int mode)
 {
     auto* t = new MainWindowTimer(this, QString::fromLatin1(name));
     t->setObjectName(QString::fromLatin1(name));
-    t->_SetWindow(this);
+    t->SetWindow(this);
     t->setPeriod(periodMs);
     t->setMode(mode);
     return t;
@@ -180,7 +181,7 @@ MainWindowSocket* MainWindow::makeSocket(const char* name, bool secure)
 {
     auto* s = new MainWindowSocket(secure, this);
     s->setObjectName(QString::fromLatin1(name));
-    s->_SetWindow(this);
+    s->SetWindow(this);
     return s;
 }
 
@@ -219,7 +220,7 @@ fw::Label* MainWindow::makeLabel(int left, int top, int width, int height, const
 }
 
 // Controls 1 to 27.
-void MainWindow::_CreateControls0()
+void MainWindow::CreateControls0()
 {
     NotesField_ = new fw::TextArea(this);
     NotesField_->setObjectName(QStringLiteral("NotesField"));
@@ -317,7 +318,7 @@ void MainWindow::_CreateControls0()
 }
 
 // Controls 28 to 46.
-void MainWindow::_CreateControls1()
+void MainWindow::CreateControls1()
 {
     ImportExportIconTimer_ = makeTimer("ImportExportIconTimer", 5000, fw::Timer::Off);
     QW_BIND_TIMER(ImportExportIconTimer);
@@ -377,9 +378,6 @@ void MainWindow::_CreateControls1()
     QW_BIND(ServiceTypePopupCanvas, MouseEnter, mouseEnter);
     QW_BIND(ServiceTypePopupCanvas, MouseExit, mouseExit);
 
-    QNServerTimeoutTimer_ = makeTimer("QNServerTimeoutTimer", 120000, fw::Timer::Off);
-    QW_BIND_TIMER(QNServerTimeoutTimer);
-
     VersionText_ = makeLabel(237, 184, 60, 20, QStringLiteral("v8.2.0"));
     VersionText_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
@@ -387,13 +385,21 @@ void MainWindow::_CreateControls1()
     QW_BIND(DropCanvas, MouseDown, mouseDown);
     QW_BIND(DropCanvas, MouseEnter, mouseEnter);
     QW_BIND(DropCanvas, MouseExit, mouseExit);
+}
 
-    QNServerSocket_ = makeSocket("QNServerSocket", true);
-    QW_BIND_SOCKET(QNServerSocket);
+fw::HttpSocket& MainWindow::QNServerSocket() const
+{
+    return server::qnServerChannel().QNServerSocket();
+}
 
-    // The only timer running from the start.
-    QNServerResendTimer_ = makeTimer("QNServerResendTimer", 1000, fw::Timer::Multiple);
-    QW_BIND_TIMER(QNServerResendTimer);
+fw::Timer& MainWindow::QNServerTimeoutTimer() const
+{
+    return server::qnServerChannel().QNServerTimeoutTimer();
+}
+
+fw::Timer& MainWindow::QNServerResendTimer() const
+{
+    return server::qnServerChannel().QNServerResendTimer();
 }
 
 void MainWindow::onOpen()

@@ -39,10 +39,10 @@ template <class Base>
 class MainWindowControl : public Base {
 public:
     using Base::Base;
-    void _SetWindow(MainWindow* window) { window_ = window; }
+    void SetWindow(MainWindow* window) { window_ = window; }
     MainWindow* Window() const { return window_.data(); }
-    int32_t _Index() const { return index_; }
-    void _SetIndex(int32_t index) { index_ = index; }
+    int32_t Index() const { return index_; }
+    void SetIndex(int32_t index) { index_ = index; }
 
 private:
     QPointer<MainWindow> window_;
@@ -85,8 +85,8 @@ public:
 
     void Layout();
     void CreateControls();
-    void _CreateControls0();
-    void _CreateControls1();
+    void CreateControls0();
+    void CreateControls1();
 
     // --- Control accessors ---
 
@@ -131,11 +131,13 @@ public:
     fw::ProgressWheel& DropURLProgressWheel() const { return *DropURLProgressWheel_; }
     fw::PopupArrow& ServiceTypePopupArrow() const { return *ServiceTypePopupArrow_; }
     fw::Canvas& ServiceTypePopupCanvas() const { return *ServiceTypePopupCanvas_; }
-    fw::Timer& QNServerTimeoutTimer() const { return *QNServerTimeoutTimer_; }
     fw::Label& VersionText() const { return *VersionText_; }
     fw::Canvas& DropCanvas() const { return *DropCanvas_; }
-    fw::HttpSocket& QNServerSocket() const { return *QNServerSocket_; }
-    fw::Timer& QNServerResendTimer() const { return *QNServerResendTimer_; }
+    // The central-server socket and its two timers are the request
+    // channel's own (server/request_channel.h): one socket for the program.
+    fw::HttpSocket& QNServerSocket() const;
+    fw::Timer& QNServerTimeoutTimer() const;
+    fw::Timer& QNServerResendTimer() const;
 
     // --- Control event handlers, control by control ---
 
@@ -284,21 +286,12 @@ public:
     void ServiceTypePopupCanvas_MouseEnter(fw::Canvas& c);
     void ServiceTypePopupCanvas_MouseExit(fw::Canvas& c);
 
-    void QNServerTimeoutTimer_Action(fw::Timer& t);
-
     // The drop's text (a web address or text) and the drop action.
     void DropCanvas_DropObject(fw::Canvas& c, const QString& text, int32_t action);
     bool DropCanvas_MouseDown(fw::Canvas& c, int32_t x, int32_t y);
     void DropCanvas_MouseEnter(fw::Canvas& c);
     void DropCanvas_MouseExit(fw::Canvas& c);
 
-    void QNServerSocket_Connected(fw::HttpSocket& s);
-    void QNServerSocket_HeadersReceived(fw::HttpSocket& s, const fw::HttpHeaders& headers, int32_t httpStatus);
-    void QNServerSocket_PageReceived(fw::HttpSocket& s, const QString& url, int32_t httpStatus,
-                                     const fw::HttpHeaders& headers, const QByteArray& content);
-    void QNServerSocket_Error(fw::HttpSocket& s, int32_t code);
-
-    void QNServerResendTimer_Action(fw::Timer& t);
 
     // --- Menu-item accessors: the item of that name in the menu bar, or
     // null when the bar has none (OtherMenu, dfdf, UntitledMenu6) ---
@@ -361,30 +354,30 @@ public:
 
     // --- Menu handlers: true when the choice is fully handled ---
 
-    bool _FileQuit_Action();
-    bool _AppleAbout_Action();
-    bool _EditPreferences_Action();
-    bool _FileImport_Action();
-    bool _FileExport_Action();
-    bool _HelpUserManual_Action();
-    bool _HelpNews_Action();
-    bool _HelpWebsite_Action();
-    bool _HelpEmail_Action();
-    bool _HelpSubscribe_Action();
-    bool _FileOrganizeServices_Action();
-    bool _SyncOnlineSync_Action();
-    bool _SyncOpenDistributionLog_Action();
-    bool _SyncSynchronizeNow_Action();
-    bool _SyncAutoDistribution_Action();
-    bool _BackupBackupServiceData_Action();
-    bool _BackupClearAutoBackupFiles_Action();
-    bool _HelpOnlineTutorialVideos_Action();
-    bool _HelpBasicSetupItem_Action();
-    bool _BackupRestoreServiceData_Action();
-    bool _SyncShowMonitorItem_Action();
-    bool _QNServerSettingsItem_Action();
-    bool _QNServerSyncNowItem_Action();
-    bool _QNServerShowMonitor_Action();
+    bool FileQuit_Action();
+    bool AppleAbout_Action();
+    bool EditPreferences_Action();
+    bool FileImport_Action();
+    bool FileExport_Action();
+    bool HelpUserManual_Action();
+    bool HelpNews_Action();
+    bool HelpWebsite_Action();
+    bool HelpEmail_Action();
+    bool HelpSubscribe_Action();
+    bool FileOrganizeServices_Action();
+    bool SyncOnlineSync_Action();
+    bool SyncOpenDistributionLog_Action();
+    bool SyncSynchronizeNow_Action();
+    bool SyncAutoDistribution_Action();
+    bool BackupBackupServiceData_Action();
+    bool BackupClearAutoBackupFiles_Action();
+    bool HelpOnlineTutorialVideos_Action();
+    bool HelpBasicSetupItem_Action();
+    bool BackupRestoreServiceData_Action();
+    bool SyncShowMonitorItem_Action();
+    bool QNServerSettingsItem_Action();
+    bool QNServerSyncNowItem_Action();
+    bool QNServerShowMonitor_Action();
 
     // --- The class's own methods ---
 
@@ -497,11 +490,8 @@ private:
     fw::ProgressWheel* DropURLProgressWheel_ = nullptr;
     fw::PopupArrow* ServiceTypePopupArrow_ = nullptr;
     fw::Canvas* ServiceTypePopupCanvas_ = nullptr;
-    MainWindowTimer* QNServerTimeoutTimer_ = nullptr;
     fw::Label* VersionText_ = nullptr;
     fw::Canvas* DropCanvas_ = nullptr;
-    MainWindowSocket* QNServerSocket_ = nullptr;
-    MainWindowTimer* QNServerResendTimer_ = nullptr;
 };
 
 // The main window: the open one, or a new one built now (hidden, with its

@@ -17,11 +17,11 @@ void MainWindow::ImportHTTPSocket_PageReceived(fw::HttpSocket&, const QString&, 
                                                const QByteArray&) {}            // src/sync/
 void MainWindow::ImportTimeoutTimer_Action(fw::Timer&) {}                       // src/sync/
 void MainWindow::ImportExportIconTimer_Action(fw::Timer&) {}                    // src/sync/
-bool MainWindow::_SyncOnlineSync_Action() { return false; }                     // src/sync/
-bool MainWindow::_SyncOpenDistributionLog_Action() { return false; }            // src/sync/
-bool MainWindow::_SyncSynchronizeNow_Action() { return false; }                 // src/sync/
-bool MainWindow::_SyncAutoDistribution_Action() { return false; }               // src/sync/
-bool MainWindow::_SyncShowMonitorItem_Action() { return true; }                 // src/sync/
+bool MainWindow::SyncOnlineSync_Action() { return false; }                     // src/sync/
+bool MainWindow::SyncOpenDistributionLog_Action() { return false; }            // src/sync/
+bool MainWindow::SyncSynchronizeNow_Action() { return false; }                 // src/sync/
+bool MainWindow::SyncAutoDistribution_Action() { return false; }               // src/sync/
+bool MainWindow::SyncShowMonitorItem_Action() { return true; }                 // src/sync/
 
 // --- Portable-edition synchronisation (src/sync/, portable edition) ---
 void MainWindow::syncMasterAndPortableServices() {}                             // src/sync/ (portable)
@@ -39,16 +39,9 @@ void MainWindow::quarterMinuteTimerAction() {}                                  
 int32_t MainWindow::autoImportErrorCode(const QString&) { return 0; }           // src/transfer/
 
 // --- Central-server client (src/server/) ---
-void MainWindow::QNServerTimeoutTimer_Action(fw::Timer&) {}                     // src/server/
-void MainWindow::QNServerSocket_Connected(fw::HttpSocket&) {}                   // src/server/
-void MainWindow::QNServerSocket_HeadersReceived(fw::HttpSocket&, const fw::HttpHeaders&, int32_t) {} // src/server/
-void MainWindow::QNServerSocket_PageReceived(fw::HttpSocket&, const QString&, int32_t, const fw::HttpHeaders&,
-                                             const QByteArray&) {}              // src/server/
-void MainWindow::QNServerSocket_Error(fw::HttpSocket&, int32_t) {}              // src/server/
-void MainWindow::QNServerResendTimer_Action(fw::Timer&) {}                      // src/server/
-bool MainWindow::_HelpNews_Action() { return false; }                           // src/server/
-bool MainWindow::_QNServerSettingsItem_Action() { return true; }                // src/server/
-bool MainWindow::_QNServerSyncNowItem_Action() { return true; }                 // src/server/
-bool MainWindow::_QNServerShowMonitor_Action() { return true; }                 // src/server/
+bool MainWindow::HelpNews_Action() { return false; }                           // src/server/
+bool MainWindow::QNServerSettingsItem_Action() { return true; }                // src/server/
+bool MainWindow::QNServerSyncNowItem_Action() { return true; }                 // src/server/
+bool MainWindow::QNServerShowMonitor_Action() { return true; }                 // src/server/
 
 } // namespace mainwindow

@@ -34,14 +34,14 @@ void showModalFromMainWindow(ModalWindow& window)
 
 } // namespace
 
-bool MainWindow::_AppleAbout_Action()
+bool MainWindow::AppleAbout_Action()
 {
     // The about window keeps the place it has.
     showModalFromMainWindow(*neighbours().about);
     return false;
 }
 
-bool MainWindow::_EditPreferences_Action()
+bool MainWindow::EditPreferences_Action()
 {
     if (controlAndShiftDown()) {
         // A shortcut to the data folder; no window, no flags.
@@ -70,19 +70,19 @@ void openImportExport(MainWindow& main, bool exportMode)
 
 } // namespace
 
-bool MainWindow::_FileImport_Action()
+bool MainWindow::FileImport_Action()
 {
     openImportExport(*this, false);
     return false;
 }
 
-bool MainWindow::_FileExport_Action()
+bool MainWindow::FileExport_Action()
 {
     openImportExport(*this, true);
     return false;
 }
 
-bool MainWindow::_HelpUserManual_Action()
+bool MainWindow::HelpUserManual_Action()
 {
     ShellServices& shell = *neighbours().shell;
     shell.resetAutoLockTimer();
@@ -96,33 +96,33 @@ bool MainWindow::_HelpUserManual_Action()
     return false;
 }
 
-bool MainWindow::_HelpWebsite_Action()
+bool MainWindow::HelpWebsite_Action()
 {
     openAddress(maker::homePage());
     return false;
 }
 
-bool MainWindow::_HelpEmail_Action()
+bool MainWindow::HelpEmail_Action()
 {
     openAddress(QStringLiteral("mailto:") + maker::supportMailAddress() + QStringLiteral("?Subject=Quendrel v")
                 + neighbours().shell->programVersion() + QStringLiteral(" question"));
     return false;
 }
 
-bool MainWindow::_HelpSubscribe_Action()
+bool MainWindow::HelpSubscribe_Action()
 {
     openAddress(QStringLiteral("mailto:") + maker::supportMailAddress()
                 + QStringLiteral("?Subject=Subscribe To Brindlecote Newsletter"));
     return false;
 }
 
-bool MainWindow::_HelpOnlineTutorialVideos_Action()
+bool MainWindow::HelpOnlineTutorialVideos_Action()
 {
     openAddress(maker::supportPage());
     return false;
 }
 
-bool MainWindow::_HelpBasicSetupItem_Action()
+bool MainWindow::HelpBasicSetupItem_Action()
 {
     openAddress(maker::basicTutorialPage());
     return false;

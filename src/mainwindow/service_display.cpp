@@ -1,5 +1,5 @@
 // The chosen service's fields under the service pop-up: user name, masked
-// password, field titles, notes and the transfer buttons that fit the
+// password, field titles, notes and the handover buttons that fit the
 // service; the unmask button with its 15-second timer; and the choice of a
 // service in the pop-up.
 #include "framework/loop/yield.h"

@@ -8,7 +8,7 @@
 #include "framework/text/text.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/service_list_state.h"
-#include "mainwindow/transfer.h"
+#include "mainwindow/handover.h"
 #include "store/category_helpers.h"
 #include "store/error_reporter.h"
 #include "store/store_state.h"
@@ -116,7 +116,7 @@ void cancelTimedPaste()
     ls.TimedPasteText.clear();
 }
 
-void endTransfersForLock()
+void endHandoversForLock()
 {
     cancelTimedPaste();
     mainWindowInstance().clearClipboard();
@@ -135,7 +135,7 @@ bool prepareTimedPaste(PasteField field)
         break;
     case PasteField::Password:
     case PasteField::Textclip:
-        text = transferText(field, i);
+        text = handoverText(field, i);
         break;
     }
     listState().TimedPasteText = text;

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // The timed paste: a field of the chosen service typed into whatever window
-// has the focus a while after a transfer button was pressed. The button
+// has the focus a while after a handover button was pressed. The button
 // prepares the text and arms the main window's PasteTimer; when it fires the
 // text is cut into chunks, and PacedPasteTimer posts one chunk every 400 ms:
 // Tab and Return as key strokes, any other text through the clipboard and
@@ -39,7 +39,7 @@ void cancelTimedPaste();
 // What the lock, the idle lock and quitting do first: end the timed paste,
 // then clear the clipboard if it still holds the program's text. A paste
 // armed before the lock therefore types nothing afterwards.
-void endTransfersForLock();
+void endHandoversForLock();
 
 enum class PasteField { Username, Password, Textclip };
 

@@ -127,11 +127,11 @@ void PreferencesDialog::Layout()
 
 void PreferencesDialog::CreateControls()
 {
-    _CreateControls0();
-    _CreateControls1();
+    CreateControls0();
+    CreateControls1();
 }
 
-void PreferencesDialog::_CreateControls0()
+void PreferencesDialog::CreateControls0()
 {
     QWidget* w = content();
     using Self = PreferencesDialog;
@@ -245,7 +245,7 @@ void PreferencesDialog::_CreateControls0()
     bindChange(this, ButtonStyleMenu_, QStringLiteral("ButtonStyleMenu"), &Self::ButtonStyleMenu_Change);
 }
 
-void PreferencesDialog::_CreateControls1()
+void PreferencesDialog::CreateControls1()
 {
     using Self = PreferencesDialog;
     TransparencySlider_ = place(new fw::Slider(content()), nullptr, 183, 165, 100, 16);

@@ -38,8 +38,8 @@ public:
 
     void Layout();
     void CreateControls();
-    void _CreateControls0();
-    void _CreateControls1();
+    void CreateControls0();
+    void CreateControls1();
 
     // --- Control accessors ---
 

@@ -1,5 +1,6 @@
 // The real program: two copies started one after the other, and the
-// Resources folder beside the executable in the build tree and installed.
+// Resources folder beside the executable in the build tree and under
+// share/quendrel installed.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "framework/files/special_folders.h"
 #include "support/fakes_system.h"
 
 namespace apptest {
@@ -88,7 +90,7 @@ TEST_F(ProgramTest, ASecondCopyQuitsAtOnceAndLeavesTheFirstOnesLockAlone)
     expectSecondCopyQuitsAtOnce(QStringLiteral(QUENDREL_BINARY));
 }
 
-TEST_F(ProgramTest, TheResourcesLieBesideTheProgramInTheBuildTreeAndInstalled)
+TEST_F(ProgramTest, TheResourcesLieBesideTheProgramInTheBuildTreeAndUnderShareInstalled)
 {
     const QFileInfo binary(QStringLiteral(QUENDREL_BINARY));
     EXPECT_TRUE(QFileInfo::exists(binary.dir().filePath(QStringLiteral("Resources/qniconnew.png"))));
@@ -102,8 +104,12 @@ TEST_F(ProgramTest, TheResourcesLieBesideTheProgramInTheBuildTreeAndInstalled)
     ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
     const QString installed = prefix + QStringLiteral("/bin/quendrel");
     EXPECT_TRUE(QFileInfo(installed).isExecutable());
-    EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/bin/Resources/qniconnew.png")));
-    EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/bin/Resources/uplockbig.png")));
+    EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/share/quendrel/Resources/qniconnew.png")));
+    EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/share/quendrel/Resources/uplockbig.png")));
+    EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("/bin/Resources")));
+    EXPECT_EQ(fw::programFolder(prefix + QStringLiteral("/bin")).path(),
+              QFileInfo(prefix + QStringLiteral("/share/quendrel")).absoluteFilePath());
+    EXPECT_EQ(fw::programFolder(binary.absolutePath()).path(), binary.absolutePath());
 
     // The installed copy starts and, as the second copy, quits at once.
     expectSecondCopyQuitsAtOnce(installed);

@@ -127,7 +127,7 @@ TEST(Timer, AnExceptionInTheActionGoesToThePolicyAndTheTimerGoesOn)
 
 TEST(FakeTime, TicksMicrosecondsAndDateMoveTogether)
 {
-    fw::testing::FakeTime t(fw::Date(2024, 12, 31, 23, 59, 59), 0);
+    testenv::FakeTime t(fw::Date(2024, 12, 31, 23, 59, 59), 0);
     EXPECT_EQ(t.ticks(), 0);
     t.advance(1000);
     EXPECT_EQ(t.ticks(), 60);

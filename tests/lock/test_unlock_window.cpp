@@ -134,6 +134,6 @@ TEST_F(UnlockWindow, AFailureInsideTheCheckIsReportedAndTheControlsComeBack)
 TEST_F(UnlockWindow, QuitMenuMarksTheQuitAndLetsTheFrameworkGoOn)
 {
     EXPECT_TRUE(w().hasMenuHandler(QStringLiteral("FileQuit")));
-    EXPECT_FALSE(w()._FileQuit_Action());
+    EXPECT_FALSE(w().FileQuit_Action());
     EXPECT_TRUE(app::state().QuitRequested);
 }

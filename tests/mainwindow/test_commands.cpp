@@ -29,7 +29,7 @@ TEST_F(CommandTest, AboutIsShownModallyWhereItIsWithTheIdleLockHeldOff)
     MainWindow& w = placedWindow();
     rec.about->setLeft(7);
     rec.about->setTop(9);
-    EXPECT_FALSE(w._AppleAbout_Action());
+    EXPECT_FALSE(w.AppleAbout_Action());
     EXPECT_EQ(mwtest::calls(), QStringList({ "about.showModal at 7,9 suspended=1 modal=1" }));
 }
 
@@ -40,7 +40,7 @@ TEST_F(CommandTest, PreferencesOpensBesideTheWindowUnlessCtrlAndShiftOpenTheData
     auto& keys = *testenv::fakeKeyboard();
 
     keys.controlDown = keys.shiftDown = true;
-    EXPECT_FALSE(w._EditPreferences_Action());
+    EXPECT_FALSE(w.EditPreferences_Action());
     EXPECT_EQ(testenv::fakeUrlOpener()->files, QStringList({ "/tmp/quendrel-data" }));
     EXPECT_TRUE(mwtest::calls().isEmpty());
     EXPECT_FALSE(rec.shell->autoLockSuspended());
@@ -48,7 +48,7 @@ TEST_F(CommandTest, PreferencesOpensBesideTheWindowUnlessCtrlAndShiftOpenTheData
 
     // One of the two keys is not enough.
     keys.shiftDown = false;
-    EXPECT_FALSE(w._EditPreferences_Action());
+    EXPECT_FALSE(w.EditPreferences_Action());
     EXPECT_EQ(mwtest::calls(), QStringList({ "preferences.showModal at 120,170 suspended=1 modal=1" }));
 }
 
@@ -59,7 +59,7 @@ TEST_F(CommandTest, UserManualOpensTheManualOrWithCtrlShiftAnEmptiedMonitor)
 
     // No manual at start-up: nothing visible, but the idle countdown restarts.
     rec.shell->setAutoLockSuspended(true);
-    EXPECT_FALSE(w._HelpUserManual_Action());
+    EXPECT_FALSE(w.HelpUserManual_Action());
     EXPECT_EQ(mwtest::calls(), QStringList({ "shell.resetAutoLockTimer" }));
     EXPECT_FALSE(rec.shell->autoLockSuspended());
     EXPECT_TRUE(testenv::fakeUrlOpener()->files.isEmpty());
@@ -67,12 +67,12 @@ TEST_F(CommandTest, UserManualOpensTheManualOrWithCtrlShiftAnEmptiedMonitor)
     rec.shell->manual = fw::FolderItem("/opt/quendrel/User_Manual/contents.html");
     rec.shell->manualPresent = true;
     mwtest::calls().clear();
-    w._HelpUserManual_Action();
+    w.HelpUserManual_Action();
     EXPECT_EQ(testenv::fakeUrlOpener()->files, QStringList({ "/opt/quendrel/User_Manual/contents.html" }));
 
     keys.controlDown = keys.shiftDown = true;
     mwtest::calls().clear();
-    w._HelpUserManual_Action();
+    w.HelpUserManual_Action();
     EXPECT_EQ(mwtest::calls(), QStringList({ "shell.resetAutoLockTimer", "monitor.show", "monitor.clearLog" }));
     EXPECT_EQ(testenv::fakeUrlOpener()->files.size(), 1);
 }
@@ -80,11 +80,11 @@ TEST_F(CommandTest, UserManualOpensTheManualOrWithCtrlShiftAnEmptiedMonitor)
 TEST_F(CommandTest, HelpItemsOpenTheMakersPagesAndMailLinks)
 {
     MainWindow& w = window();
-    EXPECT_FALSE(w._HelpWebsite_Action());
-    EXPECT_FALSE(w._HelpEmail_Action());
-    EXPECT_FALSE(w._HelpSubscribe_Action());
-    EXPECT_FALSE(w._HelpOnlineTutorialVideos_Action());
-    EXPECT_FALSE(w._HelpBasicSetupItem_Action());
+    EXPECT_FALSE(w.HelpWebsite_Action());
+    EXPECT_FALSE(w.HelpEmail_Action());
+    EXPECT_FALSE(w.HelpSubscribe_Action());
+    EXPECT_FALSE(w.HelpOnlineTutorialVideos_Action());
+    EXPECT_FALSE(w.HelpBasicSetupItem_Action());
     EXPECT_EQ(urls(), QStringList({
                           "https://www.brindlecote.example/",
                           "mailto:support@brindlecote.example?Subject=Quendrel v8.2.5 question",
@@ -130,7 +130,7 @@ TEST_F(BackupTest, SaveProposesTheBackupNameAndAlwaysWritesTheEncryptedData)
     const QString target = dir.path() + "/copy.txt";
     testenv::fakeFileChooser().answer(target);
 
-    EXPECT_TRUE(w._BackupBackupServiceData_Action());
+    EXPECT_TRUE(w.BackupBackupServiceData_Action());
     ASSERT_EQ(testenv::fakeFileChooser().requests.size(), 1u);
     const fw::FileChooserRequest& r = testenv::fakeFileChooser().requests[0];
     EXPECT_EQ(r.mode, fw::FileChooserRequest::Mode::Save);
@@ -144,13 +144,13 @@ TEST_F(BackupTest, CancelledSaveWritesNothing)
 {
     MainWindow& w = window();
     testenv::fakeFileChooser().cancel();
-    EXPECT_TRUE(w._BackupBackupServiceData_Action());
+    EXPECT_TRUE(w.BackupBackupServiceData_Action());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(BackupTest, ClearAsksTheShellToDeleteTheCurrentAccountsBackups)
 {
-    EXPECT_TRUE(window()._BackupClearAutoBackupFiles_Action());
+    EXPECT_TRUE(window().BackupClearAutoBackupFiles_Action());
     EXPECT_EQ(mwtest::calls(), QStringList({ "shell.clearAutoBackupFiles(CurrentUser)" }));
 }
 
@@ -166,12 +166,12 @@ TEST_F(BackupTest, RestoreListsTheAccountsBackupsNewestFirst)
     touch(QString("Prefs-Default-Backup 0905 3Mar2026.txt"));               // not an automatic one
     touch(QString("PrefsDOW-a-b-%1.txt").arg(day3 + 120, 0, 'f', 0));       // account "a-b" never matches
     store::state().UserNameAccount = "a-b";
-    window()._BackupRestoreServiceData_Action();
+    window().BackupRestoreServiceData_Action();
     EXPECT_EQ(testenv::fakeMessageBox().texts(), QStringList({ "There is no data to restore." }));
 
     store::state().UserNameAccount = "Default";
     testenv::fakeMessageBox().shown.clear();
-    EXPECT_TRUE(window()._BackupRestoreServiceData_Action());
+    EXPECT_TRUE(window().BackupRestoreServiceData_Action());
     const store::PopupRows& rows = rec.restore->restoreDayPopupMenu();
     ASSERT_EQ(rows.listCount(), 3);
     EXPECT_EQ(rows.list(0), "8:15pm 3 March 2026");
@@ -191,8 +191,8 @@ TEST_F(BackupTest, RestoreCountsAStampThatIsNotANumberAsZeroAndRefillsAReusedWin
 {
     touch("PrefsDOW-Default-abc.txt");
     touch(QString("PrefsDOW-Default-%1.txt").arg(fw::Date(2026, 3, 1, 8, 0, 0).totalSeconds(), 0, 'f', 0));
-    window()._BackupRestoreServiceData_Action();
-    window()._BackupRestoreServiceData_Action();
+    window().BackupRestoreServiceData_Action();
+    window().BackupRestoreServiceData_Action();
     const store::PopupRows& rows = rec.restore->restoreDayPopupMenu();
     ASSERT_EQ(rows.listCount(), 2);
     EXPECT_EQ(rows.list(1), "12:00am 1 January 1904");
@@ -213,14 +213,14 @@ TEST_F(BackupTest, RestoreFillsAndShowsTheProgramsRestoreWindow)
         shownRows << QString::number(d.RestoreDayPopupMenu().listIndex()) << QString::number(d.FileRefArray.count());
         d.hide();
     });
-    window()._BackupRestoreServiceData_Action();
+    window().BackupRestoreServiceData_Action();
     EXPECT_EQ(shownRows, QStringList({ "9:00am 2 March 2026", "8:00am 1 March 2026", "0", "2" }));
 }
 
 TEST_F(BackupTest, RestoreWithoutABackupFolderShowsNothing)
 {
     rec.shell->backups = fw::FolderItem(dir.path() + "/missing");
-    EXPECT_TRUE(window()._BackupRestoreServiceData_Action());
+    EXPECT_TRUE(window().BackupRestoreServiceData_Action());
     EXPECT_TRUE(mwtest::calls().isEmpty());
     EXPECT_TRUE(testenv::fakeMessageBox().texts().isEmpty());
 }

@@ -108,7 +108,7 @@ TEST_F(HoverHelpTest, EachControlShowsItsSentenceInTheColourOfItsStateAndLeaving
     }
 }
 
-TEST_F(HoverHelpTest, TransferButtonsClearTheLineOnLeaving)
+TEST_F(HoverHelpTest, HandoverButtonsClearTheLineOnLeaving)
 {
     MainWindow& w = activeWindow();
     for (QWidget* b : { static_cast<QWidget*>(&w.UsernameClipBButton()), static_cast<QWidget*>(&w.PasswordClipBButton()),

@@ -5,6 +5,7 @@
 #include "app/bundle_pictures.h"
 #include "framework/input/drop.h"
 #include "main_window_fixture.h"
+#include "server/request_channel.h"
 
 using mainwindow::MainWindow;
 
@@ -81,8 +82,6 @@ const TimerSetting kTimers[] = {
     { "PacedPasteTimer", TIMER(PacedPasteTimer), 400, fw::Timer::Off },
     { "SubCatSelectTimer", TIMER(SubCatSelectTimer), 100, fw::Timer::Off },
     { "SecondTimer", TIMER(SecondTimer), 1000, fw::Timer::Off },
-    { "QNServerTimeoutTimer", TIMER(QNServerTimeoutTimer), 120000, fw::Timer::Off },
-    { "QNServerResendTimer", TIMER(QNServerResendTimer), 1000, fw::Timer::Multiple },
 };
 
 class LayoutTest : public mwtest::MainWindowTest {};
@@ -147,7 +146,7 @@ TEST_F(LayoutTest, WindowIsFixedSizeHiddenAndTitled)
     EXPECT_EQ(titles, QStringList({ "File", "Edit", "Sync", "Backup", "QNServer", "Help" }));
 }
 
-TEST_F(LayoutTest, OnlyTheResendTimerRunsFromTheStart)
+TEST_F(LayoutTest, NoTimerRunsFromTheStart)
 {
     MainWindow& w = window();
     for (const TimerSetting& t : kTimers) {
@@ -161,15 +160,25 @@ TEST_F(LayoutTest, OnlyTheResendTimerRunsFromTheStart)
         EXPECT_EQ(wrapped->Window(), &w);
         EXPECT_EQ(timer.parent(), &w);
     }
-    EXPECT_EQ(testenv::fakeTime().armedCount(), 1);
+    EXPECT_EQ(testenv::fakeTime().armedCount(), 0);
 }
 
 TEST_F(LayoutTest, SocketsBelongToTheWindow)
 {
     MainWindow& w = window();
     EXPECT_FALSE(w.ImportHTTPSocket().isSecure());
+}
+
+// The central-server socket and its timers are the request channel's: the
+// program has one of each.
+TEST_F(LayoutTest, TheCentralServerSocketAndTimersAreTheRequestChannels)
+{
+    MainWindow& w = window();
+    server::QNServerChannel& channel = server::qnServerChannel();
+    EXPECT_EQ(&w.QNServerSocket(), &channel.QNServerSocket());
+    EXPECT_EQ(&w.QNServerTimeoutTimer(), &channel.QNServerTimeoutTimer());
+    EXPECT_EQ(&w.QNServerResendTimer(), &channel.QNServerResendTimer());
     EXPECT_TRUE(w.QNServerSocket().isSecure());
-    EXPECT_EQ(dynamic_cast<mainwindow::MainWindowSocket&>(w.QNServerSocket()).Window(), &w);
 }
 
 // A control event reaches the handler named control, underscore, event.

@@ -130,7 +130,7 @@ protected:
             }
         });
         stayedOpen_ = false;
-        window()._EditPreferences_Action();
+        window().EditPreferences_Action();
     }
 
     QString savedText() const { return QString::fromUtf8(crypto::readDataFile(store::state().PrefsFile)); }
@@ -182,7 +182,7 @@ TEST_F(PrefsTest, ThePreferencesCommandOpensItNextToTheMainWindowAndReturnPresse
         w.AutoLockTimeField().setText("60");
         pressReturn(&w.AutoLockTimeField());
     });
-    window()._EditPreferences_Action();
+    window().EditPreferences_Action();
     EXPECT_EQ(left, 220);
     EXPECT_EQ(top, 170);
     EXPECT_TRUE(suspended);
@@ -263,7 +263,7 @@ TEST_F(PrefsTest, CloseTakesTheButtonStyleAndEmptiesTheAccountField)
         w.PasswordSizeField().setText("20");
         w.PrefCloseButton().push();
     });
-    window()._EditPreferences_Action();
+    window().EditPreferences_Action();
     EXPECT_EQ(store::state().ButtonStyle, "Sketch");
     EXPECT_EQ(window().LockButton().downPicture()->pixel(0, 0), app::uplockbigsketchPicture()->pixel(0, 0));
     EXPECT_EQ(prefs().UserAccountField().text(), "");
@@ -282,7 +282,7 @@ TEST_F(PrefsTest, TheCloseBoxStoresNoNumberWhileBoxesAndButtonsAlreadyActed)
         w.AutoEnterKeyPressCheckBox().setValue(false);
         w.close();
     });
-    window()._EditPreferences_Action();
+    window().EditPreferences_Action();
     const store::StoreState& s = store::state();
     EXPECT_EQ(s.AutoLockTime, 300000);
     EXPECT_EQ(s.PasswordSize, 12);
@@ -424,7 +424,7 @@ TEST_F(PrefsTest, AWindowBuiltAfterTheCloseBoxShowsTheSettingsAndStoresThemBack)
     EXPECT_FALSE(themes::state().isButtonStyleChangeSuppressed);
 
     testenv::fakeModalHook().on<PreferencesDialog>([](PreferencesDialog& w) { w.PrefCloseButton().push(); });
-    window()._EditPreferences_Action();
+    window().EditPreferences_Action();
     EXPECT_EQ(s.PasswordSize, 24);
     EXPECT_EQ(s.TimedPasteTime, 5);
     EXPECT_EQ(s.ButtonStyle, "Sketch");

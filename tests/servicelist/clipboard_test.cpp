@@ -9,7 +9,7 @@
 #include "lock/lock_state.h"
 #include "lock/master_password_dialog.h"
 #include "mainwindow/timed_paste.h"
-#include "mainwindow/transfer.h"
+#include "mainwindow/handover.h"
 
 using namespace listtest;
 
@@ -82,7 +82,7 @@ TEST_F(ListTest, LockAndQuitClearOnlyTheProgramsOwnText)
 
     // Ours still on the clipboard: emptied.
     w.passwordClipBButtonAction();
-    mainwindow::endTransfersForLock();
+    mainwindow::endHandoversForLock();
     EXPECT_EQ(clipboard().text(), "");
     EXPECT_TRUE(clipboard().hasText());
     EXPECT_EQ(w.LastClipboardCopy, "");

@@ -285,7 +285,7 @@ TEST_F(ListTest, OrganiserOpensOnBookmarkFromTheButtonAndTheMenu)
     showCategory("All");
     mainwindow::OrganiserWindow& organiser = *mainwindow::listNeighbours().organiser;
     window().OrganizeServiceButton_Action(window().OrganizeServiceButton());
-    EXPECT_TRUE(window()._FileOrganizeServices_Action());
+    EXPECT_TRUE(window().FileOrganizeServices_Action());
     EXPECT_EQ(organiser.shownModally, 2);
     EXPECT_EQ(organiser.chosenCategory, "Bookmark");
     EXPECT_TRUE(organiser.focused);

@@ -4,7 +4,7 @@
 // posted.
 #include "list_fixture.h"
 #include "mainwindow/timed_paste.h"
-#include "mainwindow/transfer.h"
+#include "mainwindow/handover.h"
 
 using namespace listtest;
 using mainwindow::pasteChunks;
@@ -116,7 +116,7 @@ TEST_F(TimedPasteTest, DelayZeroGivesFiftyOrTenMilliseconds)
     EXPECT_EQ(w().PasteTimer().period(), 50);
     pressPassword();
     EXPECT_EQ(w().PasteTimer().period(), 10);
-    mainwindow::actOnTransferButton(mainwindow::PasteField::Username, mainwindow::TransferOrigin::Floater);
+    mainwindow::actOnHandoverButton(mainwindow::PasteField::Username, mainwindow::HandoverOrigin::Floater);
     EXPECT_EQ(w().PasteTimer().period(), 10);
     chooseService("Note");
     w().TextclipButton_Action(w().TextclipButton());
@@ -159,7 +159,7 @@ TEST_F(TimedPasteTest, ALockDuringTheDelayTypesNothing)
     clipboard().takeForeign("theirs");
     pressUsername();
     advance(1000);
-    mainwindow::endTransfersForLock();
+    mainwindow::endHandoversForLock();
     advance(10000);
     EXPECT_TRUE(typed().isEmpty());
     EXPECT_EQ(clipboard().text(), "theirs");

@@ -143,7 +143,7 @@ TEST_F(TimedPasteX11, ALockDuringTheDelayTypesNothing)
     store::state().TimedPasteTime = 1;
     window().UsernameClipBButton_Action(window().UsernameClipBButton());
     step(500);
-    mainwindow::endTransfersForLock();
+    mainwindow::endHandoversForLock();
     for (int i = 0; i < 8; ++i)
         step(400, 100);
     waitUntil([] { return false; }, 500);

@@ -16,7 +16,7 @@ namespace testenv {
 namespace {
 
 struct UiFakes {
-    std::shared_ptr<fw::testing::FakeTime> time;
+    std::shared_ptr<testenv::FakeTime> time;
     std::shared_ptr<FakeMessageBox> messageBox;
     std::shared_ptr<FakeModalHook> modalHook;
     std::shared_ptr<FakeFileChooser> fileChooser;
@@ -150,7 +150,7 @@ void FakeExceptionPolicy::unhandled(const QString& handler, const QString& typeN
                       << what.toStdString() << ")";
 }
 
-fw::testing::FakeTime& fakeTime() { return *fakes().time; }
+testenv::FakeTime& fakeTime() { return *fakes().time; }
 FakeMessageBox& fakeMessageBox() { return *fakes().messageBox; }
 FakeModalHook& fakeModalHook() { return *fakes().modalHook; }
 FakeFileChooser& fakeFileChooser() { return *fakes().fileChooser; }
@@ -165,7 +165,7 @@ int loopExitCount()
 void resetUiFakes()
 {
     UiFakes& f = fakes();
-    f.time = std::make_shared<fw::testing::FakeTime>();
+    f.time = std::make_shared<testenv::FakeTime>();
     f.messageBox = std::make_shared<FakeMessageBox>();
     f.modalHook = std::make_shared<FakeModalHook>();
     f.fileChooser = std::make_shared<FakeFileChooser>();

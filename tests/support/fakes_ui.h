@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "framework/loop/dispatch.h"
-#include "framework/testing/fake_time.h"
+#include "support/fake_time.h"
 #include "framework/ui/file_chooser.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/modal.h"
@@ -116,7 +116,7 @@ public:
 };
 
 // The fakes of the running test.
-fw::testing::FakeTime& fakeTime();
+testenv::FakeTime& fakeTime();
 FakeMessageBox& fakeMessageBox();
 FakeModalHook& fakeModalHook();
 FakeFileChooser& fakeFileChooser();

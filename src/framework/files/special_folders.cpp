@@ -34,14 +34,23 @@ public:
     }
     FolderItem nextToProgram(const QString& name) override
     {
-        return FolderItem(QCoreApplication::applicationDirPath()).child(name);
+        return home().child(name);
     }
     FolderItem resources() override { return nextToProgram(QStringLiteral("Resources")); }
+    FolderItem home()
+    {
+        if (home_.isNil())
+            home_ = programFolder(QCoreApplication::applicationDirPath());
+        return home_;
+    }
     FolderItem applicationSupport(int /*domain*/) override { return FolderItem(); }
     FolderItem preferences() override
     {
         return FolderItem(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     }
+
+private:
+    FolderItem home_;
 };
 
 } // namespace
@@ -52,6 +61,17 @@ FolderItem resolveDataFolder(const QString& fallback)
     const FolderItem folder(named.isEmpty() ? fallback : named);
     makePath(folder.parent());
     return folder;
+}
+
+FolderItem programFolder(const QString& executableFolder)
+{
+    const FolderItem beside(executableFolder);
+    if (beside.child(QStringLiteral("Resources")).isDirectory())
+        return beside;
+    const FolderItem installed(QDir::cleanPath(executableFolder + QStringLiteral("/../share/quendrel")));
+    if (installed.child(QStringLiteral("Resources")).isDirectory())
+        return installed;
+    return beside;
 }
 
 std::shared_ptr<SpecialFolders> makeSystemSpecialFolders()

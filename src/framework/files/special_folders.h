@@ -19,9 +19,10 @@ public:
     // creating the folder itself takes one level; the data folder itself is
     // not created here, so the start-up can tell a first launch.
     virtual FolderItem dataFolder() = 0;
-    // A name beside the program (nil for a name that would leave the folder).
+    // A name in the program's folder (nil for a name that would leave the
+    // folder): see programFolder().
     virtual FolderItem nextToProgram(const QString& name) = 0;
-    // The bundled resources: "Resources" beside the executable.
+    // The bundled resources: "Resources" in the program's folder.
     virtual FolderItem resources() = 0;
     // The Application Support folder of a domain: none on this system.
     virtual FolderItem applicationSupport(int domain) = 0;
@@ -35,6 +36,14 @@ std::shared_ptr<SpecialFolders> makeSystemSpecialFolders();
 // fake: QUENDREL_DATA_DIR when set and not empty, else `fallback`. The
 // enclosing folders are made (owner-only for the ones made here).
 FolderItem resolveDataFolder(const QString& fallback);
+
+// The folder that holds the program's own files ("Resources", "Skins",
+// "Data", "User_Manual") for an executable in `executableFolder`: that
+// folder itself in the build tree, where "Resources" lies beside the
+// executable, or "../share/quendrel" in an installed layout (program in
+// bin/, its files under share/quendrel/). When neither holds "Resources",
+// the executable's folder.
+FolderItem programFolder(const QString& executableFolder);
 
 // The installed seam's folders (fw::platform().specialFolders).
 SpecialFolders& specialFolders();

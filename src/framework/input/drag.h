@@ -10,7 +10,7 @@ class QWidget;
 
 namespace fw {
 
-// Starts a drag of a text out of a widget (the transfer buttons' drag-out).
+// Starts a drag of a text out of a widget (the handover buttons' drag-out).
 // rect is the dragged area in the widget's coordinates; there is no picture.
 // Production runs QDrag::exec, a nested loop that takes the mouse release,
 // so the caller gets no release or Action for the press that started it.

@@ -21,7 +21,7 @@ public:
 };
 
 // Makes countdowns. Production runs them on QTimer; tests install
-// fw::testing::FakeTime, which fires them when the test advances time.
+// testenv::FakeTime, which fires them when the test advances time.
 class TimerService {
 public:
     virtual ~TimerService() = default;

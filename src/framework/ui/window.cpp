@@ -200,7 +200,7 @@ bool Window::handleMenuItem(const QString& itemName)
         return false;
     std::function<bool()> handler = it.value();
     bool handled = false;
-    dispatch(className() + QStringLiteral("._") + itemName + QStringLiteral("_Action"),
+    dispatch(className() + QStringLiteral(".") + itemName + QStringLiteral("_Action"),
              [&] { handled = handler(); });
     return handled;
 }

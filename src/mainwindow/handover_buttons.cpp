@@ -1,10 +1,10 @@
-// The main window's transfer and web buttons and the copy, clipboard and
+// The main window's handover and web buttons and the copy, clipboard and
 // timed-paste methods that they (and the floater window's twins) call.
 #include "framework/text/text.h"
 #include "mainwindow/frame_neighbours.h"
 #include "mainwindow/guard.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/transfer.h"
+#include "mainwindow/handover.h"
 #include "store/store_state.h"
 
 namespace mainwindow {
@@ -21,7 +21,7 @@ QString titleOf(const fw::Label& label)
 void hover(MainWindow& mw, CanvasButtonClass& button, PasteField field, const QString& title)
 {
     const store::StoreState& s = store::state();
-    mw.helpEnterText(transferHoverText(field, s.UsernamePasswordTransferType, title, s.TimedPasteTime),
+    mw.helpEnterText(handoverHoverText(field, s.UsernamePasswordTransferType, title, s.TimedPasteTime),
                      button.isEnabled());
 }
 
@@ -91,36 +91,36 @@ void MainWindow::PacedPasteTimer_Action(fw::Timer&)
     postNextPasteChunk();
 }
 
-// --- The three transfer buttons ---
+// --- The three handover buttons ---
 
 bool MainWindow::UsernameClipBButton_MouseDown(CanvasButtonClass& b, int32_t x, int32_t y)
 {
-    return pressTransferButton(PasteField::Username, b, x, y);
+    return pressHandoverButton(PasteField::Username, b, x, y);
 }
 
 bool MainWindow::PasswordClipBButton_MouseDown(CanvasButtonClass& b, int32_t x, int32_t y)
 {
-    return pressTransferButton(PasteField::Password, b, x, y);
+    return pressHandoverButton(PasteField::Password, b, x, y);
 }
 
 bool MainWindow::TextclipButton_MouseDown(CanvasButtonClass& b, int32_t x, int32_t y)
 {
-    return pressTransferButton(PasteField::Textclip, b, x, y);
+    return pressHandoverButton(PasteField::Textclip, b, x, y);
 }
 
 void MainWindow::UsernameClipBButton_Action(CanvasButtonClass&)
 {
-    actOnTransferButton(PasteField::Username, TransferOrigin::MainWindow);
+    actOnHandoverButton(PasteField::Username, HandoverOrigin::MainWindow);
 }
 
 void MainWindow::PasswordClipBButton_Action(CanvasButtonClass&)
 {
-    actOnTransferButton(PasteField::Password, TransferOrigin::MainWindow);
+    actOnHandoverButton(PasteField::Password, HandoverOrigin::MainWindow);
 }
 
 void MainWindow::TextclipButton_Action(CanvasButtonClass&)
 {
-    actOnTransferButton(PasteField::Textclip, TransferOrigin::MainWindow);
+    actOnHandoverButton(PasteField::Textclip, HandoverOrigin::MainWindow);
 }
 
 void MainWindow::UsernameClipBButton_MouseEnter(CanvasButtonClass& b)

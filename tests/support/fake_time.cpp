@@ -1,9 +1,9 @@
-#include "framework/testing/fake_time.h"
+#include "support/fake_time.h"
 
 #include <algorithm>
 #include <map>
 
-namespace fw::testing {
+namespace testenv {
 
 struct FakeTime::State {
     struct Countdown {
@@ -178,4 +178,4 @@ std::optional<int64_t> FakeTime::msUntilNextFiring() const
     return (*best - state_->nowUs + 999) / 1000;
 }
 
-} // namespace fw::testing
+} // namespace testenv

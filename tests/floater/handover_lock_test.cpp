@@ -1,4 +1,4 @@
-// The floater's transfer buttons hand over what the main window's hand over
+// The floater's handover buttons hand over what the main window's hand over
 // (one implementation behind both), a timed paste from the floater never
 // outlives a lock, and the lock brings back the window that was in use.
 #include "floater_fixture.h"
@@ -13,7 +13,7 @@ using mainwindow::PasteField;
 
 namespace {
 
-// What one press and release of a transfer button handed over.
+// What one press and release of a handover button handed over.
 struct Outcome {
     QStringList clipboard;
     QStringList drags;
@@ -28,7 +28,7 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o)
               << " typed=" << o.typed.join('|').toStdString() << " uses=" << o.uses;
 }
 
-class FloaterTransfer : public FloaterTest {
+class FloaterHandover : public FloaterTest {
 protected:
     void SetUp() override
     {
@@ -94,7 +94,7 @@ protected:
 
 } // namespace
 
-TEST_F(FloaterTransfer, HandsOverWhatTheMainWindowHandsOver)
+TEST_F(FloaterHandover, HandsOverWhatTheMainWindowHandsOver)
 {
     enum Path { Copy, Drag, Paste };
     struct Case {
@@ -145,7 +145,7 @@ TEST_F(FloaterTransfer, HandsOverWhatTheMainWindowHandsOver)
     EXPECT_EQ(run(PasteField::Textclip, true).drags, QStringList{ "line1\rline2" });
 }
 
-TEST_F(FloaterTransfer, ADelayOfZeroArmsTenMillisecondsOnAllThreeButtons)
+TEST_F(FloaterHandover, ADelayOfZeroArmsTenMillisecondsOnAllThreeButtons)
 {
     store::state().TimedPasteTime = 0;
     floater::FloaterWindow& f = fl();
@@ -160,7 +160,7 @@ TEST_F(FloaterTransfer, ADelayOfZeroArmsTenMillisecondsOnAllThreeButtons)
     EXPECT_EQ(w.PasteTimer().period(), 3000);
 }
 
-TEST_F(FloaterTransfer, WithoutAChosenServiceNothingIsArmed)
+TEST_F(FloaterHandover, WithoutAChosenServiceNothingIsArmed)
 {
     floater::FloaterWindow& f = fl();
     mainwindow::MainWindow& w = window();
@@ -177,7 +177,7 @@ TEST_F(FloaterTransfer, WithoutAChosenServiceNothingIsArmed)
     EXPECT_TRUE(testenv::fakeKeyStrokes()->strokes.empty());
 }
 
-TEST_F(FloaterTransfer, TheHoverTagFollowsTheMethodAndIsSetOnlyWhenItChanges)
+TEST_F(FloaterHandover, TheHoverTagFollowsTheMethodAndIsSetOnlyWhenItChanges)
 {
     floater::FloaterWindow& f = fl();
     f.PasswordClipBButton_MouseEnter(f.PasswordClipBButton());
@@ -197,11 +197,11 @@ TEST_F(FloaterTransfer, TheHoverTagFollowsTheMethodAndIsSetOnlyWhenItChanges)
 
 namespace {
 
-class FloaterLock : public FloaterTransfer {
+class FloaterLock : public FloaterHandover {
 protected:
     void SetUp() override
     {
-        FloaterTransfer::SetUp();
+        FloaterHandover::SetUp();
         store::state().MasterPassword = QStringLiteral("pw");
         // A correct master password, as the unlock window's Enter gives it;
         // while it is up, neither window shows.

@@ -18,7 +18,7 @@ namespace {
 
 const QString kPassword = QStringLiteral("Clip-Pw");
 
-class LockTransfers : public LockTest {
+class LockHandovers : public LockTest {
 protected:
     void SetUp() override
     {
@@ -39,7 +39,7 @@ protected:
     }
 
     // The program copied a password, and a timed paste of it is armed.
-    void armTransfers()
+    void armHandovers()
     {
         testenv::fakeClipboard()->setText(QStringLiteral("p1"), true);
         main().LastClipboardCopy = QStringLiteral("p1");
@@ -49,7 +49,7 @@ protected:
         main().PacedPasteTimer().setMode(fw::Timer::Multiple);
     }
 
-    void expectTransfersDropped()
+    void expectHandoversDropped()
     {
         EXPECT_TRUE(testenv::fakeClipboard()->text().isEmpty());
         EXPECT_EQ(main().PasteTimer().mode(), fw::Timer::Off);
@@ -61,9 +61,9 @@ protected:
 
 } // namespace
 
-TEST_F(LockTransfers, LockButtonClearsTheClipboardAndCancelsThePaste)
+TEST_F(LockHandovers, LockButtonClearsTheClipboardAndCancelsThePaste)
 {
-    armTransfers();
+    armHandovers();
     bool droppedBeforeUnlock = false;
     testenv::fakeModalHook().on<lock::MasterPasswordDialog>([&](lock::MasterPasswordDialog& w) {
         droppedBeforeUnlock = testenv::fakeClipboard()->text().isEmpty() && main().PasteTimer().mode() == fw::Timer::Off;
@@ -72,12 +72,12 @@ TEST_F(LockTransfers, LockButtonClearsTheClipboardAndCancelsThePaste)
     });
     main().LockButton_Action(main().LockButton());
     EXPECT_TRUE(droppedBeforeUnlock);
-    expectTransfersDropped();
+    expectHandoversDropped();
 }
 
-TEST_F(LockTransfers, ClipboardOfAnotherProgramIsLeftAlone)
+TEST_F(LockHandovers, ClipboardOfAnotherProgramIsLeftAlone)
 {
-    armTransfers();
+    armHandovers();
     testenv::fakeClipboard()->takeForeign(QStringLiteral("theirs"));
     unlockWith(kPassword);
     main().LockButton_Action(main().LockButton());
@@ -85,28 +85,28 @@ TEST_F(LockTransfers, ClipboardOfAnotherProgramIsLeftAlone)
     EXPECT_EQ(main().PasteTimer().mode(), fw::Timer::Off);
 }
 
-TEST_F(LockTransfers, IdleLockDropsThemToo)
+TEST_F(LockHandovers, IdleLockDropsThemToo)
 {
     store::state().AutoLockTime = 20000;
     app::resetAutoLockTimer();
     main().SecondTimer().setMode(fw::Timer::Multiple);
-    armTransfers();
+    armHandovers();
     // A paste armed for later than the lock; nothing of it may fire after.
     main().PacedPasteTimer().setMode(fw::Timer::Off);
     main().PasteTimer().setPeriod(30000);
     unlockWith(kPassword);
     testenv::fakeTime().advance(21000);
     EXPECT_EQ(testenv::fakeModalHook().started.count(QStringLiteral("MasterPasswordDialog")), 2);
-    expectTransfersDropped();
+    expectHandoversDropped();
 }
 
-TEST_F(LockTransfers, ClosingTheMainWindowDropsThemAndSavesOnce)
+TEST_F(LockHandovers, ClosingTheMainWindowDropsThemAndSavesOnce)
 {
-    armTransfers();
+    armHandovers();
     store::state().ServiceDataChanged = true;
     store::state().ServiceNameArray.at(0) = QStringLiteral("Renamed");
     main().Event_Close();
-    expectTransfersDropped();
+    expectHandoversDropped();
     EXPECT_EQ(app::quitTimer().mode(), fw::Timer::Single);
     const QByteArray saved = prefsFile().readAll();
 
@@ -125,10 +125,10 @@ TEST_F(LockTransfers, ClosingTheMainWindowDropsThemAndSavesOnce)
     EXPECT_EQ(store::state().ServiceNameArray.at(0), QStringLiteral("Renamed"));
 }
 
-TEST_F(LockTransfers, CloseDuringAQuitStartsNoSecondQuit)
+TEST_F(LockHandovers, CloseDuringAQuitStartsNoSecondQuit)
 {
     app::state().QuitRequested = true;
-    EXPECT_FALSE(main()._FileQuit_Action());
+    EXPECT_FALSE(main().FileQuit_Action());
     main().Event_Close();
     EXPECT_EQ(app::quitTimer().mode(), fw::Timer::Off);
 }

@@ -1,34 +1,34 @@
-// The transfer buttons' choice of copy, drag or timed paste by the method
+// The handover buttons' choice of copy, drag or timed paste by the method
 // and the keys held, the drag-out's text, their hover sentences, and the web
 // button's address handling.
 #include <QUrl>
 
 #include "list_fixture.h"
-#include "mainwindow/transfer.h"
+#include "mainwindow/handover.h"
 
 using namespace listtest;
-using mainwindow::TransferPath;
+using mainwindow::HandoverPath;
 
-TEST(TransferPath, ShiftForcesACopyAndControlADrag)
+TEST(HandoverPath, ShiftForcesACopyAndControlADrag)
 {
     struct Case {
         const char* method;
         bool shift, control;
-        TransferPath path;
+        HandoverPath path;
     };
     const Case cases[] = {
-        { "CopyToClipboard", false, false, TransferPath::Copy },
-        { "CopyToClipboard", false, true, TransferPath::Copy },
-        { "DragAndDrop", false, false, TransferPath::Drag },
-        { "DragAndDrop", true, false, TransferPath::Copy },
-        { "TimedPaste", false, false, TransferPath::TimedPaste },
-        { "TimedPaste", false, true, TransferPath::Drag },
-        { "TimedPaste", true, true, TransferPath::Copy },
-        { "Other", false, false, TransferPath::None },
-        { "Other", false, true, TransferPath::Drag },
+        { "CopyToClipboard", false, false, HandoverPath::Copy },
+        { "CopyToClipboard", false, true, HandoverPath::Copy },
+        { "DragAndDrop", false, false, HandoverPath::Drag },
+        { "DragAndDrop", true, false, HandoverPath::Copy },
+        { "TimedPaste", false, false, HandoverPath::TimedPaste },
+        { "TimedPaste", false, true, HandoverPath::Drag },
+        { "TimedPaste", true, true, HandoverPath::Copy },
+        { "Other", false, false, HandoverPath::None },
+        { "Other", false, true, HandoverPath::Drag },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(mainwindow::transferPath(c.method, c.shift, c.control), c.path)
+        EXPECT_EQ(mainwindow::handoverPath(c.method, c.shift, c.control), c.path)
             << c.method << " shift=" << c.shift << " control=" << c.control;
 }
 
@@ -81,25 +81,25 @@ TEST_F(ListTest, NoChosenServiceStartsNoDrag)
     EXPECT_TRUE(testenv::fakeDrag()->drags.empty());
 }
 
-TEST(TransferHover, SentencesNameTheFieldAndTheDelay)
+TEST(HandoverHover, SentencesNameTheFieldAndTheDelay)
 {
     using mainwindow::PasteField;
-    using mainwindow::transferHoverText;
-    EXPECT_EQ(transferHoverText(PasteField::Password, "TimedPaste", "Password", 3),
+    using mainwindow::handoverHoverText;
+    EXPECT_EQ(handoverHoverText(PasteField::Password, "TimedPaste", "Password", 3),
               "Triggers a 'Password' timed paste after 3 seconds. In that time, place the cursor in the "
               "webpage textbox. Hold 'Ctrl' to force Drag-And-Drop; 'Shift' for Copy-To-Clipboard.");
-    EXPECT_EQ(transferHoverText(PasteField::Username, "TimedPaste", "Username", 0),
+    EXPECT_EQ(handoverHoverText(PasteField::Username, "TimedPaste", "Username", 0),
               "Triggers a timed paste sequence after 0 seconds. In that time, place the cursor in the "
               "webpage textbox. Hold 'Ctrl' to force Drag-And-Drop; 'Shift' for Copy-To-Clipboard.");
-    EXPECT_EQ(transferHoverText(PasteField::Textclip, "TimedPaste", "ignored", 2),
+    EXPECT_EQ(handoverHoverText(PasteField::Textclip, "TimedPaste", "ignored", 2),
               "Triggers a 'Textclip' timed paste after 2 seconds. In that time, place the cursor in the email "
               "message. Hold 'Ctrl' to force Drag-And-Drop; 'Shift' for Copy-To-Clipboard.");
-    EXPECT_EQ(transferHoverText(PasteField::Username, "CopyToClipboard", "Account No", 3),
+    EXPECT_EQ(handoverHoverText(PasteField::Username, "CopyToClipboard", "Account No", 3),
               "Copies the 'Account No' to the clipboard. Use 'Ctrl-v' to paste it into the web browser textbox.");
-    EXPECT_EQ(transferHoverText(PasteField::Textclip, "DragAndDrop", "x", 3),
+    EXPECT_EQ(handoverHoverText(PasteField::Textclip, "DragAndDrop", "x", 3),
               "Drag the 'Textclip' text directly from here to the email message, text editor window, or console "
               "command line. ");
-    EXPECT_EQ(transferHoverText(PasteField::Password, "Other", "Password", 3), "");
+    EXPECT_EQ(handoverHoverText(PasteField::Password, "Other", "Password", 3), "");
 }
 
 TEST_F(ListTest, HoverOnThePasswordButtonNamesItsTitleWithoutTheColon)

@@ -1,4 +1,4 @@
-#include "mainwindow/transfer.h"
+#include "mainwindow/handover.h"
 
 #include <QUrl>
 
@@ -67,7 +67,7 @@ void recordServiceUse(int32_t index)
     s.ServiceLastUseTimeArray.at(index) = lastUseStamp();
 }
 
-QString transferText(PasteField field, int32_t index)
+QString handoverText(PasteField field, int32_t index)
 {
     const store::StoreState& s = store::state();
     switch (field) {
@@ -86,7 +86,7 @@ void copyChosenServiceField(PasteField field, bool recordUse)
     const int32_t i = store::findSelectedServiceIndex();
     if (i < 0)
         return;
-    const QString text = transferText(field, i);
+    const QString text = handoverText(field, i);
     if (recordUse)
         recordServiceUse(i);
     if (!text.isEmpty()) {
@@ -110,38 +110,38 @@ void clearProgramClipboard()
     mw.LastClipboardCopy.clear();
 }
 
-TransferPath transferPath(const QString& method, bool shift, bool control)
+HandoverPath handoverPath(const QString& method, bool shift, bool control)
 {
     if (t::eq(method, u"CopyToClipboard") || shift)
-        return TransferPath::Copy;
+        return HandoverPath::Copy;
     if (t::eq(method, u"DragAndDrop") || control)
-        return TransferPath::Drag;
+        return HandoverPath::Drag;
     if (t::eq(method, u"TimedPaste"))
-        return TransferPath::TimedPaste;
-    return TransferPath::None;
+        return HandoverPath::TimedPaste;
+    return HandoverPath::None;
 }
 
-TransferPath currentTransferPath()
+HandoverPath currentHandoverPath()
 {
-    return transferPath(store::state().UsernamePasswordTransferType, shiftHeld(), controlHeld());
+    return handoverPath(store::state().UsernamePasswordTransferType, shiftHeld(), controlHeld());
 }
 
-bool pressTransferButton(PasteField field, app::CanvasButtonClass& button, int x, int y)
+bool pressHandoverButton(PasteField field, app::CanvasButtonClass& button, int x, int y)
 {
-    if (currentTransferPath() != TransferPath::Drag)
+    if (currentHandoverPath() != HandoverPath::Drag)
         return button.setButtonDownPict(x, y);
     const int32_t i = store::findSelectedServiceIndex();
     if (i >= 0 && fw::platform().drag)
-        fw::platform().drag->dragText(button.parentWidget(), button.geometry(), transferText(field, i));
+        fw::platform().drag->dragText(button.parentWidget(), button.geometry(), handoverText(field, i));
     return false;
 }
 
-void actOnTransferButton(PasteField field, TransferOrigin origin)
+void actOnHandoverButton(PasteField field, HandoverOrigin origin)
 {
     cancelTimedPaste();
     MainWindow& mw = mainWindowInstance();
-    switch (currentTransferPath()) {
-    case TransferPath::Copy:
+    switch (currentHandoverPath()) {
+    case HandoverPath::Copy:
         switch (field) {
         case PasteField::Username:
             mw.usernameClipBButtonAction();
@@ -154,14 +154,14 @@ void actOnTransferButton(PasteField field, TransferOrigin origin)
             break;
         }
         break;
-    case TransferPath::Drag: {
+    case HandoverPath::Drag: {
         // The drag itself started at the press; the click only counts.
         const int32_t i = store::findSelectedServiceIndex();
         if (i >= 0)
             recordServiceUse(i);
         break;
     }
-    case TransferPath::TimedPaste: {
+    case HandoverPath::TimedPaste: {
         const int32_t i = store::findSelectedServiceIndex();
         if (i >= 0)
             recordServiceUse(i);
@@ -186,18 +186,18 @@ void actOnTransferButton(PasteField field, TransferOrigin origin)
         const int32_t delay = store::state().TimedPasteTime;
         int period = delay * 1000;
         if (delay == 0)
-            period = (origin == TransferOrigin::MainWindow && field != PasteField::Password) ? 50 : 10;
+            period = (origin == HandoverOrigin::MainWindow && field != PasteField::Password) ? 50 : 10;
         mw.PasteTimer().setPeriod(period);
         mw.PasteTimer().setMode(fw::Timer::Single);
         break;
     }
-    case TransferPath::None:
+    case HandoverPath::None:
         break;
     }
     neighbours().shell->resetAutoLockTimer();
 }
 
-QString transferHoverText(PasteField field, const QString& method, const QString& title, int32_t delay)
+QString handoverHoverText(PasteField field, const QString& method, const QString& title, int32_t delay)
 {
     const QString delayText = fw::format(double(delay), u"#");
     const bool clip = field == PasteField::Textclip;

@@ -8,7 +8,12 @@
 #include "framework/loop/timer.h"
 #include "framework/time/clock.h"
 
-namespace fw::testing {
+namespace testenv {
+
+using fw::Clock;
+using fw::Date;
+using fw::TimerHandle;
+using fw::TimerService;
 
 // The test clock and the test timer service in one object, so ticks,
 // microseconds, the local date and timers all move together and only when
@@ -63,4 +68,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-} // namespace fw::testing
+} // namespace testenv
