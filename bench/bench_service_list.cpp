@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "framework/platform.h"
+#include "framework/ui/production_ui.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/service_list_state.h"
 #include "mainwindow/service_rows.h"

@@ -13,6 +13,7 @@
 #include "crypto/core_block.h"
 #include "crypto/data_file.h"
 #include "framework/platform.h"
+#include "framework/ui/production_ui.h"
 #include "framework/text/encoding.h"
 #include "store/core_unlock.h"
 #include "store/data_loader.h"

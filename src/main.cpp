@@ -3,6 +3,7 @@
 
 #include "app/program_entry.h"
 #include "framework/platform.h"
+#include "framework/ui/production_ui.h"
 
 int main(int argc, char** argv)
 {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "framework/files/folder_item.h"
-#include "framework/loop/application.h"
+#include "framework/ui/application.h"
 #include "framework/system/single_instance.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "framework/loop/application.h"
+#include "framework/ui/application.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/files/folder_item.h"
-#include "framework/files/picture.h"
+#include "framework/ui/picture.h"
 
 namespace app {
 

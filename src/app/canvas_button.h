@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "framework/files/picture.h"
+#include "framework/ui/picture.h"
 #include "framework/ui/canvas.h"
 
 namespace app {

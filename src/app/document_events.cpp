@@ -6,6 +6,7 @@
 #include "crypto/data_file.h"
 #include "floater/floater_window.h"
 #include "framework/loop/yield.h"
+#include "framework/ui/repaint.h"
 #include "info/message_windows.h"
 #include "lock/lock_state.h"
 #include "lock/master_password_dialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/menu/menu_model.h"
+#include "framework/ui/menu/menu_model.h"
 
 // The program's one menu bar: File, Edit, Sync, Backup, QNServer and Help,
 // built in code on first use and shared by every window. Items are known by

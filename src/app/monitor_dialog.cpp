@@ -3,8 +3,9 @@
 #include <QScrollBar>
 
 #include "app/menu_bar.h"
-#include "framework/input/clipboard.h"
+#include "framework/ui/input/clipboard.h"
 #include "framework/loop/yield.h"
+#include "framework/ui/repaint.h"
 #include "framework/net/form_encode.h"
 #include "framework/platform.h"
 #include "server/command_envelope.h"

@@ -9,7 +9,7 @@
 #include "app/app_state.h"
 #include "editor/export_jobs.h"
 #include "editor/service_save.h"
-#include "framework/input/keyboard.h"
+#include "framework/ui/input/keyboard.h"
 #include "framework/platform.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"

@@ -3,7 +3,7 @@
 // the result is copied back. Flags keep the copies from echoing.
 #include "app/bundle_pictures.h"
 #include "floater/floater_window.h"
-#include "framework/input/keyboard.h"
+#include "framework/ui/input/keyboard.h"
 #include "framework/platform.h"
 #include "framework/time/clock.h"
 #include "mainwindow/frame_neighbours.h"

@@ -10,8 +10,8 @@
 #include "app/app_state.h"
 #include "app/bundle_pictures.h"
 #include "framework/exceptions.h"
-#include "framework/input/drop.h"
-#include "framework/loop/application.h"
+#include "framework/ui/input/drop.h"
+#include "framework/ui/application.h"
 #include "framework/loop/dispatch.h"
 #include "mainwindow/frame_neighbours.h"
 

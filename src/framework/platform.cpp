@@ -9,14 +9,3 @@ Platform& platform()
 }
 
 } // namespace fw
-
-namespace fw {
-
-void installProductionPlatform()
-{
-    installProductionCoreSeams(platform());
-    installProductionUiSeams(platform());
-    installProductionSystemSeams(platform());
-}
-
-} // namespace fw

@@ -44,15 +44,14 @@ struct Platform {
 };
 
 // The installed seams. Start-up fills them with the production versions
-// (installProductionPlatform); tests replace any of them.
+// (fw::installProductionPlatform, framework/ui/production_ui.h); tests
+// replace any of them.
 Platform& platform();
-void installProductionPlatform();
 
-} // namespace fw
+// The seams that need no window system: clock, timers, randomness, special
+// folders, system information and the exception policy
+// (system/production_core.cpp). A program without windows installs these
+// alone.
+void installProductionCoreSeams(Platform& p);
 
-namespace fw {
-// Each area fills in its own production seams.
-void installProductionCoreSeams(Platform& p); // system/production_core.cpp
-void installProductionUiSeams(Platform& p);   // ui/production_ui.cpp
-void installProductionSystemSeams(Platform& p); // system/production_system.cpp
 } // namespace fw

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/canvas_button.h"
-#include "framework/files/picture.h"
+#include "framework/ui/picture.h"
 
 // Small helpers the lock's windows share while they build their controls.
 namespace lock::detail {

@@ -6,7 +6,7 @@
 #include "app/bundle_pictures.h"
 #include "app/utilities.h"
 #include "crypto/core_block.h"
-#include "framework/menu/menu_model.h"
+#include "framework/ui/menu/menu_model.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "lock/control_helpers.h"

@@ -1,5 +1,5 @@
 // The help line: each control's sentence while the pointer is over it.
-#include "framework/input/keyboard.h"
+#include "framework/ui/input/keyboard.h"
 #include "framework/platform.h"
 #include "mainwindow/frame_neighbours.h"
 #include "mainwindow/guard.h"

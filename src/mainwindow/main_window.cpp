@@ -8,7 +8,7 @@
 #include "app/bundle_pictures.h"
 #include "app/menu_bar.h"
 #include "framework/exceptions.h"
-#include "framework/input/drop.h"
+#include "framework/ui/input/drop.h"
 #include "framework/loop/dispatch.h"
 #include "mainwindow/store_controls.h"
 #include "server/request_channel.h"

@@ -10,7 +10,7 @@
 #include "app/canvas_button.h"
 #include "framework/files/folder_item.h"
 #include "framework/loop/timer.h"
-#include "framework/menu/menu_model.h"
+#include "framework/ui/menu/menu_model.h"
 #include "framework/net/http_socket.h"
 #include "framework/text/array.h"
 #include "framework/text/dictionary.h"

@@ -1,7 +1,7 @@
 // The File, Edit and Help menu commands of the main window.
-#include "framework/input/keyboard.h"
+#include "framework/ui/input/keyboard.h"
 #include "framework/platform.h"
-#include "framework/system/url_opener.h"
+#include "framework/ui/url_opener.h"
 #include "mainwindow/frame_neighbours.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/maker_addresses.h"

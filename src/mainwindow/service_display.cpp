@@ -3,6 +3,7 @@
 // service; the unmask button with its 15-second timer; and the choice of a
 // service in the pop-up.
 #include "framework/loop/yield.h"
+#include "framework/ui/repaint.h"
 #include "framework/text/text.h"
 #include "mainwindow/frame_neighbours.h"
 #include "mainwindow/guard.h"

@@ -2,7 +2,7 @@
 // filters, and the controls that change the filters (category pop-up, search
 // field, the deferred rebuild after a sub-category or kind choice).
 #include "app/bundle_pictures.h"
-#include "framework/input/keyboard.h"
+#include "framework/ui/input/keyboard.h"
 #include "framework/platform.h"
 #include "framework/time/clock.h"
 #include "mainwindow/frame_neighbours.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "framework/input/clipboard.h"
-#include "framework/input/keystrokes.h"
+#include "framework/ui/input/clipboard.h"
+#include "framework/ui/input/keystrokes.h"
 #include "framework/platform.h"
 #include "framework/text/text.h"
 #include "mainwindow/main_window.h"

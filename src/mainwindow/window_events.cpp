@@ -3,9 +3,9 @@
 #include <QUrl>
 
 #include "framework/exceptions.h"
-#include "framework/input/drop.h"
+#include "framework/ui/input/drop.h"
 #include "framework/platform.h"
-#include "framework/system/url_opener.h"
+#include "framework/ui/url_opener.h"
 #include "mainwindow/frame_neighbours.h"
 #include "mainwindow/guard.h"
 #include "mainwindow/main_window.h"

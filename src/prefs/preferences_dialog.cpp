@@ -5,7 +5,7 @@
 #include "prefs/preferences_dialog.h"
 
 #include "app/utilities.h"
-#include "framework/loop/application.h"
+#include "framework/ui/application.h"
 #include "framework/loop/dispatch.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"

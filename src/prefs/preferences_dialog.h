@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "framework/files/picture.h"
+#include "framework/ui/picture.h"
 #include "framework/ui/buttons.h"
 #include "framework/ui/label.h"
 #include "framework/ui/other_controls.h"

@@ -9,7 +9,7 @@
 #include "framework/files/streams.h"
 #include "framework/loop/yield.h"
 #include "framework/text/text.h"
-#include "framework/ui/message_box.h"
+#include "framework/system/message_box.h"
 #include "lock/master_password_dialog.h"
 #include "mainwindow/main_window.h"
 #include "store/confirm_delete_dialog.h"

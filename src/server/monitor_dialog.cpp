@@ -4,6 +4,7 @@
 
 #include "app/menu_bar.h"
 #include "framework/loop/yield.h"
+#include "framework/ui/repaint.h"
 #include "framework/text/text.h"
 
 namespace server {

@@ -1,6 +1,6 @@
 #include "store/error_reporter.h"
 
-#include "framework/ui/message_box.h"
+#include "framework/system/message_box.h"
 
 namespace store {
 

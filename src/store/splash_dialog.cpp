@@ -4,6 +4,7 @@
 
 #include "app/bundle_pictures.h"
 #include "framework/loop/yield.h"
+#include "framework/ui/repaint.h"
 #include "store/window_layout.h"
 
 namespace store {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "framework/files/picture.h"
+#include "framework/ui/picture.h"
 
 // Button styles: the pictures of the picture buttons for the chosen style,
 // and the text sizes of the main labels and menus.

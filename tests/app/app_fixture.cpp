@@ -7,7 +7,7 @@
 #include "app/program_entry.h"
 #include "crypto/data_file.h"
 #include "distribution/job_list.h"
-#include "framework/loop/application.h"
+#include "framework/ui/application.h"
 #include "info/message_windows.h"
 #include "lock/lock_neighbours.h"
 #include "lock/lock_state.h"

@@ -16,7 +16,7 @@
 #include "app/process_info.h"
 #include "app/program_entry.h"
 #include "app_fixture.h"
-#include "framework/loop/application.h"
+#include "framework/ui/application.h"
 #include "framework/system/process_activity.h"
 #include "framework/ui/text_field.h"
 #include "lock/master_password_dialog.h"

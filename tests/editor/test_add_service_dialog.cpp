@@ -20,7 +20,7 @@
 #include "distribution/job_list.h"
 #include "editor/add_service_dialog.h"
 #include "editor/service_save.h"
-#include "framework/files/picture.h"
+#include "framework/ui/picture.h"
 #include "framework/platform.h"
 #include "framework/text/numbers.h"
 #include "framework/time/locale_texts.h"

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "framework/files/file_types.h"
-#include "framework/files/picture.h"
+#include "framework/ui/picture.h"
 #include "framework/files/save_info.h"
 #include "framework/files/special_folders.h"
 #include "framework/platform.h"

@@ -12,11 +12,11 @@
 
 #include <sys/stat.h>
 
-#include "framework/input/clipboard.h"
-#include "framework/input/drop.h"
+#include "framework/ui/input/clipboard.h"
+#include "framework/ui/input/drop.h"
 #include "framework/system/single_instance.h"
 #include "framework/system/system_info.h"
-#include "framework/system/url_opener.h"
+#include "framework/ui/url_opener.h"
 
 namespace {
 

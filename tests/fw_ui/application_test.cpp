@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <vector>
 
-#include "framework/loop/application.h"
+#include "framework/ui/application.h"
 #include "framework/ui/modal.h"
 #include "framework/ui/window.h"
 #include "support/fakes_ui.h"

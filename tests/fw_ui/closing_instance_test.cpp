@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "framework/loop/application.h"
+#include "framework/ui/application.h"
 #include "framework/ui/window.h"
 #include "support/fakes_ui.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/exceptions.h"
-#include "framework/files/picture.h"
+#include "framework/ui/picture.h"
 #include "framework/system/screen_info.h"
 #include "framework/platform.h"
 #include "framework/ui/buttons.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/loop/application.h"
-#include "framework/menu/menu_model.h"
+#include "framework/ui/application.h"
+#include "framework/ui/menu/menu_model.h"
 #include "framework/ui/modal.h"
 #include "framework/ui/window.h"
 #include "support/fakes_ui.h"

@@ -7,7 +7,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "framework/ui/message_box.h"
+#include "framework/system/message_box.h"
+#include "framework/ui/production_ui.h"
 #include "ui_helpers.h"
 
 namespace {

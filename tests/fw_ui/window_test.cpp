@@ -11,9 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "framework/loop/application.h"
+#include "framework/ui/application.h"
 #include "framework/loop/timer.h"
 #include "framework/loop/yield.h"
+#include "framework/ui/repaint.h"
 #include "framework/platform.h"
 #include "framework/ui/buttons.h"
 #include "framework/ui/canvas.h"

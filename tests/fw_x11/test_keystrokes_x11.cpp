@@ -13,8 +13,8 @@
 
 #include <array>
 
-#include "framework/input/clipboard.h"
-#include "framework/input/keystrokes.h"
+#include "framework/ui/input/clipboard.h"
+#include "framework/ui/input/keystrokes.h"
 #include "framework/platform.h"
 #include "support/fakes_system.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/app_state.h"
 #include "crypto/data_file.h"
-#include "framework/loop/application.h"
+#include "framework/ui/application.h"
 #include "lock/lock_state.h"
 #include "lock/window_adapters.h"
 #include "mainwindow/frame_neighbours.h"

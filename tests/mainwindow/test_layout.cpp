@@ -3,7 +3,7 @@
 #include <QMenuBar>
 
 #include "app/bundle_pictures.h"
-#include "framework/input/drop.h"
+#include "framework/ui/input/drop.h"
 #include "main_window_fixture.h"
 #include "server/request_channel.h"
 

@@ -2,7 +2,7 @@
 // enabling pass and the routing of shortcuts to the front window.
 #include <QAction>
 
-#include "framework/loop/application.h"
+#include "framework/ui/application.h"
 #include "framework/ui/modal.h"
 #include "main_window_fixture.h"
 

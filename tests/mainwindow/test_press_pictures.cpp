@@ -2,7 +2,7 @@
 // the up picture back and raises Action only on the up picture.
 #include <QPainter>
 
-#include "framework/files/picture.h"
+#include "framework/ui/picture.h"
 #include "main_window_fixture.h"
 
 using mainwindow::CanvasButtonClass;

@@ -2,7 +2,7 @@
 // the password-manager hint), the use it records, and clearing only the
 // program's own text at a lock or quit.
 #include "app/app_state.h"
-#include "framework/input/clipboard.h"
+#include "framework/ui/input/clipboard.h"
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
 #include "list_fixture.h"

@@ -10,8 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "framework/input/clipboard.h"
-#include "framework/input/keystrokes.h"
+#include "framework/ui/input/clipboard.h"
+#include "framework/ui/input/keystrokes.h"
 #include "framework/platform.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/timed_paste.h"

@@ -13,13 +13,13 @@
 #include <functional>
 #include <vector>
 
-#include "framework/input/clipboard.h"
-#include "framework/input/drag.h"
-#include "framework/input/keyboard.h"
-#include "framework/input/keystrokes.h"
+#include "framework/ui/input/clipboard.h"
+#include "framework/ui/input/drag.h"
+#include "framework/ui/input/keyboard.h"
+#include "framework/ui/input/keystrokes.h"
 #include "framework/system/screen_info.h"
 #include "framework/system/system_info.h"
-#include "framework/system/url_opener.h"
+#include "framework/ui/url_opener.h"
 
 class QWidget;
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "framework/loop/application.h"
+#include "framework/ui/application.h"
 #include "framework/platform.h"
 #include "support/test_environment.h"
 

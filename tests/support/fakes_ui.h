@@ -19,7 +19,7 @@
 #include "framework/loop/dispatch.h"
 #include "support/fake_time.h"
 #include "framework/ui/file_chooser.h"
-#include "framework/ui/message_box.h"
+#include "framework/system/message_box.h"
 #include "framework/ui/modal.h"
 #include "framework/ui/popup_chooser.h"
 #include "framework/ui/window.h"

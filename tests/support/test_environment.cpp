@@ -1,6 +1,7 @@
 #include "support/test_environment.h"
 
 #include "framework/platform.h"
+#include "framework/ui/production_ui.h"
 
 namespace testenv {
 

@@ -8,7 +8,7 @@
 
 #include "framework/exceptions.h"
 #include "framework/platform.h"
-#include "framework/ui/message_box.h"
+#include "framework/system/message_box.h"
 
 namespace fw {
 

@@ -1,11 +1,7 @@
 #include "framework/loop/yield.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QThread>
-#include <QWidget>
-#include <QWindow>
 
 #include "framework/platform.h"
 #include "framework/time/clock.h"
@@ -43,24 +39,6 @@ bool yieldToBackground()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     yielding = false;
     return true;
-}
-
-void repaintNow(QWidget* widget)
-{
-    if (!widget || !widget->isVisible())
-        return;
-    QWindow* handle = widget->window()->windowHandle();
-    if (!handle || !handle->isExposed()) {
-        QDeadlineTimer deadline(200);
-        while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-            handle = widget->window()->windowHandle();
-            if (handle && handle->isExposed())
-                break;
-            QThread::msleep(2);
-        }
-    }
-    widget->repaint();
 }
 
 } // namespace fw

@@ -1,6 +1,9 @@
 #include "framework/platform.h"
 
 #include "framework/files/special_folders.h"
+#include "framework/loop/dispatch.h"
+#include "framework/loop/timer.h"
+#include "framework/system/system_info.h"
 #include "framework/text/random.h"
 #include "framework/time/clock.h"
 
@@ -11,6 +14,9 @@ void installProductionCoreSeams(Platform& p)
     p.random = makeSystemRandom();
     p.clock = makeSystemClock();
     p.specialFolders = makeSystemSpecialFolders();
+    p.timers = makeQtTimerService();
+    p.systemInfo = makeProductionSystemInfo();
+    p.exceptionPolicy = makeReportingExceptionPolicy();
 }
 
 } // namespace fw

@@ -15,7 +15,4 @@ public:
     virtual QRect availableGeometry() const = 0;
 };
 
-// Over QScreen of the first screen (the primary one when Qt lists none).
-std::shared_ptr<ScreenInfo> makeProductionScreenInfo();
-
 } // namespace fw

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "framework/files/picture.h"
+#include "framework/ui/picture.h"
 #include "framework/platform.h"
 #include "framework/system/screen_info.h"
 

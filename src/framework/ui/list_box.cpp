@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "framework/exceptions.h"
-#include "framework/files/picture.h"
+#include "framework/ui/picture.h"
 
 namespace fw {
 

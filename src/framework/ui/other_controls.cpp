@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QtMath>
 
-#include "framework/files/picture.h"
+#include "framework/ui/picture.h"
 #include "framework/loop/timer.h"
 
 namespace fw {

@@ -4,13 +4,19 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "framework/loop/dispatch.h"
-#include "framework/loop/timer.h"
+#include "framework/ui/production_ui.h"
+
 #include "framework/platform.h"
+#include "framework/system/message_box.h"
+#include "framework/system/screen_info.h"
 #include "framework/ui/display_text.h"
 #include "framework/ui/file_chooser.h"
-#include "framework/ui/message_box.h"
+#include "framework/ui/input/clipboard.h"
+#include "framework/ui/input/drag.h"
+#include "framework/ui/input/keyboard.h"
+#include "framework/ui/input/keystrokes.h"
 #include "framework/ui/popup_chooser.h"
+#include "framework/ui/url_opener.h"
 
 namespace fw {
 
@@ -120,20 +126,6 @@ std::shared_ptr<PopupChooser> makeQtPopupChooser()
     return std::make_shared<QtPopupChooser>();
 }
 
-void beep()
-{
-    if (auto box = platform().messageBox)
-        box->beep();
-}
-
-void beepAndShow(const QString& text)
-{
-    if (auto box = platform().messageBox) {
-        box->beep();
-        box->show(MessageBoxRequest{text});
-    }
-}
-
 std::optional<QString> chooseFile(const FileChooserRequest& request)
 {
     if (auto chooser = platform().fileChooser)
@@ -150,12 +142,22 @@ std::optional<ChosenMenuItem> choosePopup(const MenuSpec& menu, QPoint globalPos
 
 void installProductionUiSeams(Platform& p)
 {
-    p.timers = makeQtTimerService();
     p.messageBox = makeQtMessageBox();
     p.fileChooser = makeQtFileChooser();
     p.popupChooser = makeQtPopupChooser();
     p.modalHook = nullptr;
-    p.exceptionPolicy = makeReportingExceptionPolicy();
+    p.keyboard = makeProductionKeyboardState();
+    p.keyStrokes = makeProductionKeyStrokeSinkFactory();
+    p.clipboard = makeProductionClipboard();
+    p.drag = makeProductionDragSource();
+    p.urlOpener = makeProductionUrlOpener();
+    p.screenInfo = makeProductionScreenInfo();
+}
+
+void installProductionPlatform()
+{
+    installProductionCoreSeams(platform());
+    installProductionUiSeams(platform());
 }
 
 } // namespace fw

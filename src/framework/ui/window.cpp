@@ -13,9 +13,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "framework/files/picture.h"
+#include "framework/ui/picture.h"
 #include "framework/loop/dispatch.h"
-#include "framework/menu/menu_model.h"
+#include "framework/ui/menu/menu_model.h"
 #include "framework/ui/display_text.h"
 
 namespace fw {

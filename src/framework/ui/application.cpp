@@ -1,4 +1,4 @@
-#include "framework/loop/application.h"
+#include "framework/ui/application.h"
 
 #include <QApplication>
 #include <QGuiApplication>

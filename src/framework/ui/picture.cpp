@@ -1,4 +1,4 @@
-#include "framework/files/picture.h"
+#include "framework/ui/picture.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "framework/input/clipboard.h"
+#include "framework/ui/input/clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "framework/input/drop.h"
+#include "framework/ui/input/drop.h"
 
 #include <QAbstractScrollArea>
 #include <QDragMoveEvent>

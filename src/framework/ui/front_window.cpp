@@ -1,4 +1,4 @@
-#include "framework/system/front_window.h"
+#include "framework/ui/front_window.h"
 
 #include <QWidget>
 

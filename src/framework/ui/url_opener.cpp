@@ -1,4 +1,4 @@
-#include "framework/system/url_opener.h"
+#include "framework/ui/url_opener.h"
 
 #include <QDesktopServices>
 

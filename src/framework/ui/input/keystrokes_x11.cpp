@@ -4,7 +4,7 @@
 // clipboard-ownership request Qt made for the text chunk goes out before the
 // Ctrl+V that makes the target ask for it. XTest events reach clients as real
 // (non-synthetic) key events, which applications do not filter out.
-#include "framework/input/keystrokes.h"
+#include "framework/ui/input/keystrokes.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>

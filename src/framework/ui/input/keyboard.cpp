@@ -1,4 +1,4 @@
-#include "framework/input/keyboard.h"
+#include "framework/ui/input/keyboard.h"
 
 #include <QGuiApplication>
 

@@ -28,8 +28,6 @@ public:
     virtual int show(const MessageBoxRequest& request) = 0;
 };
 
-std::shared_ptr<MessageBoxSink> makeQtMessageBox();
-
 // The beep alone, through the installed sink.
 void beep();
 // Beep, then the plain modal box, through the installed sink.

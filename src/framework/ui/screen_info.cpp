@@ -1,4 +1,5 @@
 #include "framework/system/screen_info.h"
+#include "framework/ui/production_ui.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "framework/input/drag.h"
+#include "framework/ui/input/drag.h"
 
 #include <QCursor>
 #include <QDrag>

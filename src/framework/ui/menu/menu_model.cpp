@@ -1,4 +1,4 @@
-#include "framework/menu/menu_model.h"
+#include "framework/ui/menu/menu_model.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,7 +9,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
-#include "framework/loop/application.h"
+#include "framework/ui/application.h"
 #include "framework/ui/display_text.h"
 #include "framework/ui/window.h"
 
