@@ -12,12 +12,15 @@
 
 #include "framework/platform.h"
 #include "framework/ui/production_ui.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/main_window.h"
+#include "mainwindow/ui/mainwindow_links.h"
 #include "mainwindow/service_list_state.h"
 #include "mainwindow/service_rows.h"
 #include "store/category_helpers.h"
 #include "store/service_table.h"
+#include "store/links.h"
 #include "store/store_state.h"
+#include "support/ui/fake_window_links.h"
 
 namespace {
 
@@ -124,6 +127,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     fw::installProductionPlatform();
+    // The tests' stand-ins for the windows the list does not drive; the
+    // store reaches the main window, as in the program.
+    testenv::resetLinks();
+    store::links().mainWindow = mainwindow::windowForStore();
 
     fillTable();
     window();

@@ -25,7 +25,8 @@
 #include "store/data_text_writer.h"
 #include "store/settings_dictionary.h"
 #include "store/store_state.h"
-#include "store/window_controls.h"
+#include "store/links.h"
+#include "support/fake_links.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ const QString kPassword = QStringLiteral("correct horse battery");
 
 // The unlock window's status and progress bar, shown on the offscreen
 // screen, redrawn at once as the real window does.
-class BenchUnlockWindow : public store::UnlockWindowControls {
+class BenchUnlockWindow : public testenv::FakeUnlockWindowControls {
 public:
     BenchUnlockWindow()
     {
@@ -110,7 +111,7 @@ std::shared_ptr<BenchUnlockWindow> unlockWindow()
     // Kept to the end of the run: the window must not outlive the
     // application object in static destruction.
     static auto* w = new std::shared_ptr<BenchUnlockWindow>(new BenchUnlockWindow);
-    store::windows().unlockWindow = *w;
+    store::links().unlockWindow = *w;
     return *w;
 }
 
@@ -209,6 +210,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     fw::installProductionPlatform();
+    testenv::installFakeLinks();
 
     const Fixture& f = fixture();
     store::resetState();

@@ -20,6 +20,7 @@
 #include "store/data_text_writer.h"
 #include "store/settings_dictionary.h"
 #include "store/store_state.h"
+#include "support/fake_links.h"
 
 int main(int argc, char** argv)
 {
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     fw::installProductionPlatform();
+    testenv::installFakeLinks();
 
     const fw::FolderItem file(QString::fromLocal8Bit(argv[1]));
     const QString password = QString::fromLocal8Bit(argv[2]);

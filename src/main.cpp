@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "app/program_entry.h"
+#include "app/ui/program_entry.h"
 #include "framework/platform.h"
 #include "framework/ui/production_ui.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "framework/ui/popup_chooser.h"
+#include "framework/system/popup_chooser.h"
 
 // The service editor's password generator: random passwords of a type and a
 // length, the generator's contextual menu and its item tags.

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "framework/text/dictionary.h"
-#include "store/window_controls.h"
+#include "store/links.h"
 
 // The lock's module state: whether the program is unlocked, the unlock
 // window's slide and moved flag, the account stamps kept for the run, the

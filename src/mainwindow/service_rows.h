@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "framework/text/array.h"
-#include "framework/ui/popup_chooser.h"
+#include "framework/system/popup_chooser.h"
 
 // What the service list shows, worked out from the service table alone: the
 // filtered and sorted rows, the use-based orders, the sub-category menu and

@@ -13,7 +13,7 @@
 #include "framework/time/clock.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
-#include "server/settings_dialog.h"
+#include "server/links.h"
 #include "server/tagged_text.h"
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
@@ -33,14 +33,14 @@ void storeIfNotEmpty(QString& setting, const QString& value)
 
 // The login command's copy of the registration into the stored settings
 // (memory only; the reply handling saves them).
-void takeRegistration(QNServerDialog& window)
+void takeRegistration(const SettingsWindowLink& window)
 {
     ServerState& s = state();
-    s.QNServerUserName = withoutAngleBrackets(window.UserNameTextField->text());
-    s.QNServerEmailAddress = withoutAngleBrackets(window.EmailAddressTextField->text());
-    s.QNServerDepartment = withoutAngleBrackets(window.DeptTextField->text());
+    s.QNServerUserName = withoutAngleBrackets(window.userNameField());
+    s.QNServerEmailAddress = withoutAngleBrackets(window.emailAddressField());
+    s.QNServerDepartment = withoutAngleBrackets(window.departmentField());
     storeIfNotEmpty(s.QNServerOrganisation, s.QNSConnectOrganization);
-    s.QNServerIPAddress = withoutAngleBrackets(window.IPAddressTextField->text());
+    s.QNServerIPAddress = withoutAngleBrackets(window.addressField());
     storeIfNotEmpty(s.QNServerComputerName, s.QNSConnectComputerName);
     storeIfNotEmpty(s.QNServerComputerSignature, s.QNSConnectComputerSignature);
     s.QNServerNextSyncPeriod = withoutAngleBrackets(s.QNSConnectNextSyncPeriod);
@@ -98,13 +98,13 @@ FieldTable buildQNSCommandFields(int code)
 
     table.set(QStringLiteral("QNUserLogin"), system.shortUsername());
     if (code == kQNSUserLogin) {
-        QNServerDialog& window = qnServerDialogInstance();
+        const SettingsWindowLink& window = *links().settingsWindow;
         table.set(QStringLiteral("QNComputerName"), system.computerName());
         table.set(QStringLiteral("QNComputerSignature"), crypto::md5SaltedHex(system.serialNumber()));
         table.set(QStringLiteral("QNInstallationID"), store::state().InstallationID);
-        table.set(QStringLiteral("QNUserName"), window.UserNameTextField->text());
-        table.set(QStringLiteral("QNDepartment"), window.DeptTextField->text());
-        table.set(QStringLiteral("QNEmailAddress"), window.EmailAddressTextField->text());
+        table.set(QStringLiteral("QNUserName"), window.userNameField());
+        table.set(QStringLiteral("QNDepartment"), window.departmentField());
+        table.set(QStringLiteral("QNEmailAddress"), window.emailAddressField());
         takeRegistration(window);
     } else if (code == kQNSWriteData) {
         table.set(QStringLiteral("QNData"), uploadData());

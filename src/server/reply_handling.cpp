@@ -6,11 +6,9 @@
 #include "framework/text/text.h"
 #include "server/data_replies.h"
 #include "server/command_envelope.h"
-#include "server/monitor_dialog.h"
-#include "server/neighbours.h"
+#include "server/links.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
-#include "server/settings_dialog.h"
 #include "server/settings_file.h"
 #include "server/sync_jobs.h"
 #include "server/tagged_text.h"
@@ -52,14 +50,11 @@ void showConnectAnswer(const QString& reply)
     s.QNSConnectNextSyncPeriod = isSyncPeriodText(period) ? period : s.QNServerNextSyncPeriod;
     s.QNServerNewsText = field(reply, "QNSNews");
     if (!s.QNServerNewsText.isEmpty())
-        s.QNServerNewsText = neighbours().convertEntNews(s.QNServerNewsText);
+        s.QNServerNewsText = links().otherWindows->convertEntNews(s.QNServerNewsText);
 
-    QNServerDialog& window = qnServerDialogInstance();
-    window.OrganizationLabel->setText(s.QNSConnectOrganization);
-    window.ServerIPAddressLabel->setText(s.QNSConnectIPAddress);
-    window.ServerNameLabel->setText(s.QNSConnectComputerName);
-    window.ServerSignatureLabel->setText(s.QNSConnectComputerSignature);
-    window.RegisterWithQNSButton->setEnabled(true);
+    SettingsWindowLink& window = *links().settingsWindow;
+    window.showServerDetails(s);
+    window.setRegisterEnabled(true);
     window.setStatusLabel(QStringLiteral("QN Server details retrieved and displayed"));
 }
 
@@ -84,24 +79,25 @@ void revalidate(const QString& reply)
         return;
 
     s.isQNServerValidated = true;
-    qnServerDialogInstance().RegisterWithQNSButton->setEnabled(true);
-    Neighbours& n = neighbours();
-    n.writeMonitorMessage(n.distributionJobLogPrefix(QStringLiteral("XXXQNServerSync"))
-                          + QStringLiteral("QN Server revalidated at IP address '") + storedHost
-                          + QStringLiteral("' at ") + n.timeDateStamp());
+    links().settingsWindow->setRegisterEnabled(true);
+    const JobsLink& jobs = *links().jobs;
+    links().shell->writeMonitorMessage(jobs.distributionJobLogPrefix(QStringLiteral("XXXQNServerSync"))
+                                       + QStringLiteral("QN Server revalidated at IP address '") + storedHost
+                                       + QStringLiteral("' at ") + jobs.timeDateStamp());
     if (news.isEmpty())
         return;
-    s.QNServerNewsText = n.convertEntNews(news);
+    OtherWindowsLink& news_ = *links().otherWindows;
+    s.QNServerNewsText = news_.convertEntNews(news);
     if (s.isQNServerNewsRequested) {
         s.isQNServerNewsRequested = false;
-        n.processNewsFile(s.QNServerNewsText);
+        news_.processNewsFile(s.QNServerNewsText);
     }
 }
 
 void validateReply(const QString& reply, const QString& status)
 {
     if (!eq(status, u"ValidateSuccess"))
-        qnServerDialogInstance().setStatusLabel(QStringLiteral("QN Server reply: ") + status);
+        links().settingsWindow->setStatusLabel(QStringLiteral("QN Server reply: ") + status);
     else if (state().isQNServerConnectPending)
         showConnectAnswer(reply);
     else
@@ -111,11 +107,11 @@ void validateReply(const QString& reply, const QString& status)
 void loginReply(const QString& reply, const QString& status)
 {
     ServerState& s = state();
-    QNServerDialog& window = qnServerDialogInstance();
+    SettingsWindowLink& window = *links().settingsWindow;
     if (eq(status, u"NewRego")) {
         s.QNServerNextSyncOffset = field(reply, "QNSNextSyncOffset");
         window.setStatusLabel(QStringLiteral("New user details stored successfully"));
-        window.DoneButton->setCaption(QStringLiteral("Done"));
+        window.setDoneCaption(QStringLiteral("Done"));
         saveQNServerPrefs();
         addQNServerSyncJobs();
     } else if (eq(status, u"UpdatedRego")) {
@@ -123,14 +119,15 @@ void loginReply(const QString& reply, const QString& status)
         window.setStatusLabel(QStringLiteral("User details updated successfully"));
         saveQNServerPrefs();
         addQNServerSyncJobs();
-        const fw::FolderItem folder = neighbours().prefFolder();
+        const ShellLink& shell = *links().shell;
+        const fw::FolderItem folder = shell.prefFolder();
         const fw::FolderItem dataFile = folder.isNil() ? fw::FolderItem() : folder.child(QStringLiteral("Prefs.txt"));
-        const bool restore = !neighbours().dataFolderExisted() || (!dataFile.isNil() && !dataFile.exists());
+        const bool restore = !shell.dataFolderExisted() || (!dataFile.isNil() && !dataFile.exists());
         if (restore) {
             s.isQNServerRestoreMode = true;
-            window.QNSGetInitialDataTimer->setMode(fw::Timer::Single);
+            window.startInitialDataTimer();
         } else {
-            window.DoneButton->setCaption(QStringLiteral("Done"));
+            window.setDoneCaption(QStringLiteral("Done"));
         }
     } else {
         window.setStatusLabel(QStringLiteral("QN Server reply: ") + status);
@@ -140,7 +137,7 @@ void loginReply(const QString& reply, const QString& status)
 void handleCommand(const QString& name, const QString& status, const QString& reply)
 {
     if (eq(name, u"QNPing"))
-        writeTrafficLine(QStringLiteral("QNPing command received"));
+        links().trafficMonitor->writeTrafficLine(QStringLiteral("QNPing command received"));
     else if (eq(name, u"QNServerValidate"))
         validateReply(reply, status);
     else if (eq(name, u"QNUserLogin"))
@@ -150,21 +147,19 @@ void handleCommand(const QString& name, const QString& status, const QString& re
     else if (eq(name, u"QNWriteData"))
         handleQNSWriteReply(reply, status);
     else
-        qnServerDialogInstance().setStatusLabel(QStringLiteral("QN Server command error"));
+        links().settingsWindow->setStatusLabel(QStringLiteral("QN Server command error"));
 }
 
 void finalSteps(fw::HttpSocket& sender, const QString& name)
 {
     ServerState& s = state();
-    QNServerDialog& window = qnServerDialogInstance();
-    window.ConnectProgressWheel->hide();
-    window.RegisterProgressWheel->hide();
+    links().settingsWindow->hideProgressWheels();
     if (s.isQNServerWriteAnswered)
         sender.close();
-    neighbours().stopImportTimeout();
+    links().jobs->stopImportTimeout();
     if (eq(s.currentQNSCommandName, name)) {
         qnServerChannel().QNServerTimeoutTimer().setMode(fw::Timer::Off);
-        writeTrafficLine(QStringLiteral("QNServerTimeoutTimer cleared on ") + s.currentQNSCommandName);
+        links().trafficMonitor->writeTrafficLine(QStringLiteral("QNServerTimeoutTimer cleared on ") + s.currentQNSCommandName);
     }
     s.isRequestInFlight = false;
 }
@@ -224,13 +219,13 @@ void QNServerSocket_PageReceived(fw::HttpSocket& sender, const QString&, int htt
             name = field(reply, "QNSCmdReply");
             const QString status = field(reply, "QNSStatus");
             if (httpStatus == 200) {
-                writeTrafficLine(QStringLiteral("******-------- QNSCmdReply( ") + name
+                links().trafficMonitor->writeTrafficLine(QStringLiteral("******-------- QNSCmdReply( ") + name
                                  + QStringLiteral(" ) ---------******"));
                 if (eq(name, u"QNWriteData"))
-                    writeTrafficLine(QString(57, u'-'));
+                    links().trafficMonitor->writeTrafficLine(QString(57, u'-'));
                 handleCommand(name, status, reply);
             } else if (eq(status, u"Error 4")) {
-                qnServerDialogInstance().setStatusLabel(QStringLiteral("Your IP address rejected by QN Server"));
+                links().settingsWindow->setStatusLabel(QStringLiteral("Your IP address rejected by QN Server"));
             }
         }
     }

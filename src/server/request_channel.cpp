@@ -4,11 +4,9 @@
 #include "framework/text/text.h"
 #include "server/address_checks.h"
 #include "server/command_envelope.h"
-#include "server/monitor_dialog.h"
-#include "server/neighbours.h"
+#include "server/links.h"
 #include "server/reply_handling.h"
 #include "server/server_state.h"
-#include "server/settings_dialog.h"
 
 namespace server {
 
@@ -41,11 +39,11 @@ bool postCommand(int code, const QString& address, bool shortTimeout, QNSRequest
     const fw::FormPairs form { { QStringLiteral("Data"), envelope } };
 
     s.isRequestInFlight = true;
-    neighbours().startImportTimeout();
+    links().jobs->startImportTimeout();
     channel.QNServerTimeoutTimer().setPeriod(shortTimeout ? kShortTimeoutMs : kLongTimeoutMs);
     channel.QNServerTimeoutTimer().setMode(fw::Timer::Single);
     s.currentQNSCommandName = qnsCommandName(code);
-    writeTrafficLine(QStringLiteral("-------------- doQNSCommand( ") + s.currentQNSCommandName
+    links().trafficMonitor->writeTrafficLine(QStringLiteral("-------------- doQNSCommand( ") + s.currentQNSCommandName
                      + QStringLiteral(" ) --------------"));
     s.lastQNSRequestURL = qnsRequestURL(address);
     channel.request() = std::move(context);
@@ -115,12 +113,12 @@ QNServerChannel::~QNServerChannel() = default;
 
 void QNServerChannel::QNServerSocket_Connected()
 {
-    neighbours().setAutoDistributionStatus(QStringLiteral("Status: Connected to QN Server..."));
-    const QString job = neighbours().currentJobName();
+    links().otherWindows->setAutoDistributionStatus(QStringLiteral("Status: Connected to QN Server..."));
+    const QString job = links().jobs->currentJobName();
     if (fw::text::eq(job, u"XXXQNServerSyncDownloadXXX"))
-        neighbours().setOnlineSyncStatus(QStringLiteral("Status: Downloading data..."));
+        links().otherWindows->setOnlineSyncStatus(QStringLiteral("Status: Downloading data..."));
     else if (fw::text::eq(job, u"XXXQNServerSyncUploadXXX"))
-        neighbours().setOnlineSyncStatus(QStringLiteral("Status: Uploading synchronized data..."));
+        links().otherWindows->setOnlineSyncStatus(QStringLiteral("Status: Uploading synchronized data..."));
 }
 
 void QNServerChannel::QNServerSocket_HeadersReceived(const fw::HttpHeaders&, int)
@@ -131,23 +129,27 @@ void QNServerChannel::QNServerSocket_Error(int code)
 {
     ServerState& s = state();
     socket_->close();
-    neighbours().stopImportTimeout();
+    links().jobs->stopImportTimeout();
     timeoutTimer_->setMode(fw::Timer::Off);
     s.isRequestInFlight = false;
 
+    SettingsWindowLink& window = *links().settingsWindow;
     if (code == fw::kHttpTlsFailed) {
         // The server's certificate did not verify (or the handshake
         // failed): no command went out, and the user is told why.
-        showQNServerUntrusted(socket_->lastSslError());
+        window.setStatusLabel(socket_->lastSslError().isEmpty() ? QStringLiteral("Secure connection to QN Server failed")
+                                                                : QStringLiteral("QN Server certificate not verified"));
+        window.hideProgressWheels();
     } else if (code == fw::kHttpUnreachable) {
-        showQNServerUnreachable();
+        window.setStatusLabel(QStringLiteral("QN Server is unreachable..."));
+        window.hideProgressWheels();
     }
-    writeTrafficLine(QStringLiteral("QN Server socket error: ") + fw::str(int64_t(code)));
+    links().trafficMonitor->writeTrafficLine(QStringLiteral("QN Server socket error: ") + fw::str(int64_t(code)));
     if (code == fw::kHttpTlsFailed && !socket_->lastSslError().isEmpty())
-        writeTrafficLine(QStringLiteral("QN Server certificate not verified: ") + socket_->lastSslError());
+        links().trafficMonitor->writeTrafficLine(QStringLiteral("QN Server certificate not verified: ") + socket_->lastSslError());
     releaseQueueEntry();
     if (code != fw::kHttpPeerClosed)
-        neighbours().logAutoImportError(QStringLiteral("QNServer"),
+        links().jobs->logAutoImportError(QStringLiteral("QNServer"),
                                         QStringLiteral("Could not connect to QN Server"));
 }
 
@@ -166,7 +168,7 @@ void QNServerChannel::QNServerTimeoutTimer_Action()
     again.queueEntry = request_.queueEntry;
     again.queueEntryReleased = request_.queueEntryReleased;
     postCommand(code, s.QNServerIPAddress, false, std::move(again));
-    writeTrafficLine(QStringLiteral("QNServerTimeoutTimer (") + qnsCommandName(code)
+    links().trafficMonitor->writeTrafficLine(QStringLiteral("QNServerTimeoutTimer (") + qnsCommandName(code)
                      + QStringLiteral(") - Timeout occurred on QNServerSocket ++++++++++++++++++++++"));
 }
 
@@ -179,9 +181,9 @@ void QNServerChannel::QNServerResendTimer_Action()
 void QNServerChannel::ImportTimeoutTimer_Action()
 {
     state().isRequestInFlight = false;
-    writeTrafficLine(QStringLiteral("ImportTimeoutTimer - Timeout occurred on HTTP import"));
+    links().trafficMonitor->writeTrafficLine(QStringLiteral("ImportTimeoutTimer - Timeout occurred on HTTP import"));
     releaseQueueEntry();
-    neighbours().setAutoDistributionStatus(QStringLiteral("Error: Could not download QND file (timeout)"));
+    links().otherWindows->setAutoDistributionStatus(QStringLiteral("Error: Could not download QND file (timeout)"));
 }
 
 QNServerChannel& qnServerChannel()
@@ -213,8 +215,8 @@ void configureQNServerSocket()
 bool doQNSCommand(int code, const QString& address, bool shortTimeout)
 {
     QNSRequestContext context;
-    if (neighbours().isQueuedJob())
-        context.queueEntry = neighbours().jobQueueHead();
+    if (links().jobs->isQueuedJob())
+        context.queueEntry = links().jobs->jobQueueHead();
     return postCommand(code, address, shortTimeout, std::move(context));
 }
 
@@ -224,9 +226,9 @@ void releaseQueueEntry()
     if (!request.queueEntry || request.queueEntryReleased)
         return;
     request.queueEntryReleased = true;
-    const std::optional<QString> head = neighbours().jobQueueHead();
+    const std::optional<QString> head = links().jobs->jobQueueHead();
     if (head && *head == *request.queueEntry)
-        neighbours().removeJobQueueHead();
+        links().jobs->removeJobQueueHead();
 }
 
 } // namespace server

@@ -19,7 +19,7 @@
 // QNServerTimeoutTimer and QNServerResendTimer; this channel object holds
 // them and binds their events, and the main window reaches them through
 // qnServerChannel(). The job engine's ImportTimeoutTimer is reached
-// through Neighbours::startImportTimeout/stopImportTimeout; the channel
+// through JobsLink::startImportTimeout/stopImportTimeout; the channel
 // keeps a stand-in for it until the job engine supplies its own.
 namespace server {
 

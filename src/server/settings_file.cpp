@@ -10,7 +10,7 @@
 #include "framework/text/encoding.h"
 #include "server/address_checks.h"
 #include "server/server_state.h"
-#include "server/settings_dialog.h"
+#include "server/links.h"
 #include "server/tagged_text.h"
 #include "store/error_reporter.h"
 #include "store/store_state.h"
@@ -110,15 +110,7 @@ bool loadQNServerPrefs()
     for (const StoredSetting& setting : kStoredSettings)
         s.*setting.value = getXMLValue(plain, QLatin1String(setting.tag));
 
-    QNServerDialog& window = qnServerDialogInstance();
-    window.OrganizationLabel->setText(s.QNServerOrganisation);
-    window.IPAddressTextField->setText(s.QNServerIPAddress);
-    window.ServerIPAddressLabel->setText(s.QNServerIPAddress);
-    window.ServerNameLabel->setText(s.QNServerComputerName);
-    window.ServerSignatureLabel->setText(s.QNServerComputerSignature);
-    window.UserNameTextField->setText(s.QNServerUserName);
-    window.DeptTextField->setText(s.QNServerDepartment);
-    window.EmailAddressTextField->setText(s.QNServerEmailAddress);
+    links().settingsWindow->showStoredSettings(s);
 
     return !s.QNServerIPAddress.isEmpty() && isValidServerAddress(s.QNServerIPAddress);
 }

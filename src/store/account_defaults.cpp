@@ -6,14 +6,14 @@
 #include "store/category_helpers.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
-#include "store/window_controls.h"
+#include "store/links.h"
 
 namespace store {
 
 void setDefaultPreferences(const QString& account)
 {
     StoreState& s = state();
-    WindowControls& w = windows();
+    Links& w = links();
     namespace t = fw::text;
 
     s.MasterNameValuePairs = SettingsDictionary<QString>();

@@ -5,7 +5,7 @@
 #include "framework/time/clock.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
-#include "store/window_controls.h"
+#include "store/links.h"
 
 namespace store {
 
@@ -93,7 +93,7 @@ QString addCategoryIfNew(const QString& categoryName, bool rebuildMenus)
 void rebuildCategoryMenus()
 {
     StoreState& s = state();
-    WindowControls& w = windows();
+    Links& w = links();
 
     PopupRows& combo = w.serviceEditor->serviceCategoryComboBox();
     PopupRows& editorPopup = w.serviceEditor->serviceCategoryPopupMenu();
@@ -127,7 +127,7 @@ void rebuildCategoryMenus()
 
 void selectCategoryInPopups(const QString& categoryName)
 {
-    WindowControls& w = windows();
+    Links& w = links();
     PopupRows& mainPopup = w.mainWindow->categoryPopupMenu();
     long row = 0;
     for (long r = 0; r < mainPopup.listCount(); ++r) {
@@ -153,7 +153,7 @@ void selectCategoryInPopups(const QString& categoryName)
 
 void selectServiceInMenus(const QString& serviceName)
 {
-    WindowControls& w = windows();
+    Links& w = links();
     PopupRows& menu = w.mainWindow->serviceMenu();
     long row = 0;
     for (long r = 0; r < menu.listCount(); ++r) {
@@ -168,7 +168,7 @@ void selectServiceInMenus(const QString& serviceName)
 
 int32_t findSelectedServiceIndex()
 {
-    WindowControls& w = windows();
+    Links& w = links();
     const QString shown = w.mainWindow->serviceMenu().text();
     if (shown == u" ")
         return -1;

@@ -11,7 +11,7 @@
 #include "store/service_table.h"
 #include "store/settings_dictionary.h"
 #include "store/store_state.h"
-#include "store/window_controls.h"
+#include "store/links.h"
 
 namespace store {
 
@@ -110,7 +110,7 @@ QString percentText(double p)
 bool unlockCoreBlock(const QString& cipherText, const QByteArray& key)
 {
     StoreState& s = state();
-    WindowControls& w = windows();
+    Links& w = links();
 
     s.CategoryNameArray.clear();
     initReservedCategoryNames();

@@ -14,7 +14,7 @@
 #include "store/service_table.h"
 #include "store/settings_dictionary.h"
 #include "store/store_state.h"
-#include "store/window_controls.h"
+#include "store/links.h"
 
 namespace store {
 
@@ -26,7 +26,7 @@ namespace {
 class Loader {
 public:
     explicit Loader(const QString& workingText)
-        : text_(workingText), loadStart_(fw::now()), s_(state()), w_(windows())
+        : text_(workingText), loadStart_(fw::now()), s_(state()), w_(links())
     {
     }
 
@@ -60,7 +60,7 @@ private:
     QString text_;
     const fw::Date loadStart_;
     StoreState& s_;
-    WindowControls& w_;
+    Links& w_;
 };
 
 void Loader::run()

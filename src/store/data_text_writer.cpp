@@ -10,7 +10,7 @@
 #include "framework/text/text.h"
 #include "store/indexed_key.h"
 #include "store/text_helpers.h"
-#include "store/window_controls.h"
+#include "store/links.h"
 
 namespace store {
 
@@ -203,7 +203,7 @@ void saveWindowPositions()
     StoreState& s = state();
     if (!s.StartupComplete)
         return;
-    WindowControls& w = windows();
+    Links& w = links();
     s.MainWindowLeft = w.mainWindow->left();
     s.MainWindowTop = w.mainWindow->top();
     s.AddWindowLeft = w.serviceEditor->left();

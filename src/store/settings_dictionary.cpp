@@ -6,7 +6,7 @@
 #include "framework/time/clock.h"
 #include "store/error_reporter.h"
 #include "store/store_state.h"
-#include "store/window_controls.h"
+#include "store/links.h"
 
 namespace store {
 
@@ -24,7 +24,7 @@ void loadMasterNameValuePairs(const QString& text, PairsLoad mode)
             s.MasterNameValuePairs = SettingsDictionary<QString>();
         const int64_t started = fw::microseconds();
         int32_t deadline = fw::ticks() + kProgressTicks;
-        UnlockWindowControls& unlock = *windows().unlockWindow;
+        UnlockWindowControls& unlock = *links().unlockWindow;
         unlock.setStatusText(QStringLiteral("Status: Loading data..."));
 
         // Every CR-separated piece, in order, the one after the last CR
@@ -60,7 +60,7 @@ void loadMasterNameValuePairs(const QString& text, PairsLoad mode)
         }
         unlock.setProgressValue(unlock.progressMaximum());
         const double elapsedMs = double(fw::microseconds() - started) / 1000.0;
-        windows().shell->writeMonitorMessage(
+        links().shell->writeMonitorMessage(
             false, QStringLiteral("Total time: ") + fw::format(elapsedMs, u"#") + QStringLiteral("mS"));
     } catch (...) {
         reportError(QStringLiteral("CommonModule.loadMasterNameValuePairs"));

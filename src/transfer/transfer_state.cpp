@@ -1,8 +1,8 @@
 #include "transfer/transfer_state.h"
 
-#include "app/monitor_dialog.h"
 #include "framework/exceptions.h"
 #include "store/store_state.h"
+#include "transfer/links.h"
 
 namespace transfer {
 
@@ -24,7 +24,7 @@ void writeLogEntry(const QString& text)
         stream->write((text + store::state().MessageLineEnd).toUtf8());
         stream->flush();
     }
-    app::monitorDialogInstance().WriteMessage(false, text);
+    links().shell->writeMonitorMessage(false, text);
 }
 
 void runDistributionJob(int32_t jobIndex, bool useSaved)

@@ -2,30 +2,32 @@
 
 #include <QDir>
 
-#include "app/app_state.h"
-#include "app/menu_bar.h"
-#include "app/program_entry.h"
+#include "app/ui/app_state.h"
+#include "app/ui/menu_bar.h"
+#include "app/ui/program_entry.h"
+#include "app/ui/wiring.h"
 #include "crypto/data_file.h"
 #include "distribution/job_list.h"
 #include "framework/ui/application.h"
-#include "info/message_windows.h"
-#include "lock/lock_neighbours.h"
+#include "info/ui/message_windows.h"
+#include "lock/ui/links.h"
 #include "lock/lock_state.h"
-#include "lock/master_password_dialog.h"
-#include "lock/master_recovery_entry_dialog.h"
-#include "mainwindow/frame_neighbours.h"
+#include "lock/ui/master_password_dialog.h"
+#include "lock/ui/master_recovery_entry_dialog.h"
+#include "mainwindow/ui/links.h"
 #include "mainwindow/service_list_state.h"
-#include "server/neighbours.h"
+#include "server/links.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
-#include "server/settings_dialog.h"
+#include "server/ui/settings_dialog.h"
 #include "server/settings_file.h"
 #include "store/account_defaults.h"
 #include "store/data_text_writer.h"
 #include "store/store_state.h"
-#include "store/window_controls.h"
-#include "support/fakes_ui.h"
-#include "themes/button_style.h"
+#include "store/links.h"
+#include "support/ui/fake_window_links.h"
+#include "support/ui/fakes_ui.h"
+#include "themes/ui/button_style.h"
 #include "transfer/transfer_state.h"
 
 namespace apptest {
@@ -36,13 +38,10 @@ void resetProgramState()
         transfer::state().DistributionLogStream->close();
     app::resetState();
     store::resetState();
-    store::resetWindowControls();
+    testenv::resetLinks();
     lock::resetState();
-    lock::resetNeighbours();
-    mainwindow::resetNeighbours();
     mainwindow::resetListState();
     server::resetState();
-    server::setNeighbours(nullptr);
     server::destroyQNServerChannel();
     transfer::resetState();
     info::resetState();
@@ -61,7 +60,7 @@ void AppTest::SetUp()
     runtimeEnv_ = std::make_unique<testenv::ScopedEnv>("XDG_RUNTIME_DIR", runtimeFolder().toUtf8());
     testenv::fakeSpecialFolders()->reset();
     resetProgramState();
-    app::installProgramNeighbours();
+    app::wireProgram();
     app_ = std::make_unique<app::App>();
     app::menuInstance();
 }

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/app.h"
+#include "app/ui/app.h"
 #include "framework/files/folder_item.h"
 #include "support/fakes_core.h"
 

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/data_folder.h"
-#include "app/utilities.h"
+#include "app/ui/data_folder.h"
+#include "app/ui/utilities.h"
 #include "framework/exceptions.h"
 
 namespace apptest {

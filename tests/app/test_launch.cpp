@@ -4,28 +4,29 @@
 
 #include <QRegularExpression>
 
-#include "app/app_state.h"
-#include "app/menu_bar.h"
-#include "app/monitor_dialog.h"
-#include "app/program_entry.h"
+#include "app/ui/app_state.h"
+#include "app/ui/wiring.h"
+#include "app/ui/menu_bar.h"
+#include "app/ui/monitor_dialog.h"
+#include "app/ui/program_entry.h"
 #include "app_fixture.h"
 #include "crypto/data_file.h"
 #include "framework/system/single_instance.h"
 #include "framework/time/clock.h"
-#include "info/message_windows.h"
+#include "info/ui/message_windows.h"
 #include "lock/lock_state.h"
-#include "lock/master_password_dialog.h"
-#include "lock/master_recovery_entry_dialog.h"
-#include "mainwindow/main_window.h"
-#include "prefs/preferences_dialog.h"
+#include "lock/ui/master_password_dialog.h"
+#include "lock/ui/master_recovery_entry_dialog.h"
+#include "mainwindow/ui/main_window.h"
+#include "prefs/ui/preferences_dialog.h"
 #include "server/command_envelope.h"
 #include "server/server_state.h"
-#include "server/settings_dialog.h"
+#include "server/ui/settings_dialog.h"
 #include "server/settings_file.h"
-#include "store/splash_dialog.h"
+#include "store/ui/splash_dialog.h"
 #include "store/store_state.h"
-#include "support/fakes_system.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_system.h"
+#include "support/ui/fakes_ui.h"
 
 namespace apptest {
 namespace {
@@ -284,7 +285,7 @@ TEST_F(AppTest, EachLaunchAppendsItsLineToTheActivityLog)
     application().QNMutex.reset();
     testenv::destroyAllWindows();
     resetProgramState();
-    app::installProgramNeighbours();
+    app::wireProgram();
     fakeModalHook().started.clear();
     app::App second;
     second.Event_Open();

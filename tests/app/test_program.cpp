@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "framework/files/special_folders.h"
-#include "support/fakes_system.h"
+#include "support/ui/fakes_system.h"
 
 namespace apptest {
 namespace {

@@ -2,16 +2,16 @@
 // job hand-over of its Yes.
 #include <gtest/gtest.h>
 
-#include "app/remove_confirm_dialog.h"
+#include "app/ui/remove_confirm_dialog.h"
 #include "app_fixture.h"
 #include "crypto/data_file.h"
 #include "distribution/job_list.h"
 #include "framework/time/clock.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/main_window.h"
 #include "store/category_helpers.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_ui.h"
 #include "transfer/transfer_state.h"
 
 namespace apptest {

@@ -4,15 +4,15 @@
 
 #include <QFile>
 
-#include "app/app_state.h"
-#include "app/bundle_pictures.h"
+#include "app/ui/app_state.h"
+#include "app/ui/bundle_pictures.h"
 #include "app_fixture.h"
-#include "floater/floater_window.h"
-#include "mainwindow/main_window.h"
-#include "prefs/preferences_dialog.h"
+#include "floater/ui/floater_window.h"
+#include "mainwindow/ui/main_window.h"
+#include "prefs/ui/preferences_dialog.h"
 #include "store/store_state.h"
 #include "support/fakes_core.h"
-#include "themes/button_style.h"
+#include "themes/ui/button_style.h"
 
 namespace apptest {
 namespace {

@@ -4,16 +4,17 @@
 
 #include <QTemporaryDir>
 
-#include "app/app_state.h"
-#include "app/utilities.h"
+#include "app/ui/app_state.h"
+#include "app/ui/utilities.h"
 #include "app_fixture.h"
 #include "framework/time/clock.h"
 #include "framework/ui/popup_menu.h"
 #include "framework/ui/window.h"
 #include "store/store_state.h"
-#include "store/window_controls.h"
+#include "store/links.h"
+#include "support/fake_links.h"
 #include "support/fakes_core.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_ui.h"
 
 namespace apptest {
 namespace {
@@ -119,7 +120,7 @@ TEST(UtilitiesTest, PopupSelectionByTextTakesTheFirstMatchIgnoringCase)
     EXPECT_EQ(popup->listIndex(), 0);
     w->close();
 
-    store::MemoryPopupRows rows;
+    testenv::MemoryPopupRows rows;
     for (const char* r : { "Aqua", "Sketch", "WinXP" })
         rows.addRow(QString::fromLatin1(r));
     app::selectPopupItemByText(rows, QStringLiteral("winxp"));

@@ -7,22 +7,22 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include "app/about_dialog.h"
-#include "app/app.h"
-#include "app/app_state.h"
-#include "app/canvas_button.h"
-#include "app/menu_bar.h"
-#include "app/monitor_dialog.h"
-#include "app/process_info.h"
-#include "app/program_entry.h"
+#include "app/ui/about_dialog.h"
+#include "app/ui/app.h"
+#include "app/ui/app_state.h"
+#include "app/ui/canvas_button.h"
+#include "app/ui/menu_bar.h"
+#include "app/ui/monitor_dialog.h"
+#include "app/ui/process_info.h"
+#include "app/ui/program_entry.h"
 #include "app_fixture.h"
 #include "framework/ui/application.h"
 #include "framework/system/process_activity.h"
 #include "framework/ui/text_field.h"
-#include "lock/master_password_dialog.h"
-#include "mainwindow/frame_neighbours.h"
-#include "support/fakes_system.h"
-#include "support/fakes_ui.h"
+#include "lock/ui/master_password_dialog.h"
+#include "mainwindow/ui/links.h"
+#include "support/ui/fakes_system.h"
+#include "support/ui/fakes_ui.h"
 #include "transfer/transfer_state.h"
 
 namespace apptest {
@@ -300,8 +300,8 @@ TEST_F(MonitorTest, TheMainWindowsMonitorCommandShowsAndClearsIt)
     monitor().show();
     monitor().WriteMessage(true, QStringLiteral("before"));
     monitor().hide();
-    mainwindow::neighbours().monitor->show();
-    mainwindow::neighbours().monitor->clearLog();
+    mainwindow::links().monitor->show();
+    mainwindow::links().monitor->clearLog();
     EXPECT_TRUE(monitor().isVisible());
     EXPECT_EQ(log(), QString());
 }
@@ -331,7 +331,7 @@ TEST_F(AboutTest, OpensCentredWithNameVersionAndTextAndClosesWithItsButton)
     });
     for (int i = 0; i < 2; ++i) {
         transfer::state().isModalDialogOpen = true;
-        mainwindow::neighbours().about->showModal();
+        mainwindow::links().about->showModal();
         EXPECT_FALSE(transfer::state().isModalDialogOpen);
         EXPECT_EQ(fw::findWindow<app::AboutDialog>(), nullptr);
     }

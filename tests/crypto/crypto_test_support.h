@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "store/store_state.h"
-#include "support/fakes_ui.h"
+#include "support/fakes_core.h"
 
 namespace cryptotest {
 

@@ -2,14 +2,15 @@
 
 #include <QRegularExpression>
 
-#include "app/app_state.h"
+#include "app/ui/app_state.h"
 #include "distribution/job_list.h"
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
 #include "mainwindow/service_list_state.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
-#include "store/window_controls.h"
+#include "store/links.h"
+#include "support/ui/fake_window_links.h"
 #include "transfer/transfer_state.h"
 
 namespace editortest {
@@ -71,7 +72,7 @@ std::string testNameOf(const char* label)
 void EditorTest::SetUp()
 {
     store::resetState();
-    store::resetWindowControls();
+    testenv::resetLinks();
     store::initReservedCategoryNames();
     distribution::resetJobs();
     transfer::resetState();
@@ -82,7 +83,7 @@ void EditorTest::SetUp()
 void EditorTest::TearDown()
 {
     store::resetState();
-    store::resetWindowControls();
+    testenv::resetLinks();
     distribution::resetJobs();
     transfer::resetState();
     mainwindow::resetListState();

@@ -16,21 +16,23 @@
 
 #include <functional>
 
-#include "app/app_state.h"
+#include "app/ui/app_state.h"
 #include "distribution/job_list.h"
-#include "editor/add_service_dialog.h"
+#include "editor/ui/add_service_dialog.h"
 #include "editor/service_save.h"
 #include "framework/ui/picture.h"
 #include "framework/platform.h"
 #include "framework/text/numbers.h"
 #include "framework/time/locale_texts.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/main_window.h"
 #include "mainwindow/service_list_state.h"
-#include "mainwindow/store_controls.h"
+#include "mainwindow/ui/mainwindow_links.h"
+#include "editor/ui/editor_links.h"
+#include "mainwindow/ui/mainwindow_links.h"
 #include "store/category_helpers.h"
 #include "store/store_state.h"
-#include "support/fakes_system.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_system.h"
+#include "support/ui/fakes_ui.h"
 #include "transfer/transfer_state.h"
 
 namespace {
@@ -72,8 +74,8 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        mainwindow::installStoreControls();
-        editor::installStoreControls();
+        store::links().mainWindow = mainwindow::windowForStore();
+        store::links().serviceEditor = editor::windowForStore();
         app::state().HelpTextColor = QColor(0, 0, 0);
         app::state().HelpTextAlertColor = QColor(170, 0, 0);
         store::StoreState& s = store::state();

@@ -10,11 +10,11 @@
 #include <QStringList>
 
 #include "../servicelist/list_fixture.h"
-#include "app/app_state.h"
-#include "floater/floater_window.h"
-#include "lock/lock_neighbours.h"
+#include "app/ui/app_state.h"
+#include "floater/ui/floater_window.h"
+#include "lock/ui/links.h"
 #include "lock/lock_state.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_ui.h"
 
 namespace floatertest {
 
@@ -22,17 +22,15 @@ class FloaterTest : public listtest::ListTest {
 protected:
     void SetUp() override
     {
-        lock::resetNeighbours();
         lock::resetState();
         app::resetState();
         listtest::ListTest::SetUp();
-        floater::installFloaterSeams();
+        testenv::useProgramFloater();
     }
 
     void TearDown() override
     {
         listtest::ListTest::TearDown();
-        lock::resetNeighbours();
         lock::resetState();
         app::resetState();
     }

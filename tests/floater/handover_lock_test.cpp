@@ -3,8 +3,8 @@
 // outlives a lock, and the lock brings back the window that was in use.
 #include "floater_fixture.h"
 
-#include "lock/master_password_dialog.h"
-#include "mainwindow/timed_paste.h"
+#include "lock/ui/master_password_dialog.h"
+#include "mainwindow/ui/timed_paste.h"
 
 using namespace floatertest;
 using listtest::setServices;

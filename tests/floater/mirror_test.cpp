@@ -3,7 +3,7 @@
 // and a choice made in one window reaches the other once, without echo.
 #include "floater_fixture.h"
 
-#include "app/bundle_pictures.h"
+#include "app/ui/bundle_pictures.h"
 
 using namespace floatertest;
 using listtest::rowsOf;
@@ -213,8 +213,8 @@ TEST_F(FloaterTest, TheVisibleWindowLeadsTheMoves)
     advance(200);
     EXPECT_EQ(window().left(), 300);
     EXPECT_EQ(window().top(), 200);
-    EXPECT_EQ(mainwindow::neighbours().masterPasswordEditor->left(), 340);
-    EXPECT_EQ(mainwindow::neighbours().masterPasswordEditor->top(), 240);
+    EXPECT_EQ(mainwindow::links().masterPasswordEditor->left(), 340);
+    EXPECT_EQ(mainwindow::links().masterPasswordEditor->top(), 240);
     EXPECT_TRUE(store::state().WindowStateChanged);
 
     // Hidden, the floater follows nobody back.

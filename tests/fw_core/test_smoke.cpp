@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 
-TEST(Smoke, OffscreenApplicationRuns)
+TEST(Smoke, ApplicationObjectRuns)
 {
-    EXPECT_NE(qApp, nullptr);
+    EXPECT_NE(QCoreApplication::instance(), nullptr);
 }

@@ -13,7 +13,7 @@
 #include "framework/net/sync_get.h"
 #include "framework/net/tls.h"
 #include "loopback_http.h"
-#include "support/fakes_system.h"
+#include "support/ui/fakes_system.h"
 
 using fwtest::HttpRequest;
 using fwtest::LoopbackHttpServer;

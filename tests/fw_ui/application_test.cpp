@@ -8,7 +8,7 @@
 #include "framework/ui/application.h"
 #include "framework/ui/modal.h"
 #include "framework/ui/window.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_ui.h"
 #include "ui_helpers.h"
 
 namespace {

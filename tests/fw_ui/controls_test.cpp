@@ -16,14 +16,14 @@
 #include "framework/system/screen_info.h"
 #include "framework/platform.h"
 #include "framework/ui/buttons.h"
-#include "framework/ui/display_text.h"
+#include "framework/text/display_text.h"
 #include "framework/ui/canvas.h"
 #include "framework/ui/label.h"
 #include "framework/ui/list_box.h"
 #include "framework/ui/popup_menu.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_ui.h"
 #include "ui_helpers.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "framework/exceptions.h"
 #include "framework/loop/timer.h"
 #include "framework/platform.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_ui.h"
 
 namespace {
 

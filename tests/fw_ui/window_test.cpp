@@ -21,7 +21,7 @@
 #include "framework/ui/modal.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_ui.h"
 #include "ui_helpers.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "framework/ui/input/clipboard.h"
 #include "framework/ui/input/keystrokes.h"
 #include "framework/platform.h"
-#include "support/fakes_system.h"
+#include "support/ui/fakes_system.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

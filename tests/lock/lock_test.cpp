@@ -2,20 +2,19 @@
 
 #include <QFile>
 
-#include "app/app_state.h"
+#include "app/ui/app_state.h"
 #include "crypto/data_file.h"
 #include "framework/ui/application.h"
 #include "lock/lock_state.h"
-#include "lock/window_adapters.h"
-#include "mainwindow/frame_neighbours.h"
-#include "mainwindow/main_window.h"
+#include "lock/ui/lock_links.h"
+#include "mainwindow/ui/main_window.h"
 #include "mainwindow/service_list_state.h"
-#include "mainwindow/store_controls.h"
+#include "mainwindow/ui/mainwindow_links.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
 #include "store/settings_dictionary.h"
-#include "store/window_controls.h"
-#include "support/fakes_ui.h"
+#include "store/links.h"
+#include "support/ui/fakes_ui.h"
 
 namespace locktest {
 
@@ -23,11 +22,9 @@ void LockTest::SetUp()
 {
     ASSERT_TRUE(dir_.isValid());
     store::resetState();
-    store::resetWindowControls();
+    testenv::resetLinks();
     lock::resetState();
-    lock::resetNeighbours();
     app::resetState();
-    mainwindow::resetNeighbours();
     mainwindow::resetListState();
     fw::Application::resetQuittingForTesting();
 
@@ -36,15 +33,18 @@ void LockTest::SetUp()
     jobs = std::make_shared<RecordingJobs>(calls);
     floater = std::make_shared<RecordingFloater>();
     shell = std::make_shared<RecordingShell>(calls);
-    lock::LockNeighbours& n = lock::neighbours();
+    lock::Links& n = lock::links();
     n.server = server;
     n.jobs = jobs;
     n.news = std::make_shared<RecordingNews>(calls);
     n.floater = floater;
     n.shell = shell;
 
-    mainwindow::installStoreControls();
-    lock::installLockWindowControls();
+    store::Links& s = store::links();
+    s.mainWindow = mainwindow::windowForStore();
+    s.unlockWindow = lock::unlockWindowForStore();
+    s.recoveryWindow = lock::recoveryWindowForStore();
+    s.recoveryEditor = lock::recoveryEditorForStore();
     main().PrefFolderFolderItem = dataFolder();
     store::state().PrefsFile = prefsFile();
     store::state().UserNameAccount = QStringLiteral("Default");
@@ -54,8 +54,7 @@ void LockTest::SetUp()
 void LockTest::TearDown()
 {
     testenv::destroyAllWindows();
-    store::resetWindowControls();
-    lock::resetNeighbours();
+    testenv::resetLinks();
 }
 
 mainwindow::MainWindow& LockTest::main()

@@ -10,7 +10,11 @@
 #include <memory>
 
 #include "framework/files/folder_item.h"
-#include "lock/lock_neighbours.h"
+#include "app/ui/pending_links.h"
+#include "info/ui/info_links.h"
+#include "lock/ui/links.h"
+#include "server/ui/server_links.h"
+#include "support/ui/fake_window_links.h"
 #include "store/store_state.h"
 
 namespace mainwindow {
@@ -31,7 +35,7 @@ struct Calls {
     QStringList monitorLines;
 };
 
-struct RecordingServer : lock::ServerServices {
+struct RecordingServer : server::ServerForLock {
     explicit RecordingServer(Calls& c) : calls(c) {}
     QString syncPeriod() const override { return period; }
     QString address() const override { return QStringLiteral("127.0.0.1"); }
@@ -46,14 +50,14 @@ struct RecordingServer : lock::ServerServices {
     QString period;
 };
 
-struct RecordingJobs : lock::JobServices {
+struct RecordingJobs : app::PendingLockJobs {
     explicit RecordingJobs(Calls& c) : calls(c) {}
     void resyncQuarterMinuteTimer() override { ++calls.resyncs; }
     void stopQueuedWork() override { ++calls.queuedWorkStopped; }
     Calls& calls;
 };
 
-struct RecordingNews : lock::NewsServices {
+struct RecordingNews : info::NewsForLock {
     explicit RecordingNews(Calls& c) : calls(c) {}
     void getLatestNews() override { ++calls.newsRequests; }
     Calls& calls;
@@ -68,7 +72,7 @@ struct RecordingFloater : lock::FloaterServices {
     bool lockButtonVisible = false;
 };
 
-struct RecordingShell : lock::ShellServices {
+struct RecordingShell : testenv::FakeLockShell {
     explicit RecordingShell(Calls& c) : calls(c) {}
     void openDocument(const fw::FolderItem& file) override
     {

@@ -4,12 +4,12 @@
 
 #include "crypto/data_file.h"
 #include "lock/lock_state.h"
-#include "lock/master_password_dialog.h"
-#include "lock/master_recovery_entry_dialog.h"
-#include "mainwindow/main_window.h"
+#include "lock/ui/master_password_dialog.h"
+#include "lock/ui/master_recovery_entry_dialog.h"
+#include "mainwindow/ui/main_window.h"
 #include "store/data_loader.h"
 #include "store/settings_dictionary.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_ui.h"
 
 using namespace locktest;
 

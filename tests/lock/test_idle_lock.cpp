@@ -2,14 +2,14 @@
 // from inside the tick while the tick keeps running, and the quit watch.
 #include "lock_test.h"
 
-#include "app/app_state.h"
-#include "app/utilities.h"
+#include "app/ui/app_state.h"
+#include "app/ui/utilities.h"
 #include "lock/lock_state.h"
-#include "lock/main_window_link.h"
-#include "lock/master_password_dialog.h"
-#include "lock/master_recovery_entry_dialog.h"
-#include "mainwindow/main_window.h"
-#include "support/fakes_ui.h"
+#include "lock/ui/main_window_link.h"
+#include "lock/ui/master_password_dialog.h"
+#include "lock/ui/master_recovery_entry_dialog.h"
+#include "mainwindow/ui/main_window.h"
+#include "support/ui/fakes_ui.h"
 
 using namespace locktest;
 

@@ -3,14 +3,14 @@
 // button, the idle lock and the closing of the main window alike.
 #include "lock_test.h"
 
-#include "app/app_state.h"
-#include "app/utilities.h"
+#include "app/ui/app_state.h"
+#include "app/ui/utilities.h"
 #include "lock/lock_state.h"
-#include "lock/master_password_dialog.h"
-#include "mainwindow/main_window.h"
+#include "lock/ui/master_password_dialog.h"
+#include "mainwindow/ui/main_window.h"
 #include "mainwindow/service_list_state.h"
-#include "support/fakes_system.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_system.h"
+#include "support/ui/fakes_ui.h"
 
 using namespace locktest;
 

@@ -3,10 +3,10 @@
 #include "lock_test.h"
 
 #include "lock/lock_state.h"
-#include "lock/master_password_dialog.h"
-#include "lock/master_recovery_entry_dialog.h"
-#include "mainwindow/main_window.h"
-#include "support/fakes_ui.h"
+#include "lock/ui/master_password_dialog.h"
+#include "lock/ui/master_recovery_entry_dialog.h"
+#include "mainwindow/ui/main_window.h"
+#include "support/ui/fakes_ui.h"
 
 using namespace locktest;
 

@@ -3,8 +3,8 @@
 #include "lock_test.h"
 
 #include "crypto/core_block.h"
-#include "mainwindow/main_window.h"
-#include "support/fakes_ui.h"
+#include "mainwindow/ui/main_window.h"
+#include "support/ui/fakes_ui.h"
 
 using namespace locktest;
 

@@ -4,13 +4,13 @@
 // does nothing.
 #include "lock_test.h"
 
-#include "app/app_state.h"
+#include "app/ui/app_state.h"
 #include "lock/lock_state.h"
-#include "lock/master_password_dialog.h"
-#include "lock/master_recovery_entry_dialog.h"
-#include "lock/master_recovery_user_dialog.h"
-#include "mainwindow/main_window.h"
-#include "support/fakes_ui.h"
+#include "lock/ui/master_password_dialog.h"
+#include "lock/ui/master_recovery_entry_dialog.h"
+#include "lock/ui/master_recovery_user_dialog.h"
+#include "mainwindow/ui/main_window.h"
+#include "support/ui/fakes_ui.h"
 
 using namespace locktest;
 

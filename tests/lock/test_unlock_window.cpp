@@ -5,14 +5,14 @@
 
 #include <stdexcept>
 
-#include "app/app_state.h"
+#include "app/ui/app_state.h"
 #include "lock/lock_state.h"
-#include "lock/master_password_dialog.h"
-#include "lock/master_recovery_user_dialog.h"
+#include "lock/ui/master_password_dialog.h"
+#include "lock/ui/master_recovery_user_dialog.h"
 #include "lock/password_check.h"
-#include "mainwindow/main_window.h"
-#include "store/window_controls.h"
-#include "support/fakes_ui.h"
+#include "mainwindow/ui/main_window.h"
+#include "store/links.h"
+#include "support/ui/fakes_ui.h"
 
 using namespace locktest;
 
@@ -99,7 +99,7 @@ TEST_F(UnlockWindow, SlidesInFourStepsToItsPlace)
     slide.targetTop = 60;
     slide.stepLeft = 20;
     slide.stepTop = -10;
-    store::windows().unlockWindow->startSlide(slide);
+    store::links().unlockWindow->startSlide(slide);
     QList<QPoint> seen;
     for (int i = 0; i < 5; ++i) {
         testenv::fakeTime().advance(250);
@@ -116,7 +116,7 @@ TEST_F(UnlockWindow, AFailureInsideTheCheckIsReportedAndTheControlsComeBack)
         using RecordingServer::RecordingServer;
         bool doQNSCommand(int32_t, const QString&, bool) override { throw std::runtime_error("no network"); }
     };
-    lock::neighbours().server = std::make_shared<FailingServer>(calls);
+    lock::links().server = std::make_shared<FailingServer>(calls);
     store::state().MasterPassword = QStringLiteral("pw");
     store::state().AutoSyncToDesktop = true;
     w().MasterPasswordField().setText(QStringLiteral("pw"));

@@ -11,15 +11,18 @@
 #include <QMouseEvent>
 #include <QStringList>
 
-#include "app/app_state.h"
-#include "app/menu_bar.h"
+#include "app/ui/app_state.h"
+#include "app/ui/menu_bar.h"
+#include "app/ui/shell_links.h"
 #include "fw_ui/ui_helpers.h"
-#include "mainwindow/frame_neighbours.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/links.h"
+#include "mainwindow/ui/main_window.h"
+#include "mainwindow/ui/mainwindow_links.h"
 #include "store/store_state.h"
-#include "store/window_controls.h"
-#include "support/fakes_system.h"
-#include "support/fakes_ui.h"
+#include "store/links.h"
+#include "support/ui/fakes_system.h"
+#include "support/ui/fake_window_links.h"
+#include "support/ui/fakes_ui.h"
 #include "transfer/transfer_state.h"
 
 namespace mwtest {
@@ -31,12 +34,12 @@ inline QStringList& calls()
     return log;
 }
 
-class RecordingShell : public mainwindow::ShellServices {
+class RecordingShell : public app::MainWindowShell {
 public:
     void resetAutoLockTimer() override
     {
         calls() << QStringLiteral("shell.resetAutoLockTimer");
-        ShellServices::resetAutoLockTimer();
+        MainWindowShell::resetAutoLockTimer();
     }
     void clearAutoBackupFiles(const QString& scope) override
     {
@@ -54,12 +57,12 @@ public:
 // A modal stand-in that records where it was when it was shown and the
 // suspension flags at that moment.
 template <class Base>
-class RecordingModal : public Base {
+class RecordingModal : public testenv::FakePlaced<Base> {
 public:
     explicit RecordingModal(QString name) : name_(std::move(name)) {}
     void showModal() override
     {
-        const auto& shell = *mainwindow::neighbours().shell;
+        const auto& shell = *mainwindow::links().shell;
         calls() << QStringLiteral("%1.showModal at %2,%3 suspended=%4 modal=%5")
                        .arg(name_)
                        .arg(this->left())
@@ -88,7 +91,7 @@ public:
     void clearLog() override { calls() << QStringLiteral("monitor.clearLog"); }
 };
 
-class RecordingQuickStart : public mainwindow::QuickStartWindow {
+class RecordingQuickStart : public testenv::FakePlaced<mainwindow::QuickStartWindow> {
 public:
     void show() override { calls() << QStringLiteral("quickStart.show at %1,%2").arg(left()).arg(top()); }
 };
@@ -96,6 +99,12 @@ public:
 class RecordingRestore : public RecordingModal<mainwindow::RestoreWindow> {
 public:
     RecordingRestore() : RecordingModal(QStringLiteral("restore")) {}
+    fw::Array<fw::FolderItem>& fileRefArray() override { return files_; }
+    store::PopupRows& restoreDayPopupMenu() override { return days_; }
+
+private:
+    fw::Array<fw::FolderItem> files_;
+    testenv::MemoryPopupRows days_;
 };
 
 struct Recorders {
@@ -111,7 +120,7 @@ struct Recorders {
 
     void install()
     {
-        auto& n = mainwindow::neighbours();
+        auto& n = mainwindow::links();
         n.shell = shell;
         n.about = about;
         n.preferences = preferences;
@@ -129,8 +138,9 @@ protected:
         store::resetState();
         app::resetState();
         transfer::resetState();
-        store::resetWindowControls();
-        mainwindow::resetNeighbours();
+        testenv::resetLinks();
+        // The store reaches the main window the tests drive.
+        store::links().mainWindow = mainwindow::windowForStore();
         rec.install();
         calls().clear();
         testenv::fakeKeyboard()->shiftDown = false;
@@ -145,8 +155,7 @@ protected:
         testenv::destroyAllWindows();
         testenv::drainEvents();
         app::resetMenuInstanceForTesting();
-        store::resetWindowControls();
-        mainwindow::resetNeighbours();
+        testenv::resetLinks();
         store::resetState();
     }
 

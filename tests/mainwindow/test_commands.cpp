@@ -7,7 +7,7 @@
 #include "main_window_fixture.h"
 #include "mainwindow/document_file_types.h"
 #include "store/data_text_writer.h"
-#include "store/restore_service_data_dialog.h"
+#include "store/ui/restore_service_data_dialog.h"
 
 using mainwindow::MainWindow;
 
@@ -202,8 +202,8 @@ TEST_F(BackupTest, RestoreCountsAStampThatIsNotANumberAsZeroAndRefillsAReusedWin
 // The store's own restore window, shown modally with the list filled.
 TEST_F(BackupTest, RestoreFillsAndShowsTheProgramsRestoreWindow)
 {
-    mainwindow::resetNeighbours();
-    mainwindow::neighbours().shell = rec.shell;
+    testenv::resetLinks();
+    mainwindow::links().shell = rec.shell;
     touch(QString("PrefsDOW-Default-%1.txt").arg(fw::Date(2026, 3, 1, 8, 0, 0).totalSeconds(), 0, 'f', 0));
     touch(QString("PrefsDOW-Default-%1.txt").arg(fw::Date(2026, 3, 2, 9, 0, 0).totalSeconds(), 0, 'f', 0));
     QStringList shownRows;

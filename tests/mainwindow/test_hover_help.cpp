@@ -175,10 +175,10 @@ TEST_F(HoverHelpTest, AFailingHelpLineIsReportedAsEleven)
 {
     MainWindow& w = activeWindow();
     // A neighbour whose colour lookup fails.
-    struct FailingShell : mainwindow::ShellServices {
+    struct FailingShell : app::MainWindowShell {
         QColor helpTextColor() const override { throw fw::RuntimeException("no colour"); }
     };
-    mainwindow::neighbours().shell = std::make_shared<FailingShell>();
+    mainwindow::links().shell = std::make_shared<FailingShell>();
     w.helpEnterText("Add a new service.", true);
     EXPECT_EQ(testenv::fakeMessageBox().texts(), QStringList({ "11" }));
 }

@@ -2,7 +2,7 @@
 // their timers and bindings, and the members of a new window.
 #include <QMenuBar>
 
-#include "app/bundle_pictures.h"
+#include "app/ui/bundle_pictures.h"
 #include "framework/ui/input/drop.h"
 #include "main_window_fixture.h"
 #include "server/request_channel.h"
@@ -243,7 +243,7 @@ TEST_F(LayoutTest, StoreSeesTheMainWindowsPositionAndPopups)
     MainWindow& w = window();
     w.CategoryPopupMenu().addRow("All");
     w.CategoryPopupMenu().addRow("Unsorted");
-    store::MainWindowControls& seen = *store::windows().mainWindow;
+    store::MainWindowControls& seen = *store::links().mainWindow;
     seen.setLeft(140);
     seen.setTop(210);
     EXPECT_EQ(w.left(), 140);

@@ -38,8 +38,8 @@ TEST_F(PositionTest, ABurstOfMovesEndsWithTheCompanionsAtTheFinalPosition)
     store::state().StartupComplete = true;
     MainWindow& w = window();
     showPlaced(w);
-    auto& floater = *store::windows().floater;
-    auto& editor = *mainwindow::neighbours().masterPasswordEditor;
+    auto& floater = *store::links().floater;
+    auto& editor = *mainwindow::links().masterPasswordEditor;
 
     for (int i = 0; i < 3; ++i) {
         userMove(w, 200 + 10 * i, 300 + 10 * i);
@@ -66,8 +66,8 @@ TEST_F(PositionTest, TheTimerFiringWhileTheWindowIsHiddenChangesNothing)
     w.setLeft(150);
     w.WindowMoveTimer().setMode(fw::Timer::Single);
     testenv::fakeTime().advance(200);
-    EXPECT_EQ(store::windows().floater->left(), 0);
-    EXPECT_EQ(mainwindow::neighbours().masterPasswordEditor->left(), 0);
+    EXPECT_EQ(store::links().floater->left(), 0);
+    EXPECT_EQ(mainwindow::links().masterPasswordEditor->left(), 0);
     EXPECT_FALSE(store::state().WindowStateChanged);
 }
 
@@ -109,8 +109,8 @@ TEST_F(PositionTest, PositionSurvivesASaveAndARestart)
     MainWindow& again = window();
     EXPECT_EQ(again.left(), 240);
     EXPECT_EQ(again.top(), 330);
-    EXPECT_EQ(store::windows().floater->left(), 240);
-    EXPECT_EQ(store::windows().floater->top(), 330);
+    EXPECT_EQ(store::links().floater->left(), 240);
+    EXPECT_EQ(store::links().floater->top(), 330);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-#include "app/bundle_pictures.h"
+#include "app/ui/bundle_pictures.h"
 #include "framework/exceptions.h"
 #include "framework/files/special_folders.h"
 #include "framework/platform.h"

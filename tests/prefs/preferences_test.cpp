@@ -11,20 +11,21 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "app/app_state.h"
-#include "app/bundle_pictures.h"
+#include "app/ui/app_state.h"
+#include "app/ui/bundle_pictures.h"
 #include "crypto/data_file.h"
-#include "floater/floater_window.h"
+#include "floater/ui/floater_window.h"
 #include "framework/ui/application.h"
 #include "framework/ui/picture.h"
-#include "lock/master_password_dialog.h"
-#include "prefs/preferences_dialog.h"
+#include "lock/ui/master_password_dialog.h"
+#include "prefs/ui/preferences_dialog.h"
+#include "prefs/ui/prefs_links.h"
 #include "servicelist/list_fixture.h"
-#include "store/confirm_delete_dialog.h"
+#include "store/ui/confirm_delete_dialog.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
 #include "store/settings_dictionary.h"
-#include "themes/button_style.h"
+#include "themes/ui/button_style.h"
 #include "transfer/transfer_state.h"
 
 namespace {
@@ -75,7 +76,7 @@ protected:
         app::resetState();
         themes::resetState();
         transfer::resetState();
-        prefs::installStoreControls();
+        store::links().preferences = prefs::windowForStore();
         app::ShellState& shell = app::state();
         shell.HelpTextColor = QColor(0, 0, 0);
         shell.HelpTextAlertColor = QColor(170, 0, 0);
@@ -551,7 +552,7 @@ TEST_F(PrefsTest, BuiltInSkinsAndTheFallBackOfAMissingOne)
 
     // Row 0 chosen again, as the defaults of a new account do: applied again.
     window().setBackdrop(nullptr);
-    store::windows().preferences->selectSkinRow(0);
+    store::links().preferences->selectSkinRow(0);
     EXPECT_EQ(window().backdrop(), app::brushedPlatinumPicture());
 }
 

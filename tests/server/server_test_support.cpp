@@ -10,12 +10,13 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
-#include "server/monitor_dialog.h"
+#include "server/ui/monitor_dialog.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
 #include "store/store_state.h"
-#include "support/fakes_system.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_system.h"
+#include "support/ui/fake_window_links.h"
+#include "support/ui/fakes_ui.h"
 
 namespace servertest {
 
@@ -130,7 +131,10 @@ void ServerTest::SetUp()
     store::resetState();
     neighbours = std::make_shared<RecordingNeighbours>();
     neighbours->dataFolder = fw::FolderItem(dataDir.path());
-    server::setNeighbours(neighbours);
+    server::Links& links = server::links();
+    links.shell = neighbours;
+    links.jobs = neighbours;
+    links.otherWindows = neighbours;
     server::configureQNServerSocket();
     server::state().QNServerSettingsFile = neighbours->dataFolder.child(QStringLiteral("QNServer.txt"));
 }
@@ -139,7 +143,7 @@ void ServerTest::TearDown()
 {
     testenv::destroyAllWindows();
     server::destroyQNServerChannel();
-    server::setNeighbours(nullptr);
+    testenv::resetLinks();
     server::resetState();
     testenv::drainEvents();
 }

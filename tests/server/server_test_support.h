@@ -19,7 +19,8 @@
 #include <ostream>
 #include <optional>
 
-#include "server/neighbours.h"
+#include "app/ui/pending_links.h"
+#include "server/links.h"
 #include "support/fakes_core.h"
 
 // Readable QString values in failure messages.
@@ -60,9 +61,11 @@ private:
     int port_ = 0;
 };
 
-// Records what the client asks of its neighbours and scripts the job
-// engine's queue and the data folder.
-class RecordingNeighbours : public server::Neighbours {
+// Records what the client asks of the shell, the job engine and the other
+// windows, and scripts the job engine's queue and the data folder. One
+// object stands in all three links; the job engine's log prefix and import
+// time-out are the program's own.
+class RecordingNeighbours : public server::ShellLink, public app::PendingServerJobs, public server::OtherWindowsLink {
 public:
     void setCustomQuitImmediately() override { quitRequested = true; }
     fw::FolderItem prefFolder() const override { return dataFolder; }

@@ -10,12 +10,12 @@
 #include "crypto/salted_digest.h"
 #include "server/command_envelope.h"
 #include "server/server_state.h"
-#include "server/settings_dialog.h"
+#include "server/ui/settings_dialog.h"
 #include "server/tagged_text.h"
 #include "server_test_support.h"
 #include "store/store_state.h"
-#include "support/fakes_system.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_system.h"
+#include "support/ui/fakes_ui.h"
 
 namespace servertest {
 namespace {

@@ -15,15 +15,15 @@
 #include "framework/ui/modal.h"
 #include "server/address_checks.h"
 #include "server/command_envelope.h"
-#include "server/monitor_dialog.h"
+#include "server/ui/monitor_dialog.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
-#include "server/settings_dialog.h"
+#include "server/ui/settings_dialog.h"
 #include "server/settings_file.h"
 #include "server_test_support.h"
 #include "store/store_state.h"
-#include "support/fakes_system.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_system.h"
+#include "support/ui/fakes_ui.h"
 
 namespace servertest {
 namespace {

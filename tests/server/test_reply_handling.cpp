@@ -3,14 +3,14 @@
 // error codes, and the job queue entry a request gives back once.
 
 #include "server/command_envelope.h"
-#include "server/monitor_dialog.h"
+#include "server/ui/monitor_dialog.h"
 #include "server/reply_handling.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
-#include "server/settings_dialog.h"
+#include "server/ui/settings_dialog.h"
 #include "server/tagged_text.h"
 #include "server_test_support.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_ui.h"
 
 namespace servertest {
 namespace {

@@ -7,11 +7,11 @@
 #include "framework/exceptions.h"
 #include "framework/files/atomic_replace.h"
 #include "server/server_state.h"
-#include "server/settings_dialog.h"
+#include "server/ui/settings_dialog.h"
 #include "server/settings_file.h"
 #include "server/tagged_text.h"
 #include "server_test_support.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_ui.h"
 
 namespace servertest {
 namespace {

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 
 #include "server/address_checks.h"
-#include "server/settings_dialog.h"
+#include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
 
 namespace servertest {

@@ -7,13 +7,13 @@
 
 #include "framework/net/local_address.h"
 #include "framework/ui/modal.h"
-#include "server/monitor_dialog.h"
+#include "server/ui/monitor_dialog.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
-#include "server/settings_dialog.h"
+#include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
-#include "support/fakes_system.h"
-#include "support/fakes_ui.h"
+#include "support/ui/fakes_system.h"
+#include "support/ui/fakes_ui.h"
 
 namespace servertest {
 namespace {

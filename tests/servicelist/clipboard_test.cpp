@@ -1,15 +1,15 @@
 // Copying a field of the chosen service: what reaches the clipboard (with
 // the password-manager hint), the use it records, and clearing only the
 // program's own text at a lock or quit.
-#include "app/app_state.h"
+#include "app/ui/app_state.h"
 #include "framework/ui/input/clipboard.h"
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
 #include "list_fixture.h"
 #include "lock/lock_state.h"
-#include "lock/master_password_dialog.h"
-#include "mainwindow/timed_paste.h"
-#include "mainwindow/handover.h"
+#include "lock/ui/master_password_dialog.h"
+#include "mainwindow/ui/timed_paste.h"
+#include "mainwindow/ui/handover.h"
 
 using namespace listtest;
 

@@ -5,10 +5,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "app/remove_confirm_dialog.h"
-#include "editor/add_service_dialog.h"
+#include "app/ui/remove_confirm_dialog.h"
+#include "editor/ui/add_service_dialog.h"
+#include "editor/ui/editor_links.h"
 #include "list_fixture.h"
-#include "mainwindow/drop_box.h"
+#include "mainwindow/ui/drop_box.h"
 
 using namespace listtest;
 
@@ -68,7 +69,7 @@ protected:
     void SetUp() override
     {
         ListTest::SetUp();
-        editor::installStoreControls();
+        store::links().serviceEditor = editor::windowForStore();
         setServices({ { .name = "Mail", .category = "Work", .username = "amy", .password = "pw",
                         .web = "mail.example", .notes = "n1\tn2", .sub = "Office/Desk" } });
         showCategory("Work");
@@ -187,7 +188,7 @@ TEST_F(AddServiceTest, AddFromTheFloaterBringsTheMainWindowBack)
     window().doAddButtonAction(QString(), true);
     EXPECT_TRUE(window().isVisible());
     EXPECT_TRUE(store::state().MainWindowExpanded);
-    EXPECT_FALSE(store::windows().floater->isVisible());
+    EXPECT_FALSE(store::links().floater->isVisible());
     EXPECT_EQ(seen.opened, 1);
 }
 
@@ -235,7 +236,7 @@ TEST_F(ListTest, RemoveAsksFirstAndControlShiftPurgesTheDeletionMarks)
         ++asked;
         question = d.MessageText().text();
         placed = d.left() == window().left() + 20 && d.top() == window().top() + 20;
-        held = mainwindow::neighbours().shell->autoLockSuspended() && mainwindow::neighbours().shell->modalDialogOpen();
+        held = mainwindow::links().shell->autoLockSuspended() && mainwindow::links().shell->modalDialogOpen();
         d.NoButton_Action();
     });
 
@@ -283,11 +284,11 @@ TEST_F(ListTest, OrganiserOpensOnBookmarkFromTheButtonAndTheMenu)
 {
     setServices({});
     showCategory("All");
-    mainwindow::OrganiserWindow& organiser = *mainwindow::listNeighbours().organiser;
+    auto& organiser = dynamic_cast<testenv::FakeOrganiserWindow&>(*mainwindow::links().organiser);
     window().OrganizeServiceButton_Action(window().OrganizeServiceButton());
     EXPECT_TRUE(window().FileOrganizeServices_Action());
     EXPECT_EQ(organiser.shownModally, 2);
     EXPECT_EQ(organiser.chosenCategory, "Bookmark");
     EXPECT_TRUE(organiser.focused);
-    EXPECT_TRUE(mainwindow::neighbours().shell->modalDialogOpen());
+    EXPECT_TRUE(mainwindow::links().shell->modalDialogOpen());
 }

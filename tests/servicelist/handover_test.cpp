@@ -4,7 +4,7 @@
 #include <QUrl>
 
 #include "list_fixture.h"
-#include "mainwindow/handover.h"
+#include "mainwindow/ui/handover.h"
 
 using namespace listtest;
 using mainwindow::HandoverPath;

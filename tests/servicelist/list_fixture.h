@@ -11,18 +11,19 @@
 
 #include <vector>
 
-#include "app/menu_bar.h"
+#include "app/ui/menu_bar.h"
 #include "fw_ui/ui_helpers.h"
-#include "mainwindow/frame_neighbours.h"
-#include "mainwindow/list_neighbours.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/ui/links.h"
+#include "mainwindow/ui/main_window.h"
 #include "mainwindow/service_list_state.h"
 #include "store/category_helpers.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
-#include "store/window_controls.h"
-#include "support/fakes_system.h"
-#include "support/fakes_ui.h"
+#include "store/links.h"
+#include "support/ui/fakes_system.h"
+#include "mainwindow/ui/mainwindow_links.h"
+#include "support/ui/fake_window_links.h"
+#include "support/ui/fakes_ui.h"
 
 namespace listtest {
 
@@ -83,9 +84,9 @@ inline void resetListModules(bool destroyWindows)
         testenv::drainEvents();
         app::resetMenuInstanceForTesting();
     }
-    store::resetWindowControls();
-    mainwindow::resetNeighbours();
-    mainwindow::resetListNeighbours();
+    testenv::resetLinks();
+    // The store reaches the main window the tests drive.
+    store::links().mainWindow = mainwindow::windowForStore();
     mainwindow::resetListState();
     store::resetState();
 }
@@ -145,7 +146,7 @@ protected:
     void advance(int ms) { testenv::fakeTime().advance(ms); }
     testenv::FakeClipboard& clipboard() { return *testenv::fakeClipboard(); }
     testenv::FakeKeyStrokeSinkFactory& strokes() { return *testenv::fakeKeyStrokes(); }
-    mainwindow::FloaterWindowLink& floater() { return *mainwindow::listNeighbours().floater; }
+    testenv::FakeFloaterWindowLink& floater() { return dynamic_cast<testenv::FakeFloaterWindowLink&>(*mainwindow::links().floater); }
 };
 
 } // namespace listtest

@@ -1,6 +1,6 @@
 // The sort, sub-category and service-kind pop-ups and the click areas that
 // open them.
-#include "app/bundle_pictures.h"
+#include "app/ui/bundle_pictures.h"
 #include "list_fixture.h"
 #include "mainwindow/service_rows.h"
 

@@ -140,12 +140,12 @@ TEST_F(ListTest, ChoosingAServiceShowsItMirrorsItAndIsRemembered)
     showCategory("All");
     window().copyPopupsToFloater();
     window().show();
-    store::windows().floater->serviceMenu().setListIndex(0);
+    store::links().floater->serviceMenu().setListIndex(0);
 
     chooseService("Beta");
     EXPECT_EQ(window().UsernameText().text(), "b");
     EXPECT_EQ(store::state().LastSelectedService, "Beta");
-    EXPECT_EQ(store::windows().floater->serviceMenu().listIndex(), 1);
+    EXPECT_EQ(store::links().floater->serviceMenu().listIndex(), 1);
     EXPECT_FALSE(window().isClickOnServiceMenu);
 
     // A selection by code, without the click flag, leaves the display.

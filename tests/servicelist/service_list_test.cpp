@@ -2,7 +2,7 @@
 // and in what order, the empty list, the remembered selection, the category
 // change with and without Control, the search field's double click, and a
 // rebuild that fails.
-#include "app/bundle_pictures.h"
+#include "app/ui/bundle_pictures.h"
 #include "framework/text/text.h"
 #include "list_fixture.h"
 #include "mainwindow/service_rows.h"

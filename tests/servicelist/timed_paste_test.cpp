@@ -3,8 +3,8 @@
 // press, a lock, no chosen service, and a desktop where no key stroke can be
 // posted.
 #include "list_fixture.h"
-#include "mainwindow/timed_paste.h"
-#include "mainwindow/handover.h"
+#include "mainwindow/ui/timed_paste.h"
+#include "mainwindow/ui/handover.h"
 
 using namespace listtest;
 using mainwindow::pasteChunks;

@@ -13,8 +13,8 @@
 #include "framework/ui/input/clipboard.h"
 #include "framework/ui/input/keystrokes.h"
 #include "framework/platform.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/timed_paste.h"
+#include "mainwindow/ui/main_window.h"
+#include "mainwindow/ui/timed_paste.h"
 #include "store/store_state.h"
 #include "servicelist/list_fixture.h"
 

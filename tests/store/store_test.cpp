@@ -72,7 +72,7 @@ QString yesNo(bool v)
     return v ? QStringLiteral("on") : QStringLiteral("off");
 }
 
-struct Unlock : UnlockWindowControls {
+struct Unlock : testenv::FakeUnlockWindowControls {
     void setStatusText(const QString& t) override { log("unlock.status " + t); }
     void setProgressValue(int v) override { log("unlock.progress " + QString::number(v)); }
     void setProgressVisible(bool v) override { log("unlock.progressVisible " + yesNo(v)); }
@@ -92,11 +92,11 @@ struct Unlock : UnlockWindowControls {
     bool moved = false;
 };
 
-struct Recovery : RecoveryWindowControls {
+struct Recovery : testenv::FakeRecoveryWindowControls {
     void setStatusText(const QString& t) override { log("recovery.status " + t); }
 };
 
-struct Editor : RecoveryEditorControls {
+struct Editor : testenv::FakeRecoveryEditorControls {
     void setQuestionAnswerList(const TextArray& q, const TextArray& a) override
     {
         QStringList rows;
@@ -108,7 +108,7 @@ struct Editor : RecoveryEditorControls {
     void clearQuestionAndAnswerFields() override { log("editor.clearFields"); }
 };
 
-struct Prefs : PreferencesControls {
+struct Prefs : testenv::FakePreferencesControls {
     void selectGeneratorRadioButton(const QString& t) override { log("prefs.generator " + t); }
     void setPasswordSizeField(const QString& t) override { log("prefs.size " + t); }
     void selectTransferRadioButton(const QString& t) override { log("prefs.transfer " + t); }
@@ -119,7 +119,7 @@ struct Prefs : PreferencesControls {
     void setTransparencySlider(int32_t v) override { log("prefs.transparency " + QString::number(v)); }
 };
 
-struct Sync : OnlineSyncControls {
+struct Sync : testenv::FakeOnlineSyncControls {
     void setUsernameField(const QString& t) override { log("sync.username " + t); }
     void setPasswordField(const QString& t) override { log("sync.password " + t); }
     void setEncryptPasswordField(const QString& t) override { log("sync.pin " + t); }
@@ -127,20 +127,20 @@ struct Sync : OnlineSyncControls {
     void selectSyncTime(const QString& t) override { log("sync.time " + t); }
 };
 
-struct AutoDist : AutoDistributionControls {
+struct AutoDist : testenv::FakeAutoDistributionControls {
     void setEnableAutoDistributionCheckBox(bool v) override { log("autoDist.enable " + yesNo(v)); }
 };
 
-struct QuickStart : QuickStartControls {
+struct QuickStart : testenv::FakeQuickStartControls {
     void setGetNewsOnLaunchCheckBox(bool v) override { log("quickStart.news " + yesNo(v)); }
 };
 
-struct Splash : SplashControls {
+struct Splash : testenv::FakeSplashControls {
     void setStatusText(const QString& t) override { log("splash.status " + t); }
     void setProgressValue(int v) override { log("splash.progress " + QString::number(v)); }
 };
 
-struct Main : MainWindowControls {
+struct Main : testenv::FakeMainWindowControls {
     void rebuildServiceMenu() override { log("main.rebuildServiceMenu"); }
     void changeServiceLabels() override { log("main.changeServiceLabels"); }
     void copyPopupsToFloater() override { log("main.copyPopupsToFloater"); }
@@ -150,7 +150,7 @@ struct Main : MainWindowControls {
 
 RecordingWindows installRecordingWindows()
 {
-    WindowControls& w = windows();
+    Links& w = links();
     RecordingWindows r;
     r.unlock = std::make_shared<Unlock>();
     r.recovery = std::make_shared<Recovery>();
@@ -169,7 +169,7 @@ RecordingWindows installRecordingWindows()
 
 void RecordingWindows::setUnlockVisible(bool v)
 {
-    unlock->setVisibleForTest(v);
+    static_cast<Unlock&>(*unlock).setVisibleForTest(v);
 }
 
 void RecordingWindows::setUnlockMovedByUser(bool v)
@@ -179,12 +179,12 @@ void RecordingWindows::setUnlockMovedByUser(bool v)
 
 void RecordingWindows::setRecoveryVisible(bool v)
 {
-    recovery->setVisibleForTest(v);
+    static_cast<Recovery&>(*recovery).setVisibleForTest(v);
 }
 
 void RecordingWindows::setSplashVisible(bool v)
 {
-    splash->setVisibleForTest(v);
+    static_cast<Splash&>(*splash).setVisibleForTest(v);
 }
 
 QStringList logLines(const QString& prefix)
@@ -199,14 +199,14 @@ QStringList logLines(const QString& prefix)
 void StoreTest::SetUp()
 {
     resetState();
-    resetWindowControls();
+    testenv::installFakeLinks();
     controlLog().clear();
 }
 
 void StoreTest::TearDown()
 {
     resetState();
-    resetWindowControls();
+    testenv::installFakeLinks();
 }
 
 QStringList linesOf(const QString& text)

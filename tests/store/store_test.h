@@ -9,7 +9,8 @@
 #include <memory>
 
 #include "store/store_state.h"
-#include "store/window_controls.h"
+#include "store/links.h"
+#include "support/fake_links.h"
 
 namespace storetest {
 
@@ -38,7 +39,7 @@ std::ostream& operator<<(std::ostream& os, const Service& s);
 QStringList& controlLog();
 
 // Window stand-ins that keep positions and pop-up rows in memory (as the
-// defaults do) and write every other call into controlLog().
+// fakes do) and write every other call into controlLog().
 struct RecordingWindows {
     std::shared_ptr<store::UnlockWindowControls> unlock;
     std::shared_ptr<store::RecoveryWindowControls> recovery;

@@ -11,7 +11,7 @@ namespace {
 
 class AccountDefaults : public StoreTest {};
 
-struct Shell : ShellServices {
+struct Shell : testenv::FakeStoreShell {
     QString osVersionText() const override { return os; }
     bool hasCustomButtonSet(const QString& name) const override { return name == "Origami" && origami; }
     QString os = "Linux";
@@ -77,8 +77,8 @@ TEST_F(AccountDefaults, FreshAccountState)
     EXPECT_EQ(s.AddWindowTop, 200);
     EXPECT_EQ(s.MasterWindowLeft, 180);
     EXPECT_EQ(s.MasterWindowTop, 240);
-    EXPECT_EQ(windows().floater->left(), 100);
-    EXPECT_EQ(windows().floater->top(), 160);
+    EXPECT_EQ(links().floater->left(), 100);
+    EXPECT_EQ(links().floater->top(), 160);
     EXPECT_EQ(w.unlock->left(), 180);
 
     EXPECT_EQ(controlLog().filter(QRegularExpression("^(prefs|quickStart|sync|editor|main)\\.")),
@@ -89,7 +89,7 @@ TEST_F(AccountDefaults, FreshAccountState)
                            "quickStart.news on", "sync.username ", "sync.password ", "sync.everyDay off",
                            "sync.time ", "sync.pin "}));
     // The category pop-ups were rebuilt and show "All".
-    EXPECT_EQ(windows().mainWindow->categoryPopupMenu().text(), "All");
+    EXPECT_EQ(links().mainWindow->categoryPopupMenu().text(), "All");
 }
 
 TEST_F(AccountDefaults, VisibleUnlockWindowStaysWhereItIs)
@@ -108,7 +108,7 @@ TEST_F(AccountDefaults, VisibleUnlockWindowStaysWhereItIs)
 TEST_F(AccountDefaults, SkinAndButtonStyleFollowTheSystem)
 {
     auto shell = std::make_shared<Shell>();
-    windows().shell = shell;
+    links().shell = shell;
     struct Row {
         const char* os;
         bool origami;

@@ -91,10 +91,10 @@ TEST_F(CategoryHelpers, RebuildFillsThreeWindowsAndRestoresTheChoice)
     initReservedCategoryNames();
     addCategoryIfNew("Work", false);
     addCategoryIfNew("Home", false);
-    WindowControls& w = windows();
+    Links& w = links();
     int mainHandlerRuns = 0;
     // The main window's handler acts only while it is armed, and disarms.
-    w.mainWindow->category_.onChange = [&] {
+    testenv::fakeStoreMainWindow()->category_.onChange = [&] {
         if (w.mainWindow->isClickOnCategoryPopupMenu()) {
             w.mainWindow->setClickOnCategoryPopupMenu(false);
             ++mainHandlerRuns;
@@ -130,16 +130,16 @@ TEST_F(CategoryHelpers, SelectionArmsOnlyTheVisibleWindow)
 {
     initReservedCategoryNames();
     rebuildCategoryMenus();
-    WindowControls& w = windows();
+    Links& w = links();
     w.mainWindow->setClickOnCategoryPopupMenu(false);
-    w.floater->setVisibleForTest(true);
+    testenv::fakeStoreFloater()->setVisibleForTest(true);
     selectCategoryInPopups("Textclip");
     EXPECT_TRUE(w.floater->isClickOnCategoryPopupMenu());
     EXPECT_FALSE(w.mainWindow->isClickOnCategoryPopupMenu());
     EXPECT_EQ(w.floater->categoryPopupMenu().text(), "Textclip");
     EXPECT_EQ(w.mainWindow->categoryPopupMenu().text(), "All"); // left as it was
 
-    w.mainWindow->setVisibleForTest(true);
+    testenv::fakeStoreMainWindow()->setVisibleForTest(true);
     selectCategoryInPopups("DAVoruziredive");
     EXPECT_TRUE(w.mainWindow->isClickOnCategoryPopupMenu());
     EXPECT_EQ(w.mainWindow->categoryPopupMenu().text(), "DAVoruziredive");
@@ -150,7 +150,7 @@ TEST_F(CategoryHelpers, SelectedServiceIsTheLiveOneShown)
     addService({.name = "Tom & Jerry", .category = "Deleted", .updateTime = "-3800000000"});
     addService({.name = "Mail", .category = "Work"});
     addService({.name = "Tom & Jerry", .category = "Work"});
-    WindowControls& w = windows();
+    Links& w = links();
     PopupRows& categoryPopup = w.mainWindow->categoryPopupMenu();
     PopupRows& serviceMenu = w.mainWindow->serviceMenu();
     for (const char* row : {"All", "Work", "Home"})

@@ -256,7 +256,7 @@ TEST_F(DataText, EmptyTableAndSmallWindow)
 
 TEST_F(DataText, WindowPositionsAreTakenOnlyAfterStartUp)
 {
-    WindowControls& w = windows();
+    Links& w = links();
     w.mainWindow->setLeft(300);
     w.serviceEditor->setTop(222);
     w.mainWindow->categoryPopupMenu().addRow("Work");

@@ -8,8 +8,7 @@
 #include "framework/time/clock.h"
 #include "store/data_loader.h"
 #include "store/settings_dictionary.h"
-#include "support/fakes_system.h"
-#include "support/fakes_ui.h"
+#include "support/fakes_core.h"
 
 using namespace store;
 using namespace storetest;
@@ -254,9 +253,9 @@ TEST_F(Loader, WindowPlacementLimits)
         EXPECT_EQ(s.AddWindowTop, r.expectedTop != 80 ? r.expectedTop : 100);
         EXPECT_EQ(s.MasterWindowLeft, main ? r.expectedLeft : 80);
         EXPECT_EQ(s.MasterWindowTop, r.expectedTop != 80 ? r.expectedTop : 100);
-        EXPECT_EQ(windows().mainWindow->left(), s.MainWindowLeft);
-        EXPECT_EQ(windows().floater->left(), s.MainWindowLeft);
-        EXPECT_EQ(windows().floater->top(), s.MainWindowTop);
+        EXPECT_EQ(links().mainWindow->left(), s.MainWindowLeft);
+        EXPECT_EQ(links().floater->left(), s.MainWindowLeft);
+        EXPECT_EQ(links().floater->top(), s.MainWindowTop);
         EXPECT_EQ(windows_.unlock->left(), s.MasterWindowLeft); // hidden: placed at once
     }
 }

@@ -14,7 +14,7 @@
 #include "store/data_text_writer.h"
 #include "store/service_table.h"
 #include "store/settings_dictionary.h"
-#include "support/fakes_ui.h"
+#include "support/fakes_core.h"
 
 using namespace store;
 using namespace storetest;

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "store/unreadable_data_file.h"
-#include "support/fakes_ui.h"
+#include "support/fakes_core.h"
 
 using namespace store;
 using namespace storetest;

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <ctime>
 
 #include "framework/platform.h"
-#include "support/test_environment.h"
+#include "framework/system/process_activity.h"
+#include "support/fake_links.h"
 
 namespace testenv {
 
@@ -147,10 +151,189 @@ std::shared_ptr<SequenceRandom> fakeRandom()
     return r;
 }
 
-void installCoreFakes(bool /*x11*/)
+namespace {
+
+struct PerTestFakes {
+    std::shared_ptr<testenv::FakeTime> time;
+    std::shared_ptr<FakeMessageBox> messageBox;
+    std::shared_ptr<FakeFileChooser> fileChooser;
+    std::shared_ptr<FakePopupChooser> popupChooser;
+    std::shared_ptr<FakeExceptionPolicy> exceptionPolicy;
+};
+
+PerTestFakes& perTest()
 {
-    fw::platform().random = fakeRandom();
-    fw::platform().specialFolders = fakeSpecialFolders();
+    static PerTestFakes f;
+    return f;
+}
+
+class ResetBeforeEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { resetCoreFakes(); }
+};
+
+template <class Fake, class Seam>
+Fake* installedAs(const std::shared_ptr<Seam>& seam)
+{
+    return dynamic_cast<Fake*>(seam.get());
+}
+
+bool holds(const std::vector<fw::MenuSpec::Item>& items, const FakePopupChooser::Answer& a,
+           fw::ChosenMenuItem* out)
+{
+    for (const auto& item : items) {
+        if (!item.children.empty()) {
+            if (holds(item.children, a, out))
+                return true;
+            continue;
+        }
+        if (item.text == QLatin1String("-"))
+            continue;
+        const bool match = a.tag.isEmpty() ? item.text == a.text : item.tag == a.tag;
+        if (match) {
+            *out = fw::ChosenMenuItem{item.text, item.tag};
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int FakeMessageBox::show(const fw::MessageBoxRequest& request)
+{
+    shown.push_back(request);
+    if (request.buttons.size() <= 1)
+        return 0;
+    if (answers.empty()) {
+        ADD_FAILURE() << "A message box with choices came and no answer was scripted: "
+                      << request.text.toStdString();
+        return 0;
+    }
+    const int button = answers.front();
+    answers.pop_front();
+    return button;
+}
+
+QStringList FakeMessageBox::texts() const
+{
+    QStringList list;
+    for (const auto& r : shown)
+        list.append(r.text);
+    return list;
+}
+
+std::optional<QString> FakeFileChooser::choose(const fw::FileChooserRequest& request)
+{
+    requests.push_back(request);
+    if (answers.empty()) {
+        ADD_FAILURE() << "A file dialog came and no answer was scripted: " << request.title.toStdString();
+        return std::nullopt;
+    }
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::optional<fw::ChosenMenuItem> FakePopupChooser::choose(const fw::MenuSpec& menu, QPoint globalPos)
+{
+    menus.push_back(menu);
+    positions.push_back(globalPos);
+    if (answers.empty()) {
+        ADD_FAILURE() << "A contextual menu came and no choice was scripted";
+        return std::nullopt;
+    }
+    auto answer = answers.front();
+    answers.pop_front();
+    if (!answer)
+        return std::nullopt;
+    fw::ChosenMenuItem chosen;
+    if (!holds(menu.items, *answer, &chosen)) {
+        ADD_FAILURE() << "The scripted menu item is not in the menu: "
+                      << (answer->tag.isEmpty() ? answer->text : answer->tag).toStdString();
+        return std::nullopt;
+    }
+    return chosen;
+}
+
+void FakeExceptionPolicy::unhandled(const QString& handler, const QString& typeName, const QString& what)
+{
+    records.push_back(Record{handler, typeName, what});
+    if (!allowed)
+        ADD_FAILURE() << fw::unhandledExceptionText(handler, typeName).toStdString() << " ("
+                      << what.toStdString() << ")";
+}
+
+void drainEvents(int maxRounds)
+{
+    for (int i = 0; i < maxRounds; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+QString FakeSystemInfo::environmentValue(const QString& name) const
+{
+    for (const auto& [key, value] : environment) {
+        if (key == name)
+            return value;
+    }
+    return {};
+}
+
+bool waitUntil(const std::function<bool()>& pred, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!pred()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+FakeSystemInfo* fakeSystemInfo() { return installedAs<FakeSystemInfo>(fw::platform().systemInfo); }
+FakeScreenInfo* fakeScreen() { return installedAs<FakeScreenInfo>(fw::platform().screenInfo); }
+
+testenv::FakeTime& fakeTime() { return *perTest().time; }
+FakeMessageBox& fakeMessageBox() { return *perTest().messageBox; }
+FakeFileChooser& fakeFileChooser() { return *perTest().fileChooser; }
+FakePopupChooser& fakePopupChooser() { return *perTest().popupChooser; }
+FakeExceptionPolicy& fakeExceptionPolicy() { return *perTest().exceptionPolicy; }
+
+void resetCoreFakes()
+{
+    PerTestFakes& f = perTest();
+    f.time = std::make_shared<testenv::FakeTime>();
+    f.messageBox = std::make_shared<FakeMessageBox>();
+    f.fileChooser = std::make_shared<FakeFileChooser>();
+    f.popupChooser = std::make_shared<FakePopupChooser>();
+    f.exceptionPolicy = std::make_shared<FakeExceptionPolicy>();
+
+    fw::Platform& p = fw::platform();
+    p.clock = f.time;
+    p.timers = f.time;
+    p.messageBox = f.messageBox;
+    p.fileChooser = f.fileChooser;
+    p.popupChooser = f.popupChooser;
+    p.exceptionPolicy = f.exceptionPolicy;
+    installFakeLinks();
+}
+
+void installCoreFakes()
+{
+    fw::Platform& p = fw::platform();
+    p.random = fakeRandom();
+    p.specialFolders = fakeSpecialFolders();
+    p.systemInfo = std::make_shared<FakeSystemInfo>();
+    p.screenInfo = std::make_shared<FakeScreenInfo>();
+    fw::setObjCRuntime(nullptr);
+    resetCoreFakes();
+    static bool listening = false;
+    if (!listening) {
+        listening = true;
+        ::testing::UnitTest::GetInstance()->listeners().Append(new ResetBeforeEachTest);
+    }
 }
 
 } // namespace testenv

@@ -10,7 +10,6 @@
 
 namespace fw {
 
-class Picture;
 class TextInputStream;
 class TextOutputStream;
 class BinaryStream;
@@ -89,9 +88,6 @@ public:
     // Creates or truncates the file. The type names a document kind for the
     // dialogs only: no extension is added.
     std::unique_ptr<BinaryStream> createBinaryFile(const QString& type = QString()) const;
-    // The picture in the file, or null when the content is not a readable
-    // picture (files/picture.h).
-    std::shared_ptr<Picture> openAsPicture() const;
 
 private:
     QString path_;

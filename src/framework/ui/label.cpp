@@ -1,6 +1,6 @@
 #include "framework/ui/label.h"
 
-#include "framework/ui/display_text.h"
+#include "framework/text/display_text.h"
 
 namespace fw {
 

@@ -54,9 +54,9 @@ std::shared_ptr<Picture> Picture::fromData(const QByteArray& bytes)
     return readFrom(reader);
 }
 
-std::shared_ptr<Picture> FolderItem::openAsPicture() const
+std::shared_ptr<Picture> openAsPicture(const FolderItem& file)
 {
-    return Picture::open(*this);
+    return Picture::open(file);
 }
 
 void Picture::setTransparent(int value)

@@ -53,4 +53,8 @@ private:
     mutable bool pixmapValid_ = false;
 };
 
+// The picture in the file, or null when the content is not a readable
+// picture (Picture::open).
+std::shared_ptr<Picture> openAsPicture(const FolderItem& file);
+
 } // namespace fw

@@ -5,7 +5,7 @@
 #include <QWheelEvent>
 
 #include "framework/exceptions.h"
-#include "framework/ui/display_text.h"
+#include "framework/text/display_text.h"
 
 namespace fw {
 

@@ -9,13 +9,13 @@
 #include "framework/platform.h"
 #include "framework/system/message_box.h"
 #include "framework/system/screen_info.h"
-#include "framework/ui/display_text.h"
-#include "framework/ui/file_chooser.h"
+#include "framework/text/display_text.h"
+#include "framework/system/file_chooser.h"
 #include "framework/ui/input/clipboard.h"
 #include "framework/ui/input/drag.h"
 #include "framework/ui/input/keyboard.h"
 #include "framework/ui/input/keystrokes.h"
-#include "framework/ui/popup_chooser.h"
+#include "framework/system/popup_chooser.h"
 #include "framework/ui/url_opener.h"
 
 namespace fw {
@@ -124,20 +124,6 @@ std::shared_ptr<FileChooser> makeQtFileChooser()
 std::shared_ptr<PopupChooser> makeQtPopupChooser()
 {
     return std::make_shared<QtPopupChooser>();
-}
-
-std::optional<QString> chooseFile(const FileChooserRequest& request)
-{
-    if (auto chooser = platform().fileChooser)
-        return chooser->choose(request);
-    return std::nullopt;
-}
-
-std::optional<ChosenMenuItem> choosePopup(const MenuSpec& menu, QPoint globalPos)
-{
-    if (auto chooser = platform().popupChooser)
-        return chooser->choose(menu, globalPos);
-    return std::nullopt;
 }
 
 void installProductionUiSeams(Platform& p)

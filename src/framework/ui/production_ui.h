@@ -5,7 +5,9 @@
 namespace fw {
 
 struct Platform;
+class FileChooser;
 class MessageBoxSink;
+class PopupChooser;
 class ScreenInfo;
 
 // The production seams of a program with windows: the core seams
@@ -18,6 +20,10 @@ void installProductionUiSeams(Platform& p);
 
 // Over QMessageBox, with the stored text shown through fw::toDisplay.
 std::shared_ptr<MessageBoxSink> makeQtMessageBox();
+// Over QFileDialog.
+std::shared_ptr<FileChooser> makeQtFileChooser();
+// Over QMenu::exec, with "&" escaped.
+std::shared_ptr<PopupChooser> makeQtPopupChooser();
 // Over QScreen of the first screen (the primary one when Qt lists none).
 std::shared_ptr<ScreenInfo> makeProductionScreenInfo();
 

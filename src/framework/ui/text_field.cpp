@@ -6,7 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "framework/ui/display_text.h"
+#include "framework/text/display_text.h"
 
 namespace fw {
 

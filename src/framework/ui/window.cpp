@@ -16,7 +16,7 @@
 #include "framework/ui/picture.h"
 #include "framework/loop/dispatch.h"
 #include "framework/ui/menu/menu_model.h"
-#include "framework/ui/display_text.h"
+#include "framework/text/display_text.h"
 
 namespace fw {
 

@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 
 #include "framework/ui/application.h"
-#include "framework/ui/display_text.h"
+#include "framework/text/display_text.h"
 #include "framework/ui/window.h"
 
 namespace fw {

@@ -1,0 +1,92 @@
+#include "app/ui/wiring.h"
+
+#include "app/ui/pending_links.h"
+#include "app/ui/shell_links.h"
+#include "editor/ui/editor_links.h"
+#include "floater/ui/floater_links.h"
+#include "info/ui/info_links.h"
+#include "lock/ui/links.h"
+#include "lock/ui/lock_links.h"
+#include "mainwindow/ui/links.h"
+#include "mainwindow/ui/mainwindow_links.h"
+#include "prefs/ui/prefs_links.h"
+#include "server/links.h"
+#include "server/ui/server_links.h"
+#include "store/links.h"
+#include "store/ui/store_links.h"
+#include "transfer/links.h"
+
+namespace app {
+
+namespace {
+
+void wireStore()
+{
+    store::Links& l = store::links();
+    l.mainWindow = mainwindow::windowForStore();
+    l.floater = floater::windowForStore();
+    l.serviceEditor = editor::windowForStore();
+    l.unlockWindow = lock::unlockWindowForStore();
+    l.recoveryWindow = lock::recoveryWindowForStore();
+    l.recoveryEditor = lock::recoveryEditorForStore();
+    l.preferences = prefs::windowForStore();
+    l.onlineSync = onlineSyncForStore();
+    l.autoDistribution = autoDistributionForStore();
+    l.quickStart = quickStartForStore();
+    l.splash = store::splashForStore();
+    l.shell = shellForStore();
+}
+
+void wireServer()
+{
+    server::Links& l = server::links();
+    l.shell = shellForServer();
+    l.jobs = jobsForServer();
+    l.otherWindows = otherWindowsForServer();
+    l.settingsWindow = server::settingsWindowForServer();
+    l.trafficMonitor = server::trafficMonitorForServer();
+}
+
+void wireTransfer()
+{
+    transfer::links().shell = shellForTransfer();
+}
+
+void wireLock()
+{
+    lock::Links& l = lock::links();
+    l.shell = shellForLock();
+    l.jobs = jobsForLock();
+    l.server = server::serverForLock();
+    l.news = info::newsForLock();
+    l.floater = floater::windowForLock();
+    l.preferences = prefs::windowForLock();
+}
+
+void wireMainWindow()
+{
+    mainwindow::Links& l = mainwindow::links();
+    l.shell = shellForMainWindow();
+    l.about = aboutForMainWindow();
+    l.preferences = prefs::windowForMainWindow();
+    l.importExport = importExportForMainWindow();
+    l.monitor = monitorForMainWindow();
+    l.quickStart = info::quickStartForMainWindow();
+    l.masterPasswordEditor = lock::editorForMainWindow();
+    l.restore = store::restoreForMainWindow();
+    l.floater = floater::windowForMainWindow();
+    l.organiser = organiserForMainWindow();
+}
+
+} // namespace
+
+void wireProgram()
+{
+    wireStore();
+    wireServer();
+    wireTransfer();
+    wireLock();
+    wireMainWindow();
+}
+
+} // namespace app

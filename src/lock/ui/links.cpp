@@ -1,0 +1,11 @@
+#include "lock/ui/links.h"
+
+namespace lock {
+
+Links& links()
+{
+    static Links l;
+    return l;
+}
+
+} // namespace lock

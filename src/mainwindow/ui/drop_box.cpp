@@ -1,0 +1,216 @@
+// Adding, editing and removing services from the main window: the Add
+// button, the drop box and its paste item, the Edit and Remove buttons, and
+// the organiser's button and menu item.
+#include "mainwindow/ui/drop_box.h"
+
+#include <QPoint>
+
+#include "app/ui/remove_confirm_dialog.h"
+#include "app/ui/utilities.h"
+#include "editor/ui/add_service_dialog.h"
+#include "framework/ui/input/clipboard.h"
+#include "framework/ui/input/keyboard.h"
+#include "framework/net/sync_get.h"
+#include "framework/platform.h"
+#include "framework/text/text.h"
+#include "framework/system/message_box.h"
+#include "framework/ui/modal.h"
+#include "framework/system/popup_chooser.h"
+#include "mainwindow/ui/links.h"
+#include "mainwindow/ui/main_window.h"
+#include "mainwindow/service_list_state.h"
+#include "store/category_helpers.h"
+#include "store/data_text_writer.h"
+#include "store/error_reporter.h"
+#include "store/service_table.h"
+#include "store/store_state.h"
+#include "store/links.h"
+
+namespace mainwindow {
+
+namespace t = fw::text;
+
+namespace {
+
+const QString kPasteItem = QStringLiteral("Paste URL or Textclip");
+
+// What every modal window opened from here holds off: the idle lock and the
+// job scheduler.
+void holdIdleLockAndJobs()
+{
+    ShellServices& shell = *links().shell;
+    shell.setAutoLockSuspended(true);
+    shell.setModalDialogOpen(true);
+}
+
+QString nothingChosenMessage(const QString& headline)
+{
+    const QString& br = store::state().MessageLineEnd;
+    return headline + br + br + QStringLiteral("A valid service name has not been selected.");
+}
+
+// A drop or a paste on the main window's drop box.
+void addFromDropBox(const QString& text)
+{
+    links().shell->resetAutoLockTimer();
+    app::bringQNProcessToFront();
+    ServiceListState& ls = listState();
+    ls.EditorFromDropBox = true;
+    ls.DropBoxOnFloater = false;
+    mainWindowInstance().doAddButtonAction(text, false);
+}
+
+// Removes every deletion mark from the eleven arrays at once, keeping them
+// parallel.
+void purgeDeletedServices()
+{
+    store::StoreState& s = store::state();
+    for (long i = s.ServiceNameArray.ubound(); i >= 0; --i) {
+        if (!t::eq(s.ServiceCategoryArray.at(i), QStringView(store::kCategoryDeleted)))
+            continue;
+        for (store::TextArray* a : { &s.ServiceNameArray, &s.ServiceTypeArray, &s.ServiceUsernameArray,
+                                     &s.ServicePasswordArray, &s.ServiceNotesArray, &s.ServiceCategoryArray,
+                                     &s.ServiceSubCategoryArray, &s.ServiceWebAddressArray,
+                                     &s.ServiceUpdateTimeArray, &s.ServiceLastUseTimeArray })
+            a->remove(i);
+        s.ServiceUseCountArray.remove(i);
+    }
+}
+
+void openOrganiser()
+{
+    holdIdleLockAndJobs();
+    OrganiserWindow& organiser = *links().organiser;
+    organiser.rebuildCategoryListbox(QString::fromUtf16(store::kCategoryBookmark));
+    organiser.focusCategoryListbox();
+    organiser.showModal();
+}
+
+} // namespace
+
+QString pageTitleOf(const QByteArray& page)
+{
+    const QString text = QString::fromUtf8(page);
+    const long open = t::inStr(text, u"<title>");
+    const long close = t::inStr(text, u"</title>");
+    // A closing tag ahead of the opening one gives no title, not the rest
+    // of the page.
+    if (open == 0 || close == 0 || close < open + 7)
+        return {};
+    return store::cleanServiceName(t::trim(t::mid(text, open + 7, close - open - 7)));
+}
+
+QString fetchDroppedPageTitle(const QString& text, int timeoutMs)
+{
+    const long separator = t::inStr(text, u"://");
+    if (separator == 0)
+        return {};
+    const QString address = t::mid(text, separator + 3);
+    const QString scheme = t::startsWith(text, u"https") ? QStringLiteral("https://") : QStringLiteral("http://");
+    return pageTitleOf(fw::syncGet(scheme + address, timeoutMs));
+}
+
+void MainWindow::doAddButtonAction(const QString& text, bool fromFloater)
+{
+    QString pageTitle;
+    if (t::startsWith(text, u"http")) {
+        FloaterWindowLink& floater = *links().floater;
+        const bool onFloater = store::links().floater->isVisible();
+        if (onFloater)
+            floater.setDropProgressVisible(true);
+        else
+            DropURLProgressWheel().setVisible(true);
+        pageTitle = fetchDroppedPageTitle(text);
+        floater.setDropProgressVisible(false);
+        DropURLProgressWheel().setVisible(false);
+    }
+    if (fromFloater) {
+        show();
+        store::state().MainWindowExpanded = true;
+        links().floater->hide();
+    }
+    AddButton().setButtonUpPict(-1, -1);
+    // The editor empties and fills itself, unless it is showing already.
+    editor::addServiceDialogInstance().performAddOpening(text, pageTitle);
+}
+
+void MainWindow::AddButton_Action(CanvasButtonClass&)
+{
+    doAddButtonAction(QString(), false);
+}
+
+void MainWindow::DropCanvas_DropObject(fw::Canvas&, const QString& text, int32_t)
+{
+    addFromDropBox(text);
+}
+
+void runDropBoxPasteMenu(const fw::Window& window, const QWidget& box, int x, int y,
+                         const std::function<void(const QString&)>& add)
+{
+    fw::MenuSpec menu;
+    menu.add(kPasteItem);
+    const QPoint at(window.left() + box.x() + x - 8, window.top() + box.y() + y - 8);
+    const std::optional<fw::ChosenMenuItem> chosen = fw::choosePopup(menu, at);
+    if (!chosen || !t::eq(chosen->text, kPasteItem))
+        return;
+    const fw::Clipboard& clipboard = *fw::platform().clipboard;
+    if (!clipboard.hasText())
+        return;
+    const QString pasted = clipboard.text();
+    if (!pasted.isEmpty())
+        add(pasted);
+}
+
+bool MainWindow::DropCanvas_MouseDown(fw::Canvas& box, int32_t x, int32_t y)
+{
+    runDropBoxPasteMenu(*this, box, x, y, addFromDropBox);
+    return true;
+}
+
+void MainWindow::EditButton_Action(CanvasButtonClass&)
+{
+    EditButton().setButtonUpPict(-1, -1);
+    editor::addServiceDialogInstance().performEditOpening();
+}
+
+void MainWindow::RemoveButton_Action(CanvasButtonClass&)
+{
+    if (editor::addServiceDialogInstance().isVisible())
+        return;
+
+    const auto& keyboard = fw::platform().keyboard;
+    if (keyboard && keyboard->control() && keyboard->shift()) {
+        // Deletion marks go for good; nothing is listed differently, since
+        // they never were.
+        purgeDeletedServices();
+        store::saveDataFile();
+        fw::beep();
+        return;
+    }
+
+    if (store::findSelectedServiceIndex() < 0) {
+        store::reportError(nothingChosenMessage(QStringLiteral("Nothing to remove.")));
+        return;
+    }
+    app::RemoveConfirmDialog& confirm = app::removeConfirmDialogInstance();
+    confirm.MessageText().setText(QStringLiteral("Permanently remove the service named: ") + ServiceMenu().text()
+                                  + QStringLiteral("?"));
+    confirm.setLeft(left() + 20);
+    confirm.setTop(top() + 20);
+    confirm.show();
+    holdIdleLockAndJobs();
+    fw::showModal(confirm);
+}
+
+void MainWindow::OrganizeServiceButton_Action(CanvasButtonClass&)
+{
+    openOrganiser();
+}
+
+bool MainWindow::FileOrganizeServices_Action()
+{
+    openOrganiser();
+    return true;
+}
+
+} // namespace mainwindow

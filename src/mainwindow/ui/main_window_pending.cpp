@@ -1,0 +1,47 @@
+// Main window methods whose bodies come with the features that own them.
+// Each stands in until its owner builds it in the folder named beside it
+// and takes it out of this file.
+#include "mainwindow/ui/main_window.h"
+
+namespace mainwindow {
+
+// --- Service list and actions (src/mainwindow/, service list) ---
+void MainWindow::setMainWindowHeight() {}                                       // src/mainwindow/ (service list)
+
+// --- Online synchronisation: tick, job socket, Sync menu (src/sync/) ---
+void MainWindow::QuarterMinuteTimer_Action(fw::Timer&) {}                       // src/sync/
+void MainWindow::ImportHTTPSocket_HeadersReceived(fw::HttpSocket&, const fw::HttpHeaders&, int32_t) {} // src/sync/
+void MainWindow::ImportHTTPSocket_Error(fw::HttpSocket&, int32_t) {}            // src/sync/
+void MainWindow::ImportHTTPSocket_Connected(fw::HttpSocket&) {}                 // src/sync/
+void MainWindow::ImportHTTPSocket_PageReceived(fw::HttpSocket&, const QString&, int32_t, const fw::HttpHeaders&,
+                                               const QByteArray&) {}            // src/sync/
+void MainWindow::ImportTimeoutTimer_Action(fw::Timer&) {}                       // src/sync/
+void MainWindow::ImportExportIconTimer_Action(fw::Timer&) {}                    // src/sync/
+bool MainWindow::SyncOnlineSync_Action() { return false; }                     // src/sync/
+bool MainWindow::SyncOpenDistributionLog_Action() { return false; }            // src/sync/
+bool MainWindow::SyncSynchronizeNow_Action() { return false; }                 // src/sync/
+bool MainWindow::SyncAutoDistribution_Action() { return false; }               // src/sync/
+bool MainWindow::SyncShowMonitorItem_Action() { return true; }                 // src/sync/
+
+// --- Portable-edition synchronisation (src/sync/, portable edition) ---
+void MainWindow::syncMasterAndPortableServices() {}                             // src/sync/ (portable)
+void MainWindow::setPortablePrefValue(const QString&, const QString&) {}        // src/sync/ (portable)
+void MainWindow::appendPortablePrefValue(const QString&, const QString&) {}     // src/sync/ (portable)
+void MainWindow::appendMasterPrefValue(const QString&, const QString&) {}       // src/sync/ (portable)
+void MainWindow::setMasterPrefValue(const QString&, const QString&) {}          // src/sync/ (portable)
+void MainWindow::copyPortableToMasterPrefs() {}                                 // src/sync/ (portable)
+void MainWindow::replacePortableWithMasterServiceInfo() {}                      // src/sync/ (portable)
+void MainWindow::showNewAndUpdatedServices(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {} // src/sync/ (portable)
+
+// --- Import/export jobs (src/transfer/) ---
+QString MainWindow::autoImportFolderItem(const fw::FolderItem&, const QString&, const QString&) { return {}; } // src/transfer/
+void MainWindow::quarterMinuteTimerAction() {}                                  // src/transfer/
+int32_t MainWindow::autoImportErrorCode(const QString&) { return 0; }           // src/transfer/
+
+// --- Central-server client (src/server/) ---
+bool MainWindow::HelpNews_Action() { return false; }                           // src/server/
+bool MainWindow::QNServerSettingsItem_Action() { return true; }                // src/server/
+bool MainWindow::QNServerSyncNowItem_Action() { return true; }                 // src/server/
+bool MainWindow::QNServerShowMonitor_Action() { return true; }                 // src/server/
+
+} // namespace mainwindow

@@ -1,0 +1,11 @@
+#include "server/links.h"
+
+namespace server {
+
+Links& links()
+{
+    static Links l;
+    return l;
+}
+
+} // namespace server

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "framework/files/folder_item.h"
+
+// What the central-server client needs of other parts of the program: the
+// application shell, the job engine and its queue, the status lines and news
+// window of other parts, the connection settings window and the traffic
+// monitor. It reaches them only through the interfaces below; the program's
+// start-up wiring (app::wireProgram) installs the program's own
+// implementations in links(), and tests install fakes.
+namespace server {
+
+struct ServerState;
+
+// The application shell.
+class ShellLink {
+public:
+    virtual ~ShellLink() = default;
+    // App.isCustomQuitImmediately = true (the settings window's "Quit").
+    virtual void setCustomQuitImmediately() = 0;
+    // MainWindow.PrefFolderFolderItem, the data folder (nil before start-up
+    // sets it).
+    virtual fw::FolderItem prefFolder() const = 0;
+    // DataFolderExisted: the data folder existed at start-up.
+    virtual bool dataFolderExisted() const = 0;
+    // MonitorDialog.WriteMessage(true, text).
+    virtual void writeMonitorMessage(const QString& text) = 0;
+};
+
+// The job engine and its queue.
+class JobsLink {
+public:
+    virtual ~JobsLink() = default;
+    // isQueuedJob: the job the runner started last came from the queue.
+    virtual bool isQueuedJob() const = 0;
+    // CurrentJobName: the name of the job the runner started last.
+    virtual QString currentJobName() const = 0;
+    // The head entry of DistributionJobQueue; none when it is empty.
+    virtual std::optional<QString> jobQueueHead() const = 0;
+    virtual void removeJobQueueHead() = 0;
+    virtual void logAutoImportError(const QString& jobName, const QString& message) = 0;
+    // The prefix of a job's log lines ("QNServerSync - " for the central
+    // server's jobs).
+    virtual QString distributionJobLogPrefix(const QString& jobName) const = 0;
+    // The current time (long form, lower case, no blanks), a blank and the
+    // abbreviated date.
+    virtual QString timeDateStamp() const = 0;
+    // The job engine's ImportTimeoutTimer, which every central-server
+    // command also starts for a single run (120000 ms).
+    virtual void startImportTimeout() = 0;
+    virtual void stopImportTimeout() = 0;
+};
+
+// Status lines of other windows (their StatusText labels) and the news
+// window.
+class OtherWindowsLink {
+public:
+    virtual ~OtherWindowsLink() = default;
+    virtual void setAutoDistributionStatus(const QString& text) = 0;
+    virtual void setOnlineSyncStatus(const QString& text) = 0;
+    // NewsDialog.convertEntNews(text) and
+    // NewsDialog.processNewsFile(newsFile, false, true).
+    virtual QString convertEntNews(const QString& text) = 0;
+    virtual void processNewsFile(const QString& newsFile) = 0;
+};
+
+// The connection settings window ("QN Server Connection"), the live holder
+// of the address and registration fields that the login command sends.
+class SettingsWindowLink {
+public:
+    virtual ~SettingsWindowLink() = default;
+    // What its fields hold now.
+    virtual QString addressField() const = 0;
+    virtual QString userNameField() const = 0;
+    virtual QString departmentField() const = 0;
+    virtual QString emailAddressField() const = 0;
+    // Fills the address and registration fields and the server labels from
+    // the stored settings.
+    virtual void showStoredSettings(const ServerState& s) = 0;
+    // The server's details as the validate reply brought them (the
+    // QNSConnect fields): organisation, address, name and signature.
+    virtual void showServerDetails(const ServerState& s) = 0;
+    virtual void setRegisterEnabled(bool enabled) = 0;
+    // "Status: " and the text.
+    virtual void setStatusLabel(const QString& status) = 0;
+    virtual void setDoneCaption(const QString& caption) = 0;
+    // Starts the one-shot timer that asks for the initial data.
+    virtual void startInitialDataTimer() = 0;
+    // Hides the Connect and Register progress wheels.
+    virtual void hideProgressWheels() = 0;
+};
+
+// The traffic monitor: a line is kept only while the monitor is visible.
+class TrafficMonitorLink {
+public:
+    virtual ~TrafficMonitorLink() = default;
+    virtual void writeTrafficLine(const QString& text) = 0;
+};
+
+struct Links {
+    std::shared_ptr<ShellLink> shell;
+    std::shared_ptr<JobsLink> jobs;
+    std::shared_ptr<OtherWindowsLink> otherWindows;
+    std::shared_ptr<SettingsWindowLink> settingsWindow;
+    std::shared_ptr<TrafficMonitorLink> trafficMonitor;
+};
+
+// The installed links; each member is null until the wiring installs it.
+Links& links();
+
+} // namespace server

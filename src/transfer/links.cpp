@@ -1,0 +1,11 @@
+#include "transfer/links.h"
+
+namespace transfer {
+
+Links& links()
+{
+    static Links l;
+    return l;
+}
+
+} // namespace transfer
