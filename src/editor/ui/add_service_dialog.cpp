@@ -11,6 +11,7 @@
 #include "editor/service_save.h"
 #include "framework/ui/input/keyboard.h"
 #include "framework/platform.h"
+#include "framework/ui/builders.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "framework/time/locale_texts.h"
@@ -92,19 +93,9 @@ private:
     std::function<void()> released_;
 };
 
-// The help line's pair of handlers of a control.
+// Sets a control's place without showing it.
 template <class C>
-void bindHover(AddServiceDialog* w, C* control, const QString& name, void (AddServiceDialog::*enter)(C&),
-               void (AddServiceDialog::*exit)(C&))
-{
-    fw::connectHandler(name + QStringLiteral("_MouseEnter"), control->mouseEnter,
-                       [w, control, enter] { (w->*enter)(*control); });
-    fw::connectHandler(name + QStringLiteral("_MouseExit"), control->mouseExit,
-                       [w, control, exit] { (w->*exit)(*control); });
-}
-
-template <class C>
-C* place(C* control, int left, int top, int width, int height)
+C* placeAt(C* control, int left, int top, int width, int height)
 {
     control->setGeometry(left, top, width, height);
     return control;
@@ -112,7 +103,7 @@ C* place(C* control, int left, int top, int width, int height)
 
 fw::Label* makeLabel(QWidget* parent, const QString& text, int left, int top, int width, int height)
 {
-    auto* label = place(new fw::Label(parent), left, top, width, height);
+    auto* label = placeAt(new fw::Label(parent), left, top, width, height);
     label->setTextSize(kTextSize);
     label->setText(text);
     return label;
@@ -120,7 +111,7 @@ fw::Label* makeLabel(QWidget* parent, const QString& text, int left, int top, in
 
 fw::TextField* makeField(QWidget* parent, int limit, int left, int top, int width, int height)
 {
-    auto* field = place(new fw::TextField(parent), left, top, width, height);
+    auto* field = placeAt(new fw::TextField(parent), left, top, width, height);
     field->setTextSize(kTextSize);
     field->setLimitText(limit);
     return field;
@@ -128,7 +119,7 @@ fw::TextField* makeField(QWidget* parent, int limit, int left, int top, int widt
 
 fw::ComboBox* makeCombo(QWidget* parent, int left, int top, int width, int height)
 {
-    auto* box = place(new fw::ComboBox(parent), left, top, width, height);
+    auto* box = placeAt(new fw::ComboBox(parent), left, top, width, height);
     box->setTextSize(kTextSize);
     return box;
 }
@@ -264,7 +255,7 @@ void AddServiceDialog::CreateControls0()
     PasswordField_->setPassword(true);
     WebAddressField_ = makeField(w, 500, 144, 210, 195, 22);
 
-    NotesField_ = place(new fw::TextArea(w), 358, 73, 240, 207);
+    NotesField_ = placeAt(new fw::TextArea(w), 358, 73, 240, 207);
     NotesField_->setTextSize(kTextSize);
     NotesField_->setLimitText(5000);
     NotesField_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -274,9 +265,9 @@ void AddServiceDialog::CreateControls0()
     NotesTitleText_ = makeLabel(w, QStringLiteral("Notes:"), 358, 49, 240, 20);
     NotesTitleText_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
-    CancelButton_ = place(new fw::PushButton(w, QStringLiteral("Cancel")), 529, 297, 69, 25);
+    CancelButton_ = placeAt(new fw::PushButton(w, QStringLiteral("Cancel")), 529, 297, 69, 25);
     CancelButton_->setTextSize(kTextSize);
-    SaveButton_ = place(new fw::PushButton(w, QStringLiteral("Save")), 358, 297, 69, 25);
+    SaveButton_ = placeAt(new fw::PushButton(w, QStringLiteral("Save")), 358, 297, 69, 25);
     SaveButton_->setTextSize(kTextSize);
 
     HelpText_ = makeLabel(w, QString(), 18, 245, 321, 90);
@@ -286,12 +277,12 @@ void AddServiceDialog::CreateControls0()
     WebAddressTitleText_ = makeLabel(w, QStringLiteral("Web Address:"), 18, 209, 90, 20);
     StaticText3_ = makeLabel(w, QStringLiteral("Category:"), 18, 49, 90, 20);
 
-    UsernameTypeMenu_ = place(new fw::PopupMenu(w), 18, 142, 115, 20);
+    UsernameTypeMenu_ = placeAt(new fw::PopupMenu(w), 18, 142, 115, 20);
     UsernameTypeMenu_->setTextSize(kTextSize);
     UsernameTypeMenu_->addRows({QStringLiteral("Username:"), QStringLiteral("Name:"),
                                 QStringLiteral("Account No:"), QStringLiteral("Access No:")});
     UsernameTypeMenu_->setListIndex(0);
-    PasswordTypeMenu_ = place(new fw::PopupMenu(w), 18, 176, 115, 20);
+    PasswordTypeMenu_ = placeAt(new fw::PopupMenu(w), 18, 176, 115, 20);
     PasswordTypeMenu_->setTextSize(kTextSize);
     PasswordTypeMenu_->addRows({QStringLiteral("Password:"), QStringLiteral("Serial No:"),
                                 QStringLiteral("Runtime Key:"), QStringLiteral("PIN:"),
@@ -304,10 +295,10 @@ void AddServiceDialog::CreateControls0()
     DisplayPasswordTimer_->setPeriod(15000);
     DisplayPasswordTimer_->setMode(fw::Timer::Off);
 
-    DisplayPasswordButton_ = place(new CanvasButtonClass(w), 283, 173, 26, 26);
-    GenerateRandomButton_ = place(new CanvasButtonClass(w), 319, 173, 26, 26);
+    DisplayPasswordButton_ = placeAt(new CanvasButtonClass(w), 283, 173, 26, 26);
+    GenerateRandomButton_ = placeAt(new CanvasButtonClass(w), 319, 173, 26, 26);
 
-    ServiceCategoryPopupMenu_ = place(new fw::PopupMenu(w), 420, 313, 196, 20);
+    ServiceCategoryPopupMenu_ = placeAt(new fw::PopupMenu(w), 420, 313, 196, 20);
     ServiceCategoryPopupMenu_->hide();
 
     CategoryMSBSubComboBox_ = makeCombo(w, 153, 78, 176, 22);
@@ -315,7 +306,7 @@ void AddServiceDialog::CreateControls0()
     CategoryLSBSubComboBox_ = makeCombo(w, 163, 108, 176, 22);
     CategoryLSBSubComboBox_->hide();
 
-    TextclipCheckBox_ = place(new fw::CheckBox(w, QStringLiteral("Textclip")), 356, 48, 100, 20);
+    TextclipCheckBox_ = placeAt(new fw::CheckBox(w, QStringLiteral("Textclip")), 356, 48, 100, 20);
 
     const QList<QWidget*> focusOrder = {ServiceNameField_,   ServiceCategoryComboBox_,
                                         CategoryMSBSubComboBox_, CategoryLSBSubComboBox_,
@@ -329,7 +320,7 @@ void AddServiceDialog::CreateControls0()
 
     // Events.
 #define QUENDREL_HOVER(control, Name) \
-    bindHover(this, control, #Name, &AddServiceDialog::Name##_MouseEnter, &AddServiceDialog::Name##_MouseExit)
+    fw::bindHover(this, control, #Name, &AddServiceDialog::Name##_MouseEnter, &AddServiceDialog::Name##_MouseExit)
     auto* nameField = ServiceNameField_;
     QUENDREL_HOVER(nameField, ServiceNameField);
     fw::connectHandler("ServiceNameField_KeyDown", nameField->keyDown,

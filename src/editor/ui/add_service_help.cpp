@@ -1,5 +1,6 @@
 // The help line and the key filters of the service editor.
 #include "app/ui/app_state.h"
+#include "framework/ui/builders.h"
 #include "editor/ui/add_service_dialog.h"
 #include "editor/password_generator.h"
 #include "framework/text/numbers.h"
@@ -101,9 +102,8 @@ QString AddServiceDialog::helpSentence(const QWidget* c) const
 }
 
 // Each explained control shows its sentence while the mouse is on it.
-#define QUENDREL_EDITOR_HELP(Control, Type)                                                   \
-    void AddServiceDialog::Control##_MouseEnter(Type& c) { helpEnterText(helpSentence(&c), c.isEnabled()); } \
-    void AddServiceDialog::Control##_MouseExit(Type&) { helpExitText(); }
+#define QUENDREL_EDITOR_HELP(Control, Type)                                                             \
+    FW_HOVER_HELP(AddServiceDialog, Control, Type, helpEnterText, helpExitText, helpSentence(&c))
 
 QUENDREL_EDITOR_HELP(ServiceNameField, fw::TextField)
 QUENDREL_EDITOR_HELP(ServiceCategoryComboBox, fw::ComboBox)

@@ -10,6 +10,7 @@
 #include "app/ui/app_state.h"
 #include "app/ui/bundle_pictures.h"
 #include "framework/exceptions.h"
+#include "framework/ui/builders.h"
 #include "framework/ui/input/drop.h"
 #include "framework/ui/application.h"
 #include "framework/loop/dispatch.h"
@@ -25,45 +26,9 @@ constexpr int kHeight = 60;
 constexpr int kTextSize = 12;
 constexpr int kButtonSize = 26;
 
-// Raises the search field's MouseDown for each press (a double click is a
-// second press); true keeps the press from the field.
-class PressFilter : public QObject {
-public:
-    PressFilter(QObject* parent, std::function<bool(int, int)> handler)
-        : QObject(parent), handler_(std::move(handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick)
-            return QObject::eventFilter(watched, e);
-        const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
-        bool taken = false;
-        fw::dispatch(QStringLiteral("SearchEditField_MouseDown"), [&] { taken = handler_(p.x(), p.y()); });
-        return taken;
-    }
-
-private:
-    std::function<bool(int, int)> handler_;
-};
-
-template <class C>
-void place(C* control, int left, int top, int width, int height)
-{
-    control->setGeometry(left, top, width, height);
-    control->show();
-}
-
 } // namespace
 
-// Binds a control's event to the handler named control, underscore, event.
-#define FW_BIND(control, Event, member)                                                                 \
-    fw::connectHandler(QString::fromLatin1(#control "_" #Event), control##_->member,                    \
-                       [this](auto... args) { return control##_##Event(*control##_, args...); })
-
-#define FW_BIND_BUTTON(control)                                                                         \
+#define FLOATER_BIND_BUTTON(control)                                                                         \
     FW_BIND(control, MouseUp, mouseUp);                                                                 \
     FW_BIND(control, MouseDown, mouseDown);                                                             \
     FW_BIND(control, Action, action)
@@ -96,35 +61,12 @@ void FloaterWindow::CreateControls()
     CreateControls0();
 }
 
-CanvasButtonClass* FloaterWindow::makePictureButton(int left, int top)
-{
-    auto* b = new CanvasButtonClass(this);
-    b->setFocusPolicy(Qt::NoFocus);
-    place(b, left, top, kButtonSize, kButtonSize);
-    return b;
-}
-
-fw::Canvas* FloaterWindow::makeCanvas(int left, int top, int width, int height)
-{
-    auto* c = new fw::Canvas(this);
-    c->setFocusPolicy(Qt::NoFocus);
-    place(c, left, top, width, height);
-    return c;
-}
-
-fw::PopupArrow* FloaterWindow::makePopupArrow(int left)
-{
-    auto* a = new fw::PopupArrow(this, 3);
-    place(a, left, 17, 10, 10);
-    return a;
-}
-
 fw::PopupMenu* FloaterWindow::makePopupMenu(const char* name, int left, int width)
 {
     auto* m = new fw::PopupMenu(this);
     m->setObjectName(QString::fromLatin1(name));
     m->setTextSize(kTextSize);
-    place(m, left, 6, width, 20);
+    fw::place(m, left, 6, width, 20);
     return m;
 }
 
@@ -147,7 +89,7 @@ void FloaterWindow::CreateControls0()
     FW_BIND(CategoryPopupMenu, Change, change);
     FW_BIND(CategoryPopupMenu, MouseDown, mouseDown);
 
-    Canvas1_ = makeCanvas(8, 30, 113, 23);
+    Canvas1_ = fw::makeCanvas(this, 8, 30, 113, 23);
     try {
         Canvas1_->setBackdrop(app::brindlecotelgPicture());
     } catch (const fw::RuntimeException&) {
@@ -157,48 +99,48 @@ void FloaterWindow::CreateControls0()
     FW_BIND(Canvas1, MouseExit, mouseExit);
     FW_BIND(Canvas1, MouseEnter, mouseEnter);
 
-    PasswordClipBButton_ = makePictureButton(267, 29);
-    FW_BIND_BUTTON(PasswordClipBButton);
+    PasswordClipBButton_ = fw::makePictureButton<CanvasButtonClass>(this, 267, 29, kButtonSize);
+    FLOATER_BIND_BUTTON(PasswordClipBButton);
     FW_BIND(PasswordClipBButton, MouseEnter, mouseEnter);
-    UsernameClipBButton_ = makePictureButton(238, 29);
-    FW_BIND_BUTTON(UsernameClipBButton);
+    UsernameClipBButton_ = fw::makePictureButton<CanvasButtonClass>(this, 238, 29, kButtonSize);
+    FLOATER_BIND_BUTTON(UsernameClipBButton);
     FW_BIND(UsernameClipBButton, MouseEnter, mouseEnter);
-    WebButton_ = makePictureButton(209, 29);
-    FW_BIND_BUTTON(WebButton);
-    LockButton_ = makePictureButton(320, 29);
-    FW_BIND_BUTTON(LockButton);
-    ExpandButton_ = makePictureButton(349, 29);
-    FW_BIND_BUTTON(ExpandButton);
+    WebButton_ = fw::makePictureButton<CanvasButtonClass>(this, 209, 29, kButtonSize);
+    FLOATER_BIND_BUTTON(WebButton);
+    LockButton_ = fw::makePictureButton<CanvasButtonClass>(this, 320, 29, kButtonSize);
+    FLOATER_BIND_BUTTON(LockButton);
+    ExpandButton_ = fw::makePictureButton<CanvasButtonClass>(this, 349, 29, kButtonSize);
+    FLOATER_BIND_BUTTON(ExpandButton);
 
     WindowMoveTimer_ = makeTimer("WindowMoveTimer", 200);
     fw::connectHandler(QStringLiteral("WindowMoveTimer_Action"), WindowMoveTimer_->actionEvent,
                        [this](fw::Timer& t) { WindowMoveTimer_Action(t); });
 
-    ImportExportCanvas_ = makeCanvas(299, 35, 16, 16);
+    ImportExportCanvas_ = fw::makeCanvas(this, 299, 35, 16, 16);
 
     SearchEditField_ = new fw::TextField(this);
     SearchEditField_->setObjectName(QStringLiteral("SearchEditField"));
     SearchEditField_->setTextSize(kTextSize);
     SearchEditField_->setLimitText(8);
-    place(SearchEditField_, 150, 5, 55, 22);
+    fw::place(SearchEditField_, 150, 5, 55, 22);
     FW_BIND(SearchEditField, TextChange, textChange);
-    SearchEditField_->installEventFilter(new PressFilter(
-        SearchEditField_, [this](int x, int y) { return SearchEditField_MouseDown(*SearchEditField_, x, y); }));
+    fw::raisePresses(SearchEditField_, QStringLiteral("SearchEditField_MouseDown"),
+                     [this](int x, int y) { return SearchEditField_MouseDown(*SearchEditField_, x, y); });
 
-    SubCategoryPopupArrow_ = makePopupArrow(124);
+    SubCategoryPopupArrow_ = fw::makePopupArrow(this, 124, 17);
     FW_BIND(SubCategoryPopupArrow, MouseEnter, mouseEnter);
 
     // Designed outside the window; the Open event moves it onto the
     // user-name button's place.
-    TextclipButton_ = makePictureButton(-40, 31);
-    FW_BIND_BUTTON(TextclipButton);
+    TextclipButton_ = fw::makePictureButton<CanvasButtonClass>(this, -40, 31, kButtonSize);
+    FLOATER_BIND_BUTTON(TextclipButton);
     FW_BIND(TextclipButton, MouseEnter, mouseEnter);
 
-    SortByPopupArrow_ = makePopupArrow(379);
+    SortByPopupArrow_ = fw::makePopupArrow(this, 379, 17);
 
-    SubCategoryPopupCanvas_ = makeCanvas(124, 7, 9, 9);
+    SubCategoryPopupCanvas_ = fw::makeCanvas(this, 124, 7, 9, 9);
     FW_BIND(SubCategoryPopupCanvas, MouseEnter, mouseEnter);
-    SortByPopupCanvas_ = makeCanvas(379, 7, 9, 9);
+    SortByPopupCanvas_ = fw::makeCanvas(this, 379, 7, 9, 9);
 
     SubCatSelectTimer_ = makeTimer("SubCatSelectTimer", 100);
     fw::connectHandler(QStringLiteral("SubCatSelectTimer_Action"), SubCatSelectTimer_->actionEvent,
@@ -208,12 +150,12 @@ void FloaterWindow::CreateControls0()
     DropURLProgressWheel_->setGeometry(192, 35, 16, 16);
     DropURLProgressWheel_->hide();
 
-    ServiceTypePopupArrow_ = makePopupArrow(136);
+    ServiceTypePopupArrow_ = fw::makePopupArrow(this, 136, 17);
     FW_BIND(ServiceTypePopupArrow, MouseEnter, mouseEnter);
-    ServiceTypePopupCanvas_ = makeCanvas(136, 7, 9, 9);
+    ServiceTypePopupCanvas_ = fw::makeCanvas(this, 136, 7, 9, 9);
     FW_BIND(ServiceTypePopupCanvas, MouseEnter, mouseEnter);
 
-    DropCanvas_ = makeCanvas(165, 29, 26, 27);
+    DropCanvas_ = fw::makeCanvas(this, 165, 29, 26, 27);
     FW_BIND(DropCanvas, MouseDown, mouseDown);
 
     QWidget::setTabOrder(ServiceMenu_, CategoryPopupMenu_);

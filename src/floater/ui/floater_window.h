@@ -148,9 +148,6 @@ protected:
     bool onMouseDown(int x, int y) override { return Event_MouseDown(x, y); }
 
 private:
-    CanvasButtonClass* makePictureButton(int left, int top);
-    fw::Canvas* makeCanvas(int left, int top, int width, int height);
-    fw::PopupArrow* makePopupArrow(int left);
     fw::PopupMenu* makePopupMenu(const char* name, int left, int width);
     fw::Timer* makeTimer(const char* name, int periodMs);
     // Whether (x, y) lies in a filter area: the picture's width (the arrow

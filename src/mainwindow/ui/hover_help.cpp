@@ -1,5 +1,6 @@
 // The help line: each control's sentence while the pointer is over it.
 #include "framework/ui/input/keyboard.h"
+#include "framework/ui/builders.h"
 #include "framework/platform.h"
 #include "mainwindow/ui/links.h"
 #include "mainwindow/ui/guard.h"
@@ -81,9 +82,7 @@ void MainWindow::helpExitText()
 }
 
 // MouseEnter shows the control's sentence, MouseExit empties the line.
-#define QW_HOVER(control, Kind, sentence)                                                               \
-    void MainWindow::control##_MouseEnter(Kind& c) { helpEnterText(sentence, c.isEnabled()); }         \
-    void MainWindow::control##_MouseExit(Kind&) { helpExitText(); }
+#define QW_HOVER(control, Kind, sentence) FW_HOVER_HELP(MainWindow, control, Kind, helpEnterText, helpExitText, sentence)
 
 QW_HOVER(NotesField, fw::TextArea, help::kNotes)
 QW_HOVER(ServiceMenu, fw::PopupMenu, help::kServiceMenu)

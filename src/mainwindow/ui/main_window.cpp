@@ -8,6 +8,7 @@
 #include "app/ui/bundle_pictures.h"
 #include "app/ui/menu_bar.h"
 #include "framework/exceptions.h"
+#include "framework/ui/builders.h"
 #include "framework/ui/input/drop.h"
 #include "framework/loop/dispatch.h"
 #include "server/request_channel.h"
@@ -20,70 +21,7 @@ constexpr int kContentWidth = 395;
 constexpr int kContentHeight = 275;
 constexpr int kTextSize = 12;
 
-// Raises a control's KeyDown, which the framework's pop-up menu does not
-// carry: the key text goes to the handler before Qt sees the key, and true
-// refuses it.
-class KeyDownFilter : public QObject {
-public:
-    KeyDownFilter(QObject* parent, QString name, std::function<bool(const QString&)> handler)
-        : QObject(parent), name_(std::move(name)), handler_(std::move(handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, e);
-        const QString key = fw::keyText(static_cast<QKeyEvent*>(e));
-        bool refused = false;
-        fw::dispatch(name_, [&] { refused = handler_(key); });
-        return refused;
-    }
-
-private:
-    QString name_;
-    std::function<bool(const QString&)> handler_;
-};
-
-// Raises MouseDown for each press of a text field (a double click is a
-// second press); true keeps the press from the field.
-class PressFilter : public QObject {
-public:
-    PressFilter(QObject* parent, QString name, std::function<bool(int, int)> handler)
-        : QObject(parent), name_(std::move(name)), handler_(std::move(handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick)
-            return QObject::eventFilter(watched, e);
-        const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
-        bool taken = false;
-        fw::dispatch(name_, [&] { taken = handler_(p.x(), p.y()); });
-        return taken;
-    }
-
-private:
-    QString name_;
-    std::function<bool(int, int)> handler_;
-};
-
-template <class C>
-void place(C* control, int left, int top, int width, int height)
-{
-    control->setGeometry(left, top, width, height);
-    control->show();
-}
-
 } // namespace
-
-// Binds a control's event to the handler named control, underscore, event.
-#define QW_BIND(control, Event, member)                                                                 \
-    fw::connectHandler(QString::fromLatin1(#control "_" #Event), control##_->member,                    \
-                       [this](auto... args) { return control##_##Event(*control##_, args...); })
 
 #define QW_BIND_TIMER(control)                                                                          \
     fw::connectHandler(QString::fromLatin1(#control "_Action"), control##_->actionEvent,                \
@@ -92,11 +30,11 @@ void place(C* control, int left, int top, int width, int height)
 // The five bound events of a picture button; its Open comes with the
 // window's.
 #define QW_BIND_BUTTON(control)                                                                         \
-    QW_BIND(control, MouseEnter, mouseEnter);                                                           \
-    QW_BIND(control, MouseExit, mouseExit);                                                             \
-    QW_BIND(control, MouseUp, mouseUp);                                                                 \
-    QW_BIND(control, MouseDown, mouseDown);                                                             \
-    QW_BIND(control, Action, action)
+    FW_BIND(control, MouseEnter, mouseEnter);                                                           \
+    FW_BIND(control, MouseExit, mouseExit);                                                             \
+    FW_BIND(control, MouseUp, mouseUp);                                                                 \
+    FW_BIND(control, MouseDown, mouseDown);                                                             \
+    FW_BIND(control, Action, action)
 
 #define QW_BIND_SOCKET(control)                                                                         \
     connect(control##_, &fw::HttpSocket::connected, this, [this] {                                      \
@@ -183,29 +121,6 @@ MainWindowSocket* MainWindow::makeSocket(const char* name, bool secure)
     return s;
 }
 
-CanvasButtonClass* MainWindow::makePictureButton(int left, int top, int size)
-{
-    auto* b = new CanvasButtonClass(this);
-    b->setFocusPolicy(Qt::NoFocus);
-    place(b, left, top, size, size);
-    return b;
-}
-
-fw::Canvas* MainWindow::makeCanvas(int left, int top, int width, int height)
-{
-    auto* c = new fw::Canvas(this);
-    c->setFocusPolicy(Qt::NoFocus);
-    place(c, left, top, width, height);
-    return c;
-}
-
-fw::PopupArrow* MainWindow::makePopupArrow(int left)
-{
-    auto* a = new fw::PopupArrow(this, 3);
-    place(a, left, 17, 10, 10);
-    return a;
-}
-
 fw::Label* MainWindow::makeLabel(int left, int top, int width, int height, const QString& text)
 {
     auto* l = new fw::Label(this);
@@ -213,7 +128,7 @@ fw::Label* MainWindow::makeLabel(int left, int top, int width, int height, const
     l->setTextColor(Qt::black);
     l->setText(text);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    place(l, left, top, width, height);
+    fw::place(l, left, top, width, height);
     return l;
 }
 
@@ -227,21 +142,20 @@ void MainWindow::CreateControls0()
     NotesField_->setLimitText(5000);
     NotesField_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     NotesField_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    place(NotesField_, 8, 106, 374, 62);
-    QW_BIND(NotesField, MouseEnter, mouseEnter);
-    QW_BIND(NotesField, MouseExit, mouseExit);
+    fw::place(NotesField_, 8, 106, 374, 62);
+    FW_BIND(NotesField, MouseEnter, mouseEnter);
+    FW_BIND(NotesField, MouseExit, mouseExit);
 
     ServiceMenu_ = new fw::PopupMenu(this);
     ServiceMenu_->setObjectName(QStringLiteral("ServiceMenu"));
     ServiceMenu_->setTextSize(kTextSize);
-    place(ServiceMenu_, 210, 6, 165, 20);
-    QW_BIND(ServiceMenu, MouseExit, mouseExit);
-    QW_BIND(ServiceMenu, MouseEnter, mouseEnter);
-    QW_BIND(ServiceMenu, Change, change);
-    QW_BIND(ServiceMenu, MouseDown, mouseDown);
-    ServiceMenu_->installEventFilter(new KeyDownFilter(
-        ServiceMenu_, QStringLiteral("ServiceMenu_KeyDown"),
-        [this](const QString& key) { return ServiceMenu_KeyDown(*ServiceMenu_, key); }));
+    fw::place(ServiceMenu_, 210, 6, 165, 20);
+    FW_BIND(ServiceMenu, MouseExit, mouseExit);
+    FW_BIND(ServiceMenu, MouseEnter, mouseEnter);
+    FW_BIND(ServiceMenu, Change, change);
+    FW_BIND(ServiceMenu, MouseDown, mouseDown);
+    fw::raiseKeyDowns(ServiceMenu_, QStringLiteral("ServiceMenu_KeyDown"),
+                      [this](const QString& key) { return ServiceMenu_KeyDown(*ServiceMenu_, key); });
 
     UsernameTitleText_ = makeLabel(8, 62, 80, 20, QStringLiteral("Username:"));
     PasswordTitleText_ = makeLabel(8, 81, 80, 20, QStringLiteral("Password:"));
@@ -256,46 +170,46 @@ void MainWindow::CreateControls0()
     CategoryPopupMenu_ = new fw::PopupMenu(this);
     CategoryPopupMenu_->setObjectName(QStringLiteral("CategoryPopupMenu"));
     CategoryPopupMenu_->setTextSize(kTextSize);
-    place(CategoryPopupMenu_, 6, 6, 114, 20);
-    QW_BIND(CategoryPopupMenu, MouseExit, mouseExit);
-    QW_BIND(CategoryPopupMenu, MouseEnter, mouseEnter);
-    QW_BIND(CategoryPopupMenu, Change, change);
-    QW_BIND(CategoryPopupMenu, MouseDown, mouseDown);
+    fw::place(CategoryPopupMenu_, 6, 6, 114, 20);
+    FW_BIND(CategoryPopupMenu, MouseExit, mouseExit);
+    FW_BIND(CategoryPopupMenu, MouseEnter, mouseEnter);
+    FW_BIND(CategoryPopupMenu, Change, change);
+    FW_BIND(CategoryPopupMenu, MouseDown, mouseDown);
 
-    Canvas1_ = makeCanvas(8, 30, 113, 23);
+    Canvas1_ = fw::makeCanvas(this, 8, 30, 113, 23);
     try {
         Canvas1_->setBackdrop(app::brindlecotelgPicture());
     } catch (const fw::RuntimeException&) {
         // Without the logo's picture the canvas stays empty.
     }
-    QW_BIND(Canvas1, MouseDown, mouseDown);
-    QW_BIND(Canvas1, MouseExit, mouseExit);
-    QW_BIND(Canvas1, MouseEnter, mouseEnter);
+    FW_BIND(Canvas1, MouseDown, mouseDown);
+    FW_BIND(Canvas1, MouseExit, mouseExit);
+    FW_BIND(Canvas1, MouseEnter, mouseEnter);
 
     QuickStartHelpTimer_ = makeTimer("QuickStartHelpTimer", 1000, fw::Timer::Off);
     QW_BIND_TIMER(QuickStartHelpTimer);
     DisplayPasswordTimer_ = makeTimer("DisplayPasswordTimer", 15000, fw::Timer::Off);
     QW_BIND_TIMER(DisplayPasswordTimer);
 
-    ExpandButton_ = makePictureButton(349, 29, 26);
+    ExpandButton_ = fw::makePictureButton<CanvasButtonClass>(this, 349, 29, 26);
     QW_BIND_BUTTON(ExpandButton);
-    LockButton_ = makePictureButton(320, 29, 26);
+    LockButton_ = fw::makePictureButton<CanvasButtonClass>(this, 320, 29, 26);
     QW_BIND_BUTTON(LockButton);
-    UsernameClipBButton_ = makePictureButton(238, 29, 26);
+    UsernameClipBButton_ = fw::makePictureButton<CanvasButtonClass>(this, 238, 29, 26);
     QW_BIND_BUTTON(UsernameClipBButton);
-    AddButton_ = makePictureButton(8, 176, 32);
+    AddButton_ = fw::makePictureButton<CanvasButtonClass>(this, 8, 176, 32);
     QW_BIND_BUTTON(AddButton);
-    RemoveButton_ = makePictureButton(105, 176, 32);
+    RemoveButton_ = fw::makePictureButton<CanvasButtonClass>(this, 105, 176, 32);
     QW_BIND_BUTTON(RemoveButton);
-    EditButton_ = makePictureButton(49, 176, 32);
+    EditButton_ = fw::makePictureButton<CanvasButtonClass>(this, 49, 176, 32);
     QW_BIND_BUTTON(EditButton);
-    MasterPasswordButton_ = makePictureButton(347, 178, 32);
+    MasterPasswordButton_ = fw::makePictureButton<CanvasButtonClass>(this, 347, 178, 32);
     QW_BIND_BUTTON(MasterPasswordButton);
-    WebButton_ = makePictureButton(209, 29, 26);
+    WebButton_ = fw::makePictureButton<CanvasButtonClass>(this, 209, 29, 26);
     QW_BIND_BUTTON(WebButton);
-    PasswordClipBButton_ = makePictureButton(267, 29, 26);
+    PasswordClipBButton_ = fw::makePictureButton<CanvasButtonClass>(this, 267, 29, 26);
     QW_BIND_BUTTON(PasswordClipBButton);
-    UnmaskButton_ = makePictureButton(349, 75, 26);
+    UnmaskButton_ = fw::makePictureButton<CanvasButtonClass>(this, 349, 75, 26);
     QW_BIND_BUTTON(UnmaskButton);
 
     WindowMoveTimer_ = makeTimer("WindowMoveTimer", 200, fw::Timer::Off);
@@ -312,7 +226,7 @@ void MainWindow::CreateControls0()
     ImportTimeoutTimer_ = makeTimer("ImportTimeoutTimer", 120000, fw::Timer::Off);
     QW_BIND_TIMER(ImportTimeoutTimer);
 
-    ImportExportCanvas_ = makeCanvas(299, 35, 16, 16);
+    ImportExportCanvas_ = fw::makeCanvas(this, 299, 35, 16, 16);
 }
 
 // Controls 28 to 46.
@@ -325,42 +239,41 @@ void MainWindow::CreateControls1()
     SearchEditField_->setObjectName(QStringLiteral("SearchEditField"));
     SearchEditField_->setTextSize(kTextSize);
     SearchEditField_->setLimitText(8);
-    place(SearchEditField_, 150, 5, 56, 22);
-    QW_BIND(SearchEditField, TextChange, textChange);
-    QW_BIND(SearchEditField, MouseEnter, mouseEnter);
-    QW_BIND(SearchEditField, MouseExit, mouseExit);
-    SearchEditField_->installEventFilter(new PressFilter(
-        SearchEditField_, QStringLiteral("SearchEditField_MouseDown"),
-        [this](int x, int y) { return SearchEditField_MouseDown(*SearchEditField_, x, y); }));
+    fw::place(SearchEditField_, 150, 5, 56, 22);
+    FW_BIND(SearchEditField, TextChange, textChange);
+    FW_BIND(SearchEditField, MouseEnter, mouseEnter);
+    FW_BIND(SearchEditField, MouseExit, mouseExit);
+    fw::raisePresses(SearchEditField_, QStringLiteral("SearchEditField_MouseDown"),
+                     [this](int x, int y) { return SearchEditField_MouseDown(*SearchEditField_, x, y); });
 
     PacedPasteTimer_ = makeTimer("PacedPasteTimer", 400, fw::Timer::Off);
     QW_BIND_TIMER(PacedPasteTimer);
 
-    SubCategoryPopupArrow_ = makePopupArrow(124);
-    QW_BIND(SubCategoryPopupArrow, MouseEnter, mouseEnter);
-    QW_BIND(SubCategoryPopupArrow, MouseExit, mouseExit);
+    SubCategoryPopupArrow_ = fw::makePopupArrow(this, 124, 17);
+    FW_BIND(SubCategoryPopupArrow, MouseEnter, mouseEnter);
+    FW_BIND(SubCategoryPopupArrow, MouseExit, mouseExit);
 
     // Designed outside the window; the Open event moves it onto the
     // user-name button's place.
-    TextclipButton_ = makePictureButton(-39, 28, 26);
+    TextclipButton_ = fw::makePictureButton<CanvasButtonClass>(this, -39, 28, 26);
     QW_BIND_BUTTON(TextclipButton);
 
     SubCatSelectTimer_ = makeTimer("SubCatSelectTimer", 100, fw::Timer::Off);
     QW_BIND_TIMER(SubCatSelectTimer);
 
-    SortByPopupArrow_ = makePopupArrow(379);
-    QW_BIND(SortByPopupArrow, MouseEnter, mouseEnter);
-    QW_BIND(SortByPopupArrow, MouseExit, mouseExit);
+    SortByPopupArrow_ = fw::makePopupArrow(this, 379, 17);
+    FW_BIND(SortByPopupArrow, MouseEnter, mouseEnter);
+    FW_BIND(SortByPopupArrow, MouseExit, mouseExit);
 
-    OrganizeServiceButton_ = makePictureButton(161, 176, 32);
+    OrganizeServiceButton_ = fw::makePictureButton<CanvasButtonClass>(this, 161, 176, 32);
     QW_BIND_BUTTON(OrganizeServiceButton);
 
-    SubCategoryPopupCanvas_ = makeCanvas(124, 7, 9, 9);
-    QW_BIND(SubCategoryPopupCanvas, MouseEnter, mouseEnter);
-    QW_BIND(SubCategoryPopupCanvas, MouseExit, mouseExit);
-    SortByPopupCanvas_ = makeCanvas(379, 7, 9, 9);
-    QW_BIND(SortByPopupCanvas, MouseExit, mouseExit);
-    QW_BIND(SortByPopupCanvas, MouseEnter, mouseEnter);
+    SubCategoryPopupCanvas_ = fw::makeCanvas(this, 124, 7, 9, 9);
+    FW_BIND(SubCategoryPopupCanvas, MouseEnter, mouseEnter);
+    FW_BIND(SubCategoryPopupCanvas, MouseExit, mouseExit);
+    SortByPopupCanvas_ = fw::makeCanvas(this, 379, 7, 9, 9);
+    FW_BIND(SortByPopupCanvas, MouseExit, mouseExit);
+    FW_BIND(SortByPopupCanvas, MouseEnter, mouseEnter);
 
     SecondTimer_ = makeTimer("SecondTimer", 1000, fw::Timer::Off);
     QW_BIND_TIMER(SecondTimer);
@@ -369,20 +282,20 @@ void MainWindow::CreateControls1()
     DropURLProgressWheel_->setGeometry(192, 35, 16, 16);
     DropURLProgressWheel_->hide();
 
-    ServiceTypePopupArrow_ = makePopupArrow(136);
-    QW_BIND(ServiceTypePopupArrow, MouseEnter, mouseEnter);
-    QW_BIND(ServiceTypePopupArrow, MouseExit, mouseExit);
-    ServiceTypePopupCanvas_ = makeCanvas(136, 7, 9, 9);
-    QW_BIND(ServiceTypePopupCanvas, MouseEnter, mouseEnter);
-    QW_BIND(ServiceTypePopupCanvas, MouseExit, mouseExit);
+    ServiceTypePopupArrow_ = fw::makePopupArrow(this, 136, 17);
+    FW_BIND(ServiceTypePopupArrow, MouseEnter, mouseEnter);
+    FW_BIND(ServiceTypePopupArrow, MouseExit, mouseExit);
+    ServiceTypePopupCanvas_ = fw::makeCanvas(this, 136, 7, 9, 9);
+    FW_BIND(ServiceTypePopupCanvas, MouseEnter, mouseEnter);
+    FW_BIND(ServiceTypePopupCanvas, MouseExit, mouseExit);
 
     VersionText_ = makeLabel(237, 184, 60, 20, QStringLiteral("v8.2.0"));
     VersionText_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
-    DropCanvas_ = makeCanvas(165, 29, 26, 27);
-    QW_BIND(DropCanvas, MouseDown, mouseDown);
-    QW_BIND(DropCanvas, MouseEnter, mouseEnter);
-    QW_BIND(DropCanvas, MouseExit, mouseExit);
+    DropCanvas_ = fw::makeCanvas(this, 165, 29, 26, 27);
+    FW_BIND(DropCanvas, MouseDown, mouseDown);
+    FW_BIND(DropCanvas, MouseEnter, mouseEnter);
+    FW_BIND(DropCanvas, MouseExit, mouseExit);
 }
 
 fw::HttpSocket& MainWindow::QNServerSocket() const

@@ -443,9 +443,6 @@ private:
 
     MainWindowTimer* makeTimer(const char* name, int periodMs, int mode);
     MainWindowSocket* makeSocket(const char* name, bool secure);
-    CanvasButtonClass* makePictureButton(int left, int top, int size);
-    fw::Canvas* makeCanvas(int left, int top, int width, int height);
-    fw::PopupArrow* makePopupArrow(int left);
     fw::Label* makeLabel(int left, int top, int width, int height, const QString& text);
     void bindPictureButton(const char* name, CanvasButtonClass* button);
 

@@ -3,6 +3,7 @@
 // and are taken over by the Close button, and the help line explains the
 // control under the pointer.
 #include "prefs/ui/preferences_dialog.h"
+#include "framework/ui/builders.h"
 
 #include <QHash>
 
@@ -214,12 +215,9 @@ void PreferencesDialog::helpPrefsExitText()
     HelpText().setText(QString());
 }
 
-#define QW_PREF_HELP(Name, Type)                                                      \
-    void PreferencesDialog::Name##_MouseEnter(Type& c)                                \
-    {                                                                                 \
-        helpPrefsEnterText(helpSentence(QStringLiteral(#Name)), c.isEnabled());       \
-    }                                                                                 \
-    void PreferencesDialog::Name##_MouseExit(Type&) { helpPrefsExitText(); }
+#define QW_PREF_HELP(Name, Type)                                                                        \
+    FW_HOVER_HELP(PreferencesDialog, Name, Type, helpPrefsEnterText, helpPrefsExitText,                 \
+                  helpSentence(QStringLiteral(#Name)))
 
 QW_PREF_HELP(UserAccountPopupMenu, fw::PopupMenu)
 QW_PREF_HELP(AddUserAccountButton, fw::BevelButton)

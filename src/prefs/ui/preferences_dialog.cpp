@@ -4,6 +4,8 @@
 // user_accounts.cpp and appearance.cpp (skins, button style, transparency).
 #include "prefs/ui/preferences_dialog.h"
 
+#include "framework/ui/builders.h"
+
 #include "app/ui/utilities.h"
 #include "framework/ui/application.h"
 #include "framework/loop/dispatch.h"
@@ -67,17 +69,6 @@ fw::CheckBox* makeCheckBox(QWidget* parent, const QString& caption, QWidget* gro
 fw::RadioButton* makeRadio(QWidget* group, const QString& caption, int left, int top, int width, int height)
 {
     return sized(place(new fw::RadioButton(group, caption), group, left, top, width, height));
-}
-
-// The help line's pair of handlers of a control.
-template <class C>
-void bindHover(PreferencesDialog* w, C* control, const QString& name, void (PreferencesDialog::*enter)(C&),
-               void (PreferencesDialog::*exit)(C&))
-{
-    fw::connectHandler(QStringLiteral("PreferencesDialog.") + name + QStringLiteral("_MouseEnter"),
-                       control->mouseEnter, [w, control, enter] { (w->*enter)(*control); });
-    fw::connectHandler(QStringLiteral("PreferencesDialog.") + name + QStringLiteral("_MouseExit"),
-                       control->mouseExit, [w, control, exit] { (w->*exit)(*control); });
 }
 
 template <class C>
@@ -194,7 +185,9 @@ void PreferencesDialog::CreateControls0()
     TransparencyTitleText_ = makeLabel(w, nullptr, QStringLiteral("Transparency: 0%"), 40, 161, 140, 20);
 
     // Handlers, in the order of the controls.
-#define QW_HOVER(Name) bindHover(this, Name##_, QStringLiteral(#Name), &Self::Name##_MouseEnter, &Self::Name##_MouseExit)
+#define QW_HOVER(Name)                                                                                  \
+    fw::bindHover(this, Name##_, QStringLiteral("PreferencesDialog." #Name), &Self::Name##_MouseEnter,  \
+                  &Self::Name##_MouseExit)
     bindChange(this, UserAccountPopupMenu_, QStringLiteral("UserAccountPopupMenu"), &Self::UserAccountPopupMenu_Change);
     QW_HOVER(UserAccountPopupMenu);
     QW_HOVER(AddUserAccountButton);
