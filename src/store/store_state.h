@@ -6,6 +6,7 @@
 #include "framework/files/folder_item.h"
 #include "framework/text/array.h"
 #include "framework/text/dictionary.h"
+#include "store/service_record.h"
 
 namespace store {
 
@@ -23,23 +24,6 @@ struct SettingsKey {
 // A dictionary of the data text's pairs, keyed like fw::Dictionary.
 template <class V>
 using SettingsDictionary = fw::BasicDictionary<V, SettingsKey>;
-
-// The record form of one service. Declared for completeness of the data
-// model; the service table below is the only store of services and no code
-// creates a record.
-struct ServiceRecordClass {
-    QString ServiceName;
-    QString ServiceCategory;
-    QString ServiceLastUseTime;
-    QString ServiceNotes;
-    QString ServicePassword;
-    QString ServiceSubCategory;
-    QString ServiceType;
-    QString ServiceUpdateTime;
-    int32_t ServiceUseCount = 0;
-    QString ServiceUsername;
-    QString ServiceWebAddress;
-};
 
 // The module state the store owns: the service table (eleven parallel arrays,
 // one entry per service), the category list, the master-password and
