@@ -17,9 +17,6 @@ inline constexpr const char16_t* kCategoryDeleted = u"Deleted";
 inline constexpr const char16_t* kNoUsername = u"NoUsername";
 inline constexpr const char16_t* kNoPassword = u"NoPassword";
 
-// Empties the eleven service arrays and nothing else.
-void clearServiceArrays();
-
 // Appends the five reserved names to the category list (without emptying it).
 void initReservedCategoryNames();
 
