@@ -92,7 +92,7 @@ void AddServiceDialog::rebuildMSBSubCategoryCombobox(const QString& selectName)
     const store::StoreState& s = store::state();
     const QString category = ServiceCategoryComboBox().text();
     for (const store::ServiceRecordClass& r : s.Services) {
-        if (!t::eq(r.ServiceCategory, category) || fw::val(r.ServiceUpdateTime) <= 0)
+        if (!t::eq(r.ServiceCategory, category) || !store::isLiveService(r))
             continue;
         const QString& sub = r.ServiceSubCategory;
         const QString upperName = levelOrNone(t::nthField(sub, u"/", 1));

@@ -17,7 +17,7 @@ namespace t = fw::text;
 
 namespace {
 
-bool kindPasses(const QString& kind, int32_t i, const store::StoreState& s)
+bool kindPasses(const QString& kind, int32_t i, const store::ServiceRecordClass& r)
 {
     if (kind.isEmpty())
         return true;
@@ -28,15 +28,15 @@ bool kindPasses(const QString& kind, int32_t i, const store::StoreState& s)
     if (t::eq(kind, u"Textclip"))
         return textclip;
     if (t::eq(kind, u"Login"))
-        return !bookmark && !textclip && !s.Services.at(i).ServiceWebAddress.isEmpty();
+        return !bookmark && !textclip && !r.ServiceWebAddress.isEmpty();
     if (t::eq(kind, u"Other"))
-        return !bookmark && !textclip && s.Services.at(i).ServiceWebAddress.isEmpty();
+        return !bookmark && !textclip && r.ServiceWebAddress.isEmpty();
     return false;
 }
 
-bool categoryPasses(const QString& category, int32_t i, const store::StoreState& s)
+bool categoryPasses(const QString& category, int32_t i, const store::ServiceRecordClass& r)
 {
-    if (t::eq(category, u"All") || t::eq(category, s.Services.at(i).ServiceCategory))
+    if (t::eq(category, u"All") || t::eq(category, r.ServiceCategory))
         return true;
     if (t::eq(category, u"TextClip"))
         return store::isTextclipOnlyService(i);
@@ -139,13 +139,13 @@ QStringList listedServiceRows(const ServiceListFilter& filter)
     const long count = s.Services.count();
     for (long k = 0; k < count; ++k) {
         const int32_t i = int32_t(k);
-        if (!store::isLiveService(k))
-            continue;
-        if (!kindPasses(filter.kind, i, s))
-            continue;
-        if (!categoryPasses(filter.category, i, s))
-            continue;
         const store::ServiceRecordClass& r = s.Services.at(k);
+        if (!store::isLiveService(r))
+            continue;
+        if (!kindPasses(filter.kind, i, r))
+            continue;
+        if (!categoryPasses(filter.category, i, r))
+            continue;
         const QString& name = r.ServiceName;
         if (!search.isEmpty()) {
             if (substring ? matcher.indexIn(folded(name)) < 0 : !t::startsWith(name, search))
@@ -221,7 +221,7 @@ fw::MenuSpec subCategoryMenu(const QString& category, const fw::Array<QString>& 
     fw::Dictionary<QStringList> tree;
     for (long k = 0; k < s.Services.count(); ++k) {
         const store::ServiceRecordClass& r = s.Services.at(k);
-        if (!t::eq(r.ServiceCategory, category) || !store::isLiveService(k))
+        if (!t::eq(r.ServiceCategory, category) || !store::isLiveService(r))
             continue;
         const QString& sub = r.ServiceSubCategory;
         const QString upper = t::nthField(sub, u"/", 1);

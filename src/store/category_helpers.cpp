@@ -177,10 +177,10 @@ int32_t findSelectedServiceIndex()
     const bool all = t::eq(category, QStringView(kCategoryAll));
     const StoreState& s = state();
     for (long i = 0; i < s.Services.count(); ++i) {
-        // Deletion marks never stand for the service the user picked.
-        if (!isLiveService(i))
-            continue;
         const ServiceRecordClass& r = s.Services.at(i);
+        // Deletion marks never stand for the service the user picked.
+        if (!isLiveService(r))
+            continue;
         if ((all || t::eq(r.ServiceCategory, category)) && t::eq(r.ServiceName, name))
             return int32_t(i);
     }
@@ -214,10 +214,12 @@ bool isTextclipOnlyService(int32_t index)
 fw::Dictionary<int32_t> buildServiceNameIndex()
 {
     fw::Dictionary<int32_t> index;
-    const ServiceTable& services = state().Services;
-    for (long i = 0; i < services.count(); ++i)
-        if (isLiveService(i))
-            index.set(services.at(i).ServiceName, int32_t(i));
+    long i = 0;
+    for (const ServiceRecordClass& service : state().Services) {
+        if (isLiveService(service))
+            index.set(service.ServiceName, int32_t(i));
+        ++i;
+    }
     return index;
 }
 

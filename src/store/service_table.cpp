@@ -15,7 +15,12 @@ void initReservedCategoryNames()
 
 bool isLiveService(long i)
 {
-    return fw::val(state().Services.at(i).ServiceUpdateTime) > 0;
+    return isLiveService(state().Services.at(i));
+}
+
+bool isLiveService(const ServiceRecordClass& service)
+{
+    return fw::val(service.ServiceUpdateTime) > 0;
 }
 
 } // namespace store

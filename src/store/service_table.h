@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "store/service_record.h"
+
 namespace store {
 
 // Reserved category names, in their display order. "Deleted", the category
@@ -23,5 +25,6 @@ void initReservedCategoryNames();
 // Whether service i is live: its update time reads as a positive number.
 // Deletion marks ("-" and seconds) and unstamped rows are not.
 bool isLiveService(long i);
+bool isLiveService(const ServiceRecordClass& service);
 
 } // namespace store
