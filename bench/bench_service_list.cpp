@@ -41,17 +41,16 @@ void fillTable()
                                  .arg(QString::fromLatin1(kWords[(i * 7) % 16]))
                                  .arg(QString::fromLatin1(kWords[(i / 16) % 16]))
                                  .arg(i);
-        s.ServiceNameArray.append(name);
-        s.ServiceTypeArray.append(QStringLiteral("Username/Password"));
-        s.ServiceUsernameArray.append(QStringLiteral("user%1").arg(i));
-        s.ServicePasswordArray.append(QStringLiteral("pw%1").arg(i));
-        s.ServiceNotesArray.append(QString());
-        s.ServiceCategoryArray.append(QString::fromLatin1(kCategories[i % 8]));
-        s.ServiceSubCategoryArray.append(i % 5 == 0 ? QStringLiteral("Team/Sub%1").arg(i % 3) : QString());
-        s.ServiceWebAddressArray.append(i % 2 ? QStringLiteral("site%1.example").arg(i) : QString());
-        s.ServiceUpdateTimeArray.append(i % 50 == 0 ? QStringLiteral("-3700000000") : QStringLiteral("3700000000"));
-        s.ServiceUseCountArray.append(i % 13);
-        s.ServiceLastUseTimeArray.append(QString());
+        s.Services.append({ .ServiceName = name,
+                            .ServiceCategory = QString::fromLatin1(kCategories[i % 8]),
+                            .ServicePassword = QStringLiteral("pw%1").arg(i),
+                            .ServiceSubCategory = i % 5 == 0 ? QStringLiteral("Team/Sub%1").arg(i % 3) : QString(),
+                            .ServiceType = QStringLiteral("Username/Password"),
+                            .ServiceUpdateTime = i % 50 == 0 ? QStringLiteral("-3700000000")
+                                                             : QStringLiteral("3700000000"),
+                            .ServiceUseCount = i % 13,
+                            .ServiceUsername = QStringLiteral("user%1").arg(i),
+                            .ServiceWebAddress = i % 2 ? QStringLiteral("site%1.example").arg(i) : QString() });
     }
     s.LastSelectedCategory = QStringLiteral("All");
     s.StartupComplete = true;

@@ -65,17 +65,17 @@ void fillTable()
                                              "Travel", "Bookmark", "Unsorted", "Games"};
     for (int i = 1; i <= kServices; ++i) {
         const QString n = QString::number(i);
-        s.ServiceNameArray.append(QStringLiteral("Service %1 of the table").arg(i));
-        s.ServiceTypeArray.append(QStringLiteral("Username/Password"));
-        s.ServiceUsernameArray.append(QStringLiteral("user") + n + QStringLiteral("@example.com"));
-        s.ServicePasswordArray.append(QString::number(quint64(i) * 2654435761u, 36) + u'!');
-        s.ServiceNotesArray.append(QStringLiteral("Account opened in spring.\tPIN at home ") + n);
-        s.ServiceCategoryArray.append(QString::fromLatin1(categories[i % 8]));
-        s.ServiceSubCategoryArray.append(i % 3 ? QString() : QStringLiteral("Online/Main"));
-        s.ServiceWebAddressArray.append(QStringLiteral("https://site") + n + QStringLiteral(".example.com/login"));
-        s.ServiceUpdateTimeArray.append(QString::number(3800000000LL + i * 613));
-        s.ServiceUseCountArray.append(i % 97);
-        s.ServiceLastUseTimeArray.append(QString::number(3800000000LL + i * 331));
+        s.Services.append({ .ServiceName = QStringLiteral("Service %1 of the table").arg(i),
+                            .ServiceCategory = QString::fromLatin1(categories[i % 8]),
+                            .ServiceLastUseTime = QString::number(3800000000LL + i * 331),
+                            .ServiceNotes = QStringLiteral("Account opened in spring.\tPIN at home ") + n,
+                            .ServicePassword = QString::number(quint64(i) * 2654435761u, 36) + u'!',
+                            .ServiceSubCategory = i % 3 ? QString() : QStringLiteral("Online/Main"),
+                            .ServiceType = QStringLiteral("Username/Password"),
+                            .ServiceUpdateTime = QString::number(3800000000LL + i * 613),
+                            .ServiceUseCount = i % 97,
+                            .ServiceUsername = QStringLiteral("user") + n + QStringLiteral("@example.com"),
+                            .ServiceWebAddress = QStringLiteral("https://site%1.example.com/login").arg(i) });
     }
     s.MasterPassword = kPassword;
     s.MasterQuestionArray = store::TextArray{QStringLiteral("First pet?")};

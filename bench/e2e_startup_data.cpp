@@ -56,17 +56,17 @@ int main(int argc, char** argv)
     const qint64 stamp = 3880000000LL;
     for (int i = 1; i <= count; ++i) {
         const QString n = QString::number(i);
-        s.ServiceNameArray.append(QStringLiteral("Bench service ") + n);
-        s.ServiceTypeArray.append(QStringLiteral("Username/Password"));
-        s.ServiceUsernameArray.append(QStringLiteral("bench") + n);
-        s.ServicePasswordArray.append(QString::number(quint64(i) * 40503u + 17u, 36) + u'#');
-        s.ServiceNotesArray.append(QStringLiteral("Generated for the start-up measurement ") + n);
-        s.ServiceCategoryArray.append(QString::fromLatin1(categories[i % 6]));
-        s.ServiceSubCategoryArray.append(i % 4 ? QString() : QStringLiteral("Online"));
-        s.ServiceWebAddressArray.append(QStringLiteral("https://bench") + n + QStringLiteral(".example.com/"));
-        s.ServiceUpdateTimeArray.append(QString::number(stamp + i));
-        s.ServiceUseCountArray.append(i % 13);
-        s.ServiceLastUseTimeArray.append(QString::number(stamp + i));
+        s.Services.append({ .ServiceName = QStringLiteral("Bench service ") + n,
+                            .ServiceCategory = QString::fromLatin1(categories[i % 6]),
+                            .ServiceLastUseTime = QString::number(stamp + i),
+                            .ServiceNotes = QStringLiteral("Generated for the start-up measurement ") + n,
+                            .ServicePassword = QString::number(quint64(i) * 40503u + 17u, 36) + u'#',
+                            .ServiceSubCategory = i % 4 ? QString() : QStringLiteral("Online"),
+                            .ServiceType = QStringLiteral("Username/Password"),
+                            .ServiceUpdateTime = QString::number(stamp + i),
+                            .ServiceUseCount = i % 13,
+                            .ServiceUsername = QStringLiteral("bench") + n,
+                            .ServiceWebAddress = QStringLiteral("https://bench%1.example.com/").arg(i) });
     }
     s.ServiceDataChanged = true;
     const QByteArray out = store::buildServiceDataText({}, password).toUtf8();

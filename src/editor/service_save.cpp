@@ -15,84 +15,29 @@ namespace t = fw::text;
 
 namespace {
 
-// One service as the eleven arrays hold it.
-struct ServiceRow {
-    QString name, type, username, password, notes, category, subCategory, webAddress, updateTime;
-    int32_t useCount = 0;
-    QString lastUseTime;
-};
-
-void appendRow(const ServiceRow& r)
-{
-    store::StoreState& s = store::state();
-    s.ServiceNameArray.append(r.name);
-    s.ServiceTypeArray.append(r.type);
-    s.ServiceUsernameArray.append(r.username);
-    s.ServicePasswordArray.append(r.password);
-    s.ServiceNotesArray.append(r.notes);
-    s.ServiceCategoryArray.append(r.category);
-    s.ServiceSubCategoryArray.append(r.subCategory);
-    s.ServiceWebAddressArray.append(r.webAddress);
-    s.ServiceUpdateTimeArray.append(r.updateTime);
-    s.ServiceUseCountArray.append(r.useCount);
-    s.ServiceLastUseTimeArray.append(r.lastUseTime);
-}
-
-void writeRow(long i, const ServiceRow& r)
-{
-    store::StoreState& s = store::state();
-    s.ServiceNameArray.at(i) = r.name;
-    s.ServiceTypeArray.at(i) = r.type;
-    s.ServiceUsernameArray.at(i) = r.username;
-    s.ServicePasswordArray.at(i) = r.password;
-    s.ServiceNotesArray.at(i) = r.notes;
-    s.ServiceCategoryArray.at(i) = r.category;
-    s.ServiceSubCategoryArray.at(i) = r.subCategory;
-    s.ServiceWebAddressArray.at(i) = r.webAddress;
-    s.ServiceUpdateTimeArray.at(i) = r.updateTime;
-    s.ServiceUseCountArray.at(i) = r.useCount;
-    s.ServiceLastUseTimeArray.at(i) = r.lastUseTime;
-}
-
-void removeRow(long i)
-{
-    store::StoreState& s = store::state();
-    s.ServiceNameArray.remove(i);
-    s.ServiceTypeArray.remove(i);
-    s.ServiceUsernameArray.remove(i);
-    s.ServicePasswordArray.remove(i);
-    s.ServiceNotesArray.remove(i);
-    s.ServiceCategoryArray.remove(i);
-    s.ServiceSubCategoryArray.remove(i);
-    s.ServiceWebAddressArray.remove(i);
-    s.ServiceUpdateTimeArray.remove(i);
-    s.ServiceUseCountArray.remove(i);
-    s.ServiceLastUseTimeArray.remove(i);
-}
-
 // A deletion mark: a row whose update time reads negative. Any other row
 // counts as a live service here, an unstamped one (0) included.
 bool isDeletionMark(long i)
 {
-    return fw::val(store::state().ServiceUpdateTimeArray.at(i)) < 0;
+    return fw::val(store::state().Services.at(i).ServiceUpdateTime) < 0;
 }
 
 bool nameAt(long i, const QString& name)
 {
-    return t::eq(store::state().ServiceNameArray.at(i), name);
+    return t::eq(store::state().Services.at(i).ServiceName, name);
 }
 
 // Turns row i into a deletion mark stamped `stamp`, the way every deletion
 // writes it, so that no old credentials travel with the mark.
 void markDeleted(long i, const QString& stamp)
 {
-    store::StoreState& s = store::state();
-    s.ServiceUpdateTimeArray.at(i) = u'-' + stamp;
-    s.ServiceCategoryArray.at(i) = QString::fromUtf16(store::kCategoryDeleted);
-    s.ServiceUsernameArray.at(i) = QStringLiteral("O");
-    s.ServicePasswordArray.at(i) = QStringLiteral("O");
-    s.ServiceNotesArray.at(i).clear();
-    s.ServiceWebAddressArray.at(i).clear();
+    store::ServiceRecordClass& r = store::state().Services.at(i);
+    r.ServiceUpdateTime = u'-' + stamp;
+    r.ServiceCategory = QString::fromUtf16(store::kCategoryDeleted);
+    r.ServiceUsername = QStringLiteral("O");
+    r.ServicePassword = QStringLiteral("O");
+    r.ServiceNotes.clear();
+    r.ServiceWebAddress.clear();
 }
 
 bool isNoSubcategory(const QString& level)
@@ -148,7 +93,7 @@ long removeDeletionMarks(const QString& name, long keep, long edited)
     for (long i = store::serviceCount() - 1; i >= 0; --i) {
         if (i == keep || i == edited || !nameAt(i, name) || !isDeletionMark(i))
             continue;
-        removeRow(i);
+        store::state().Services.remove(i);
         if (i < edited)
             ++before;
     }
@@ -210,33 +155,30 @@ SaveOutcome saveService(ServiceFields& f, SaveMode mode, int32_t& editedIndex)
         store::rebuildCategoryMenus();
     }
 
-    ServiceRow row;
-    row.name = f.name;
-    row.type = titlePair(f.usernameTitle, f.passwordTitle);
-    row.username = f.username;
-    row.password = f.password;
-    row.notes = notesForStorage(f.notes);
-    row.category = f.category;
-    row.subCategory = joinSubcategory(f.upperSubcategory, f.lowerSubcategory);
-    row.webAddress = f.webAddress;
-    row.updateTime = stamp;
-    row.useCount = 0;
-    row.lastUseTime = stamp;
+    store::ServiceRecordClass row;
+    row.ServiceName = f.name;
+    row.ServiceType = titlePair(f.usernameTitle, f.passwordTitle);
+    row.ServiceUsername = f.username;
+    row.ServicePassword = f.password;
+    row.ServiceNotes = notesForStorage(f.notes);
+    row.ServiceCategory = f.category;
+    row.ServiceSubCategory = joinSubcategory(f.upperSubcategory, f.lowerSubcategory);
+    row.ServiceWebAddress = f.webAddress;
+    row.ServiceUpdateTime = stamp;
+    row.ServiceUseCount = 0;
+    row.ServiceLastUseTime = stamp;
 
     SaveOutcome outcome;
     if (mode == SaveMode::Add) {
         if (nameTaken(f.name, -1))
             return refused(messages::kNameTaken);
-        long reuse = -1;
-        for (long i = 0; i < store::serviceCount() && reuse < 0; ++i)
-            if (nameAt(i, f.name))
-                reuse = i;
+        long reuse = s.Services.indexOfName(f.name);
         reuse -= removeDeletionMarks(f.name, reuse, reuse);
         if (reuse >= 0) {
-            writeRow(reuse, row);
+            s.Services.at(reuse) = std::move(row);
             outcome.row = reuse;
         } else {
-            appendRow(row);
+            s.Services.append(std::move(row));
             outcome.row = store::serviceCount() - 1;
         }
     } else {
@@ -246,13 +188,13 @@ SaveOutcome saveService(ServiceFields& f, SaveMode mode, int32_t& editedIndex)
         e -= removeDeletionMarks(f.name, -1, e);
         if (!nameAt(e, f.name)) {
             outcome.renamed = true;
-            outcome.oldCategory = s.ServiceCategoryArray.at(e);
+            outcome.oldCategory = s.Services.at(e).ServiceCategory;
             markDeleted(e, stamp);
-            appendRow(row);
+            s.Services.append(std::move(row));
             e = store::serviceCount() - 1;
         } else {
-            row.useCount = s.ServiceUseCountArray.at(e);
-            writeRow(e, row);
+            row.ServiceUseCount = s.Services.at(e).ServiceUseCount;
+            s.Services.at(e) = std::move(row);
         }
         editedIndex = int32_t(e);
         outcome.row = e;

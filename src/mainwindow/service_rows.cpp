@@ -17,7 +17,7 @@ namespace t = fw::text;
 
 namespace {
 
-bool kindPasses(const QString& kind, int32_t i, const store::StoreState& s)
+bool kindPasses(const QString& kind, int32_t i, const store::ServiceRecordClass& r)
 {
     if (kind.isEmpty())
         return true;
@@ -28,15 +28,15 @@ bool kindPasses(const QString& kind, int32_t i, const store::StoreState& s)
     if (t::eq(kind, u"Textclip"))
         return textclip;
     if (t::eq(kind, u"Login"))
-        return !bookmark && !textclip && !s.ServiceWebAddressArray.at(i).isEmpty();
+        return !bookmark && !textclip && !r.ServiceWebAddress.isEmpty();
     if (t::eq(kind, u"Other"))
-        return !bookmark && !textclip && s.ServiceWebAddressArray.at(i).isEmpty();
+        return !bookmark && !textclip && r.ServiceWebAddress.isEmpty();
     return false;
 }
 
-bool categoryPasses(const QString& category, int32_t i, const store::StoreState& s)
+bool categoryPasses(const QString& category, int32_t i, const store::ServiceRecordClass& r)
 {
-    if (t::eq(category, u"All") || t::eq(category, s.ServiceCategoryArray.at(i)))
+    if (t::eq(category, u"All") || t::eq(category, r.ServiceCategory))
         return true;
     if (t::eq(category, u"TextClip"))
         return store::isTextclipOnlyService(i);
@@ -136,22 +136,23 @@ QStringList listedServiceRows(const ServiceListFilter& filter)
     const QString lower = t::nthField(filter.subcategory, u"/", 2);
 
     QStringList rows;
-    const long count = s.ServiceNameArray.count();
+    const long count = s.Services.count();
     for (long k = 0; k < count; ++k) {
         const int32_t i = int32_t(k);
-        if (!store::isLiveService(k))
+        const store::ServiceRecordClass& r = s.Services.at(k);
+        if (!store::isLiveService(r))
             continue;
-        if (!kindPasses(filter.kind, i, s))
+        if (!kindPasses(filter.kind, i, r))
             continue;
-        if (!categoryPasses(filter.category, i, s))
+        if (!categoryPasses(filter.category, i, r))
             continue;
-        const QString& name = s.ServiceNameArray.at(k);
+        const QString& name = r.ServiceName;
         if (!search.isEmpty()) {
             if (substring ? matcher.indexIn(folded(name)) < 0 : !t::startsWith(name, search))
                 continue;
         }
         if (!upper.isEmpty()) {
-            const QString& sub = s.ServiceSubCategoryArray.at(k);
+            const QString& sub = r.ServiceSubCategory;
             if (!t::eq(t::nthField(sub, u"/", 1), upper))
                 continue;
             if (!lower.isEmpty() && !t::eq(t::nthField(sub, u"/", 2), lower))
@@ -174,7 +175,7 @@ QStringList rowsInUseOrder(const fw::Array<QString>& rows, UseOrder order)
 {
     const store::StoreState& s = store::state();
     const fw::Dictionary<int32_t> index = store::buildServiceNameIndex();
-    const long count = s.ServiceNameArray.count();
+    const long count = s.Services.count();
 
     QStringList keys;
     QStringList tail;
@@ -187,13 +188,13 @@ QStringList rowsInUseOrder(const fw::Array<QString>& rows, UseOrder order)
             continue;
         const QString indexText = fw::format(double(i), u"#");
         if (order == UseOrder::MostUsed) {
-            const int32_t uses = s.ServiceUseCountArray.at(i);
+            const int32_t uses = s.Services.at(i).ServiceUseCount;
             if (uses >= 1)
                 keys.append(fw::format(double(uses), u"000000") + u'-' + indexText);
             else
                 tail.append(row);
         } else {
-            const QString stamp = leftPadded(s.ServiceLastUseTimeArray.at(i), 14);
+            const QString stamp = leftPadded(s.Services.at(i).ServiceLastUseTime, 14);
             if (fw::val(stamp) > 0)
                 keys.append(stamp + u'-' + indexText);
             else
@@ -206,7 +207,7 @@ QStringList rowsInUseOrder(const fw::Array<QString>& rows, UseOrder order)
     for (auto it = keys.crbegin(); it != keys.crend(); ++it) {
         const long i = indexOfKey(*it);
         if (i >= 0 && i < count)
-            result.append(serviceRowText(s.ServiceNameArray.at(i)));
+            result.append(serviceRowText(s.Services.at(i).ServiceName));
     }
     result += tail;
     return result;
@@ -218,10 +219,11 @@ fw::MenuSpec subCategoryMenu(const QString& category, const fw::Array<QString>& 
 
     // Upper level -> its lower levels, both compared ignoring case.
     fw::Dictionary<QStringList> tree;
-    for (long k = 0; k < s.ServiceNameArray.count(); ++k) {
-        if (!t::eq(s.ServiceCategoryArray.at(k), category) || !store::isLiveService(k))
+    for (long k = 0; k < s.Services.count(); ++k) {
+        const store::ServiceRecordClass& r = s.Services.at(k);
+        if (!t::eq(r.ServiceCategory, category) || !store::isLiveService(r))
             continue;
-        const QString& sub = s.ServiceSubCategoryArray.at(k);
+        const QString& sub = r.ServiceSubCategory;
         const QString upper = t::nthField(sub, u"/", 1);
         if (upper.isEmpty())
             continue;

@@ -50,7 +50,7 @@ void setDefaultPreferences(const QString& account)
     s.MasterPasswordLast.clear();
     s.StoredRecoveryClue.clear();
 
-    clearServiceArrays();
+    s.Services.clear();
     w.mainWindow->rebuildServiceMenu();
     w.mainWindow->changeServiceLabels();
 

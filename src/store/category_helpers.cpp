@@ -176,12 +176,12 @@ int32_t findSelectedServiceIndex()
     const QString category = w.mainWindow->categoryPopupMenu().text();
     const bool all = t::eq(category, QStringView(kCategoryAll));
     const StoreState& s = state();
-    for (long i = 0; i < s.ServiceNameArray.count(); ++i) {
+    for (long i = 0; i < s.Services.count(); ++i) {
+        const ServiceRecordClass& r = s.Services.at(i);
         // Deletion marks never stand for the service the user picked.
-        if (!isLiveService(i))
+        if (!isLiveService(r))
             continue;
-        if ((all || t::eq(s.ServiceCategoryArray.at(i), category))
-            && t::eq(s.ServiceNameArray.at(i), name))
+        if ((all || t::eq(r.ServiceCategory, category)) && t::eq(r.ServiceName, name))
             return int32_t(i);
     }
     return -1;
@@ -189,43 +189,46 @@ int32_t findSelectedServiceIndex()
 
 bool isBookmarkService(int32_t index)
 {
-    const StoreState& s = state();
-    if (index < 0 || index > s.ServiceUsernameArray.ubound())
+    const ServiceTable& services = state().Services;
+    if (index < 0 || index >= services.count())
         return false;
-    if (s.ServiceWebAddressArray.at(index).isEmpty())
+    const ServiceRecordClass& r = services.at(index);
+    if (r.ServiceWebAddress.isEmpty())
         return false;
-    return t::eq(s.ServiceCategoryArray.at(index), QStringView(kCategoryBookmark))
-           || (t::eq(s.ServiceUsernameArray.at(index), QStringView(kNoUsername))
-               && t::eq(s.ServicePasswordArray.at(index), QStringView(kNoPassword)));
+    return t::eq(r.ServiceCategory, QStringView(kCategoryBookmark))
+           || (t::eq(r.ServiceUsername, QStringView(kNoUsername))
+               && t::eq(r.ServicePassword, QStringView(kNoPassword)));
 }
 
 bool isTextclipOnlyService(int32_t index)
 {
-    const StoreState& s = state();
-    if (index < 0 || index > s.ServiceUsernameArray.ubound())
+    const ServiceTable& services = state().Services;
+    if (index < 0 || index >= services.count())
         return false;
-    return t::eq(s.ServiceUsernameArray.at(index), QStringView(kNoUsername))
-           && t::eq(s.ServicePasswordArray.at(index), QStringView(kNoPassword))
-           && s.ServiceWebAddressArray.at(index).isEmpty()
-           && !s.ServiceNotesArray.at(index).isEmpty();
+    const ServiceRecordClass& r = services.at(index);
+    return t::eq(r.ServiceUsername, QStringView(kNoUsername))
+           && t::eq(r.ServicePassword, QStringView(kNoPassword)) && r.ServiceWebAddress.isEmpty()
+           && !r.ServiceNotes.isEmpty();
 }
 
 fw::Dictionary<int32_t> buildServiceNameIndex()
 {
     fw::Dictionary<int32_t> index;
-    const TextArray& names = state().ServiceNameArray;
-    for (long i = 0; i < names.count(); ++i)
-        if (isLiveService(i))
-            index.set(names.at(i), int32_t(i));
+    long i = 0;
+    for (const ServiceRecordClass& service : state().Services) {
+        if (isLiveService(service))
+            index.set(service.ServiceName, int32_t(i));
+        ++i;
+    }
     return index;
 }
 
 QString makeUniqueServiceName(const QString& name)
 {
-    const TextArray& names = state().ServiceNameArray;
+    const ServiceTable& services = state().Services;
     QString candidate = name;
     long counter = 0;
-    while (t::indexOf(names, candidate) >= 0) {
+    while (services.indexOfName(candidate) >= 0) {
         candidate = name + fw::format(double(counter), u"#");
         ++counter;
     }

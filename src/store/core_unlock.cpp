@@ -1,5 +1,6 @@
 #include "store/core_unlock.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "crypto/core_block.h"
@@ -17,9 +18,13 @@ namespace store {
 
 namespace detail {
 
-ServiceRecordReader::ServiceRecordReader(double loadSeconds)
+ServiceRecordReader::ServiceRecordReader(double loadSeconds, long count)
     : loadTime_(fw::format(loadSeconds, u"#"))
 {
+    // Every record kept has a name pair of its own, so the dictionary's size
+    // bounds the table whatever count a damaged file gives.
+    state().Services.reserve(std::clamp(count, 0L, state().MasterNameValuePairs.count()));
+
     // The keys are asked for in the settings dictionary's folded form (lower
     // case), which it takes without folding them again.
     static const char16_t* const prefixes[FieldCount] = {
@@ -59,40 +64,29 @@ QString ServiceRecordReader::categoryFor(const QString& stored)
 
 void ServiceRecordReader::read(long i)
 {
-    const QString name = value(Name, i);
-    const QString type = value(Type, i);
-    const QString username = value(Username, i);
-    const QString password = value(Password, i);
-    const QString notes = value(Notes, i);
-    const QString category = categoryFor(value(Category, i));
+    ServiceRecordClass r;
+    r.ServiceName = value(Name, i);
+    r.ServiceType = value(Type, i);
+    r.ServiceUsername = value(Username, i);
+    r.ServicePassword = value(Password, i);
+    r.ServiceNotes = value(Notes, i);
+    r.ServiceCategory = categoryFor(value(Category, i));
     // Read only when present: a missing one takes its default.
-    QString subCategory;
-    findPrefValue(key(SubCategory, i), subCategory);
-    const QString webAddress = value(WebAddress, i);
-    QString updateTime = value(UpdateTime, i);
+    findPrefValue(key(SubCategory, i), r.ServiceSubCategory);
+    r.ServiceWebAddress = value(WebAddress, i);
+    r.ServiceUpdateTime = value(UpdateTime, i);
     QString text;
-    const int32_t useCount = findPrefValue(key(UseCount, i), text) ? fw::valInt32(text) : 0;
-    QString lastUse;
-    if (!findPrefValue(key(LastUseTime, i), lastUse))
-        lastUse = QStringLiteral("0");
-    if (fw::val(updateTime) == 0)
-        updateTime = loadTime_;
+    r.ServiceUseCount = findPrefValue(key(UseCount, i), text) ? fw::valInt32(text) : 0;
+    if (!findPrefValue(key(LastUseTime, i), r.ServiceLastUseTime))
+        r.ServiceLastUseTime = QStringLiteral("0");
+    if (fw::val(r.ServiceUpdateTime) == 0)
+        r.ServiceUpdateTime = loadTime_;
 
-    if (name.isEmpty() || username.isEmpty() || password.isEmpty() || names_.hasKey(name))
+    if (r.ServiceName.isEmpty() || r.ServiceUsername.isEmpty() || r.ServicePassword.isEmpty()
+        || names_.hasKey(r.ServiceName))
         return;
-    names_.set(name, true);
-    StoreState& s = state();
-    s.ServiceNameArray.append(name);
-    s.ServiceTypeArray.append(type);
-    s.ServiceUsernameArray.append(username);
-    s.ServicePasswordArray.append(password);
-    s.ServiceNotesArray.append(notes);
-    s.ServiceCategoryArray.append(category);
-    s.ServiceSubCategoryArray.append(subCategory);
-    s.ServiceWebAddressArray.append(webAddress);
-    s.ServiceUpdateTimeArray.append(updateTime);
-    s.ServiceUseCountArray.append(useCount);
-    s.ServiceLastUseTimeArray.append(lastUse);
+    names_.set(r.ServiceName, true);
+    state().Services.append(std::move(r));
 }
 
 } // namespace detail
@@ -145,8 +139,8 @@ bool unlockCoreBlock(const QString& cipherText, const QByteArray& key)
     unlock.setProgressVisible(true);
 
     const int32_t count = fw::valInt32(getPrefValue(QStringLiteral("xServiceCountx")));
-    clearServiceArrays();
-    detail::ServiceRecordReader reader(loadSeconds);
+    s.Services.clear();
+    detail::ServiceRecordReader reader(loadSeconds, count);
     const int32_t interval = w.shell->isVistaDetected() ? 15 : 6;
     int32_t nextRedraw = 0;
     for (long i = 1; i <= count; ++i) {
@@ -171,8 +165,8 @@ void loadServicesFromPairs()
 {
     const double loadSeconds = fw::now().totalSeconds();
     const int32_t count = fw::valInt32(getPrefValue(QStringLiteral("xServiceCountx")));
-    clearServiceArrays();
-    detail::ServiceRecordReader reader(loadSeconds);
+    state().Services.clear();
+    detail::ServiceRecordReader reader(loadSeconds, count);
     for (long i = 1; i <= count; ++i)
         reader.read(i);
 }

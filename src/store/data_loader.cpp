@@ -111,7 +111,7 @@ void Loader::loadVersion2()
     if (w_.splash->isVisible())
         w_.splash->setStatusText(QStringLiteral("Loading preferences..."));
     crypto::clearRecoveryQuestionArrays();
-    clearServiceArrays();
+    s_.Services.clear();
     s_.StoredRecoveryClue = value(u"xBinarySettingsx");
     const int32_t questions = fw::valInt32(value(u"xMasterQuestionCountx"));
     for (long n = 1; n <= questions; ++n)
@@ -154,8 +154,8 @@ void Loader::loadVersion1()
     SplashControls& splash = *w_.splash;
     if (splash.isVisible())
         splash.setStatusText(QStringLiteral("Loading services..."));
-    clearServiceArrays();
-    detail::ServiceRecordReader keyed(loadStart_.totalSeconds());
+    s_.Services.clear();
+    detail::ServiceRecordReader keyed(loadStart_.totalSeconds(), count);
     int32_t nextRedraw = 0;
     for (long i = 1; i <= count; ++i) {
         if (splash.isVisible() && fw::ticks() > nextRedraw) {
@@ -171,29 +171,22 @@ void Loader::loadVersion1()
 
 void Loader::readVersion1Record()
 {
-    const QString name = readTaggedLine(QStringLiteral("xServiceNamex"), text_);
-    const QString type = readTaggedLine(QStringLiteral("xServiceTypeArrayx"), text_);
-    const QString username = readTaggedLine(QStringLiteral("xServiceUsernamex"), text_);
-    const QString password = readTaggedLine(QStringLiteral("xServicePasswordx"), text_);
-    QString notes = readTaggedBlock(QStringLiteral("xServiceNotesx"), text_);
+    ServiceRecordClass r;
+    r.ServiceName = readTaggedLine(QStringLiteral("xServiceNamex"), text_);
+    r.ServiceType = readTaggedLine(QStringLiteral("xServiceTypeArrayx"), text_);
+    r.ServiceUsername = readTaggedLine(QStringLiteral("xServiceUsernamex"), text_);
+    r.ServicePassword = readTaggedLine(QStringLiteral("xServicePasswordx"), text_);
+    QString& notes = r.ServiceNotes;
+    notes = readTaggedBlock(QStringLiteral("xServiceNotesx"), text_);
     notes.replace(QStringLiteral("\r\n"), QStringLiteral("\t"));
     notes.replace(QChar(10), QChar(9));
     notes.replace(QChar(13), QChar(9));
     notes.remove(u'<');
     notes.remove(u'>');
-
-    const QString stamp = fw::format(loadStart_.totalSeconds(), u"#");
-    s_.ServiceNameArray.append(name);
-    s_.ServiceTypeArray.append(type);
-    s_.ServiceUsernameArray.append(username);
-    s_.ServicePasswordArray.append(password);
-    s_.ServiceNotesArray.append(notes);
-    s_.ServiceCategoryArray.append(QString::fromUtf16(kCategoryUnsorted));
-    s_.ServiceSubCategoryArray.append(QString());
-    s_.ServiceWebAddressArray.append(QString());
-    s_.ServiceUpdateTimeArray.append(stamp);
-    s_.ServiceUseCountArray.append(0);
-    s_.ServiceLastUseTimeArray.append(stamp);
+    r.ServiceCategory = QString::fromUtf16(kCategoryUnsorted);
+    r.ServiceUpdateTime = fw::format(loadStart_.totalSeconds(), u"#");
+    r.ServiceLastUseTime = r.ServiceUpdateTime;
+    s_.Services.append(std::move(r));
 }
 
 void Loader::placeWindow(PlacedWindow& win, const char16_t* leftKey, int32_t leftDefault,

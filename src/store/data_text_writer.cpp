@@ -116,19 +116,17 @@ QString buildServiceDataText(const TextArray& categoryFilter, const QString& pas
     // written into one buffer of the right size (a 10,000-service table
     // makes some megabytes; growing or over-reserving them costs more than
     // this pass).
-    const long total = s.ServiceNameArray.count();
-    std::vector<long> written;
-    written.reserve(size_t(total));
+    std::vector<const ServiceRecordClass*> written;
+    written.reserve(size_t(s.Services.count()));
     qsizetype size = 4096;
-    for (long i = 0; i < total; ++i) {
-        if (!passes(categoryFilter, s.ServiceCategoryArray.at(i)))
+    for (const ServiceRecordClass& r : s.Services) {
+        if (!passes(categoryFilter, r.ServiceCategory))
             continue;
-        written.push_back(i);
-        size += 11 * 40 + s.ServiceNameArray.at(i).size() + s.ServiceTypeArray.at(i).size()
-                + s.ServiceUsernameArray.at(i).size() + s.ServicePasswordArray.at(i).size()
-                + s.ServiceNotesArray.at(i).size() + s.ServiceCategoryArray.at(i).size()
-                + s.ServiceSubCategoryArray.at(i).size() + s.ServiceWebAddressArray.at(i).size()
-                + s.ServiceUpdateTimeArray.at(i).size() + s.ServiceLastUseTimeArray.at(i).size();
+        written.push_back(&r);
+        size += 11 * 40 + r.ServiceName.size() + r.ServiceType.size() + r.ServiceUsername.size()
+                + r.ServicePassword.size() + r.ServiceNotes.size() + r.ServiceCategory.size()
+                + r.ServiceSubCategory.size() + r.ServiceWebAddress.size() + r.ServiceUpdateTime.size()
+                + r.ServiceLastUseTime.size();
     }
 
     LineWriter core(size);
@@ -146,19 +144,19 @@ QString buildServiceDataText(const TextArray& categoryFilter, const QString& pas
 
     s.ExportedServiceCount = 0;
     core.number(u"xServiceCountx", double(written.size()));
-    for (const long i : written) {
+    for (const ServiceRecordClass* r : written) {
         const long n = ++s.ExportedServiceCount;
-        core.text(core.indexed(u"xServiceName", n), s.ServiceNameArray.at(i));
-        core.text(core.indexed(u"xServiceTypeArray", n), s.ServiceTypeArray.at(i));
-        core.text(core.indexed(u"xServiceUsername", n), s.ServiceUsernameArray.at(i));
-        core.text(core.indexed(u"xServicePassword", n), s.ServicePasswordArray.at(i));
-        core.notes(core.indexed(u"xServiceNotes", n), s.ServiceNotesArray.at(i));
-        core.text(core.indexed(u"xServiceCategoryArray", n), s.ServiceCategoryArray.at(i));
-        core.text(core.indexed(u"xServiceSubCategory", n), s.ServiceSubCategoryArray.at(i));
-        core.text(core.indexed(u"xServiceWebAddressArray", n), s.ServiceWebAddressArray.at(i));
-        core.text(core.indexed(u"xServiceUpdateTimeArray", n), s.ServiceUpdateTimeArray.at(i));
-        core.number(core.indexed(u"xServiceUseCount", n), s.ServiceUseCountArray.at(i));
-        core.text(core.indexed(u"xServiceLastUseTime", n), s.ServiceLastUseTimeArray.at(i));
+        core.text(core.indexed(u"xServiceName", n), r->ServiceName);
+        core.text(core.indexed(u"xServiceTypeArray", n), r->ServiceType);
+        core.text(core.indexed(u"xServiceUsername", n), r->ServiceUsername);
+        core.text(core.indexed(u"xServicePassword", n), r->ServicePassword);
+        core.notes(core.indexed(u"xServiceNotes", n), r->ServiceNotes);
+        core.text(core.indexed(u"xServiceCategoryArray", n), r->ServiceCategory);
+        core.text(core.indexed(u"xServiceSubCategory", n), r->ServiceSubCategory);
+        core.text(core.indexed(u"xServiceWebAddressArray", n), r->ServiceWebAddress);
+        core.text(core.indexed(u"xServiceUpdateTimeArray", n), r->ServiceUpdateTime);
+        core.number(core.indexed(u"xServiceUseCount", n), r->ServiceUseCount);
+        core.text(core.indexed(u"xServiceLastUseTime", n), r->ServiceLastUseTime);
     }
 
     const QString cipher = crypto::encryptCoreBlock(core.result().toUtf8(), password);

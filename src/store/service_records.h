@@ -16,8 +16,9 @@ namespace store::detail {
 // becomes the pass's load time.
 class ServiceRecordReader {
 public:
-    // `loadSeconds`: the load's current time in whole seconds.
-    explicit ServiceRecordReader(double loadSeconds);
+    // `loadSeconds`: the load's current time in whole seconds; `count`: the
+    // number of records the pass reads, for which the table makes room.
+    ServiceRecordReader(double loadSeconds, long count);
 
     // Reads record i (keys "xServiceName" i "x" and so on).
     void read(long i);

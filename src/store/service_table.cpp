@@ -5,22 +5,6 @@
 
 namespace store {
 
-void clearServiceArrays()
-{
-    StoreState& s = state();
-    s.ServiceNameArray.clear();
-    s.ServiceTypeArray.clear();
-    s.ServiceUsernameArray.clear();
-    s.ServicePasswordArray.clear();
-    s.ServiceNotesArray.clear();
-    s.ServiceCategoryArray.clear();
-    s.ServiceSubCategoryArray.clear();
-    s.ServiceWebAddressArray.clear();
-    s.ServiceUpdateTimeArray.clear();
-    s.ServiceUseCountArray.clear();
-    s.ServiceLastUseTimeArray.clear();
-}
-
 void initReservedCategoryNames()
 {
     TextArray& c = state().CategoryNameArray;
@@ -31,7 +15,12 @@ void initReservedCategoryNames()
 
 bool isLiveService(long i)
 {
-    return fw::val(state().ServiceUpdateTimeArray.at(i)) > 0;
+    return isLiveService(state().Services.at(i));
+}
+
+bool isLiveService(const ServiceRecordClass& service)
+{
+    return fw::val(service.ServiceUpdateTime) > 0;
 }
 
 } // namespace store

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "store/service_record.h"
+
 namespace store {
 
 // Reserved category names, in their display order. "Deleted", the category
@@ -17,14 +19,12 @@ inline constexpr const char16_t* kCategoryDeleted = u"Deleted";
 inline constexpr const char16_t* kNoUsername = u"NoUsername";
 inline constexpr const char16_t* kNoPassword = u"NoPassword";
 
-// Empties the eleven service arrays and nothing else.
-void clearServiceArrays();
-
 // Appends the five reserved names to the category list (without emptying it).
 void initReservedCategoryNames();
 
 // Whether service i is live: its update time reads as a positive number.
 // Deletion marks ("-" and seconds) and unstamped rows are not.
 bool isLiveService(long i);
+bool isLiveService(const ServiceRecordClass& service);
 
 } // namespace store

@@ -6,6 +6,7 @@
 #include "framework/files/folder_item.h"
 #include "framework/text/array.h"
 #include "framework/text/dictionary.h"
+#include "store/service_record.h"
 
 namespace store {
 
@@ -24,47 +25,28 @@ struct SettingsKey {
 template <class V>
 using SettingsDictionary = fw::BasicDictionary<V, SettingsKey>;
 
-// The record form of one service. Declared for completeness of the data
-// model; the service table below is the only store of services and no code
-// creates a record.
-struct ServiceRecordClass {
-    QString ServiceName;
-    QString ServiceCategory;
-    QString ServiceLastUseTime;
-    QString ServiceNotes;
-    QString ServicePassword;
-    QString ServiceSubCategory;
-    QString ServiceType;
-    QString ServiceUpdateTime;
-    int32_t ServiceUseCount = 0;
-    QString ServiceUsername;
-    QString ServiceWebAddress;
-};
-
-// The module state the store owns: the service table (eleven parallel arrays,
-// one entry per service), the category list, the master-password and
-// recovery data, the settings that travel in the data file, window positions
-// and the store's flags. Everything starts empty, 0 or false (the fixed
-// character texts apart); resetState() brings it back there (tests call it
-// between cases).
+// The module state the store owns: the service table, the category list, the
+// master-password and recovery data, the settings that travel in the data
+// file, window positions and the store's flags. Everything starts empty, 0 or
+// false (the fixed character texts apart); resetState() brings it back there
+// (tests call it between cases).
 struct StoreState {
-    // The service table. Entry i of each array is one field of service i.
-    TextArray ServiceNameArray;
-    TextArray ServiceTypeArray;
-    TextArray ServiceUsernameArray;
-    TextArray ServicePasswordArray;
-    TextArray ServiceNotesArray;
-    TextArray ServiceCategoryArray;
-    TextArray ServiceSubCategoryArray;
-    TextArray ServiceWebAddressArray;
-    TextArray ServiceUpdateTimeArray;
-    fw::Array<int32_t> ServiceUseCountArray;
-    TextArray ServiceLastUseTimeArray;
+    // The service table, one record per service. The fields of service i,
+    // by the names of the arrays that once held them:
+    //   ServiceNameArray(i)        is Services.at(i).ServiceName
+    //   ServiceTypeArray(i)        is Services.at(i).ServiceType
+    //   ServiceUsernameArray(i)    is Services.at(i).ServiceUsername
+    //   ServicePasswordArray(i)    is Services.at(i).ServicePassword
+    //   ServiceNotesArray(i)       is Services.at(i).ServiceNotes
+    //   ServiceCategoryArray(i)    is Services.at(i).ServiceCategory
+    //   ServiceSubCategoryArray(i) is Services.at(i).ServiceSubCategory
+    //   ServiceWebAddressArray(i)  is Services.at(i).ServiceWebAddress
+    //   ServiceUpdateTimeArray(i)  is Services.at(i).ServiceUpdateTime
+    //   ServiceUseCountArray(i)    is Services.at(i).ServiceUseCount
+    //   ServiceLastUseTimeArray(i) is Services.at(i).ServiceLastUseTime
+    ServiceTable Services;
 
     TextArray CategoryNameArray;
-
-    // Stays empty: the table above holds the services.
-    fw::Array<ServiceRecordClass> ServiceRecordArray;
 
     TextArray SaveCategoryFilter;
     QString MasterPassword;
@@ -145,6 +127,6 @@ StoreState& state();
 void resetState();
 
 // Number of services in the table.
-inline long serviceCount() { return state().ServiceNameArray.count(); }
+inline long serviceCount() { return state().Services.count(); }
 
 } // namespace store

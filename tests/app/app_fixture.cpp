@@ -28,6 +28,7 @@
 #include "support/ui/fake_window_links.h"
 #include "support/ui/fakes_ui.h"
 #include "themes/ui/button_style.h"
+#include "support/service_records.h"
 #include "transfer/transfer_state.h"
 
 namespace apptest {
@@ -97,17 +98,7 @@ void AppTest::writeDataFile(const QString& password)
     store::setDefaultPreferences(QStringLiteral("Default"));
     store::StoreState& s = store::state();
     s.MasterPassword = password;
-    s.ServiceNameArray.append(QStringLiteral("Mail"));
-    s.ServiceTypeArray.append(QStringLiteral("Username/Password"));
-    s.ServiceUsernameArray.append(QStringLiteral("alice"));
-    s.ServicePasswordArray.append(QStringLiteral("secret"));
-    s.ServiceNotesArray.append(QString());
-    s.ServiceCategoryArray.append(QStringLiteral("Unsorted"));
-    s.ServiceSubCategoryArray.append(QString());
-    s.ServiceWebAddressArray.append(QString());
-    s.ServiceUpdateTimeArray.append(QStringLiteral("3800000000"));
-    s.ServiceUseCountArray.append(0);
-    s.ServiceLastUseTimeArray.append(QStringLiteral("0"));
+    s.Services.append(testenv::plainService(QStringLiteral("Mail"), QStringLiteral("alice"), QStringLiteral("secret")));
     const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
     QString error;
     crypto::saveEncryptedDataFile(prefsFile(), text.toUtf8(), false, crypto::SaveGuard::Always, &error);

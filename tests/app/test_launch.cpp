@@ -373,14 +373,18 @@ TEST_F(AppTest, OpeningADocumentWhileUnlockedSavesTheDataInMemoryFirst)
     store::StoreState& s = store::state();
     s.PrefsFile = prefsFile();
     s.MasterPassword = QStringLiteral("first");
-    s.ServiceNameArray.append(QStringLiteral("Added Meanwhile"));
-    for (store::TextArray* a : { &s.ServiceTypeArray, &s.ServiceUsernameArray, &s.ServicePasswordArray,
-                                 &s.ServiceNotesArray, &s.ServiceSubCategoryArray, &s.ServiceWebAddressArray,
-                                 &s.ServiceLastUseTimeArray })
-        a->append(QStringLiteral("x"));
-    s.ServiceCategoryArray.append(QStringLiteral("Unsorted"));
-    s.ServiceUpdateTimeArray.append(QStringLiteral("3800000000"));
-    s.ServiceUseCountArray.append(0);
+    const QString x = QStringLiteral("x");
+    s.Services.append({ .ServiceName = QStringLiteral("Added Meanwhile"),
+                        .ServiceCategory = QStringLiteral("Unsorted"),
+                        .ServiceLastUseTime = x,
+                        .ServiceNotes = x,
+                        .ServicePassword = x,
+                        .ServiceSubCategory = x,
+                        .ServiceType = x,
+                        .ServiceUpdateTime = QStringLiteral("3800000000"),
+                        .ServiceUseCount = 0,
+                        .ServiceUsername = x,
+                        .ServiceWebAddress = x });
     s.ServiceDataChanged = true;
     s.StartupComplete = true;
     lock::state().DataUnlocked = true;

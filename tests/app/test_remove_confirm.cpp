@@ -28,7 +28,7 @@ protected:
         s.MasterPassword = QStringLiteral("pw");
         s.StartupComplete = true;
         s.LastSelectedCategory = QStringLiteral("All");
-        store::clearServiceArrays();
+        s.Services.clear();
         for (const char* name : { "Alpha", "Beta", "Gamma" })
             add(QString::fromLatin1(name), QStringLiteral("Work"));
         store::initReservedCategoryNames();
@@ -42,18 +42,17 @@ protected:
 
     void add(const QString& name, const QString& category)
     {
-        store::StoreState& s = store::state();
-        s.ServiceNameArray.append(name);
-        s.ServiceTypeArray.append(QStringLiteral("Username/Password"));
-        s.ServiceUsernameArray.append(QStringLiteral("user"));
-        s.ServicePasswordArray.append(QStringLiteral("secret"));
-        s.ServiceNotesArray.append(QStringLiteral("notes"));
-        s.ServiceCategoryArray.append(category);
-        s.ServiceSubCategoryArray.append(QStringLiteral("Sub/Level"));
-        s.ServiceWebAddressArray.append(QStringLiteral("https://example.test/"));
-        s.ServiceUpdateTimeArray.append(QStringLiteral("3700000000"));
-        s.ServiceUseCountArray.append(7);
-        s.ServiceLastUseTimeArray.append(QStringLiteral("3700000001"));
+        store::state().Services.append({ .ServiceName = name,
+                                         .ServiceCategory = category,
+                                         .ServiceLastUseTime = QStringLiteral("3700000001"),
+                                         .ServiceNotes = QStringLiteral("notes"),
+                                         .ServicePassword = QStringLiteral("secret"),
+                                         .ServiceSubCategory = QStringLiteral("Sub/Level"),
+                                         .ServiceType = QStringLiteral("Username/Password"),
+                                         .ServiceUpdateTime = QStringLiteral("3700000000"),
+                                         .ServiceUseCount = 7,
+                                         .ServiceUsername = QStringLiteral("user"),
+                                         .ServiceWebAddress = QStringLiteral("https://example.test/") });
     }
 
     void addJob(const QString& name, const QString& type, const QString& every, const QString& categories)
@@ -81,18 +80,18 @@ TEST_F(RemoveConfirmTest, YesTurnsTheServiceIntoADeletionRecordAndSaves)
     confirm.YesButton().push();
 
     const store::StoreState& s = store::state();
-    EXPECT_EQ(s.ServiceNameArray[1], QStringLiteral("Beta"));
-    EXPECT_EQ(s.ServiceUpdateTimeArray[1], QStringLiteral("-") + QString::number(qint64(fw::now().totalSeconds())));
-    EXPECT_EQ(s.ServiceCategoryArray[1], QStringLiteral("Deleted"));
-    EXPECT_EQ(s.ServiceUsernameArray[1], QStringLiteral("O"));
-    EXPECT_EQ(s.ServicePasswordArray[1], QStringLiteral("O"));
-    EXPECT_EQ(s.ServiceNotesArray[1], QString());
-    EXPECT_EQ(s.ServiceWebAddressArray[1], QString());
+    EXPECT_EQ(s.Services[1].ServiceName, QStringLiteral("Beta"));
+    EXPECT_EQ(s.Services[1].ServiceUpdateTime, QStringLiteral("-") + QString::number(qint64(fw::now().totalSeconds())));
+    EXPECT_EQ(s.Services[1].ServiceCategory, QStringLiteral("Deleted"));
+    EXPECT_EQ(s.Services[1].ServiceUsername, QStringLiteral("O"));
+    EXPECT_EQ(s.Services[1].ServicePassword, QStringLiteral("O"));
+    EXPECT_EQ(s.Services[1].ServiceNotes, QString());
+    EXPECT_EQ(s.Services[1].ServiceWebAddress, QString());
     // Name, titles, sub-category and use stay.
-    EXPECT_EQ(s.ServiceTypeArray[1], QStringLiteral("Username/Password"));
-    EXPECT_EQ(s.ServiceSubCategoryArray[1], QStringLiteral("Sub/Level"));
-    EXPECT_EQ(s.ServiceUseCountArray[1], 7);
-    EXPECT_EQ(s.ServiceLastUseTimeArray[1], QStringLiteral("3700000001"));
+    EXPECT_EQ(s.Services[1].ServiceType, QStringLiteral("Username/Password"));
+    EXPECT_EQ(s.Services[1].ServiceSubCategory, QStringLiteral("Sub/Level"));
+    EXPECT_EQ(s.Services[1].ServiceUseCount, 7);
+    EXPECT_EQ(s.Services[1].ServiceLastUseTime, QStringLiteral("3700000001"));
     // The list drops it and keeps the place: the next service is selected.
     EXPECT_EQ(main().ServiceMenu().listCount(), 2);
     EXPECT_EQ(main().ServiceMenu().text(), QStringLiteral("Gamma"));
@@ -122,8 +121,8 @@ TEST_F(RemoveConfirmTest, NoReturnAndTheCloseBoxChangeNothing)
     transfer::state().isModalDialogOpen = true;
     confirm.close();
     EXPECT_FALSE(transfer::state().isModalDialogOpen);
-    EXPECT_EQ(store::state().ServiceCategoryArray[0], QStringLiteral("Work"));
-    EXPECT_EQ(store::state().ServicePasswordArray[0], QStringLiteral("secret"));
+    EXPECT_EQ(store::state().Services[0].ServiceCategory, QStringLiteral("Work"));
+    EXPECT_EQ(store::state().Services[0].ServicePassword, QStringLiteral("secret"));
     EXPECT_FALSE(prefsFile().exists());
     EXPECT_EQ(main().ServiceMenu().listCount(), 3);
 }
@@ -161,7 +160,7 @@ TEST_F(RemoveConfirmTest, WithAutoDistributionOffNoJobIsTouchedButTheDataIsSaved
     select(0);
     app::removeConfirmDialogInstance().YesButton().push();
     EXPECT_EQ(transfer::state().ExportedJobNameArray.count(), 1);
-    EXPECT_EQ(store::state().ServiceCategoryArray[0], QStringLiteral("Deleted"));
+    EXPECT_EQ(store::state().Services[0].ServiceCategory, QStringLiteral("Deleted"));
     EXPECT_TRUE(prefsFile().exists());
 }
 

@@ -11,42 +11,30 @@
 #include "store/store_state.h"
 #include "store/links.h"
 #include "support/ui/fake_window_links.h"
+#include "support/service_records.h"
 #include "transfer/transfer_state.h"
 
 namespace editortest {
 
 void setRows(const QStringList& rows)
 {
-    store::clearServiceArrays();
-    store::StoreState& s = store::state();
+    store::ServiceTable& services = store::state().Services;
+    services.clear();
     for (const QString& row : rows) {
         const QStringList f = row.split(u'|');
         EXPECT_EQ(f.size(), 11) << row.toStdString();
-        s.ServiceNameArray.append(f.value(0));
-        s.ServiceTypeArray.append(f.value(1));
-        s.ServiceUsernameArray.append(f.value(2));
-        s.ServicePasswordArray.append(f.value(3));
-        s.ServiceNotesArray.append(f.value(4));
-        s.ServiceCategoryArray.append(f.value(5));
-        s.ServiceSubCategoryArray.append(f.value(6));
-        s.ServiceWebAddressArray.append(f.value(7));
-        s.ServiceUpdateTimeArray.append(f.value(8));
-        s.ServiceUseCountArray.append(f.value(9).toInt());
-        s.ServiceLastUseTimeArray.append(f.value(10));
+        services.append(testenv::serviceRecord(f.value(0), f.value(1), f.value(2), f.value(3), f.value(4), f.value(5),
+                                               f.value(6), f.value(7), f.value(8), f.value(9).toInt(), f.value(10)));
     }
 }
 
 QStringList rows()
 {
-    const store::StoreState& s = store::state();
     QStringList out;
-    for (long i = 0; i < s.ServiceNameArray.count(); ++i)
-        out.append(QStringList{s.ServiceNameArray.at(i), s.ServiceTypeArray.at(i),
-                               s.ServiceUsernameArray.at(i), s.ServicePasswordArray.at(i),
-                               s.ServiceNotesArray.at(i), s.ServiceCategoryArray.at(i),
-                               s.ServiceSubCategoryArray.at(i), s.ServiceWebAddressArray.at(i),
-                               s.ServiceUpdateTimeArray.at(i), QString::number(s.ServiceUseCountArray.at(i)),
-                               s.ServiceLastUseTimeArray.at(i)}
+    for (const store::ServiceRecordClass& r : store::state().Services)
+        out.append(QStringList{r.ServiceName, r.ServiceType, r.ServiceUsername, r.ServicePassword, r.ServiceNotes,
+                               r.ServiceCategory, r.ServiceSubCategory, r.ServiceWebAddress, r.ServiceUpdateTime,
+                               QString::number(r.ServiceUseCount), r.ServiceLastUseTime}
                        .join(u'|'));
     return out;
 }

@@ -250,7 +250,7 @@ TEST_F(SaveDetails, NewCategoryJoinsTheList)
     ServiceFields other = fields("Post", "hobby");
     ASSERT_TRUE(saveService(other, SaveMode::Add, edited).stored);
     EXPECT_EQ(store::state().CategoryNameArray.count(), count);
-    EXPECT_EQ(store::state().ServiceCategoryArray.at(store::serviceCount() - 1), "hobby");
+    EXPECT_EQ(store::state().Services.at(store::serviceCount() - 1).ServiceCategory, "hobby");
 }
 
 // The renamed service's old category goes to the export jobs.

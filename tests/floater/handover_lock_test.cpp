@@ -33,8 +33,8 @@ protected:
     void SetUp() override
     {
         FloaterTest::SetUp();
-        setServices({ { .name = "Mail", .username = "alice # corp", .password = "pw1", .web = "mail.example",
-                        .notes = "line1\tline2" } });
+        setServices({ { .ServiceName = "Mail", .ServiceNotes = "line1\tline2", .ServicePassword = "pw1",
+                        .ServiceUsername = "alice # corp", .ServiceWebAddress = "mail.example" } });
         startInMainWindow("All");
         chooseService("Mail");
     }
@@ -47,7 +47,7 @@ protected:
         *testenv::fakeClipboard() = testenv::FakeClipboard();
         *testenv::fakeKeyStrokes() = testenv::FakeKeyStrokeSinkFactory();
         testenv::fakeDrag()->drags.clear();
-        store::state().ServiceUseCountArray.at(0) = 0;
+        store::state().Services.at(0).ServiceUseCount = 0;
         mainwindow::MainWindow& w = window();
         floater::FloaterWindow& f = fl();
         // A press, then the Action that a release on the picture raises.
@@ -87,7 +87,7 @@ protected:
         for (const auto& d : testenv::fakeDrag()->drags)
             o.drags << d.text;
         o.typed = testenv::fakeKeyStrokes()->log();
-        o.uses = store::state().ServiceUseCountArray.at(0);
+        o.uses = store::state().Services.at(0).ServiceUseCount;
         return o;
     }
 };

@@ -44,12 +44,15 @@ TEST_F(FloaterTest, ANewFloaterIsHiddenSmallAndEmpty)
 
 TEST_F(FloaterTest, SwitchingKeepsTheChoiceInBothWindowsAndChoicesMirrorOnce)
 {
-    setServices({ { .name = "Mail", .category = "Work", .web = "mail.example", .sub = "Work/Mail" },
-                  { .name = "Mail2", .category = "Work", .web = "mail2.example", .sub = "Work/Mail" },
-                  { .name = "Post", .category = "Work", .sub = "Work/Mail" },
-                  { .name = "Wiki", .category = "Work", .web = "wiki.example", .sub = "Work/Web" },
-                  { .name = "Bank", .category = "Home", .web = "bank.example" },
-                  { .name = "Bar", .category = "Home" } });
+    setServices({ { .ServiceName = "Mail", .ServiceCategory = "Work", .ServiceSubCategory = "Work/Mail",
+                    .ServiceWebAddress = "mail.example" },
+                  { .ServiceName = "Mail2", .ServiceCategory = "Work", .ServiceSubCategory = "Work/Mail",
+                    .ServiceWebAddress = "mail2.example" },
+                  { .ServiceName = "Post", .ServiceCategory = "Work", .ServiceSubCategory = "Work/Mail" },
+                  { .ServiceName = "Wiki", .ServiceCategory = "Work", .ServiceSubCategory = "Work/Web",
+                    .ServiceWebAddress = "wiki.example" },
+                  { .ServiceName = "Bank", .ServiceCategory = "Home", .ServiceWebAddress = "bank.example" },
+                  { .ServiceName = "Bar", .ServiceCategory = "Home" } });
     startInMainWindow("All");
     mainwindow::MainWindow& w = window();
     floater::FloaterWindow& f = fl();
@@ -138,10 +141,10 @@ TEST_F(FloaterTest, SwitchingKeepsTheChoiceInBothWindowsAndChoicesMirrorOnce)
 
 TEST_F(FloaterTest, ControlHeldKeepsTheFiltersOnAFloaterCategoryChange)
 {
-    setServices({ { .name = "Mail", .category = "Work", .web = "mail.example" },
-                  { .name = "Post", .category = "Work" },
-                  { .name = "Bank", .category = "Home", .web = "bank.example" },
-                  { .name = "Bar", .category = "Home" } });
+    setServices({ { .ServiceName = "Mail", .ServiceCategory = "Work", .ServiceWebAddress = "mail.example" },
+                  { .ServiceName = "Post", .ServiceCategory = "Work" },
+                  { .ServiceName = "Bank", .ServiceCategory = "Home", .ServiceWebAddress = "bank.example" },
+                  { .ServiceName = "Bar", .ServiceCategory = "Home" } });
     startInMainWindow("Work");
     window().ExpandButton_Action(window().ExpandButton());
     floater::FloaterWindow& f = fl();
@@ -162,7 +165,7 @@ TEST_F(FloaterTest, ControlHeldKeepsTheFiltersOnAFloaterCategoryChange)
 
 TEST_F(FloaterTest, FilterAreasIncludeTheirEdgesAndNothingBetweenThem)
 {
-    setServices({ { .name = "A" } });
+    setServices({ { .ServiceName = "A" } });
     startInMainWindow("All");
     window().ExpandButton_Action(window().ExpandButton());
     floater::FloaterWindow& f = fl();
@@ -184,7 +187,7 @@ TEST_F(FloaterTest, FilterAreasIncludeTheirEdgesAndNothingBetweenThem)
 
 TEST_F(FloaterTest, ADoublePressClearsBothSearchFields)
 {
-    setServices({ { .name = "Alpha" }, { .name = "Beta" } });
+    setServices({ { .ServiceName = "Alpha" }, { .ServiceName = "Beta" } });
     startInMainWindow("All");
     window().ExpandButton_Action(window().ExpandButton());
     floater::FloaterWindow& f = fl();
@@ -202,7 +205,7 @@ TEST_F(FloaterTest, ADoublePressClearsBothSearchFields)
 
 TEST_F(FloaterTest, TheVisibleWindowLeadsTheMoves)
 {
-    setServices({ { .name = "A" } });
+    setServices({ { .ServiceName = "A" } });
     startInMainWindow("All");
     window().ExpandButton_Action(window().ExpandButton());
     floater::FloaterWindow& f = fl();

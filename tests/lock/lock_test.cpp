@@ -15,6 +15,7 @@
 #include "store/settings_dictionary.h"
 #include "store/links.h"
 #include "support/ui/fakes_ui.h"
+#include "support/service_records.h"
 
 namespace locktest {
 
@@ -95,17 +96,7 @@ void LockTest::writeDataFile(const QString& password, const store::TextArray& qu
     s.MasterPassword = password;
     s.MasterQuestionArray = questions;
     s.MasterAnswerArray = answers;
-    s.ServiceNameArray.append(QStringLiteral("Mail"));
-    s.ServiceTypeArray.append(QStringLiteral("Username/Password"));
-    s.ServiceUsernameArray.append(QStringLiteral("me"));
-    s.ServicePasswordArray.append(QStringLiteral("p1"));
-    s.ServiceNotesArray.append(QString());
-    s.ServiceCategoryArray.append(QStringLiteral("Unsorted"));
-    s.ServiceSubCategoryArray.append(QString());
-    s.ServiceWebAddressArray.append(QString());
-    s.ServiceUpdateTimeArray.append(QStringLiteral("3800000000"));
-    s.ServiceUseCountArray.append(0);
-    s.ServiceLastUseTimeArray.append(QStringLiteral("0"));
+    s.Services.append(testenv::plainService(QStringLiteral("Mail"), QStringLiteral("me"), QStringLiteral("p1")));
     s.ServiceDataChanged = true;
     const QString text = store::buildServiceDataText(s.SaveCategoryFilter, password);
     QString error;

@@ -122,12 +122,12 @@ TEST_F(AccountSwitch, ChangesOfTheUnlockedAccountAreSavedBeforeTheSwitch)
     });
     main().displayMasterPasswordDialog();
     ASSERT_TRUE(lock::state().DataUnlocked);
-    store::state().ServiceNameArray.at(0) = QStringLiteral("Changed");
+    store::state().Services.at(0).ServiceName = QStringLiteral("Changed");
     ASSERT_TRUE(makeEmptyFile(dataFolder().child(QStringLiteral("Prefs-Anna.txt"))));
     pick(QStringLiteral("Anna"));
     pick(QStringLiteral("Default"));
     w().MasterPasswordField().setText(QStringLiteral("default-pw"));
     w().EnterButton().push();
     ASSERT_TRUE(lock::state().SessionUnlocked);
-    EXPECT_EQ(store::state().ServiceNameArray.at(0), QStringLiteral("Changed"));
+    EXPECT_EQ(store::state().Services.at(0).ServiceName, QStringLiteral("Changed"));
 }

@@ -104,14 +104,14 @@ TEST_F(LockHandovers, ClosingTheMainWindowDropsThemAndSavesOnce)
 {
     armHandovers();
     store::state().ServiceDataChanged = true;
-    store::state().ServiceNameArray.at(0) = QStringLiteral("Renamed");
+    store::state().Services.at(0).ServiceName = QStringLiteral("Renamed");
     main().Event_Close();
     expectHandoversDropped();
     EXPECT_EQ(app::quitTimer().mode(), fw::Timer::Single);
     const QByteArray saved = prefsFile().readAll();
 
     // A second close does nothing more.
-    store::state().ServiceNameArray.at(0) = QStringLiteral("Again");
+    store::state().Services.at(0).ServiceName = QStringLiteral("Again");
     app::quitTimer().setMode(fw::Timer::Off);
     main().Event_Close();
     EXPECT_EQ(prefsFile().readAll(), saved);
@@ -122,7 +122,7 @@ TEST_F(LockHandovers, ClosingTheMainWindowDropsThemAndSavesOnce)
     startWith(prefsFile());
     unlockWith(kPassword);
     main().displayMasterPasswordDialog();
-    EXPECT_EQ(store::state().ServiceNameArray.at(0), QStringLiteral("Renamed"));
+    EXPECT_EQ(store::state().Services.at(0).ServiceName, QStringLiteral("Renamed"));
 }
 
 TEST_F(LockHandovers, CloseDuringAQuitStartsNoSecondQuit)

@@ -42,7 +42,7 @@ TEST_F(LockSequence, SavesOnTheWayInOnlyWhenTheWindowStateAndTheDataChanged)
     for (const Case& c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
         SCOPED_TRACE(QString("%1 %2").arg(c.windowStateChanged).arg(c.dataChanged).toStdString());
         const QByteArray before = prefsFile().readAll();
-        store::state().ServiceNameArray.at(0) = store::state().ServiceNameArray.at(0) + QStringLiteral("+");
+        store::state().Services.at(0).ServiceName = store::state().Services.at(0).ServiceName + QStringLiteral("+");
         store::state().WindowStateChanged = c.windowStateChanged;
         store::state().ServiceDataChanged = c.dataChanged;
         main().LockButton_Action(main().LockButton());

@@ -297,7 +297,7 @@ TEST_F(PrefsTest, TheCloseBoxStoresNoNumberWhileBoxesAndButtonsAlreadyActed)
 
 TEST_F(PrefsTest, TheRadioButtonsStoreTheirWordsAndTheMaskBoxActsOnTheMainWindowAtOnce)
 {
-    listtest::setServices({ { .name = "Mail", .password = "abc" } });
+    listtest::setServices({ { .ServiceName = "Mail", .ServicePassword = "abc" } });
     showCategory("All");
     const QString masked = QString(3, QChar(0x2022));
     ASSERT_EQ(window().PasswordText().text(), masked);

@@ -26,8 +26,10 @@ TEST(FirstUsernameField, KeepsTheFirstFieldOfAMarkedUserName)
 
 TEST_F(ListTest, CopyPutsTheFieldOnTheClipboardAsASecretAndRecordsTheUse)
 {
-    setServices({ { .name = "Mail", .username = "alice # corp", .password = "pw1", .uses = 4 },
-                  { .name = "Clip", .username = "NoUsername", .password = "NoPassword", .notes = "l1\tl2" } });
+    setServices({ { .ServiceName = "Mail", .ServicePassword = "pw1", .ServiceUseCount = 4,
+                    .ServiceUsername = "alice # corp" },
+                  { .ServiceName = "Clip", .ServiceNotes = "l1\tl2", .ServicePassword = "NoPassword",
+                    .ServiceUsername = "NoUsername" } });
     showCategory("All");
     chooseService("Mail");
     mainwindow::MainWindow& w = window();
@@ -38,13 +40,13 @@ TEST_F(ListTest, CopyPutsTheFieldOnTheClipboardAsASecretAndRecordsTheUse)
     EXPECT_EQ(clipboard().text(), "alice");
     EXPECT_TRUE(clipboard().sensitive());
     EXPECT_EQ(w.LastClipboardCopy, "alice");
-    EXPECT_EQ(store::state().ServiceUseCountArray.at(0), 5);
-    EXPECT_EQ(store::state().ServiceLastUseTimeArray.at(0), stamp);
+    EXPECT_EQ(store::state().Services.at(0).ServiceUseCount, 5);
+    EXPECT_EQ(store::state().Services.at(0).ServiceLastUseTime, stamp);
 
     w.passwordClipBButtonAction();
     EXPECT_EQ(clipboard().text(), "pw1");
     EXPECT_TRUE(clipboard().sensitive());
-    EXPECT_EQ(store::state().ServiceUseCountArray.at(0), 6);
+    EXPECT_EQ(store::state().Services.at(0).ServiceUseCount, 6);
 
     chooseService("Clip");
     w.textclipClipBButtonAction();
@@ -55,14 +57,14 @@ TEST_F(ListTest, CopyPutsTheFieldOnTheClipboardAsASecretAndRecordsTheUse)
 
 TEST_F(ListTest, EmptyFieldLeavesTheClipboardButCountsTheUse)
 {
-    setServices({ { .name = "Mail", .password = "" } });
+    setServices({ { .ServiceName = "Mail", .ServicePassword = "" } });
     showCategory("All");
     clipboard().takeForeign("theirs");
     window().passwordClipBButtonAction();
     EXPECT_EQ(clipboard().text(), "theirs");
     EXPECT_EQ(window().LastClipboardCopy, "");
-    EXPECT_EQ(store::state().ServiceUseCountArray.at(0), 1);
-    EXPECT_FALSE(store::state().ServiceLastUseTimeArray.at(0).isEmpty());
+    EXPECT_EQ(store::state().Services.at(0).ServiceUseCount, 1);
+    EXPECT_FALSE(store::state().Services.at(0).ServiceLastUseTime.isEmpty());
 }
 
 TEST_F(ListTest, NoChosenServiceCopiesNothing)
@@ -76,7 +78,7 @@ TEST_F(ListTest, NoChosenServiceCopiesNothing)
 
 TEST_F(ListTest, LockAndQuitClearOnlyTheProgramsOwnText)
 {
-    setServices({ { .name = "Mail", .password = "pw1" } });
+    setServices({ { .ServiceName = "Mail", .ServicePassword = "pw1" } });
     showCategory("All");
     mainwindow::MainWindow& w = window();
 
@@ -110,18 +112,18 @@ TEST_F(ListTest, LockAndQuitClearOnlyTheProgramsOwnText)
 
 TEST_F(ListTest, UrlCopyRecordsNoUse)
 {
-    setServices({ { .name = "Mail", .username = "bob" } });
+    setServices({ { .ServiceName = "Mail", .ServiceUsername = "bob" } });
     showCategory("All");
     window().URLClipBButton();
     EXPECT_EQ(clipboard().text(), "bob");
-    EXPECT_EQ(store::state().ServiceUseCountArray.at(0), 0);
+    EXPECT_EQ(store::state().Services.at(0).ServiceUseCount, 0);
 }
 
 // Through the lock's own button and the main window's closing: a paste armed
 // before the lock never types, and the password leaves the clipboard.
 TEST_F(ListTest, LockButtonAndQuitTakeThePasswordOffTheClipboard)
 {
-    setServices({ { .name = "Mail", .password = "pw1" } });
+    setServices({ { .ServiceName = "Mail", .ServicePassword = "pw1" } });
     showCategory("All");
     mainwindow::MainWindow& w = window();
     store::state().MasterPassword = QStringLiteral("master");

@@ -70,8 +70,9 @@ protected:
     {
         ListTest::SetUp();
         store::links().serviceEditor = editor::windowForStore();
-        setServices({ { .name = "Mail", .category = "Work", .username = "amy", .password = "pw",
-                        .web = "mail.example", .notes = "n1\tn2", .sub = "Office/Desk" } });
+        setServices({ { .ServiceName = "Mail", .ServiceCategory = "Work", .ServiceNotes = "n1\tn2",
+                        .ServicePassword = "pw", .ServiceSubCategory = "Office/Desk", .ServiceUsername = "amy",
+                        .ServiceWebAddress = "mail.example" } });
         showCategory("Work");
         testenv::fakeModalHook().on<editor::AddServiceDialog>([this](editor::AddServiceDialog& d) {
             ++seen.opened;
@@ -220,12 +221,12 @@ TEST_F(AddServiceTest, EditOrRemoveWithNothingChosenSaysSo)
 
 TEST_F(ListTest, RemoveAsksFirstAndControlShiftPurgesTheDeletionMarks)
 {
-    setServices({ { .name = "Keep1", .username = "k1" },
-                  { .name = "Old1", .category = "Deleted", .updated = "-3700000001" },
-                  { .name = "Old2", .category = "Deleted", .updated = "-3700000002" },
-                  { .name = "Keep2", .username = "k2", .uses = 7 },
-                  { .name = "Old3", .category = "Deleted", .updated = "-3700000003" },
-                  { .name = "Keep3", .username = "k3", .web = "k3.example" } });
+    setServices({ { .ServiceName = "Keep1", .ServiceUsername = "k1" },
+                  { .ServiceName = "Old1", .ServiceCategory = "Deleted", .ServiceUpdateTime = "-3700000001" },
+                  { .ServiceName = "Old2", .ServiceCategory = "Deleted", .ServiceUpdateTime = "-3700000002" },
+                  { .ServiceName = "Keep2", .ServiceUseCount = 7, .ServiceUsername = "k2" },
+                  { .ServiceName = "Old3", .ServiceCategory = "Deleted", .ServiceUpdateTime = "-3700000003" },
+                  { .ServiceName = "Keep3", .ServiceUsername = "k3", .ServiceWebAddress = "k3.example" } });
     showCategory("All");
     chooseService("Keep2");
     // The question, answered No.
@@ -253,17 +254,16 @@ TEST_F(ListTest, RemoveAsksFirstAndControlShiftPurgesTheDeletionMarks)
     window().RemoveButton_Action(window().RemoveButton());
     EXPECT_EQ(asked, 1);
     const store::StoreState& s = store::state();
-    EXPECT_EQ(QStringList(s.ServiceNameArray.begin(), s.ServiceNameArray.end()),
-              QStringList({ "Keep1", "Keep2", "Keep3" }));
-    EXPECT_EQ(QStringList(s.ServiceUsernameArray.begin(), s.ServiceUsernameArray.end()),
-              QStringList({ "k1", "k2", "k3" }));
-    EXPECT_EQ(s.ServiceUseCountArray.at(1), 7);
-    EXPECT_EQ(s.ServiceWebAddressArray.at(2), "k3.example");
-    for (const store::TextArray* a : { &s.ServiceTypeArray, &s.ServicePasswordArray, &s.ServiceNotesArray,
-                                       &s.ServiceCategoryArray, &s.ServiceSubCategoryArray,
-                                       &s.ServiceUpdateTimeArray, &s.ServiceLastUseTimeArray })
-        EXPECT_EQ(a->count(), 3);
-    EXPECT_EQ(s.ServiceUseCountArray.count(), 3);
+    QStringList names, usernames;
+    for (const store::ServiceRecordClass& r : s.Services) {
+        names.append(r.ServiceName);
+        usernames.append(r.ServiceUsername);
+    }
+    EXPECT_EQ(names, QStringList({ "Keep1", "Keep2", "Keep3" }));
+    EXPECT_EQ(usernames, QStringList({ "k1", "k2", "k3" }));
+    EXPECT_EQ(s.Services.at(1).ServiceUseCount, 7);
+    EXPECT_EQ(s.Services.at(2).ServiceWebAddress, "k3.example");
+    EXPECT_EQ(s.Services.count(), 3);
     EXPECT_EQ(testenv::fakeMessageBox().beeps, 1);
     EXPECT_EQ(rows(), before);
 }
@@ -273,7 +273,7 @@ TEST_F(AddServiceTest, RemoveDoesNothingWhileTheEditorShows)
     editor::addServiceDialogInstance().show();
     testenv::fakeKeyboard()->controlDown = true;
     testenv::fakeKeyboard()->shiftDown = true;
-    store::state().ServiceCategoryArray.at(0) = QStringLiteral("Deleted");
+    store::state().Services.at(0).ServiceCategory = QStringLiteral("Deleted");
     window().RemoveButton_Action(window().RemoveButton());
     EXPECT_EQ(store::serviceCount(), 1);
     EXPECT_EQ(testenv::fakeMessageBox().beeps, 0);

@@ -34,7 +34,7 @@ TEST(HandoverPath, ShiftForcesACopyAndControlADrag)
 
 TEST_F(ListTest, DragOutCarriesTheFieldAndRecordsNoUseAtThePress)
 {
-    setServices({ { .name = "Mail", .username = "alice # corp", .password = "pw1" } });
+    setServices({ { .ServiceName = "Mail", .ServicePassword = "pw1", .ServiceUsername = "alice # corp" } });
     showCategory("All");
     mainwindow::MainWindow& w = window();
     store::state().UsernamePasswordTransferType = QStringLiteral("DragAndDrop");
@@ -46,12 +46,12 @@ TEST_F(ListTest, DragOutCarriesTheFieldAndRecordsNoUseAtThePress)
     EXPECT_EQ(drags[0].text, "alice");
     EXPECT_EQ(drags[1].text, "pw1");
     EXPECT_EQ(drags[1].rect, w.PasswordClipBButton().geometry());
-    EXPECT_EQ(store::state().ServiceUseCountArray.at(0), 0);
+    EXPECT_EQ(store::state().Services.at(0).ServiceUseCount, 0);
 
     // The click's Action on the drag path counts the use, and hands nothing
     // to the clipboard.
     w.PasswordClipBButton_Action(w.PasswordClipBButton());
-    EXPECT_EQ(store::state().ServiceUseCountArray.at(0), 1);
+    EXPECT_EQ(store::state().Services.at(0).ServiceUseCount, 1);
     EXPECT_TRUE(clipboard().history.isEmpty());
 
     // Shift held: the press shows the button pressed and the click copies.
@@ -64,7 +64,8 @@ TEST_F(ListTest, DragOutCarriesTheFieldAndRecordsNoUseAtThePress)
 
 TEST_F(ListTest, TextclipDragCarriesTheLinesAsCarriageReturns)
 {
-    setServices({ { .name = "Clip", .username = "NoUsername", .password = "NoPassword", .notes = "a\tb" } });
+    setServices({ { .ServiceName = "Clip", .ServiceNotes = "a\tb", .ServicePassword = "NoPassword",
+                    .ServiceUsername = "NoUsername" } });
     showCategory("All");
     testenv::fakeKeyboard()->controlDown = true;
     EXPECT_FALSE(window().TextclipButton_MouseDown(window().TextclipButton(), 1, 1));
@@ -104,7 +105,7 @@ TEST(HandoverHover, SentencesNameTheFieldAndTheDelay)
 
 TEST_F(ListTest, HoverOnThePasswordButtonNamesItsTitleWithoutTheColon)
 {
-    setServices({ { .name = "Mail" } });
+    setServices({ { .ServiceName = "Mail" } });
     showCategory("All");
     mainwindow::MainWindow& w = window();
     w.ForeMost = true;
@@ -134,7 +135,7 @@ class WebButtonAddresses : public ListTest, public ::testing::WithParamInterface
 TEST_P(WebButtonAddresses, OpenWebSchemesAtOnceAndAskForOthers)
 {
     const WebCase& c = GetParam();
-    setServices({ { .name = "Site", .web = c.address } });
+    setServices({ { .ServiceName = "Site", .ServiceWebAddress = c.address } });
     showCategory("All");
     const bool asks = !*c.opened;
     if (asks)
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, WebButtonAddresses, ::testing::ValuesIn(kWebCa
 
 TEST_F(ListTest, OtherSchemesOpenOnlyAfterTheUserConfirms)
 {
-    setServices({ { .name = "Site", .web = "file:///tmp/x.html" } });
+    setServices({ { .ServiceName = "Site", .ServiceWebAddress = "file:///tmp/x.html" } });
     showCategory("All");
     testenv::fakeMessageBox().answer(0);
     window().webButtonAction();
@@ -171,17 +172,17 @@ TEST_F(ListTest, OtherSchemesOpenOnlyAfterTheUserConfirms)
 
 TEST_F(ListTest, WebButtonCountsBookmarksStampsEveryKindAndCopiesWithAModifier)
 {
-    setServices({ { .name = "Login", .web = "login.example" },
-                  { .name = "Mark", .category = "Bookmark", .web = "mark.example" } });
+    setServices({ { .ServiceName = "Login", .ServiceWebAddress = "login.example" },
+                  { .ServiceName = "Mark", .ServiceCategory = "Bookmark", .ServiceWebAddress = "mark.example" } });
     showCategory("All");
     window().webButtonAction();
-    EXPECT_EQ(store::state().ServiceUseCountArray.at(0), 0);
-    EXPECT_FALSE(store::state().ServiceLastUseTimeArray.at(0).isEmpty());
+    EXPECT_EQ(store::state().Services.at(0).ServiceUseCount, 0);
+    EXPECT_FALSE(store::state().Services.at(0).ServiceLastUseTime.isEmpty());
 
     chooseService("Mark");
     testenv::fakeKeyboard()->controlDown = true;
     window().webButtonAction();
-    EXPECT_EQ(store::state().ServiceUseCountArray.at(1), 1);
+    EXPECT_EQ(store::state().Services.at(1).ServiceUseCount, 1);
     EXPECT_EQ(clipboard().text(), "mark.example");
     EXPECT_FALSE(clipboard().sensitive());
     EXPECT_EQ(testenv::fakeUrlOpener()->urls.size(), 1u);

@@ -24,47 +24,35 @@
 #include "mainwindow/ui/mainwindow_links.h"
 #include "support/ui/fake_window_links.h"
 #include "support/ui/fakes_ui.h"
+#include "support/service_records.h"
 
 namespace listtest {
 
-// One row of the service table.
-struct Svc {
-    QString name;
-    QString category = QStringLiteral("Unsorted");
-    QString username = QStringLiteral("user");
-    QString password = QStringLiteral("secret");
-    QString web = {};
-    QString notes = {};
-    QString sub = {};
-    QString updated = QStringLiteral("3700000000");
-    int32_t uses = 0;
-    QString lastUse = {};
-    QString type = QStringLiteral("Username/Password");
-};
+// The list tests' usual service: "user" and "secret" under the usual titles,
+// in Unsorted, updated at 3700000000, never used.
+inline store::ServiceRecordClass usualService()
+{
+    return { .ServiceCategory = QStringLiteral("Unsorted"),
+             .ServicePassword = QStringLiteral("secret"),
+             .ServiceType = QStringLiteral("Username/Password"),
+             .ServiceUpdateTime = QStringLiteral("3700000000"),
+             .ServiceUsername = QStringLiteral("user") };
+}
 
-inline void setServices(const std::vector<Svc>& services)
+// The service table of a test: each record with the fields it leaves null
+// taken from usualService() (testenv::withDefaults).
+inline void setServices(const std::vector<store::ServiceRecordClass>& services)
 {
     store::StoreState& s = store::state();
-    store::clearServiceArrays();
-    for (const Svc& v : services) {
-        s.ServiceNameArray.append(v.name);
-        s.ServiceTypeArray.append(v.type);
-        s.ServiceUsernameArray.append(v.username);
-        s.ServicePasswordArray.append(v.password);
-        s.ServiceNotesArray.append(v.notes);
-        s.ServiceCategoryArray.append(v.category);
-        s.ServiceSubCategoryArray.append(v.sub);
-        s.ServiceWebAddressArray.append(v.web);
-        s.ServiceUpdateTimeArray.append(v.updated);
-        s.ServiceUseCountArray.append(v.uses);
-        s.ServiceLastUseTimeArray.append(v.lastUse);
-    }
+    s.Services.clear();
+    for (const store::ServiceRecordClass& v : services)
+        s.Services.append(testenv::withDefaults(v, usualService()));
     // The reserved names and every category the services use.
     s.CategoryNameArray.clear();
     store::initReservedCategoryNames();
-    for (const Svc& v : services)
-        if (v.category != QLatin1String("Deleted"))
-            store::addCategoryIfNew(v.category, false);
+    for (const store::ServiceRecordClass& v : s.Services)
+        if (v.ServiceCategory != QLatin1String("Deleted"))
+            store::addCategoryIfNew(v.ServiceCategory, false);
 }
 
 inline QStringList rowsOf(const fw::PopupMenu& menu)

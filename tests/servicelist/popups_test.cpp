@@ -28,10 +28,10 @@ protected:
     void SetUp() override
     {
         ListTest::SetUp();
-        setServices({ { .name = "Gamma", .uses = 12, .lastUse = "3700000005" },
-                      { .name = "Alpha", .uses = 3, .lastUse = "" },
-                      { .name = "Delta", .uses = 3, .lastUse = "3700000009" },
-                      { .name = "Beta", .uses = 0, .lastUse = "900" } });
+        setServices({ { .ServiceName = "Gamma", .ServiceLastUseTime = "3700000005", .ServiceUseCount = 12 },
+                      { .ServiceName = "Alpha", .ServiceLastUseTime = "", .ServiceUseCount = 3 },
+                      { .ServiceName = "Delta", .ServiceLastUseTime = "3700000009", .ServiceUseCount = 3 },
+                      { .ServiceName = "Beta", .ServiceLastUseTime = "900", .ServiceUseCount = 0 } });
         store::state().LastSelectedService = QStringLiteral("Beta");
         showCategory("All");
         chooseService("Beta");
@@ -83,12 +83,12 @@ TEST_F(SortTest, DismissingChangesNothingAndARebuildRestoresTheAlphabet)
 
 TEST_F(ListTest, UseOrderTiesGoByTheIndexReadAsText)
 {
-    std::vector<Svc> services;
+    std::vector<store::ServiceRecordClass> services;
     for (int i = 0; i <= 12; ++i)
-        services.push_back({ .name = QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')),
-                             .uses = (i == 0 || i == 3 || i == 9 || i == 10 || i == 12) ? 1 : 0 });
-    services[5].name = QStringLiteral("A&B");
-    services[5].uses = 2;
+        services.push_back({ .ServiceName = QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')),
+                             .ServiceUseCount = (i == 0 || i == 3 || i == 9 || i == 10 || i == 12) ? 1 : 0 });
+    services[5].ServiceName = QStringLiteral("A&B");
+    services[5].ServiceUseCount = 2;
     setServices(services);
     showCategory("All");
     const QStringList ordered = mainwindow::rowsInUseOrder(mainwindow::listState().ServiceMenuTextArray,
@@ -109,14 +109,15 @@ TEST_F(ListTest, SortingAnEmptyListLeavesTheBlankRow)
 
 TEST_F(ListTest, SubCategoryMenuOffersTheCategorysTreeAfterTheHistory)
 {
-    setServices({ { .name = "m1", .category = "Work", .sub = "Work/Mail" },
-                  { .name = "w1", .category = "Work", .sub = "Work/Web" },
-                  { .name = "h1", .category = "Work", .sub = "Home" },
-                  { .name = "m2", .category = "Work", .sub = "Work/Mail" },
-                  { .name = "a1", .category = "Work", .sub = "A/B/C" },
-                  { .name = "e1", .category = "Work", .sub = "/B" },
-                  { .name = "d1", .category = "Work", .sub = "Dead", .updated = "-3700000000" },
-                  { .name = "o1", .category = "Other", .sub = "Elsewhere" } });
+    setServices({ { .ServiceName = "m1", .ServiceCategory = "Work", .ServiceSubCategory = "Work/Mail" },
+                  { .ServiceName = "w1", .ServiceCategory = "Work", .ServiceSubCategory = "Work/Web" },
+                  { .ServiceName = "h1", .ServiceCategory = "Work", .ServiceSubCategory = "Home" },
+                  { .ServiceName = "m2", .ServiceCategory = "Work", .ServiceSubCategory = "Work/Mail" },
+                  { .ServiceName = "a1", .ServiceCategory = "Work", .ServiceSubCategory = "A/B/C" },
+                  { .ServiceName = "e1", .ServiceCategory = "Work", .ServiceSubCategory = "/B" },
+                  { .ServiceName = "d1", .ServiceCategory = "Work", .ServiceSubCategory = "Dead",
+                    .ServiceUpdateTime = "-3700000000" },
+                  { .ServiceName = "o1", .ServiceCategory = "Other", .ServiceSubCategory = "Elsewhere" } });
     showCategory("Work");
     mainwindow::MainWindow& w = window();
     w.BookmarkPopupHistoryArray = fw::Array<QString>{ "Old" };
@@ -149,7 +150,7 @@ TEST_F(ListTest, SubCategoryMenuOffersTheCategorysTreeAfterTheHistory)
 
 TEST_F(ListTest, SubCategoryMenuUnderAllHoldsNoTree)
 {
-    setServices({ { .name = "m1", .category = "Work", .sub = "Work/Mail" } });
+    setServices({ { .ServiceName = "m1", .ServiceCategory = "Work", .ServiceSubCategory = "Work/Mail" } });
     showCategory("All");
     chooser().cancel();
     window().doSubCategoryPopup(true, 0, 0);
@@ -171,7 +172,7 @@ TEST(SubCategoryHistory, KeepsTheSixLatestChoicesNewestFirst)
 
 TEST_F(ListTest, KindPopupSetsTheFilterAndPictureInBothWindows)
 {
-    setServices({ { .name = "Login", .web = "x.example" }, { .name = "Plain" } });
+    setServices({ { .ServiceName = "Login", .ServiceWebAddress = "x.example" }, { .ServiceName = "Plain" } });
     showCategory("All");
     mainwindow::MainWindow& w = window();
     const std::pair<const char*, const char*> choices[] = {
@@ -202,7 +203,7 @@ TEST_F(ListTest, KindPopupSetsTheFilterAndPictureInBothWindows)
 
 TEST_F(ListTest, KindPopupOfABookmarkCategoryOnlyShowsAll)
 {
-    setServices({ { .name = "Mark", .category = "Bookmark", .web = "x.example" } });
+    setServices({ { .ServiceName = "Mark", .ServiceCategory = "Bookmark", .ServiceWebAddress = "x.example" } });
     showCategory("Bookmark");
     mainwindow::listState().ServiceKindFilter = QStringLiteral("Login");
     chooser().chooseText("Show All");
@@ -214,7 +215,7 @@ TEST_F(ListTest, KindPopupOfABookmarkCategoryOnlyShowsAll)
 
 TEST_F(ListTest, ClickAreasIncludeTheirRightAndLowerEdges)
 {
-    setServices({ { .name = "Only" } });
+    setServices({ { .ServiceName = "Only" } });
     showCategory("All");
     mainwindow::MainWindow& w = window();
     // Sub-category area: x 124..133, y 7..27.

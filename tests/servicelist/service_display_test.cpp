@@ -15,7 +15,7 @@ struct Shown {
 
 struct DisplayCase {
     const char* what;
-    Svc service;
+    store::ServiceRecordClass service;
     QString usernameText;
     QString passwordText;
     QString titles;
@@ -23,16 +23,20 @@ struct DisplayCase {
 };
 
 const DisplayCase kDisplayCases[] = {
-    { "login", { .name = "Mail", .username = "amy", .password = "pa&ss", .web = "mail.example" },
+    { "login",
+      { .ServiceName = "Mail", .ServicePassword = "pa&ss", .ServiceUsername = "amy",
+        .ServiceWebAddress = "mail.example" },
       "amy", kBullet.repeated(5), "Username:|Password:", { true, true, true, false } },
     { "bookmark with placeholders",
-      { .name = "News", .category = "Bookmark", .username = "NoUsername", .password = "NoPassword", .web = "n.example" },
+      { .ServiceName = "News", .ServiceCategory = "Bookmark", .ServicePassword = "NoPassword",
+        .ServiceUsername = "NoUsername", .ServiceWebAddress = "n.example" },
       "NoUsername", kBullet.repeated(10), "Username:|Password:", { false, false, true, false } },
     { "text clip",
-      { .name = "Clip", .username = "NoUsername", .password = "NoPassword", .notes = "one\ttwo" },
+      { .ServiceName = "Clip", .ServiceNotes = "one\ttwo", .ServicePassword = "NoPassword",
+        .ServiceUsername = "NoUsername" },
       "NoUsername", kBullet.repeated(10), "Username:|Password:", { false, false, false, true } },
     { "other, one title only, empty password",
-      { .name = "Box", .username = "a&b", .password = "", .type = "Account No" },
+      { .ServiceName = "Box", .ServicePassword = "", .ServiceType = "Account No", .ServiceUsername = "a&b" },
       "a&&b", "", "Account No:|:", { true, true, false, false } },
 };
 
@@ -68,8 +72,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ServiceDisplay, ::testing::ValuesIn(kDisplayCase
 
 TEST_F(ListTest, NotesShowTheirLinesAndTheEmptyStateHidesEveryButton)
 {
-    setServices({ { .name = "Clip", .username = "NoUsername", .password = "NoPassword", .notes = "one\ttwo" },
-                  { .name = "Other", .category = "Work" } });
+    setServices({ { .ServiceName = "Clip", .ServiceNotes = "one\ttwo", .ServicePassword = "NoPassword",
+                    .ServiceUsername = "NoUsername" },
+                  { .ServiceName = "Other", .ServiceCategory = "Work" } });
     showCategory("All");
     EXPECT_EQ(window().NotesField().text(), "one\rtwo");
     EXPECT_EQ(window().NotesField().toPlainText(), "one\ntwo");
@@ -90,7 +95,8 @@ TEST_F(ListTest, NotesShowTheirLinesAndTheEmptyStateHidesEveryButton)
 
 TEST_F(ListTest, UnmaskShowsThePasswordForFifteenSecondsOrUntilPressedAgain)
 {
-    setServices({ { .name = "Mail", .password = "p&w" }, { .name = "Zed", .password = "zz" } });
+    setServices({ { .ServiceName = "Mail", .ServicePassword = "p&w" },
+                  { .ServiceName = "Zed", .ServicePassword = "zz" } });
     showCategory("All");
     mainwindow::MainWindow& w = window();
     const QString masked = kBullet.repeated(3);
@@ -136,7 +142,8 @@ TEST_F(ListTest, UnmaskWithNothingChosenDoesNothing)
 
 TEST_F(ListTest, ChoosingAServiceShowsItMirrorsItAndIsRemembered)
 {
-    setServices({ { .name = "Alpha", .username = "a" }, { .name = "Beta", .username = "b" } });
+    setServices({ { .ServiceName = "Alpha", .ServiceUsername = "a" },
+                  { .ServiceName = "Beta", .ServiceUsername = "b" } });
     showCategory("All");
     window().copyPopupsToFloater();
     window().show();
@@ -155,7 +162,7 @@ TEST_F(ListTest, ChoosingAServiceShowsItMirrorsItAndIsRemembered)
 
 TEST_F(ListTest, KeysOnTheServicePopupAreSwallowed)
 {
-    setServices({ { .name = "Alpha" }, { .name = "Beta" } });
+    setServices({ { .ServiceName = "Alpha" }, { .ServiceName = "Beta" } });
     showCategory("All");
     EXPECT_TRUE(window().ServiceMenu_KeyDown(window().ServiceMenu(), "b"));
     EXPECT_EQ(chosenRow(), "Alpha");

@@ -3,6 +3,7 @@
 // change with and without Control, the search field's double click, and a
 // rebuild that fails.
 #include "app/ui/bundle_pictures.h"
+#include "framework/exceptions.h"
 #include "framework/text/text.h"
 #include "list_fixture.h"
 #include "mainwindow/service_rows.h"
@@ -12,25 +13,32 @@ using namespace listtest;
 namespace {
 
 // Live services of every kind, deletion marks and unstamped rows among them.
-std::vector<Svc> fixtureServices()
+std::vector<store::ServiceRecordClass> fixtureServices()
 {
     const QString nu = QStringLiteral("NoUsername");
     const QString np = QStringLiteral("NoPassword");
     return {
-        { .name = "Alpha", .category = "Work", .web = "alpha.example", .sub = "Home" },
-        { .name = "beta", .category = "Work", .sub = "Work/A" },
-        { .name = "Forum", .category = "Personal", .web = "https://forum.example", .sub = "Work/B" },
-        { .name = "My forums", .category = "Personal" },
-        { .name = "A&B", .category = "Unsorted" },
-        { .name = "ab%cd", .category = "Unsorted" },
-        { .name = "Gone", .category = "Deleted", .username = "O", .password = "O", .updated = "-3700000100" },
-        { .name = "Fresh", .category = "Work", .updated = "" },
-        { .name = "Zero", .category = "Work", .updated = "0" },
-        { .name = "News", .category = "Bookmark", .username = nu, .password = np, .web = "news.example" },
-        { .name = "Wiki", .category = "Work", .username = nu, .password = np, .web = "wiki.example" },
-        { .name = "Recipe", .category = "Personal", .username = nu, .password = np, .notes = "flour" },
-        { .name = "Snippet", .category = "Textclip", .username = nu, .password = np, .notes = "ls -l" },
-        { .name = "Sub", .category = "Work", .sub = "Work" },
+        { .ServiceName = "Alpha", .ServiceCategory = "Work", .ServiceSubCategory = "Home",
+          .ServiceWebAddress = "alpha.example" },
+        { .ServiceName = "beta", .ServiceCategory = "Work", .ServiceSubCategory = "Work/A" },
+        { .ServiceName = "Forum", .ServiceCategory = "Personal", .ServiceSubCategory = "Work/B",
+          .ServiceWebAddress = "https://forum.example" },
+        { .ServiceName = "My forums", .ServiceCategory = "Personal" },
+        { .ServiceName = "A&B", .ServiceCategory = "Unsorted" },
+        { .ServiceName = "ab%cd", .ServiceCategory = "Unsorted" },
+        { .ServiceName = "Gone", .ServiceCategory = "Deleted", .ServicePassword = "O",
+          .ServiceUpdateTime = "-3700000100", .ServiceUsername = "O" },
+        { .ServiceName = "Fresh", .ServiceCategory = "Work", .ServiceUpdateTime = "" },
+        { .ServiceName = "Zero", .ServiceCategory = "Work", .ServiceUpdateTime = "0" },
+        { .ServiceName = "News", .ServiceCategory = "Bookmark", .ServicePassword = np, .ServiceUsername = nu,
+          .ServiceWebAddress = "news.example" },
+        { .ServiceName = "Wiki", .ServiceCategory = "Work", .ServicePassword = np, .ServiceUsername = nu,
+          .ServiceWebAddress = "wiki.example" },
+        { .ServiceName = "Recipe", .ServiceCategory = "Personal", .ServiceNotes = "flour", .ServicePassword = np,
+          .ServiceUsername = nu },
+        { .ServiceName = "Snippet", .ServiceCategory = "Textclip", .ServiceNotes = "ls -l", .ServicePassword = np,
+          .ServiceUsername = nu },
+        { .ServiceName = "Sub", .ServiceCategory = "Work", .ServiceSubCategory = "Work" },
     };
 }
 
@@ -94,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ServiceListFilters, ::testing::ValuesIn(kFilterC
 
 TEST_F(ListTest, EmptyListShowsTheBlankRowAndNoService)
 {
-    setServices({ { .name = "Only", .category = "Work" }, { .name = "Unstamped", .category = "Personal", .updated = "" } });
+    setServices({ { .ServiceName = "Only", .ServiceCategory = "Work" },
+                  { .ServiceName = "Unstamped", .ServiceCategory = "Personal", .ServiceUpdateTime = "" } });
     showCategory("Personal");
     EXPECT_EQ(rows(), QStringList{ " " });
     EXPECT_EQ(window().ServiceMenu().listIndex(), 0);
@@ -105,7 +114,7 @@ TEST_F(ListTest, EmptyListShowsTheBlankRowAndNoService)
 
 TEST_F(ListTest, RowWithAmpersandStandsForItsService)
 {
-    setServices({ { .name = "A&B", .username = "amp" }, { .name = "C" } });
+    setServices({ { .ServiceName = "A&B", .ServiceUsername = "amp" }, { .ServiceName = "C" } });
     store::state().LastSelectedService = QStringLiteral("A&&B");
     showCategory("All");
     EXPECT_EQ(chosenRow(), "A&&B");
@@ -115,8 +124,9 @@ TEST_F(ListTest, RowWithAmpersandStandsForItsService)
 
 TEST_F(ListTest, HiddenSelectionGivesWayToTheFirstRowWhichIsRemembered)
 {
-    setServices({ { .name = "Alpha", .category = "Work" }, { .name = "Beta", .category = "Home" },
-                  { .name = "Gamma", .category = "Home" } });
+    setServices({ { .ServiceName = "Alpha", .ServiceCategory = "Work" },
+                  { .ServiceName = "Beta", .ServiceCategory = "Home" },
+                  { .ServiceName = "Gamma", .ServiceCategory = "Home" } });
     store::state().LastSelectedService = QStringLiteral("Alpha");
     showCategory("All");
     EXPECT_EQ(chosenRow(), "Alpha");
@@ -198,8 +208,12 @@ TEST_F(ListTest, FailedRebuildReportsAndLeavesThePopupsListening)
 {
     setServices(fixtureServices());
     showCategory("All");
-    // Parallel arrays of unequal length.
-    store::state().ServiceUpdateTimeArray.remove(3);
+    // A fault inside the rebuild: the floater's sort picture throws, as an
+    // index outside the service table would.
+    struct FailingFloater : testenv::FakeFloaterWindowLink {
+        void setSortPicture(std::shared_ptr<fw::Picture>) override { throw fw::OutOfBoundsException(); }
+    };
+    mainwindow::links().floater = std::make_shared<FailingFloater>();
     window().rebuildServiceMenu();
     EXPECT_TRUE(testenv::fakeMessageBox().texts().contains("MainWindow.rebuildServiceMenu"));
     EXPECT_FALSE(mainwindow::listState().ServiceMenuRebuilding);
@@ -225,9 +239,9 @@ TEST_F(ListTest, ListOrderIsTheFrameworksTextOrder)
     const QStringList names = { "beta", "Alpha", "alpha", "ALPHA", QString::fromUtf8("\xc3\x89mile"), "emma",
                                 QString::fromUtf8("Zo\xc3\xab"), QString::fromUtf8("\xf0\x9d\x92\x9c" "bc"),
                                 QString::fromUtf8("\xef\xac\x81ne"), "A&B", "a b", "a", "" };
-    std::vector<Svc> services;
+    std::vector<store::ServiceRecordClass> services;
     for (const QString& n : names)
-        services.push_back({ .name = n });
+        services.push_back({ .ServiceName = n });
     setServices(services);
     QStringList expected;
     for (const QString& n : names)

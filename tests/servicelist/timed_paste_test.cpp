@@ -56,8 +56,9 @@ protected:
     void SetUp() override
     {
         ListTest::SetUp();
-        setServices({ { .name = "Mail", .username = "alice", .password = "pw1" },
-                      { .name = "Note", .username = "NoUsername", .password = "NoPassword", .notes = "a\tb" } });
+        setServices({ { .ServiceName = "Mail", .ServicePassword = "pw1", .ServiceUsername = "alice" },
+                      { .ServiceName = "Note", .ServiceNotes = "a\tb", .ServicePassword = "NoPassword",
+                        .ServiceUsername = "NoUsername" } });
         showCategory("All");
         chooseService("Mail");
     }
@@ -70,7 +71,7 @@ protected:
 TEST_F(TimedPasteTest, TypesTheChunksFourHundredMillisecondsApartAfterTheDelay)
 {
     pressUsername();
-    EXPECT_EQ(store::state().ServiceUseCountArray.at(0), 1);
+    EXPECT_EQ(store::state().Services.at(0).ServiceUseCount, 1);
     EXPECT_EQ(w().PasteTimer().period(), 3000);
 
     advance(3399);

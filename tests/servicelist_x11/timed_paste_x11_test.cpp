@@ -83,7 +83,7 @@ protected:
             GTEST_SKIP() << "no key strokes here: " << why.toStdString();
 
         listtest::resetListModules(false);
-        listtest::setServices({ { .name = "Mail", .username = "alice", .password = kPassword } });
+        listtest::setServices({ { .ServiceName = "Mail", .ServicePassword = kPassword, .ServiceUsername = "alice" } });
         store::StoreState& s = store::state();
         s.LastSelectedCategory = QStringLiteral("All");
         s.UsernamePasswordTransferType = QStringLiteral("TimedPaste");

@@ -1,57 +1,24 @@
 #include "store_test.h"
 
-#include <ostream>
-
 #include "store/service_table.h"
 
 namespace storetest {
 
 using namespace store;
 
-void addService(const Service& v)
+ServiceRecordClass usualService()
 {
-    StoreState& s = state();
-    s.ServiceNameArray.append(v.name);
-    s.ServiceTypeArray.append(v.type);
-    s.ServiceUsernameArray.append(v.username);
-    s.ServicePasswordArray.append(v.password);
-    s.ServiceNotesArray.append(v.notes);
-    s.ServiceCategoryArray.append(v.category);
-    s.ServiceSubCategoryArray.append(v.subCategory);
-    s.ServiceWebAddressArray.append(v.webAddress);
-    s.ServiceUpdateTimeArray.append(v.updateTime);
-    s.ServiceUseCountArray.append(v.useCount);
-    s.ServiceLastUseTimeArray.append(v.lastUseTime);
+    return testenv::plainService(QString(), "user", "pass");
 }
 
-Service serviceAt(long i)
+void addService(const ServiceRecordClass& r)
 {
-    const StoreState& s = state();
-    return Service{s.ServiceNameArray.at(i),         s.ServiceTypeArray.at(i),
-                   s.ServiceUsernameArray.at(i),     s.ServicePasswordArray.at(i),
-                   s.ServiceNotesArray.at(i),        s.ServiceCategoryArray.at(i),
-                   s.ServiceSubCategoryArray.at(i),  s.ServiceWebAddressArray.at(i),
-                   s.ServiceUpdateTimeArray.at(i),   s.ServiceUseCountArray.at(i),
-                   s.ServiceLastUseTimeArray.at(i)};
+    state().Services.append(testenv::withDefaults(r, usualService()));
 }
 
-bool operator==(const Service& a, const Service& b)
+ServiceRecordClass serviceAt(long i)
 {
-    return a.name == b.name && a.type == b.type && a.username == b.username
-           && a.password == b.password && a.notes == b.notes && a.category == b.category
-           && a.subCategory == b.subCategory && a.webAddress == b.webAddress
-           && a.updateTime == b.updateTime && a.useCount == b.useCount
-           && a.lastUseTime == b.lastUseTime;
-}
-
-std::ostream& operator<<(std::ostream& os, const Service& s)
-{
-    return os << '{' << s.name.toStdString() << '|' << s.type.toStdString() << '|'
-              << s.username.toStdString() << '|' << s.password.toStdString() << '|'
-              << s.notes.toStdString() << '|' << s.category.toStdString() << '|'
-              << s.subCategory.toStdString() << '|' << s.webAddress.toStdString() << '|'
-              << s.updateTime.toStdString() << '|' << s.useCount << '|'
-              << s.lastUseTime.toStdString() << '}';
+    return state().Services.at(i);
 }
 
 QStringList& controlLog()

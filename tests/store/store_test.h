@@ -11,28 +11,20 @@
 #include "store/store_state.h"
 #include "store/links.h"
 #include "support/fake_links.h"
+#include "support/service_records.h"
 
 namespace storetest {
 
-// One service row for the table helpers.
-struct Service {
-    QString name;
-    QString type = QStringLiteral("Username/Password");
-    QString username = QStringLiteral("user");
-    QString password = QStringLiteral("pass");
-    QString notes;
-    QString category = QStringLiteral("Unsorted");
-    QString subCategory;
-    QString webAddress;
-    QString updateTime = QStringLiteral("3800000000");
-    int32_t useCount = 0;
-    QString lastUseTime = QStringLiteral("0");
-};
+// The store tests' usual service: "user" and "pass" under the usual titles,
+// in Unsorted, updated at 3800000000, never used ("0").
+store::ServiceRecordClass usualService();
 
-void addService(const Service& s);
-Service serviceAt(long i);
-bool operator==(const Service& a, const Service& b);
-std::ostream& operator<<(std::ostream& os, const Service& s);
+// Appends the record with the fields it leaves null taken from
+// usualService() (testenv::withDefaults).
+void addService(const store::ServiceRecordClass& r);
+// Service i of the table.
+store::ServiceRecordClass serviceAt(long i);
+using testenv::serviceRecord;
 
 // Every call the store makes into the windows of other parts, one line each
 // ("prefs.generator Hexadecimal"), in order.

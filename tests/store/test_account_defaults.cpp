@@ -25,7 +25,7 @@ TEST_F(AccountDefaults, FreshAccountState)
     RecordingWindows w = installRecordingWindows();
     StoreState& s = state();
     loadMasterNameValuePairs("xSkinNamex Blue\r");
-    addService({.name = "Old"});
+    addService({.ServiceName = "Old"});
     s.CategoryNameArray = TextArray{"All", "Work"};
     s.MasterPassword = "previous";
     s.MasterPasswordLast = "older";

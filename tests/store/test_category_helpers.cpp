@@ -39,13 +39,11 @@ TEST_F(CategoryHelpers, ReservedNamesAreAppendedNotReset)
     initReservedCategoryNames();
     EXPECT_EQ(categories(), kReserved + kReserved);
 
-    addService({.name = "A"});
+    addService({.ServiceName = "A"});
     state().MasterPassword = "pw";
     state().MasterQuestionArray.append("q");
-    clearServiceArrays();
+    state().Services.clear();
     EXPECT_EQ(serviceCount(), 0);
-    EXPECT_EQ(state().ServiceLastUseTimeArray.count(), 0);
-    EXPECT_EQ(state().ServiceUseCountArray.count(), 0);
     EXPECT_EQ(categories(), kReserved + kReserved);
     EXPECT_EQ(state().MasterPassword, "pw");
     EXPECT_EQ(state().MasterQuestionArray.count(), 1);
@@ -147,9 +145,9 @@ TEST_F(CategoryHelpers, SelectionArmsOnlyTheVisibleWindow)
 
 TEST_F(CategoryHelpers, SelectedServiceIsTheLiveOneShown)
 {
-    addService({.name = "Tom & Jerry", .category = "Deleted", .updateTime = "-3800000000"});
-    addService({.name = "Mail", .category = "Work"});
-    addService({.name = "Tom & Jerry", .category = "Work"});
+    addService({.ServiceName = "Tom & Jerry", .ServiceCategory = "Deleted", .ServiceUpdateTime = "-3800000000"});
+    addService({.ServiceName = "Mail", .ServiceCategory = "Work"});
+    addService({.ServiceName = "Tom & Jerry", .ServiceCategory = "Work"});
     Links& w = links();
     PopupRows& categoryPopup = w.mainWindow->categoryPopupMenu();
     PopupRows& serviceMenu = w.mainWindow->serviceMenu();
@@ -187,10 +185,12 @@ TEST_F(CategoryHelpers, SelectedServiceIsTheLiveOneShown)
 
 TEST_F(CategoryHelpers, KindsOfService)
 {
-    addService({.name = "Link", .category = "Bookmark", .webAddress = "http://a"});
-    addService({.name = "Clip", .username = "NoUsername", .password = "NoPassword", .notes = "n"});
-    addService({.name = "Both", .username = "NoUsername", .password = "NoPassword", .webAddress = "x"});
-    addService({.name = "Login", .webAddress = "x"});
+    addService({.ServiceName = "Link", .ServiceCategory = "Bookmark", .ServiceWebAddress = "http://a"});
+    addService({.ServiceName = "Clip", .ServiceNotes = "n", .ServicePassword = "NoPassword",
+                .ServiceUsername = "NoUsername"});
+    addService({.ServiceName = "Both", .ServicePassword = "NoPassword", .ServiceUsername = "NoUsername",
+                .ServiceWebAddress = "x"});
+    addService({.ServiceName = "Login", .ServiceWebAddress = "x"});
     EXPECT_TRUE(isBookmarkService(0));
     EXPECT_FALSE(isBookmarkService(1));
     EXPECT_TRUE(isBookmarkService(2));
@@ -206,8 +206,8 @@ TEST_F(CategoryHelpers, KindsOfService)
 TEST_F(CategoryHelpers, UniqueNamesAndCleanTexts)
 {
     EXPECT_EQ(makeUniqueServiceName("Service Name "), "Service Name ");
-    addService({.name = "Service Name "});
-    addService({.name = "service name 0", .updateTime = "-1"}); // deletion marks count too
+    addService({.ServiceName = "Service Name "});
+    addService({.ServiceName = "service name 0", .ServiceUpdateTime = "-1"}); // deletion marks count too
     EXPECT_EQ(makeUniqueServiceName("Service Name "), "Service Name 1");
 
     struct Titles {

@@ -56,10 +56,10 @@ protected:
         s.OnlineSyncTime = "";
         s.LastOnlineSyncTimeStamp = 3800000500;
         s.UserNameAccount = "Default";
-        addService({"Bank", "Username/Password", "alice", "pw1", "line1\tline2", "Finance",
-                    "Online/Home", "https://bank.example", "3800000000", 5, "3800000100"});
-        addService({"Old Mail", "Username/Password", "O", "O", "", "Deleted", "", "",
-                    "-3800000200", 0, "0"});
+        addService(serviceRecord("Bank", "Username/Password", "alice", "pw1", "line1\tline2", "Finance",
+                                 "Online/Home", "https://bank.example", "3800000000", 5, "3800000100"));
+        addService(serviceRecord("Old Mail", "Username/Password", "O", "O", "", "Deleted", "", "", "-3800000200", 0,
+                                 "0"));
     }
 
     static QString decipher(const QString& text, const QString& password)
@@ -211,12 +211,10 @@ TEST_F(DataText, ExportsLeaveTheStoredBlockAlone)
 // the same key replaces an earlier one when the text is read.
 TEST_F(DataText, LineBreaksStayInsideTheirValue)
 {
-    clearServiceArrays();
-    addService({.name = "Evil" + CR + "xServiceCountx 0",
-                .username = "u\nx",
-                .notes = "one\r\ntwo" + CR + "three\nfour\tfive",
-                .category = "Work\r\nxMaskPasswordsx false",
-                .webAddress = "http://a\r"});
+    state().Services.clear();
+    addService({.ServiceName = "Evil" + CR + "xServiceCountx 0", .ServiceCategory = "Work\r\nxMaskPasswordsx false",
+                .ServiceNotes = "one\r\ntwo" + CR + "three\nfour\tfive", .ServiceUsername = "u\nx",
+                .ServiceWebAddress = "http://a\r"});
     state().SkinName = "Blue" + CR + "xUserNameAccountx Intruder";
     state().MasterQuestionArray = TextArray{"Q" + CR + "xMasterQuestionCountx 9"};
     const QString text = buildServiceDataText({}, "Secret1");
@@ -235,13 +233,13 @@ TEST_F(DataText, LineBreaksStayInsideTheirValue)
     loadMasterNameValuePairs(text);
     ASSERT_TRUE(unlockCoreBlock(state().StoredCoreBlock, crypto::hashMasterPassword("Secret1")));
     ASSERT_EQ(serviceCount(), 1);
-    EXPECT_EQ(state().ServiceNameArray.at(0), "Evil xServiceCountx 0");
+    EXPECT_EQ(state().Services.at(0).ServiceName, "Evil xServiceCountx 0");
     EXPECT_EQ(getPrefValue("xUserNameAccountx"), "Default");
 }
 
 TEST_F(DataText, EmptyTableAndSmallWindow)
 {
-    clearServiceArrays();
+    state().Services.clear();
     state().MainWindowExpanded = false;
     state().MasterQuestionArray.clear();
     const QString text = buildServiceDataText({}, "Secret1");

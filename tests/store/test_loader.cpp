@@ -102,7 +102,7 @@ protected:
 
 TEST_F(Loader, Version2KeepsTheBlockClosed)
 {
-    addService({.name = "Left over"});
+    addService({.ServiceName = "Left over"});
     state().MasterAnswerArray = TextArray{"old answer"};
     load(fullVersion2());
     const StoreState& s = state();
@@ -357,11 +357,11 @@ TEST_F(Loader, Version1ReadSequentially)
     EXPECT_EQ(s.MasterQuestionArray, (TextArray{"Q1", "Q2"}));
     EXPECT_EQ(s.MasterAnswerArray, (TextArray{"A1", "A2"}));
     ASSERT_EQ(serviceCount(), 3);
-    EXPECT_EQ(serviceAt(0), (Service{"Same", "Username/Password", "u", "p", "a\tb\tc\tdbe/b\t", "Unsorted",
-                                     "", "", stamp, 0, stamp}));
-    EXPECT_EQ(serviceAt(1).password, "");
-    EXPECT_EQ(serviceAt(1).name, "Same");
-    EXPECT_EQ(serviceAt(2).notes, "x");
+    EXPECT_EQ(serviceAt(0), serviceRecord("Same", "Username/Password", "u", "p", "a\tb\tc\tdbe/b\t", "Unsorted", "", "",
+                                          stamp, 0, stamp));
+    EXPECT_EQ(serviceAt(1).ServicePassword, "");
+    EXPECT_EQ(serviceAt(1).ServiceName, "Same");
+    EXPECT_EQ(serviceAt(2).ServiceNotes, "x");
     EXPECT_FALSE(s.PrefKeyMissing);
     EXPECT_EQ(s.MainWindowLeft, 200);
     EXPECT_EQ(s.PasswordSize, 16);
@@ -422,9 +422,9 @@ TEST_F(Loader, Version1ReadByKey)
     EXPECT_EQ(s.MasterQuestionArray, (TextArray{"First?", "Second?"}));
     EXPECT_EQ(s.MasterAnswerArray, (TextArray{"A1", "A2"}));
     ASSERT_EQ(serviceCount(), 1);
-    EXPECT_EQ(serviceAt(0).name, "Same");
-    EXPECT_EQ(serviceAt(0).category, "Work");
-    EXPECT_EQ(serviceAt(0).updateTime, "3800000000");
+    EXPECT_EQ(serviceAt(0).ServiceName, "Same");
+    EXPECT_EQ(serviceAt(0).ServiceCategory, "Work");
+    EXPECT_EQ(serviceAt(0).ServiceUpdateTime, "3800000000");
     EXPECT_EQ(s.CategoryNameArray,
               (TextArray{"All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive", "Kept", "Travel", "Work"}));
     EXPECT_FALSE(s.PrefKeyMissing); // the optional service keys are asked with hasPrefValue

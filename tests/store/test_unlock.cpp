@@ -96,11 +96,11 @@ TEST_F(Unlock, RecordRules)
     EXPECT_EQ(s.OnlineEncryptSyncPassword, "pin");
     const QString now = nowStamp();
     ASSERT_EQ(serviceCount(), 4);
-    EXPECT_EQ(serviceAt(0), (Service{"Mail", "Name/PIN", "me", "p1", "a\tb", "Work", "Top/Low",
-                                     "http://m", "3800000001", 4, "3800000002"}));
-    EXPECT_EQ(serviceAt(1), (Service{"Bare", "", "u", "p", "", "Unsorted", "", "", now, 0, "0"}));
-    EXPECT_EQ(serviceAt(2), (Service{"Zero", "", "u", "p", "", "Unsorted", "", "", now, 2, ""}));
-    EXPECT_EQ(serviceAt(3), (Service{"Gone", "", "O", "O", "", "Deleted", "", "", "-3800000000", 0, "0"}));
+    EXPECT_EQ(serviceAt(0), serviceRecord("Mail", "Name/PIN", "me", "p1", "a\tb", "Work", "Top/Low", "http://m",
+                                          "3800000001", 4, "3800000002"));
+    EXPECT_EQ(serviceAt(1), serviceRecord("Bare", "", "u", "p", "", "Unsorted", "", "", now, 0, "0"));
+    EXPECT_EQ(serviceAt(2), serviceRecord("Zero", "", "u", "p", "", "Unsorted", "", "", now, 2, ""));
+    EXPECT_EQ(serviceAt(3), serviceRecord("Gone", "", "O", "O", "", "Deleted", "", "", "-3800000000", 0, "0"));
     EXPECT_EQ(categories(),
               (QStringList{"All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive", "Travel", "Work"}));
 
@@ -111,7 +111,7 @@ TEST_F(Unlock, RecordRules)
 
 TEST_F(Unlock, WrongKeyChangesOnlyTheCategoryListAndTheFlag)
 {
-    addService({.name = "Kept"});
+    addService({.ServiceName = "Kept"});
     state().MasterPassword = "pw";
     state().ServiceDataChanged = true;
     state().CategoryNameArray = TextArray{"All", "Work"};
@@ -134,7 +134,7 @@ TEST_F(Unlock, EmptyBlockShowsFullProgressInBothWindows)
     RecordingWindows w = installRecordingWindows();
     w.setUnlockVisible(true);
     w.setRecoveryVisible(true);
-    addService({.name = "Old"});
+    addService({.ServiceName = "Old"});
     ASSERT_TRUE(unlockCoreBlock(block(lines({"xMasterPasswordx pw"})), crypto::hashMasterPassword("pw")));
     EXPECT_EQ(serviceCount(), 0);
     EXPECT_EQ(logLines("unlock.progress ").last(), "unlock.progress 100");
@@ -195,18 +195,18 @@ TEST_F(Unlock, SaveLoadUnlockRoundTrip)
     ASSERT_TRUE(dir.isValid());
     const fw::FolderItem file(dir.filePath("Prefs.txt"));
     const QString fortyChars = "Category with a long name over thirty chars";
-    const std::vector<Service> table{
-        {"Café ☕ 日本語", "Username/Password", "üser", "pässwörd 🔑", "first\tsecond\t\tfourth", "Work",
-         "Top/Low", "https://ü.example/?a=1&b=2", "3800000001", 7, "3800000002"},
-        {"Empty fields", "Username/Password", "NoUsername", "NoPassword", "", "Textclip", "", "",
-         "3800000003", 0, "0"},
-        {"Gone", "Username/Password", "O", "O", "", "Deleted", "", "", "-3800000004", 0, "0"},
-        {"Long category", "Name/PIN", "u", "p", "  leading and trailing  ", fortyChars, "", "",
-         "3800000005", 2147483647, ""},
-        {"Tom && Jerry", "Username/Password", "x y", "p w", "", "Unsorted", "Sub", "", "3800000006", 1,
-         "3800000006"},
+    const std::vector<ServiceRecordClass> table{
+        serviceRecord("Café ☕ 日本語", "Username/Password", "üser", "pässwörd 🔑", "first\tsecond\t\tfourth", "Work",
+                      "Top/Low", "https://ü.example/?a=1&b=2", "3800000001", 7, "3800000002"),
+        serviceRecord("Empty fields", "Username/Password", "NoUsername", "NoPassword", "", "Textclip", "", "",
+                      "3800000003", 0, "0"),
+        serviceRecord("Gone", "Username/Password", "O", "O", "", "Deleted", "", "", "-3800000004", 0, "0"),
+        serviceRecord("Long category", "Name/PIN", "u", "p", "  leading and trailing  ", fortyChars, "", "",
+                      "3800000005", 2147483647, ""),
+        serviceRecord("Tom && Jerry", "Username/Password", "x y", "p w", "", "Unsorted", "Sub", "", "3800000006", 1,
+                      "3800000006"),
     };
-    for (const Service& sv : table)
+    for (const ServiceRecordClass& sv : table)
         addService(sv);
     StoreState& s = state();
     s.MasterPassword = "Pässwort";
@@ -232,9 +232,9 @@ TEST_F(Unlock, SaveLoadUnlockRoundTrip)
 
     ASSERT_EQ(serviceCount(), long(table.size()));
     for (size_t i = 0; i < table.size(); ++i) {
-        Service expected = table[i];
+        ServiceRecordClass expected = table[i];
         if (i == 3)
-            expected.category = fortyChars.left(30);
+            expected.ServiceCategory = fortyChars.left(30);
         EXPECT_EQ(serviceAt(long(i)), expected) << i;
     }
     EXPECT_TRUE(state().CategoryNameArray.std().end()

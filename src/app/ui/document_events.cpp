@@ -140,7 +140,7 @@ void App::Event_NewDocument()
         const QString serverNews = server::state().QNServerNewsText;
         if (!serverNews.isEmpty())
             info::newsDialogInstance().processNewsFile(serverNews, false, true);
-        if (st.ServiceNameArray.count() == 0)
+        if (st.Services.isEmpty())
             mainwindow::mainWindowInstance().QuickStartHelpTimer().setMode(fw::Timer::Single);
         else if (st.GetNewsOnLaunch)
             info::newsDialogInstance().getLatestNews();

@@ -48,13 +48,14 @@ void RemoveConfirmDialog::YesButton_Action()
     store::StoreState& s = store::state();
     const int32_t index = store::findSelectedServiceIndex();
     if (index >= 0) {
-        s.ServiceUpdateTimeArray[index] = QStringLiteral("-") + fw::format(fw::now().totalSeconds(), u"#");
-        const QString formerCategory = s.ServiceCategoryArray[index];
-        s.ServiceCategoryArray[index] = QStringLiteral("Deleted");
-        s.ServiceUsernameArray[index] = QStringLiteral("O");
-        s.ServicePasswordArray[index] = QStringLiteral("O");
-        s.ServiceNotesArray[index] = QString();
-        s.ServiceWebAddressArray[index] = QString();
+        store::ServiceRecordClass& r = s.Services[index];
+        r.ServiceUpdateTime = QStringLiteral("-") + fw::format(fw::now().totalSeconds(), u"#");
+        const QString formerCategory = r.ServiceCategory;
+        r.ServiceCategory = QStringLiteral("Deleted");
+        r.ServiceUsername = QStringLiteral("O");
+        r.ServicePassword = QStringLiteral("O");
+        r.ServiceNotes = QString();
+        r.ServiceWebAddress = QString();
         main.rebuildServiceMenu();
         fw::PopupMenu& menu = main.ServiceMenu();
         if (menu.listCount() > 0) {

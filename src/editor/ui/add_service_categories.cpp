@@ -91,10 +91,10 @@ void AddServiceDialog::rebuildMSBSubCategoryCombobox(const QString& selectName)
 
     const store::StoreState& s = store::state();
     const QString category = ServiceCategoryComboBox().text();
-    for (long i = 0; i < s.ServiceNameArray.count(); ++i) {
-        if (!t::eq(s.ServiceCategoryArray.at(i), category) || fw::val(s.ServiceUpdateTimeArray.at(i)) <= 0)
+    for (const store::ServiceRecordClass& r : s.Services) {
+        if (!t::eq(r.ServiceCategory, category) || !store::isLiveService(r))
             continue;
-        const QString& sub = s.ServiceSubCategoryArray.at(i);
+        const QString& sub = r.ServiceSubCategory;
         const QString upperName = levelOrNone(t::nthField(sub, u"/", 1));
         const QString lowerName = levelOrNone(t::nthField(sub, u"/", 2));
         if (!MSBSubCategoryDict->hasKey(upperName)) {

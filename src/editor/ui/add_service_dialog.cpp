@@ -453,11 +453,10 @@ void AddServiceDialog::performEditOpening()
     SaveButton().setCaption(QStringLiteral("Update"));
     ServiceIndex = edited;
 
-    const store::StoreState& s = store::state();
-    const long r = edited;
-    ServiceNameField().setText(s.ServiceNameArray.at(r));
+    const store::ServiceRecordClass& r = store::state().Services.at(edited);
+    ServiceNameField().setText(r.ServiceName);
 
-    const QString& pair = s.ServiceTypeArray.at(r);
+    const QString& pair = r.ServiceType;
     const int userRow = rowOf(UsernameTypeMenu(), t::nthField(pair, u"/", 1) + u':');
     if (userRow >= 0)
         UsernameTypeMenu().setListIndex(userRow);
@@ -465,26 +464,26 @@ void AddServiceDialog::performEditOpening()
     if (passwordRow >= 0)
         PasswordTypeMenu().setListIndex(passwordRow);
 
-    UsernameField().setText(s.ServiceUsernameArray.at(r));
-    PasswordField().setText(s.ServicePasswordArray.at(r));
-    const QString notes = t::replaceAllExact(s.ServiceNotesArray.at(r), u"\t", u"\r");
+    UsernameField().setText(r.ServiceUsername);
+    PasswordField().setText(r.ServicePassword);
+    const QString notes = t::replaceAllExact(r.ServiceNotes, u"\t", u"\r");
     NotesField().setText(notes);
 
-    choosePairedRow(ServiceCategoryComboBox(), ServiceCategoryPopupMenu(), s.ServiceCategoryArray.at(r));
+    choosePairedRow(ServiceCategoryComboBox(), ServiceCategoryPopupMenu(), r.ServiceCategory);
 
-    const QString& sub = s.ServiceSubCategoryArray.at(r);
+    const QString& sub = r.ServiceSubCategory;
     CategoryMSBSubComboBox().setText(t::nthField(sub, u"/", 1));
     CategoryLSBSubComboBox().setText(t::nthField(sub, u"/", 2));
 
-    WebAddressField().setText(s.ServiceWebAddressArray.at(r));
+    WebAddressField().setText(r.ServiceWebAddress);
 
     TextclipCheckBox().setValue(false);
-    if (t::eq(s.ServiceUsernameArray.at(r), QStringView(store::kNoUsername))
-        && t::eq(s.ServicePasswordArray.at(r), QStringView(store::kNoPassword))
-        && s.ServiceWebAddressArray.at(r).isEmpty() && !notes.isEmpty())
+    if (t::eq(r.ServiceUsername, QStringView(store::kNoUsername))
+        && t::eq(r.ServicePassword, QStringView(store::kNoPassword))
+        && r.ServiceWebAddress.isEmpty() && !notes.isEmpty())
         TextclipCheckBox().setValue(true);
 
-    const fw::Date changed = fw::Date::fromTotalSeconds(fw::val(s.ServiceUpdateTimeArray.at(r)));
+    const fw::Date changed = fw::Date::fromTotalSeconds(fw::val(r.ServiceUpdateTime));
     const fw::LocaleTexts texts;
     LastModifiedText().setText(QStringLiteral("Last Modified: ") + texts.shortTime(changed)
                                + QStringLiteral(", ") + texts.shortDate(changed));

@@ -370,7 +370,7 @@ void MasterPasswordDialog::unlockSucceeded(bool reloaded)
     n.server->setShowServerNewsOnReply(true);
     n.server->doQNSCommand(0, n.server->address(), false);
 
-    if (s.ServiceNameArray.isEmpty()) {
+    if (s.Services.isEmpty()) {
         detail::startQuickStartHelpTimer();
     } else if (s.GetNewsOnLaunch) {
         StatusText().setText(QStringLiteral("Status: Getting news from Internet..."));

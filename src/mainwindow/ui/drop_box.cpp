@@ -60,21 +60,13 @@ void addFromDropBox(const QString& text)
     mainWindowInstance().doAddButtonAction(text, false);
 }
 
-// Removes every deletion mark from the eleven arrays at once, keeping them
-// parallel.
+// Removes every service in the "Deleted" category from the table.
 void purgeDeletedServices()
 {
-    store::StoreState& s = store::state();
-    for (long i = s.ServiceNameArray.ubound(); i >= 0; --i) {
-        if (!t::eq(s.ServiceCategoryArray.at(i), QStringView(store::kCategoryDeleted)))
-            continue;
-        for (store::TextArray* a : { &s.ServiceNameArray, &s.ServiceTypeArray, &s.ServiceUsernameArray,
-                                     &s.ServicePasswordArray, &s.ServiceNotesArray, &s.ServiceCategoryArray,
-                                     &s.ServiceSubCategoryArray, &s.ServiceWebAddressArray,
-                                     &s.ServiceUpdateTimeArray, &s.ServiceLastUseTimeArray })
-            a->remove(i);
-        s.ServiceUseCountArray.remove(i);
-    }
+    store::ServiceTable& services = store::state().Services;
+    for (long i = services.count() - 1; i >= 0; --i)
+        if (t::eq(services.at(i).ServiceCategory, QStringView(store::kCategoryDeleted)))
+            services.remove(i);
 }
 
 void openOrganiser()

@@ -62,21 +62,21 @@ QString lastUseStamp()
 
 void recordServiceUse(int32_t index)
 {
-    store::StoreState& s = store::state();
-    s.ServiceUseCountArray.at(index) += 1;
-    s.ServiceLastUseTimeArray.at(index) = lastUseStamp();
+    store::ServiceRecordClass& r = store::state().Services.at(index);
+    r.ServiceUseCount += 1;
+    r.ServiceLastUseTime = lastUseStamp();
 }
 
 QString handoverText(PasteField field, int32_t index)
 {
-    const store::StoreState& s = store::state();
+    const store::ServiceRecordClass& r = store::state().Services.at(index);
     switch (field) {
     case PasteField::Username:
-        return firstUsernameField(s.ServiceUsernameArray.at(index));
+        return firstUsernameField(r.ServiceUsername);
     case PasteField::Password:
-        return s.ServicePasswordArray.at(index);
+        return r.ServicePassword;
     case PasteField::Textclip:
-        return t::replaceAllExact(s.ServiceNotesArray.at(index), u"\t", u"\r");
+        return t::replaceAllExact(r.ServiceNotes, u"\t", u"\r");
     }
     return {};
 }
@@ -232,11 +232,11 @@ void openChosenServiceAddress()
     const int32_t i = store::findSelectedServiceIndex();
     if (i < 0)
         return;
-    store::StoreState& s = store::state();
-    const QString address = s.ServiceWebAddressArray.at(i);
+    store::ServiceRecordClass& r = store::state().Services.at(i);
+    const QString address = r.ServiceWebAddress;
     if (store::isBookmarkService(i) || store::isTextclipOnlyService(i))
-        s.ServiceUseCountArray.at(i) += 1;
-    s.ServiceLastUseTimeArray.at(i) = lastUseStamp();
+        r.ServiceUseCount += 1;
+    r.ServiceLastUseTime = lastUseStamp();
 
     if (controlHeld() || shiftHeld()) {
         // An address is no secret, and a lock leaves it on the clipboard.

@@ -53,15 +53,16 @@ void MainWindow::changeServiceLabels()
         }
 
         const store::StoreState& s = store::state();
-        const QString& username = s.ServiceUsernameArray.at(i);
-        const QString& password = s.ServicePasswordArray.at(i);
-        const QString& type = s.ServiceTypeArray.at(i);
-        const QString& web = s.ServiceWebAddressArray.at(i);
+        const store::ServiceRecordClass& r = s.Services.at(i);
+        const QString& username = r.ServiceUsername;
+        const QString& password = r.ServicePassword;
+        const QString& type = r.ServiceType;
+        const QString& web = r.ServiceWebAddress;
         UsernameText().setText(doubledAmpersands(username));
         PasswordText().setText(doubledAmpersands(setPasswordText(password, s.MaskPasswords)));
         UsernameTitleText().setText(t::nthField(type, u"/", 1) + u':');
         PasswordTitleText().setText(t::nthField(type, u"/", 2) + u':');
-        NotesField().setText(t::replaceAllExact(s.ServiceNotesArray.at(i), u"\t", u"\r"));
+        NotesField().setText(t::replaceAllExact(r.ServiceNotes, u"\t", u"\r"));
         fw::repaintNow(&NotesField());
         show(UsernameClipBButton(), FloaterButton::Username, !t::eq(username, QStringView(store::kNoUsername)));
         show(PasswordClipBButton(), FloaterButton::Password, !t::eq(password, QStringView(store::kNoPassword)));
@@ -85,7 +86,7 @@ void MainWindow::displayPWTimerAction()
     if (i < 0)
         return;
     const store::StoreState& s = store::state();
-    PasswordText().setText(doubledAmpersands(setPasswordText(s.ServicePasswordArray.at(i), s.MaskPasswords)));
+    PasswordText().setText(doubledAmpersands(setPasswordText(s.Services.at(i).ServicePassword, s.MaskPasswords)));
 }
 
 void MainWindow::DisplayPasswordTimer_Action(fw::Timer&)
@@ -104,7 +105,7 @@ void MainWindow::UnmaskButton_Action(CanvasButtonClass&)
     const int32_t i = store::findSelectedServiceIndex();
     if (i < 0)
         return;
-    PasswordText().setText(doubledAmpersands(setPasswordText(store::state().ServicePasswordArray.at(i), false)));
+    PasswordText().setText(doubledAmpersands(setPasswordText(store::state().Services.at(i).ServicePassword, false)));
     DisplayPasswordTimer().setMode(fw::Timer::Single);
 }
 

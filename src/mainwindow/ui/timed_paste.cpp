@@ -131,7 +131,8 @@ bool prepareTimedPaste(PasteField field)
     QString text;
     switch (field) {
     case PasteField::Username:
-        text = usernamePasteText(s.ServiceUsernameArray.at(i), s.ServicePasswordArray.at(i), s.AutoEnterKeyPress);
+        text = usernamePasteText(s.Services.at(i).ServiceUsername, s.Services.at(i).ServicePassword,
+                                 s.AutoEnterKeyPress);
         break;
     case PasteField::Password:
     case PasteField::Textclip:
