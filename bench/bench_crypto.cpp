@@ -60,8 +60,8 @@ QByteArray rawKey()
 QByteArray rawAes(const QByteArray& key, const QByteArray& in, bool encrypt)
 {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_CipherInit_ex(ctx, EVP_aes_256_ecb(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
-                      nullptr, encrypt ? 1 : 0);
+    EVP_CipherInit_ex(ctx, EVP_aes_256_ecb(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()), nullptr,
+                      encrypt ? 1 : 0);
     EVP_CIPHER_CTX_set_padding(ctx, encrypt ? 1 : 0);
     QByteArray out(in.size() + 16, Qt::Uninitialized);
     int n = 0, m = 0;
@@ -119,8 +119,8 @@ void ProgramEncipher(benchmark::State& state)
 {
     const QByteArray& text = dataText();
     for (auto _ : state)
-        benchmark::DoNotOptimize(crypto::saveEncryptedDataFile(fw::FolderItem(), text, false,
-                                                               crypto::SaveGuard::Always));
+        benchmark::DoNotOptimize(
+            crypto::saveEncryptedDataFile(fw::FolderItem(), text, false, crypto::SaveGuard::Always));
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    for (const char* dir : {"Encipher", "Decipher"}) {
+    for (const char* dir : { "Encipher", "Decipher" }) {
         const auto p = reporter.times.find(std::string("Program") + dir);
         const auto r = reporter.times.find(std::string("Raw") + dir);
         if (p != reporter.times.end() && r != reporter.times.end() && r->second > 0)

@@ -12,13 +12,13 @@
 
 #include "framework/platform.h"
 #include "framework/ui/production_ui.h"
-#include "mainwindow/ui/main_window.h"
-#include "mainwindow/ui/mainwindow_links.h"
 #include "mainwindow/service_list_state.h"
 #include "mainwindow/service_rows.h"
+#include "mainwindow/ui/main_window.h"
+#include "mainwindow/ui/mainwindow_links.h"
 #include "store/category_helpers.h"
-#include "store/service_table.h"
 #include "store/links.h"
+#include "store/service_table.h"
 #include "store/store_state.h"
 #include "support/ui/fake_window_links.h"
 
@@ -26,8 +26,8 @@ namespace {
 
 constexpr int kServices = 10000;
 const char* const kCategories[] = { "Work", "Home", "Banking", "Shopping", "Travel", "Games", "Mail", "Forums" };
-const char* const kWords[] = { "alpha", "Bravo", "charlie", "Delta", "echo", "Foxtrot", "golf", "Hotel",
-                               "india", "Juliet", "kilo", "Lima", "mike", "November", "oscar", "Papa" };
+const char* const kWords[] = { "alpha", "Bravo",  "charlie", "Delta", "echo", "Foxtrot",  "golf",  "Hotel",
+                               "india", "Juliet", "kilo",    "Lima",  "mike", "November", "oscar", "Papa" };
 
 void fillTable()
 {
@@ -41,16 +41,16 @@ void fillTable()
                                  .arg(QString::fromLatin1(kWords[(i * 7) % 16]))
                                  .arg(QString::fromLatin1(kWords[(i / 16) % 16]))
                                  .arg(i);
-        s.Services.append({ .ServiceName = name,
-                            .ServiceCategory = QString::fromLatin1(kCategories[i % 8]),
-                            .ServicePassword = QStringLiteral("pw%1").arg(i),
-                            .ServiceSubCategory = i % 5 == 0 ? QStringLiteral("Team/Sub%1").arg(i % 3) : QString(),
-                            .ServiceType = QStringLiteral("Username/Password"),
-                            .ServiceUpdateTime = i % 50 == 0 ? QStringLiteral("-3700000000")
-                                                             : QStringLiteral("3700000000"),
-                            .ServiceUseCount = i % 13,
-                            .ServiceUsername = QStringLiteral("user%1").arg(i),
-                            .ServiceWebAddress = i % 2 ? QStringLiteral("site%1.example").arg(i) : QString() });
+        s.Services.append(
+            { .ServiceName = name,
+              .ServiceCategory = QString::fromLatin1(kCategories[i % 8]),
+              .ServicePassword = QStringLiteral("pw%1").arg(i),
+              .ServiceSubCategory = i % 5 == 0 ? QStringLiteral("Team/Sub%1").arg(i % 3) : QString(),
+              .ServiceType = QStringLiteral("Username/Password"),
+              .ServiceUpdateTime = i % 50 == 0 ? QStringLiteral("-3700000000") : QStringLiteral("3700000000"),
+              .ServiceUseCount = i % 13,
+              .ServiceUsername = QStringLiteral("user%1").arg(i),
+              .ServiceWebAddress = i % 2 ? QStringLiteral("site%1.example").arg(i) : QString() });
     }
     s.LastSelectedCategory = QStringLiteral("All");
     s.StartupComplete = true;

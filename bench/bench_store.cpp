@@ -15,17 +15,17 @@
 #include "crypto/core_block.h"
 #include "crypto/data_file.h"
 #include "framework/loop/yield.h"
-#include "framework/ui/repaint.h"
 #include "framework/platform.h"
-#include "framework/ui/production_ui.h"
 #include "framework/text/encoding.h"
 #include "framework/time/clock.h"
+#include "framework/ui/production_ui.h"
+#include "framework/ui/repaint.h"
 #include "store/core_unlock.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
+#include "store/links.h"
 #include "store/settings_dictionary.h"
 #include "store/store_state.h"
-#include "store/links.h"
 #include "support/fake_links.h"
 
 namespace {
@@ -61,8 +61,9 @@ void fillTable()
     using store::state;
     store::resetState();
     store::StoreState& s = state();
-    static const char* const categories[] = {"Work", "Home", "Bank", "Shops",
-                                             "Travel", "Bookmark", "Unsorted", "Games"};
+    static const char* const categories[] = {
+        "Work", "Home", "Bank", "Shops", "Travel", "Bookmark", "Unsorted", "Games"
+    };
     for (int i = 1; i <= kServices; ++i) {
         const QString n = QString::number(i);
         s.Services.append({ .ServiceName = QStringLiteral("Service %1 of the table").arg(i),
@@ -78,8 +79,8 @@ void fillTable()
                             .ServiceWebAddress = QStringLiteral("https://site%1.example.com/login").arg(i) });
     }
     s.MasterPassword = kPassword;
-    s.MasterQuestionArray = store::TextArray{QStringLiteral("First pet?")};
-    s.MasterAnswerArray = store::TextArray{QStringLiteral("Rex")};
+    s.MasterQuestionArray = store::TextArray { QStringLiteral("First pet?") };
+    s.MasterAnswerArray = store::TextArray { QStringLiteral("Rex") };
     s.UserNameAccount = QStringLiteral("Default");
     s.ServiceDataChanged = true;
 }
@@ -224,8 +225,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_store: the saved file does not open\n");
         return 1;
     }
-    std::printf("%d services: data text %lld bytes, data file %lld bytes\n", kServices,
-                (long long)f.textBytes, (long long)f.fileBytes);
+    std::printf("%d services: data text %lld bytes, data file %lld bytes\n", kServices, (long long)f.textBytes,
+                (long long)f.fileBytes);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

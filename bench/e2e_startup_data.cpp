@@ -13,8 +13,8 @@
 #include "crypto/core_block.h"
 #include "crypto/data_file.h"
 #include "framework/platform.h"
-#include "framework/ui/production_ui.h"
 #include "framework/text/encoding.h"
+#include "framework/ui/production_ui.h"
 #include "store/core_unlock.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     }
     s.MasterPassword = password;
 
-    static const char* const categories[] = {"Work", "Home", "Finance", "Shops", "Travel", "Games"};
+    static const char* const categories[] = { "Work", "Home", "Finance", "Shops", "Travel", "Games" };
     const qint64 stamp = 3880000000LL;
     for (int i = 1; i <= count; ++i) {
         const QString n = QString::number(i);

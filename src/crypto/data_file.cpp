@@ -41,8 +41,8 @@ QByteArray distributionStamp(double totalSeconds)
     return QByteArray::number(qint64(totalSeconds)).rightJustified(12, '0');
 }
 
-QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& text, bool distribution,
-                                 SaveGuard guard, QString* error)
+QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& text, bool distribution, SaveGuard guard,
+                                 QString* error)
 {
     if (error)
         error->clear();
@@ -73,8 +73,7 @@ QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& t
         QString why;
         if (!fw::atomicReplace(file, content, &why))
             return fail(error,
-                        QStringLiteral("The file \"%1\" could not be saved; it was left as it was.")
-                            .arg(file.name()),
+                        QStringLiteral("The file \"%1\" could not be saved; it was left as it was.").arg(file.name()),
                         why);
     }
     return content;

@@ -35,8 +35,8 @@ enum class SaveGuard {
 // written, the old file stays whole, and the reason goes to `error`. Without
 // an `error` to fill, the failure is shown through the error reporter, so it
 // is never silent.
-QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& text, bool distribution,
-                                 SaveGuard guard, QString* error = nullptr);
+QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& text, bool distribution, SaveGuard guard,
+                                 QString* error = nullptr);
 
 // The data text (UTF-8 bytes) of a normal-form file; empty for a nil or
 // missing file, one that cannot be read, an empty one and one that

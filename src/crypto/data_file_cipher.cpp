@@ -29,8 +29,7 @@ QByteArray legacyAttempt(const QByteArray& cipherText)
 
 QByteArray dataFileKey()
 {
-    return kit::hmacSha256(config::setting("datafile.key.text"),
-                           config::setting("datafile.message.text"));
+    return kit::hmacSha256(config::setting("datafile.key.text"), config::setting("datafile.message.text"));
 }
 
 QByteArray encryptPreferences(const QByteArray& text, bool base64)

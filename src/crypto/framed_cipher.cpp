@@ -5,7 +5,10 @@
 
 namespace crypto {
 
-QByteArray crFiller(int count) { return QByteArray(count, '\r'); }
+QByteArray crFiller(int count)
+{
+    return QByteArray(count, '\r');
+}
 
 QByteArray dropLast(QByteArray bytes, int count)
 {

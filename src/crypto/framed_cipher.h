@@ -21,7 +21,10 @@ namespace crypto {
 // nothing in place of the data.
 class CipherFailure : public fw::RuntimeException {
 public:
-    explicit CipherFailure(const std::string& what = "CipherFailure") : fw::RuntimeException(what) {}
+    explicit CipherFailure(const std::string& what = "CipherFailure")
+        : fw::RuntimeException(what)
+    {
+    }
     const char* typeName() const override { return "CipherFailure"; }
 };
 

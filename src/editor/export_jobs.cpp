@@ -21,8 +21,7 @@ void runExportJobsForSave(const QString& category, const QString& oldCategory,
             continue;
         const QString categories = tab + jobs.ImportExportCategoriesArray.at(j) + tab;
         const bool concerned = t::contains(categories, tab + category + tab)
-                               || (!oldCategory.isEmpty()
-                                   && t::contains(categories, tab + oldCategory + tab));
+                               || (!oldCategory.isEmpty() && t::contains(categories, tab + oldCategory + tab));
         if (!concerned)
             continue;
         const QString& every = jobs.ImportExportEveryArray.at(j);
@@ -39,8 +38,7 @@ void runExportJobsForSave(const QString& category, const QString& oldCategory,
 
 void runExportJobsForSave(const QString& category, const QString& oldCategory)
 {
-    runExportJobsForSave(category, oldCategory,
-                         [](int32_t j) { transfer::runDistributionJob(j, true); });
+    runExportJobsForSave(category, oldCategory, [](int32_t j) { transfer::runDistributionJob(j, true); });
 }
 
 } // namespace editor

@@ -11,10 +11,8 @@ namespace t = fw::text;
 namespace {
 
 constexpr char16_t kDigits[] = u"1234567890";
-constexpr char16_t kAlphanumeric[] =
-    u"1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr char16_t kSpecial[] =
-    u"1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ!@#$%^&*()-+";
+constexpr char16_t kAlphanumeric[] = u"1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr char16_t kSpecial[] = u"1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ!@#$%^&*()-+";
 constexpr char16_t kSymbols[] = u"!@#$%^&*()-+";
 constexpr char16_t kHexadecimal[] = u"1234567890ABCDEF";
 
@@ -26,12 +24,12 @@ struct CharacterSets {
 CharacterSets setsFor(const QString& type)
 {
     if (t::eq(type, u"Alphanumeric"))
-        return {kAlphanumeric, kDigits};
+        return { kAlphanumeric, kDigits };
     if (t::eq(type, u"Numeric"))
-        return {kDigits, kDigits};
+        return { kDigits, kDigits };
     if (t::eq(type, u"Special"))
-        return {kSpecial, kSymbols};
-    return {kHexadecimal, kHexadecimal};
+        return { kSpecial, kSymbols };
+    return { kHexadecimal, kHexadecimal };
 }
 
 } // namespace
@@ -65,17 +63,18 @@ fw::MenuSpec generatorMenu()
         const char16_t* type;
         std::initializer_list<int> lengths;
     } rows[] = {
+        // clang-format off
         {u"Alphanumeric", u"Alphanumeric", {8, 12, 16}},
         {u"Numeric", u"Numeric", {4, 8, 12, 16}},
         {u"Special Mix", u"Special", {8, 12, 16}},
         {u"Hexadecimal", u"Hexadecimal", {16, 32, 64, 128, 256, 512}},
     };
+    // clang-format on
     for (const auto& row : rows) {
         fw::MenuSpec::Item& top = menu.add(QString::fromUtf16(row.caption));
         for (int length : row.lengths) {
             const QString n = QString::number(length);
-            top.children.push_back(
-                fw::MenuSpec::Item{n, QString::fromUtf16(row.type) + u'-' + n});
+            top.children.push_back(fw::MenuSpec::Item { n, QString::fromUtf16(row.type) + u'-' + n });
         }
     }
     return menu;

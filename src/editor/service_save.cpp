@@ -62,8 +62,7 @@ std::optional<SaveOutcome> testFields(const ServiceFields& f)
         return refused(messages::kNoUnderscores, true);
     if (f.category.isEmpty())
         return refused(messages::kSelectCategory, true);
-    if (t::eq(f.category, QStringView(store::kCategoryAll))
-        || t::eq(f.category, QStringView(store::kCategoryDeleted)))
+    if (t::eq(f.category, QStringView(store::kCategoryAll)) || t::eq(f.category, QStringView(store::kCategoryDeleted)))
         return refused(messages::kReservedCategory);
     if (t::len(f.category) > kCategoryNameLimit)
         return refused(messages::kCategoryTooLong);
@@ -113,8 +112,7 @@ QString joinSubcategory(const QString& upper, const QString& lower)
 
 QString titlePair(const QString& usernameTitle, const QString& passwordTitle)
 {
-    return t::left(usernameTitle, t::len(usernameTitle) - 1) + u'/'
-           + t::left(passwordTitle, t::len(passwordTitle) - 1);
+    return t::left(usernameTitle, t::len(usernameTitle) - 1) + u'/' + t::left(passwordTitle, t::len(passwordTitle) - 1);
 }
 
 QString notesForStorage(const QString& notes)
@@ -144,7 +142,7 @@ SaveOutcome saveService(ServiceFields& f, SaveMode mode, int32_t& editedIndex)
     if (std::optional<SaveOutcome> refusal = testFields(f))
         return *refusal;
     if (mode == SaveMode::Update && (editedIndex < 0 || editedIndex >= store::serviceCount()))
-        return SaveOutcome{};
+        return SaveOutcome {};
 
     const QString stamp = fw::format(fw::now().totalSeconds(), u"#");
 

@@ -59,10 +59,8 @@ inline constexpr const char16_t* kReservedCategory =
     u"This is a reserved category name. Please enter a different category name.";
 inline constexpr const char16_t* kNoDoubleAmpersands =
     u"Double ampersands ('&&') cannot be included in a service name.";
-inline constexpr const char16_t* kCategoryTooLong =
-    u"Category names cannot be longer than 30 characters.";
-inline constexpr const char16_t* kNoSlashInSubcategory =
-    u"Slashes ('/') cannot be included in subcategory names.";
+inline constexpr const char16_t* kCategoryTooLong = u"Category names cannot be longer than 30 characters.";
+inline constexpr const char16_t* kNoSlashInSubcategory = u"Slashes ('/') cannot be included in subcategory names.";
 inline constexpr const char16_t* kNameTaken =
     u"This service name already exists. Please enter a different service name.";
 } // namespace messages

@@ -11,35 +11,45 @@ namespace fw {
 class RuntimeException : public std::runtime_error {
 public:
     explicit RuntimeException(const std::string& what = "RuntimeException")
-        : std::runtime_error(what) {}
+        : std::runtime_error(what)
+    {
+    }
     virtual const char* typeName() const { return "RuntimeException"; }
 };
 
 class NilObjectException : public RuntimeException {
 public:
     explicit NilObjectException(const std::string& what = "NilObjectException")
-        : RuntimeException(what) {}
+        : RuntimeException(what)
+    {
+    }
     const char* typeName() const override { return "NilObjectException"; }
 };
 
 class OutOfBoundsException : public RuntimeException {
 public:
     explicit OutOfBoundsException(const std::string& what = "OutOfBoundsException")
-        : RuntimeException(what) {}
+        : RuntimeException(what)
+    {
+    }
     const char* typeName() const override { return "OutOfBoundsException"; }
 };
 
 class IllegalCastException : public RuntimeException {
 public:
     explicit IllegalCastException(const std::string& what = "IllegalCastException")
-        : RuntimeException(what) {}
+        : RuntimeException(what)
+    {
+    }
     const char* typeName() const override { return "IllegalCastException"; }
 };
 
 class ObjCException : public RuntimeException {
 public:
     explicit ObjCException(const std::string& what = "ObjCException")
-        : RuntimeException(what) {}
+        : RuntimeException(what)
+    {
+    }
     const char* typeName() const override { return "ObjCException"; }
 };
 

@@ -23,7 +23,7 @@ LockState& state()
 
 void resetState()
 {
-    current() = LockState{};
+    current() = LockState {};
 }
 
 } // namespace lock

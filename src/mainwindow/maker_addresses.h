@@ -6,12 +6,24 @@
 // from the Help menu, the logo and the quick-start timer.
 namespace mainwindow::maker {
 
-inline QString homePage() { return QStringLiteral("https://www.brindlecote.example/"); }
+inline QString homePage()
+{
+    return QStringLiteral("https://www.brindlecote.example/");
+}
 // The support page, which lists the tutorial videos.
-inline QString supportPage() { return QStringLiteral("https://www.brindlecote.example/Support.html"); }
+inline QString supportPage()
+{
+    return QStringLiteral("https://www.brindlecote.example/Support.html");
+}
 // The first basic-setup tutorial video.
-inline QString basicTutorialPage() { return QStringLiteral("https://www.brindlecote.example/Tutorial-Basics.html"); }
-inline QString supportMailAddress() { return QStringLiteral("support@brindlecote.example"); }
+inline QString basicTutorialPage()
+{
+    return QStringLiteral("https://www.brindlecote.example/Tutorial-Basics.html");
+}
+inline QString supportMailAddress()
+{
+    return QStringLiteral("support@brindlecote.example");
+}
 
 } // namespace mainwindow::maker
 

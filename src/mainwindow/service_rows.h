@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "framework/text/array.h"
 #include "framework/system/popup_chooser.h"
+#include "framework/text/array.h"
 
 // What the service list shows, worked out from the service table alone: the
 // filtered and sorted rows, the use-based orders, the sub-category menu and
@@ -59,6 +59,7 @@ struct ServiceKindItem {
     const char* text;
     const char* filter;
 };
+// clang-format off
 inline constexpr ServiceKindItem kServiceKindItems[] = {
     { "Show All", "" },
     { "Show Web Logins", "Login" },
@@ -66,5 +67,6 @@ inline constexpr ServiceKindItem kServiceKindItems[] = {
     { "Show Textclips", "Textclip" },
     { "Show Others", "Other" },
 };
+// clang-format on
 
 } // namespace mainwindow

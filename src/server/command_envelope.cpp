@@ -11,9 +11,9 @@
 #include "framework/text/encoding.h"
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
+#include "server/links.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
-#include "server/links.h"
 #include "server/tagged_text.h"
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
@@ -54,8 +54,8 @@ QString uploadData()
     store::StoreState& st = store::state();
     st.DistributionPassword = builtInDistributionPassword();
     const QString text = store::buildServiceDataText(store::TextArray(), st.MasterPassword);
-    return fw::markUtf8(crypto::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(text), true,
-                                                      crypto::SaveGuard::Always));
+    return fw::markUtf8(
+        crypto::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(text), true, crypto::SaveGuard::Always));
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 
 #include "framework/text/encoding.h"
 #include "framework/text/text.h"
-#include "server/data_replies.h"
 #include "server/command_envelope.h"
+#include "server/data_replies.h"
 #include "server/links.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
@@ -71,10 +71,9 @@ void revalidate(const QString& reply)
     const QString news = field(reply, "QNSNews");
 
     const QString storedHost = addressHost(s.QNServerIPAddress);
-    const bool matches = eq(organization, s.QNServerOrganisation)
-                      && !storedHost.isEmpty() && eq(addressHost(address), storedHost)
-                      && eq(computerName, s.QNServerComputerName)
-                      && signature == s.QNServerComputerSignature;
+    const bool matches = eq(organization, s.QNServerOrganisation) && !storedHost.isEmpty()
+                         && eq(addressHost(address), storedHost) && eq(computerName, s.QNServerComputerName)
+                         && signature == s.QNServerComputerSignature;
     if (!matches)
         return;
 
@@ -159,7 +158,8 @@ void finalSteps(fw::HttpSocket& sender, const QString& name)
     links().jobs->stopImportTimeout();
     if (eq(s.currentQNSCommandName, name)) {
         qnServerChannel().QNServerTimeoutTimer().setMode(fw::Timer::Off);
-        links().trafficMonitor->writeTrafficLine(QStringLiteral("QNServerTimeoutTimer cleared on ") + s.currentQNSCommandName);
+        links().trafficMonitor->writeTrafficLine(QStringLiteral("QNServerTimeoutTimer cleared on ")
+                                                 + s.currentQNSCommandName);
     }
     s.isRequestInFlight = false;
 }
@@ -205,8 +205,8 @@ bool openReplyPage(const QByteArray& content, QString* reply)
     return true;
 }
 
-void QNServerSocket_PageReceived(fw::HttpSocket& sender, const QString&, int httpStatus,
-                                 const fw::HttpHeaders&, const QByteArray& content)
+void QNServerSocket_PageReceived(fw::HttpSocket& sender, const QString&, int httpStatus, const fw::HttpHeaders&,
+                                 const QByteArray& content)
 {
     if (httpStatus == 0) {
         repostAfterEmptyAnswer();
@@ -220,7 +220,7 @@ void QNServerSocket_PageReceived(fw::HttpSocket& sender, const QString&, int htt
             const QString status = field(reply, "QNSStatus");
             if (httpStatus == 200) {
                 links().trafficMonitor->writeTrafficLine(QStringLiteral("******-------- QNSCmdReply( ") + name
-                                 + QStringLiteral(" ) ---------******"));
+                                                         + QStringLiteral(" ) ---------******"));
                 if (eq(name, u"QNWriteData"))
                     links().trafficMonitor->writeTrafficLine(QString(57, u'-'));
                 handleCommand(name, status, reply);

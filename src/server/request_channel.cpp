@@ -20,8 +20,8 @@ std::unique_ptr<QNServerChannel>& channelSlot()
 
 bool hasFields(int code)
 {
-    return code == kQNSValidate || code == kQNSUserLogin || code == kQNSReadData
-        || code == kQNSWriteData || code == kQNSPing;
+    return code == kQNSValidate || code == kQNSUserLogin || code == kQNSReadData || code == kQNSWriteData
+           || code == kQNSPing;
 }
 
 // doQNSCommand for a request with the given context (a re-send keeps the
@@ -44,7 +44,7 @@ bool postCommand(int code, const QString& address, bool shortTimeout, QNSRequest
     channel.QNServerTimeoutTimer().setMode(fw::Timer::Single);
     s.currentQNSCommandName = qnsCommandName(code);
     links().trafficMonitor->writeTrafficLine(QStringLiteral("-------------- doQNSCommand( ") + s.currentQNSCommandName
-                     + QStringLiteral(" ) --------------"));
+                                             + QStringLiteral(" ) --------------"));
     s.lastQNSRequestURL = qnsRequestURL(address);
     channel.request() = std::move(context);
 
@@ -88,24 +88,19 @@ QNServerChannel::QNServerChannel()
     // Socket events reach the handlers through the framework's dispatch, so
     // an exception in one never leaves Qt's slot.
     connect(socket_, &fw::HttpSocket::connected, this, [this] {
-        fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_Connected"),
-                     [this] { QNServerSocket_Connected(); });
+        fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_Connected"), [this] { QNServerSocket_Connected(); });
     });
-    connect(socket_, &fw::HttpSocket::headersReceived, this,
-            [this](const fw::HttpHeaders& headers, int status) {
-                fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_HeadersReceived"),
-                             [&] { QNServerSocket_HeadersReceived(headers, status); });
-            });
+    connect(socket_, &fw::HttpSocket::headersReceived, this, [this](const fw::HttpHeaders& headers, int status) {
+        fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_HeadersReceived"),
+                     [&] { QNServerSocket_HeadersReceived(headers, status); });
+    });
     connect(socket_, &fw::HttpSocket::pageReceived, this,
-            [this](const QString& url, int status, const fw::HttpHeaders& headers,
-                   const QByteArray& content) {
-                fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_PageReceived"), [&] {
-                    QNServerSocket_PageReceived(*socket_, url, status, headers, content);
-                });
+            [this](const QString& url, int status, const fw::HttpHeaders& headers, const QByteArray& content) {
+                fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_PageReceived"),
+                             [&] { QNServerSocket_PageReceived(*socket_, url, status, headers, content); });
             });
     connect(socket_, &fw::HttpSocket::error, this, [this](int code) {
-        fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_Error"),
-                     [&] { QNServerSocket_Error(code); });
+        fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_Error"), [&] { QNServerSocket_Error(code); });
     });
 }
 
@@ -121,9 +116,7 @@ void QNServerChannel::QNServerSocket_Connected()
         links().otherWindows->setOnlineSyncStatus(QStringLiteral("Status: Uploading synchronized data..."));
 }
 
-void QNServerChannel::QNServerSocket_HeadersReceived(const fw::HttpHeaders&, int)
-{
-}
+void QNServerChannel::QNServerSocket_HeadersReceived(const fw::HttpHeaders&, int) {}
 
 void QNServerChannel::QNServerSocket_Error(int code)
 {
@@ -137,8 +130,9 @@ void QNServerChannel::QNServerSocket_Error(int code)
     if (code == fw::kHttpTlsFailed) {
         // The server's certificate did not verify (or the handshake
         // failed): no command went out, and the user is told why.
-        window.setStatusLabel(socket_->lastSslError().isEmpty() ? QStringLiteral("Secure connection to QN Server failed")
-                                                                : QStringLiteral("QN Server certificate not verified"));
+        window.setStatusLabel(socket_->lastSslError().isEmpty()
+                                  ? QStringLiteral("Secure connection to QN Server failed")
+                                  : QStringLiteral("QN Server certificate not verified"));
         window.hideProgressWheels();
     } else if (code == fw::kHttpUnreachable) {
         window.setStatusLabel(QStringLiteral("QN Server is unreachable..."));
@@ -146,11 +140,11 @@ void QNServerChannel::QNServerSocket_Error(int code)
     }
     links().trafficMonitor->writeTrafficLine(QStringLiteral("QN Server socket error: ") + fw::str(int64_t(code)));
     if (code == fw::kHttpTlsFailed && !socket_->lastSslError().isEmpty())
-        links().trafficMonitor->writeTrafficLine(QStringLiteral("QN Server certificate not verified: ") + socket_->lastSslError());
+        links().trafficMonitor->writeTrafficLine(QStringLiteral("QN Server certificate not verified: ")
+                                                 + socket_->lastSslError());
     releaseQueueEntry();
     if (code != fw::kHttpPeerClosed)
-        links().jobs->logAutoImportError(QStringLiteral("QNServer"),
-                                        QStringLiteral("Could not connect to QN Server"));
+        links().jobs->logAutoImportError(QStringLiteral("QNServer"), QStringLiteral("Could not connect to QN Server"));
 }
 
 void QNServerChannel::QNServerTimeoutTimer_Action()
@@ -168,8 +162,9 @@ void QNServerChannel::QNServerTimeoutTimer_Action()
     again.queueEntry = request_.queueEntry;
     again.queueEntryReleased = request_.queueEntryReleased;
     postCommand(code, s.QNServerIPAddress, false, std::move(again));
-    links().trafficMonitor->writeTrafficLine(QStringLiteral("QNServerTimeoutTimer (") + qnsCommandName(code)
-                     + QStringLiteral(") - Timeout occurred on QNServerSocket ++++++++++++++++++++++"));
+    links().trafficMonitor->writeTrafficLine(
+        QStringLiteral("QNServerTimeoutTimer (") + qnsCommandName(code)
+        + QStringLiteral(") - Timeout occurred on QNServerSocket ++++++++++++++++++++++"));
 }
 
 void QNServerChannel::QNServerResendTimer_Action()

@@ -9,8 +9,8 @@
 #include "framework/files/streams.h"
 #include "framework/text/encoding.h"
 #include "server/address_checks.h"
-#include "server/server_state.h"
 #include "server/links.h"
+#include "server/server_state.h"
 #include "server/tagged_text.h"
 #include "store/error_reporter.h"
 #include "store/store_state.h"
@@ -27,6 +27,7 @@ struct StoredSetting {
 };
 
 // The file's order.
+// clang-format off
 constexpr StoredSetting kStoredSettings[] = {
     { "QNServerUserName", &ServerState::QNServerUserName },
     { "QNServerEmailAddress", &ServerState::QNServerEmailAddress },
@@ -38,6 +39,7 @@ constexpr StoredSetting kStoredSettings[] = {
     { "QNServerNextSyncPeriod", &ServerState::QNServerNextSyncPeriod },
     { "QNServerNextSyncOffset", &ServerState::QNServerNextSyncOffset },
 };
+// clang-format on
 
 } // namespace
 

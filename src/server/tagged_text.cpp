@@ -29,8 +29,7 @@ QString withoutAngleBrackets(const QString& value)
 
 QString taggedElement(const QString& tag, const QString& value)
 {
-    return u'<' + tag + u'>' + withoutAngleBrackets(value) + QStringLiteral("</") + tag + u'>'
-           + QChar(13);
+    return u'<' + tag + u'>' + withoutAngleBrackets(value) + QStringLiteral("</") + tag + u'>' + QChar(13);
 }
 
 } // namespace server

@@ -4,9 +4,9 @@
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "store/category_helpers.h"
+#include "store/links.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
-#include "store/links.h"
 
 namespace store {
 

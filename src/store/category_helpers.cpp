@@ -3,9 +3,9 @@
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
+#include "store/links.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
-#include "store/links.h"
 
 namespace store {
 
@@ -58,8 +58,8 @@ void sortCategories()
 {
     TextArray& c = state().CategoryNameArray;
     t::sortTexts(c);
-    for (const char16_t* reserved : {kCategoryJobPasswords, kCategoryUnsorted, kCategoryTextclip,
-                                     kCategoryBookmark, kCategoryAll}) {
+    for (const char16_t* reserved :
+         { kCategoryJobPasswords, kCategoryUnsorted, kCategoryTextclip, kCategoryBookmark, kCategoryAll }) {
         const long at = t::indexOf(c, QStringView(reserved));
         if (at >= 0) {
             c.remove(at);
@@ -70,8 +70,8 @@ void sortCategories()
 
 bool isReservedCategoryName(const QString& name)
 {
-    return inList(name, {kCategoryTextclip, kCategoryBookmark, kCategoryJobPasswords,
-                         kCategoryUnsorted, kCategoryAll});
+    return inList(name,
+                  { kCategoryTextclip, kCategoryBookmark, kCategoryJobPasswords, kCategoryUnsorted, kCategoryAll });
 }
 
 QString addCategoryIfNew(const QString& categoryName, bool rebuildMenus)
@@ -206,9 +206,8 @@ bool isTextclipOnlyService(int32_t index)
     if (index < 0 || index >= services.count())
         return false;
     const ServiceRecordClass& r = services.at(index);
-    return t::eq(r.ServiceUsername, QStringView(kNoUsername))
-           && t::eq(r.ServicePassword, QStringView(kNoPassword)) && r.ServiceWebAddress.isEmpty()
-           && !r.ServiceNotes.isEmpty();
+    return t::eq(r.ServiceUsername, QStringView(kNoUsername)) && t::eq(r.ServicePassword, QStringView(kNoPassword))
+           && r.ServiceWebAddress.isEmpty() && !r.ServiceNotes.isEmpty();
 }
 
 fw::Dictionary<int32_t> buildServiceNameIndex()
@@ -245,8 +244,8 @@ QString validateUsernamePasswordTitles(const QString& pair)
     const QString& b = fields[1];
     if (a.isEmpty() || b.isEmpty() || t::len(a) + t::len(b) >= 30)
         return result;
-    if (inList(a, {u"Username", u"Name", u"Account No", u"Access No"})
-        && inList(b, {u"Password", u"Serial No", u"Runtime Key", u"PIN", u"Code"}))
+    if (inList(a, { u"Username", u"Name", u"Account No", u"Access No" })
+        && inList(b, { u"Password", u"Serial No", u"Runtime Key", u"PIN", u"Code" }))
         result = a + u'/' + b;
     return result;
 }

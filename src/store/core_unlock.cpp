@@ -8,11 +8,11 @@
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
 #include "store/category_helpers.h"
+#include "store/links.h"
 #include "store/service_records.h"
 #include "store/service_table.h"
 #include "store/settings_dictionary.h"
 #include "store/store_state.h"
-#include "store/links.h"
 
 namespace store {
 
@@ -27,12 +27,14 @@ ServiceRecordReader::ServiceRecordReader(double loadSeconds, long count)
 
     // The keys are asked for in the settings dictionary's folded form (lower
     // case), which it takes without folding them again.
+    // clang-format off
     static const char16_t* const prefixes[FieldCount] = {
         u"xservicename",          u"xservicetypearray",     u"xserviceusername",
         u"xservicepassword",      u"xservicenotes",         u"xservicecategoryarray",
         u"xservicesubcategory",   u"xservicewebaddressarray", u"xserviceupdatetimearray",
         u"xserviceusecount",      u"xservicelastusetime",
     };
+    // clang-format on
     for (int f = 0; f < FieldCount; ++f) {
         keys_[f] = QString::fromUtf16(prefixes[f]);
         prefixSize_[f] = keys_[f].size();
@@ -95,8 +97,7 @@ namespace {
 
 QString percentText(double p)
 {
-    return QStringLiteral("Loading services ( ") + fw::format(std::floor(p), u"#")
-           + QStringLiteral("% )");
+    return QStringLiteral("Loading services ( ") + fw::format(std::floor(p), u"#") + QStringLiteral("% )");
 }
 
 } // namespace
@@ -129,8 +130,7 @@ bool unlockCoreBlock(const QString& cipherText, const QByteArray& key)
 
     s.MasterAnswerArray.clear();
     for (long n = 1; n <= s.MasterQuestionArray.count(); ++n)
-        s.MasterAnswerArray.append(
-            getPrefValue(QStringLiteral("xMasterAnswer") + QString::number(n) + u'x'));
+        s.MasterAnswerArray.append(getPrefValue(QStringLiteral("xMasterAnswer") + QString::number(n) + u'x'));
     w.recoveryEditor->setQuestionAnswerList(s.MasterQuestionArray, s.MasterAnswerArray);
 
     UnlockWindowControls& unlock = *w.unlockWindow;

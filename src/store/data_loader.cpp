@@ -10,11 +10,11 @@
 #include "framework/time/clock.h"
 #include "store/account_defaults.h"
 #include "store/category_helpers.h"
+#include "store/links.h"
 #include "store/service_records.h"
 #include "store/service_table.h"
 #include "store/settings_dictionary.h"
 #include "store/store_state.h"
-#include "store/links.h"
 
 namespace store {
 
@@ -26,7 +26,10 @@ namespace {
 class Loader {
 public:
     explicit Loader(const QString& workingText)
-        : text_(workingText), loadStart_(fw::now()), s_(state()), w_(links())
+        : text_(workingText)
+        , loadStart_(fw::now())
+        , s_(state())
+        , w_(links())
     {
     }
 
@@ -35,19 +38,15 @@ public:
 private:
     QString value(const QString& key) { return getPrefValue(key, text_); }
     QString value(const char16_t* key) { return value(QString::fromUtf16(key)); }
-    static QString indexedKey(QStringView name, long n)
-    {
-        return u'x' + name.toString() + QString::number(n) + u'x';
-    }
+    static QString indexedKey(QStringView name, long n) { return u'x' + name.toString() + QString::number(n) + u'x'; }
     static bool isTrue(const QString& v) { return t::eq(v, u"true"); }
     static bool isFalse(const QString& v) { return t::eq(v, u"false"); }
 
     void loadVersion2();
     void loadVersion1();
     void readVersion1Record();
-    void placeWindow(PlacedWindow& win, const char16_t* leftKey, int32_t leftDefault,
-                     int32_t& leftTarget, const char16_t* topKey, int32_t topDefault,
-                     int32_t& topTarget);
+    void placeWindow(PlacedWindow& win, const char16_t* leftKey, int32_t leftDefault, int32_t& leftTarget,
+                     const char16_t* topKey, int32_t topDefault, int32_t& topTarget);
     void placeUnlockWindow();
     void applyPreferences();
 
@@ -77,10 +76,8 @@ void Loader::run()
     else
         loadVersion2();
 
-    placeWindow(*w_.mainWindow, u"xMainWindowHorix", 60, s_.MainWindowLeft, u"xMainWindowVertx",
-                80, s_.MainWindowTop);
-    placeWindow(*w_.serviceEditor, u"xAddWindowHorix", 80, s_.AddWindowLeft, u"xAddWindowVertx",
-                100, s_.AddWindowTop);
+    placeWindow(*w_.mainWindow, u"xMainWindowHorix", 60, s_.MainWindowLeft, u"xMainWindowVertx", 80, s_.MainWindowTop);
+    placeWindow(*w_.serviceEditor, u"xAddWindowHorix", 80, s_.AddWindowLeft, u"xAddWindowVertx", 100, s_.AddWindowTop);
     placeUnlockWindow();
     w_.floater->setLeft(s_.MainWindowLeft);
     w_.floater->setTop(s_.MainWindowTop);
@@ -189,9 +186,8 @@ void Loader::readVersion1Record()
     s_.Services.append(std::move(r));
 }
 
-void Loader::placeWindow(PlacedWindow& win, const char16_t* leftKey, int32_t leftDefault,
-                         int32_t& leftTarget, const char16_t* topKey, int32_t topDefault,
-                         int32_t& topTarget)
+void Loader::placeWindow(PlacedWindow& win, const char16_t* leftKey, int32_t leftDefault, int32_t& leftTarget,
+                         const char16_t* topKey, int32_t topDefault, int32_t& topTarget)
 {
     const QRect area = screen();
     win.setLeft(fw::valInt32(value(leftKey)));

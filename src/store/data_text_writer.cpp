@@ -9,8 +9,8 @@
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "store/indexed_key.h"
-#include "store/text_helpers.h"
 #include "store/links.h"
+#include "store/text_helpers.h"
 
 namespace store {
 

@@ -24,8 +24,20 @@ public:
     void read(long i);
 
 private:
-    enum Field { Name, Type, Username, Password, Notes, Category, SubCategory, WebAddress,
-                 UpdateTime, UseCount, LastUseTime, FieldCount };
+    enum Field {
+        Name,
+        Type,
+        Username,
+        Password,
+        Notes,
+        Category,
+        SubCategory,
+        WebAddress,
+        UpdateTime,
+        UseCount,
+        LastUseTime,
+        FieldCount
+    };
     const QString& key(Field f, long i);
     QString value(Field f, long i);
     QString categoryFor(const QString& stored);

@@ -8,8 +8,8 @@ namespace store {
 void initReservedCategoryNames()
 {
     TextArray& c = state().CategoryNameArray;
-    for (const char16_t* name : {kCategoryAll, kCategoryBookmark, kCategoryTextclip,
-                                 kCategoryUnsorted, kCategoryJobPasswords})
+    for (const char16_t* name :
+         { kCategoryAll, kCategoryBookmark, kCategoryTextclip, kCategoryUnsorted, kCategoryJobPasswords })
         c.append(QString::fromUtf16(name));
 }
 

@@ -5,8 +5,8 @@
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
 #include "store/error_reporter.h"
-#include "store/store_state.h"
 #include "store/links.h"
+#include "store/store_state.h"
 
 namespace store {
 
@@ -60,8 +60,8 @@ void loadMasterNameValuePairs(const QString& text, PairsLoad mode)
         }
         unlock.setProgressValue(unlock.progressMaximum());
         const double elapsedMs = double(fw::microseconds() - started) / 1000.0;
-        links().shell->writeMonitorMessage(
-            false, QStringLiteral("Total time: ") + fw::format(elapsedMs, u"#") + QStringLiteral("mS"));
+        links().shell->writeMonitorMessage(false, QStringLiteral("Total time: ") + fw::format(elapsedMs, u"#")
+                                                      + QStringLiteral("mS"));
     } catch (...) {
         reportError(QStringLiteral("CommonModule.loadMasterNameValuePairs"));
     }

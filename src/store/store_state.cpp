@@ -34,7 +34,7 @@ StoreState& state()
 
 void resetState()
 {
-    state() = StoreState{};
+    state() = StoreState {};
 }
 
 } // namespace store

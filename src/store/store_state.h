@@ -22,8 +22,7 @@ struct SettingsKey {
 };
 
 // A dictionary of the data text's pairs, keyed like fw::Dictionary.
-template <class V>
-using SettingsDictionary = fw::BasicDictionary<V, SettingsKey>;
+template <class V> using SettingsDictionary = fw::BasicDictionary<V, SettingsKey>;
 
 // The module state the store owns: the service table, the category list, the
 // master-password and recovery data, the settings that travel in the data
@@ -127,6 +126,9 @@ StoreState& state();
 void resetState();
 
 // Number of services in the table.
-inline long serviceCount() { return state().Services.count(); }
+inline long serviceCount()
+{
+    return state().Services.count();
+}
 
 } // namespace store

@@ -18,8 +18,8 @@ fw::Date toUtc(const fw::Date& local)
     if (!dt.isValid())
         return local;
     const QDateTime utc = dt.toUTC();
-    return fw::Date(utc.date().year(), utc.date().month(), utc.date().day(), utc.time().hour(),
-                    utc.time().minute(), utc.time().second());
+    return fw::Date(utc.date().year(), utc.date().month(), utc.date().day(), utc.time().hour(), utc.time().minute(),
+                    utc.time().second());
 }
 
 QString gmtTimeOf(const fw::Date& utc)
@@ -37,8 +37,8 @@ QString booleanText(bool value)
 
 QString monthAbbreviation(int32_t month)
 {
-    static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const names[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     if (month < 1 || month > 12)
         return {};
     return QString::fromLatin1(names[month - 1]);
@@ -46,8 +46,7 @@ QString monthAbbreviation(int32_t month)
 
 QString weekdayName(int32_t dayOfWeek)
 {
-    static const char* const names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                        "Thursday", "Friday", "Saturday"};
+    static const char* const names[] = { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" };
     if (dayOfWeek < 1 || dayOfWeek > 7)
         return {};
     return QString::fromLatin1(names[dayOfWeek - 1]);
@@ -61,9 +60,8 @@ QString formatGMTTime(const fw::Date& date)
 QString formatHTTPDate(const fw::Date& date)
 {
     const fw::Date utc = toUtc(date);
-    return weekdayName(utc.dayOfWeek()) + QStringLiteral(", ") + fw::format(utc.day(), u"00")
-           + u' ' + monthAbbreviation(utc.month()) + u' ' + fw::format(utc.year(), u"#") + u' '
-           + gmtTimeOf(utc);
+    return weekdayName(utc.dayOfWeek()) + QStringLiteral(", ") + fw::format(utc.day(), u"00") + u' '
+           + monthAbbreviation(utc.month()) + u' ' + fw::format(utc.year(), u"#") + u' ' + gmtTimeOf(utc);
 }
 
 } // namespace store

@@ -11,9 +11,9 @@ namespace {
 
 QString dateText(const fw::Date& d)
 {
-    return fw::format(d.year(), u"0000") + u'-' + fw::format(d.month(), u"00") + u'-'
-           + fw::format(d.day(), u"00") + u' ' + fw::format(d.hour(), u"00") + u'-'
-           + fw::format(d.minute(), u"00") + u'-' + fw::format(d.second(), u"00");
+    return fw::format(d.year(), u"0000") + u'-' + fw::format(d.month(), u"00") + u'-' + fw::format(d.day(), u"00")
+           + u' ' + fw::format(d.hour(), u"00") + u'-' + fw::format(d.minute(), u"00") + u'-'
+           + fw::format(d.second(), u"00");
 }
 
 // A name in the folder that nothing holds yet.
@@ -30,13 +30,12 @@ fw::FolderItem freeName(const fw::FolderItem& folder, const QString& base, const
 UnreadableDataFile setAsideUnreadableDataFile(const fw::FolderItem& dataFile, const QString& text,
                                               fw::FolderItem* keptAs)
 {
-    if (!text.isEmpty() || dataFile.isNil() || !dataFile.exists() || dataFile.isDirectory()
-        || dataFile.length() == 0)
+    if (!text.isEmpty() || dataFile.isNil() || !dataFile.exists() || dataFile.isDirectory() || dataFile.length() == 0)
         return UnreadableDataFile::NotApplicable;
 
     const QString lineEnd = state().MessageLineEnd;
-    const QString headline = QStringLiteral("The data file \"") + dataFile.name()
-                             + QStringLiteral("\" could not be read.");
+    const QString headline =
+        QStringLiteral("The data file \"") + dataFile.name() + QStringLiteral("\" could not be read.");
 
     QString name = dataFile.name();
     QString ext;
@@ -60,8 +59,7 @@ UnreadableDataFile setAsideUnreadableDataFile(const fw::FolderItem& dataFile, co
     }
     if (keptAs)
         *keptAs = target;
-    reportError(headline + lineEnd + lineEnd + QStringLiteral("It has been kept unchanged as \"")
-                + target.name()
+    reportError(headline + lineEnd + lineEnd + QStringLiteral("It has been kept unchanged as \"") + target.name()
                 + QStringLiteral("\" in the Backups folder."));
     return UnreadableDataFile::SetAside;
 }

@@ -19,11 +19,13 @@ TEST(DataFolderVersionTest, ReadsTheNumberAfterTheFirst10Dot)
         const char* text;
         bool newer;
     } rows[] = {
+        // clang-format off
         { "Mac OS X 10.6.8", false }, { "Mac OS X 10.7.5", true }, { "Mac OS X 10.10.5", true },
         { "Mac OS X 10.7", true },    { "Linux", false },          { "", false },
         // No "10.": the number is read from the third character on.
         { "X 9.1", true },
     };
+    // clang-format on
     for (const auto& r : rows)
         EXPECT_EQ(app::isSystem107OrLater(QString::fromLatin1(r.text)), r.newer) << r.text;
 }

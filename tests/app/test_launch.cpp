@@ -5,10 +5,10 @@
 #include <QRegularExpression>
 
 #include "app/ui/app_state.h"
-#include "app/ui/wiring.h"
 #include "app/ui/menu_bar.h"
 #include "app/ui/monitor_dialog.h"
 #include "app/ui/program_entry.h"
+#include "app/ui/wiring.h"
 #include "app_fixture.h"
 #include "crypto/data_file.h"
 #include "framework/system/single_instance.h"
@@ -21,10 +21,10 @@
 #include "prefs/ui/preferences_dialog.h"
 #include "server/command_envelope.h"
 #include "server/server_state.h"
-#include "server/ui/settings_dialog.h"
 #include "server/settings_file.h"
-#include "store/ui/splash_dialog.h"
+#include "server/ui/settings_dialog.h"
 #include "store/store_state.h"
+#include "store/ui/splash_dialog.h"
 #include "support/ui/fakes_system.h"
 #include "support/ui/fakes_ui.h"
 
@@ -76,7 +76,7 @@ TEST_F(AppTest, FreshDataFolderWithoutServerSettingsAsksForThemAndQuitWritesNoth
 
     EXPECT_TRUE(dataFolder().exists());
     EXPECT_FALSE(app::state().DataFolderExisted);
-    EXPECT_EQ(modalWindowsStarted(), QStringList{ QStringLiteral("QNServerDialog") });
+    EXPECT_EQ(modalWindowsStarted(), QStringList { QStringLiteral("QNServerDialog") });
     EXPECT_EQ(server::qnServerDialogInstance().DoneButton->caption(), QStringLiteral("Quit"));
     EXPECT_TRUE(application().isCustomQuitImmediately);
     EXPECT_TRUE(app::state().OpenEventFinished);
@@ -112,7 +112,7 @@ TEST_F(AppTest, ValidServerSettingsShowSplashThenMasterPasswordEditorOnFirstStar
     expectLastStepsDone();
 
     application().Event_NewDocument();
-    EXPECT_EQ(modalWindowsStarted(), QStringList{ QStringLiteral("MasterRecoveryEntryDialog") });
+    EXPECT_EQ(modalWindowsStarted(), QStringList { QStringLiteral("MasterRecoveryEntryDialog") });
     EXPECT_FALSE(splash.isVisible());
     EXPECT_EQ(store::state().PrefsFile, prefsFile());
     EXPECT_TRUE(store::state().EnableAutoDistribution);
@@ -137,7 +137,7 @@ TEST_F(AppTest, ExistingDataFileLeadsToTheUnlockWindow)
     launch();
 
     EXPECT_TRUE(app::state().DataFolderExisted);
-    EXPECT_EQ(modalWindowsStarted(), QStringList{ QStringLiteral("MasterPasswordDialog") });
+    EXPECT_EQ(modalWindowsStarted(), QStringList { QStringLiteral("MasterPasswordDialog") });
     EXPECT_EQ(splashStatus, QStringLiteral("Checking resources..."));
     EXPECT_FALSE(store::state().StoredCoreBlock.isEmpty());
     // Left without the password: the program is to quit.
@@ -181,7 +181,7 @@ TEST_F(AppTest, OpeningACorruptDocumentSaysSoAndQuitsLeavingTheFileAlone)
     application().Event_Open();
     application().Event_OpenDocument(file);
 
-    EXPECT_EQ(fakeMessageBox().texts(), QStringList{ QStringLiteral("The selected Quendrel data file is corrupt.") });
+    EXPECT_EQ(fakeMessageBox().texts(), QStringList { QStringLiteral("The selected Quendrel data file is corrupt.") });
     EXPECT_TRUE(store::state().PrefsFile.isNil());
     EXPECT_TRUE(modalWindowsStarted().isEmpty());
     EXPECT_FALSE(store::state().StartupComplete);
@@ -235,7 +235,7 @@ TEST_P(EarlyDocumentEvents, RunOnceAtTheLaunchsEnd)
 
     EXPECT_FALSE(ranDuringSettings);
     EXPECT_EQ(modalWindowsStarted(),
-              (QStringList{ QStringLiteral("QNServerDialog"), QString::fromLatin1(p.expectedModal) }));
+              (QStringList { QStringLiteral("QNServerDialog"), QString::fromLatin1(p.expectedModal) }));
     EXPECT_TRUE(menusOpenAtDocument);
     EXPECT_EQ(store::state().PrefsFile, p.expectOpenedFile ? other : prefsFile());
     EXPECT_FALSE(application().newDocumentEventPending());
@@ -244,12 +244,14 @@ TEST_P(EarlyDocumentEvents, RunOnceAtTheLaunchsEnd)
     expectLastStepsDone();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Launch, EarlyDocumentEvents,
     ::testing::Values(EarlyEvents{ "NewDocument", true, false, "MasterRecoveryEntryDialog", false },
                       EarlyEvents{ "OpenDocument", false, true, "MasterPasswordDialog", true },
                       EarlyEvents{ "Both", true, true, "MasterRecoveryEntryDialog", false }),
     [](const ::testing::TestParamInfo<EarlyEvents>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(AppTest, QuitChosenHoldsBackADocumentEventThatArrivedMeanwhile)
 {
@@ -262,7 +264,7 @@ TEST_F(AppTest, QuitChosenHoldsBackADocumentEventThatArrivedMeanwhile)
     // The framework delivers its own New Document after the Open event.
     application().Event_NewDocument();
 
-    EXPECT_EQ(modalWindowsStarted(), QStringList{ QStringLiteral("QNServerDialog") });
+    EXPECT_EQ(modalWindowsStarted(), QStringList { QStringLiteral("QNServerDialog") });
     EXPECT_TRUE(store::state().PrefsFile.isNil());
     EXPECT_EQ(store::state().MasterNameValuePairs.count(), 0);
     expectQuitAfter100ms();
@@ -318,7 +320,7 @@ TEST_F(AppTest, UnreadableDataFileIsKeptAsideAndTheUserTold)
         kept = kept || item.readAll() == damaged;
     EXPECT_TRUE(kept);
     // The account starts afresh: the master-password editor.
-    EXPECT_EQ(modalWindowsStarted(), QStringList{ QStringLiteral("MasterRecoveryEntryDialog") });
+    EXPECT_EQ(modalWindowsStarted(), QStringList { QStringLiteral("MasterRecoveryEntryDialog") });
 }
 
 TEST_F(AppTest, ControlAndShiftHeldAtLaunchShowTheMonitorWithAnEmptyLog)

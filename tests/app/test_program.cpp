@@ -98,8 +98,8 @@ TEST_F(ProgramTest, TheResourcesLieBesideTheProgramInTheBuildTreeAndUnderShareIn
     const QString prefix = dir_.path() + QStringLiteral("/installed");
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral("cmake"), { QStringLiteral("--install"), binary.absolutePath(),
-                                            QStringLiteral("--prefix"), prefix });
+    install.start(QStringLiteral("cmake"),
+                  { QStringLiteral("--install"), binary.absolutePath(), QStringLiteral("--prefix"), prefix });
     ASSERT_TRUE(install.waitForFinished(120000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
     const QString installed = prefix + QStringLiteral("/bin/quendrel");

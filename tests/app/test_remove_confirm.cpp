@@ -135,7 +135,8 @@ TEST_F(RemoveConfirmTest, PeriodicExportJobsOfTheCategoryAreNoLongerUpToDate)
     addJob(QStringLiteral("Longer"), QStringLiteral("Export"), QStringLiteral("Every 60"), QStringLiteral("Workshop"));
     addJob(QStringLiteral("Shorter"), QStringLiteral("Export"), QStringLiteral("Every 60"), QStringLiteral("Wor"));
     addJob(QStringLiteral("Manual"), QStringLiteral("Export"), QStringLiteral("Manually"), QStringLiteral("Work"));
-    addJob(QStringLiteral("Incoming"), QStringLiteral("Import"), QStringLiteral("OnEveryChange"), QStringLiteral("Work"));
+    addJob(QStringLiteral("Incoming"), QStringLiteral("Import"), QStringLiteral("OnEveryChange"),
+           QStringLiteral("Work"));
     fw::Array<QString>& upToDate = transfer::state().ExportedJobNameArray;
     for (const char* n : { "Middle", "Longer", "Shorter", "Manual", "Middle" })
         upToDate.append(QString::fromLatin1(n));
@@ -147,7 +148,7 @@ TEST_F(RemoveConfirmTest, PeriodicExportJobsOfTheCategoryAreNoLongerUpToDate)
     QStringList names;
     for (long i = 0; i < upToDate.count(); ++i)
         names << upToDate[i];
-    EXPECT_EQ(names, (QStringList{ "Longer", "Shorter", "Manual", "Middle" }));
+    EXPECT_EQ(names, (QStringList { "Longer", "Shorter", "Manual", "Middle" }));
     EXPECT_TRUE(testenv::fakeExceptionPolicy().records.empty());
 }
 

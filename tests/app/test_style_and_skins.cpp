@@ -80,7 +80,7 @@ TEST_F(StyleTest, TheSkinListIsCompletedOnceHoweverOftenItIsBuilt)
     QStringList rows;
     for (int i = 0; i < prefs.SkinMenu().listCount(); ++i)
         rows << prefs.SkinMenu().list(i);
-    EXPECT_EQ(rows, (QStringList{ "Brushed Platinum", "White Marble", "Ocean" }));
+    EXPECT_EQ(rows, (QStringList { "Brushed Platinum", "White Marble", "Ocean" }));
     EXPECT_EQ(prefs.SkinMenu().listIndex(), 1);
 
     // A stored custom skin that does not open as a picture falls back to row 0.

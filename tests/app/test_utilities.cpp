@@ -10,8 +10,8 @@
 #include "framework/time/clock.h"
 #include "framework/ui/popup_menu.h"
 #include "framework/ui/window.h"
-#include "store/store_state.h"
 #include "store/links.h"
+#include "store/store_state.h"
 #include "support/fake_links.h"
 #include "support/fakes_core.h"
 #include "support/ui/fakes_ui.h"
@@ -177,22 +177,22 @@ TEST_F(BackupFolderTest, OldFormatCopyIsNamedByTimeAndCompactDate)
     ASSERT_TRUE(backups_.createAsFolder());
     testenv::fakeTime().setLocalDate(fw::Date(2024, 3, 5, 9, 5, 0));
     app::backupDataFile(data, QStringLiteral("Prefs-v1.0 Backup"));
-    EXPECT_EQ(names(), QStringList{ QStringLiteral("Prefs-v1.0 Backup 0905 5Mar2024.txt") });
+    EXPECT_EQ(names(), QStringList { QStringLiteral("Prefs-v1.0 Backup 0905 5Mar2024.txt") });
     EXPECT_EQ(backups_.child(names().value(0)).readAll(), QByteArray("old data"));
 }
 
 TEST_F(BackupFolderTest, ClearingTakesTheAccountsBackupsOnly)
 {
     ASSERT_TRUE(backups_.createAsFolder());
-    for (const char* n : { "PrefsDOW-Default-3700000000.txt", "PrefsDOW-Default-3700007200.txt",
-                           "Prefs-Default-Backup 0905 5Mar2024.txt", "PrefsDOW-Work-3700000000.txt",
-                           "Prefs-v1.0 Backup 0905 5Mar2024.txt", "ImportExportPrefs-v1.0 Backup 1010 1Jan2024.txt",
-                           "notes" })
+    for (const char* n :
+         { "PrefsDOW-Default-3700000000.txt", "PrefsDOW-Default-3700007200.txt",
+           "Prefs-Default-Backup 0905 5Mar2024.txt", "PrefsDOW-Work-3700000000.txt",
+           "Prefs-v1.0 Backup 0905 5Mar2024.txt", "ImportExportPrefs-v1.0 Backup 1010 1Jan2024.txt", "notes" })
         touch(QString::fromLatin1(n));
     app::clearAutoBackupFiles(QStringLiteral("CurrentUser"));
-    EXPECT_EQ(names(), (QStringList{ QStringLiteral("ImportExportPrefs-v1.0 Backup 1010 1Jan2024.txt"),
-                                     QStringLiteral("notes"), QStringLiteral("Prefs-v1.0 Backup 0905 5Mar2024.txt"),
-                                     QStringLiteral("PrefsDOW-Work-3700000000.txt") }));
+    EXPECT_EQ(names(), (QStringList { QStringLiteral("ImportExportPrefs-v1.0 Backup 1010 1Jan2024.txt"),
+                                      QStringLiteral("notes"), QStringLiteral("Prefs-v1.0 Backup 0905 5Mar2024.txt"),
+                                      QStringLiteral("PrefsDOW-Work-3700000000.txt") }));
 }
 
 TEST_F(BackupFolderTest, DeletingAFolderTreeTakesEverythingInIt)

@@ -16,8 +16,8 @@
 #include "app/ui/process_info.h"
 #include "app/ui/program_entry.h"
 #include "app_fixture.h"
-#include "framework/ui/application.h"
 #include "framework/system/process_activity.h"
+#include "framework/ui/application.h"
 #include "framework/ui/text_field.h"
 #include "lock/ui/master_password_dialog.h"
 #include "mainwindow/ui/links.h"
@@ -154,7 +154,7 @@ TEST_F(ShellObjectsTest, TheMenuBarHoldsSixMenusAndKeepsClosedItemsFindable)
         menus << bar.bar().item(i)->name();
         EXPECT_TRUE(bar.bar().item(i)->visible());
     }
-    EXPECT_EQ(menus, (QStringList{ "FileMenu", "EditMenu", "SyncMenu", "BackupMenu", "QNServerMenu", "HelpMenu" }));
+    EXPECT_EQ(menus, (QStringList { "FileMenu", "EditMenu", "SyncMenu", "BackupMenu", "QNServerMenu", "HelpMenu" }));
 
     const struct {
         const char* name;
@@ -162,6 +162,7 @@ TEST_F(ShellObjectsTest, TheMenuBarHoldsSixMenusAndKeepsClosedItemsFindable)
         const char* shortcut;
         bool autoEnable;
     } items[] = {
+        // clang-format off
         { "FileImport", "Import...", "Cmd+I", true },        { "FileQuit", "Quit", "Cmd+Q", true },
         { "EditUndo", "Undo", "Cmd+Z", false },              { "EditClear", "Clear", "", false },
         { "EditPreferences", "Preferences...", "", true },   { "SyncShowMonitorItem", "Show Activity Monitor...", "Cmd+B", true },
@@ -170,6 +171,7 @@ TEST_F(ShellObjectsTest, TheMenuBarHoldsSixMenusAndKeepsClosedItemsFindable)
         { "HelpWebsite", "Brindlecote website...", "Cmd+L", true }, { "AppleAbout", "About Quendrel...", "", false },
         { "UntitledMenu5", "-", "", true },                  { "UntitledMenu0", "-", "", true },
     };
+    // clang-format on
     for (const auto& r : items) {
         fw::MenuItem* item = bar.find(QString::fromLatin1(r.name));
         ASSERT_TRUE(item) << r.name;
@@ -403,9 +405,9 @@ TEST_F(ProcessActivityTest, ATokenEndsItsActivityWhenDestroyed)
     const fw::ObjCRef activity = token->ref;
     runtime_->log.clear();
     token.reset();
-    EXPECT_EQ(runtime_->log, (QStringList{ QStringLiteral("%1 endActivity:(%2)").arg(process).arg(activity),
-                                           QStringLiteral("%1 release()").arg(process),
-                                           QStringLiteral("%1 release()").arg(activity) }));
+    EXPECT_EQ(runtime_->log, (QStringList { QStringLiteral("%1 endActivity:(%2)").arg(process).arg(activity),
+                                            QStringLiteral("%1 release()").arg(process),
+                                            QStringLiteral("%1 release()").arg(activity) }));
 }
 
 TEST_F(ProcessActivityTest, TheLaunchAsksForAUserInitiatedActivity)

@@ -32,12 +32,12 @@ inline std::vector<NamedText> roundTripTexts()
         megabyte += "xServiceName" + QByteArray::number(i) + "x Service " + QByteArray::number(i * 7919) + '\r';
     megabyte.truncate(1 << 20);
     return {
-        {"empty", QByteArray()},
-        {"one byte", QByteArray("x")},
-        {"multi-line with CR", QByteArray("xVersionx 2.0\rxMainWindowHorix 100\rxServiceNotes1x a\tb\r")},
-        {"non-ASCII", QString::fromUtf8("xServiceName1x Caf\u00e9 \u65e5\u672c \U0001F511\r").toUtf8()},
-        {"all byte values", binary},
-        {"1 MB", megabyte},
+        { "empty", QByteArray() },
+        { "one byte", QByteArray("x") },
+        { "multi-line with CR", QByteArray("xVersionx 2.0\rxMainWindowHorix 100\rxServiceNotes1x a\tb\r") },
+        { "non-ASCII", QString::fromUtf8("xServiceName1x Caf\u00e9 \u65e5\u672c \U0001F511\r").toUtf8() },
+        { "all byte values", binary },
+        { "1 MB", megabyte },
     };
 }
 

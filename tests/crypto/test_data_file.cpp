@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    rlimit old_{};
+    rlimit old_ {};
     void (*oldHandler_)(int) = nullptr;
 };
 
@@ -80,6 +80,7 @@ TEST_F(DataFileTest, GuardAppliesOnlyToSavesOfTheDataFile)
         SaveGuard guard;
         bool makes;
     } cases[] = {
+        // clang-format off
         {true, "2.0", false, SaveGuard::DataFile, true},
         {false, "2.0", false, SaveGuard::DataFile, false},
         {false, "1.0", false, SaveGuard::DataFile, true},
@@ -93,12 +94,13 @@ TEST_F(DataFileTest, GuardAppliesOnlyToSavesOfTheDataFile)
         {false, "2.0", true, SaveGuard::Always, true},
         {true, "2.0", false, SaveGuard::Always, true},
     };
+    // clang-format on
     const QByteArray text = "xVersionx 2.0\rxServiceCountx 0\r";
     const QByteArray old = "old content that must survive\r";
     int n = 0;
     for (const auto& c : cases) {
-        for (bool distribution : {false, true}) {
-            for (bool withFile : {false, true}) {
+        for (bool distribution : { false, true }) {
+            for (bool withFile : { false, true }) {
                 SCOPED_TRACE(testing::Message() << "case " << n << (distribution ? " distribution" : " normal")
                                                 << (withFile ? " with file" : " no file"));
                 store::state().ServiceDataChanged = c.changed;
@@ -168,8 +170,8 @@ TEST_F(DataFileTest, DistributionFormCarriesMarkerAndTwelveDigitStamp)
 
 TEST_F(DataFileTest, NoFileGivesTheContentAlone)
 {
-    const QByteArray content = crypto::saveEncryptedDataFile(fw::FolderItem(), "xVersionx 2.0\r", false,
-                                                             SaveGuard::Always);
+    const QByteArray content =
+        crypto::saveEncryptedDataFile(fw::FolderItem(), "xVersionx 2.0\r", false, SaveGuard::Always);
     EXPECT_EQ(content, crypto::encryptPreferences("xVersionx 2.0\r", true));
     EXPECT_TRUE(QDir(dir_.path()).isEmpty());
 }
@@ -196,7 +198,7 @@ TEST_F(DataFileTest, FailedWriteKeepsTheOldFileAndTellsTheCaller)
     ASSERT_EQ(reported().size(), 1);
     EXPECT_TRUE(reported().front().contains("Prefs.txt"));
     // No temporary file is left beside it.
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"Prefs.txt"});
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList { "Prefs.txt" });
 
     // A folder that does not exist.
     QString error;
@@ -211,9 +213,9 @@ TEST_F(DataFileTest, TextsTooLongToFrameWriteNothing)
     const fw::FolderItem file = item("Prefs.txt");
     writeFile(file, "old\r");
     QString error;
-    EXPECT_TRUE(crypto::saveEncryptedDataFile(file, QByteArray(qsizetype(1) << 24, 'a'), false,
-                                              SaveGuard::Always, &error)
-                    .isEmpty());
+    EXPECT_TRUE(
+        crypto::saveEncryptedDataFile(file, QByteArray(qsizetype(1) << 24, 'a'), false, SaveGuard::Always, &error)
+            .isEmpty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(contentOf(file), QByteArray("old\r"));
 }

@@ -24,6 +24,7 @@ TEST_F(CryptoTest, HexHelpersFollowTheirCaseTable)
         const char* text;
         QByteArray bytes;
     } hexToText[] = {
+        // clang-format off
         {"000FA5", QByteArray("\x00\x0f\xa5", 3)},
         {"000fa5", QByteArray("\x00\x0f\xa5", 3)},
         {"ABC", {}},  // odd length
@@ -31,14 +32,15 @@ TEST_F(CryptoTest, HexHelpersFollowTheirCaseTable)
         {"0 1F", {}}, // a blank between digits
         {"", {}},
     };
+    // clang-format on
     for (const auto& c : hexToText)
         EXPECT_EQ(crypto::hexToText(c.text), c.bytes) << c.text;
 
     struct IsHexCase {
         const char* text;
         bool hex;
-    } isHex[] = {{"", true}, {"12aB", true}, {"0123456789abcdefABCDEF", true}, {"12 aB", false},
-                 {"g", false}, {"\u00e4", false}};
+    } isHex[] = { { "", true },       { "12aB", true }, { "0123456789abcdefABCDEF", true },
+                  { "12 aB", false }, { "g", false },   { "\u00e4", false } };
     for (const auto& c : isHex)
         EXPECT_EQ(crypto::isHexText(QString::fromUtf8(c.text)), c.hex) << c.text;
 
@@ -47,27 +49,32 @@ TEST_F(CryptoTest, HexHelpersFollowTheirCaseTable)
         const char* second;
         const char* result;
     } xors[] = {
+        // clang-format off
         {"0F", "F0", "FF"},   {"a1", "A1", "00"},   {"12", "123", ""},
         {"", "", ""},         {"", "12", ""},       {"1G", "12", "ConversionError"},
         {"12", "1G", "ConversionError"},             {"ff", "0f", "F0"},
     };
+    // clang-format on
     for (const auto& c : xors)
         EXPECT_EQ(crypto::xorHexStrings(c.first, c.second), QString(c.result)) << c.first << " ^ " << c.second;
 }
 
 TEST_F(CryptoTest, AnswersDigestFoldsCaseAndJoinsWithoutSeparators)
 {
-    EXPECT_EQ(crypto::hashRecoveryAnswers(Answers{"bluedog"}),
+    EXPECT_EQ(crypto::hashRecoveryAnswers(Answers { "bluedog" }),
               QString("1A11528F6C6259D858C7D66212643DDAACB239BC792889E59F128E60596C0AAB"));
-    EXPECT_EQ(crypto::hashRecoveryAnswers(Answers{"Blue", "Dog"}), crypto::hashRecoveryAnswers(Answers{"bluedog"}));
-    EXPECT_EQ(crypto::hashRecoveryAnswers(Answers{"blue", "dog"}), crypto::hashRecoveryAnswers(Answers{"bluedog"}));
-    EXPECT_NE(crypto::hashRecoveryAnswers(Answers{" blue", "dog"}), crypto::hashRecoveryAnswers(Answers{"bluedog"}));
+    EXPECT_EQ(crypto::hashRecoveryAnswers(Answers { "Blue", "Dog" }),
+              crypto::hashRecoveryAnswers(Answers { "bluedog" }));
+    EXPECT_EQ(crypto::hashRecoveryAnswers(Answers { "blue", "dog" }),
+              crypto::hashRecoveryAnswers(Answers { "bluedog" }));
+    EXPECT_NE(crypto::hashRecoveryAnswers(Answers { " blue", "dog" }),
+              crypto::hashRecoveryAnswers(Answers { "bluedog" }));
     // Lower-casing covers every letter, not only A-Z.
-    EXPECT_EQ(crypto::hashRecoveryAnswers(Answers{QString::fromUtf8("\u00c4RGER")}),
-              crypto::hashRecoveryAnswers(Answers{QString::fromUtf8("\u00e4rger")}));
+    EXPECT_EQ(crypto::hashRecoveryAnswers(Answers { QString::fromUtf8("\u00c4RGER") }),
+              crypto::hashRecoveryAnswers(Answers { QString::fromUtf8("\u00e4rger") }));
 
-    EXPECT_TRUE(crypto::hashRecoveryAnswers(Answers{}).isEmpty());
-    const QString ofNothing = crypto::hashRecoveryAnswers(Answers{""});
+    EXPECT_TRUE(crypto::hashRecoveryAnswers(Answers {}).isEmpty());
+    const QString ofNothing = crypto::hashRecoveryAnswers(Answers { "" });
     EXPECT_EQ(ofNothing.size(), 64);
     EXPECT_EQ(ofNothing, crypto::textToHex(kit::hmacSha256(config::setting("recovery.key.text"), {})));
 }
@@ -78,10 +85,12 @@ TEST_F(CryptoTest, TheRightAnswersUnmaskTheMasterPasswordDigest)
         QString password;
         Answers answers;
     } cases[] = {
+        // clang-format off
         {"Default", {"bluedog"}},
         {"", {"Paris", "Rex"}},
         {QString::fromUtf8("p\u00e4ss word"), {"one", "", "three"}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.password.toStdString());
         const QString clue = crypto::recoveryClue(c.password, c.answers);
@@ -97,26 +106,27 @@ TEST_F(CryptoTest, TheRightAnswersUnmaskTheMasterPasswordDigest)
         for (const QString& a : c.answers)
             upper.append(a.toUpper());
         EXPECT_EQ(crypto::recoveryKey(clue, upper), key);
-        EXPECT_NE(crypto::recoveryKey(clue, Answers{"wrong"}), key);
+        EXPECT_NE(crypto::recoveryKey(clue, Answers { "wrong" }), key);
 
         const QString block = crypto::encryptCoreBlock("xMasterPasswordx p\r", c.password);
-        EXPECT_EQ(crypto::decryptCoreBlock(block, crypto::recoveryKey(clue, c.answers)), QByteArray("xMasterPasswordx p\r"));
+        EXPECT_EQ(crypto::decryptCoreBlock(block, crypto::recoveryKey(clue, c.answers)),
+                  QByteArray("xMasterPasswordx p\r"));
     }
 
     // Without answers the clue is empty, and so is every key made from it.
-    EXPECT_TRUE(crypto::recoveryClue("pw", Answers{}).isEmpty());
-    EXPECT_TRUE(crypto::recoveryKey("", Answers{"a"}).isEmpty());
+    EXPECT_TRUE(crypto::recoveryClue("pw", Answers {}).isEmpty());
+    EXPECT_TRUE(crypto::recoveryKey("", Answers { "a" }).isEmpty());
     // A damaged clue gives no key: wrong length, or a non-hex character
     // ("ConversionError" has an odd length).
-    const QString clue = crypto::recoveryClue("pw", Answers{"a"});
-    EXPECT_TRUE(crypto::recoveryKey(clue.left(63), Answers{"a"}).isEmpty());
-    EXPECT_TRUE(crypto::recoveryKey(clue.left(63) + "Z", Answers{"a"}).isEmpty());
+    const QString clue = crypto::recoveryClue("pw", Answers { "a" });
+    EXPECT_TRUE(crypto::recoveryKey(clue.left(63), Answers { "a" }).isEmpty());
+    EXPECT_TRUE(crypto::recoveryKey(clue.left(63) + "Z", Answers { "a" }).isEmpty());
 }
 
 TEST_F(CryptoTest, ClearingTheRecoveryListsEmptiesBoth)
 {
-    store::state().MasterQuestionArray = Answers{"Pet?", "City?"};
-    store::state().MasterAnswerArray = Answers{"Rex", "Paris"};
+    store::state().MasterQuestionArray = Answers { "Pet?", "City?" };
+    store::state().MasterAnswerArray = Answers { "Rex", "Paris" };
     crypto::clearRecoveryQuestionArrays();
     EXPECT_TRUE(store::state().MasterQuestionArray.isEmpty());
     EXPECT_TRUE(store::state().MasterAnswerArray.isEmpty());
@@ -126,7 +136,7 @@ TEST_F(CryptoTest, ClearingTheRecoveryListsEmptiesBoth)
 TEST_F(CryptoTest, SaltedDigestIsLowercaseMd5OfSaltAndText)
 {
     const QByteArray salt = config::setting("digest.salt");
-    const QString texts[] = {"", "machine-id-1234", "Machine-ID-1234", QString::fromUtf8("caf\u00e9")};
+    const QString texts[] = { "", "machine-id-1234", "Machine-ID-1234", QString::fromUtf8("caf\u00e9") };
     QSet<QString> seen;
     for (const QString& t : texts) {
         const QString v = crypto::md5SaltedHex(t);
@@ -147,7 +157,7 @@ TEST_F(CryptoTest, NewsKeysFollowTheSelector)
     EXPECT_EQ(key1.size(), 56);
     EXPECT_EQ(key2.size(), 56);
     EXPECT_NE(key1, key2);
-    for (int which : {0, -1, 3})
+    for (int which : { 0, -1, 3 })
         EXPECT_EQ(crypto::keyNews(which), key2) << which;
     EXPECT_EQ(crypto::keyNews(1), key1);
 }

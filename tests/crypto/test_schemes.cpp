@@ -36,8 +36,7 @@ TEST_F(CryptoTest, GoldenKeysAndDigests)
               QByteArray("596611a434ae97fea0ff6d95685c448fb0d20cc67ccd6e0a93220b42f51659c2"));
     EXPECT_EQ(crypto::hashMasterPassword("").toHex(),
               QByteArray("1608d84d87c2cac530cde61d632eae4b3f41b41309dd4d90ce7a9e1751aa3fa4"));
-    EXPECT_EQ(crypto::distributionKey("c15f3a8d0e26").toHex(),
-              QByteArray("316c9cf894d158265575883610636017"));
+    EXPECT_EQ(crypto::distributionKey("c15f3a8d0e26").toHex(), QByteArray("316c9cf894d158265575883610636017"));
 
     // Whole schemes, byte for byte.
     EXPECT_EQ(crypto::encryptPreferences("xVersionx 2.0\r", true),
@@ -47,13 +46,12 @@ TEST_F(CryptoTest, GoldenKeysAndDigests)
               QString("LjbVwOR8DdNwzEqVEZJRF/oe62kBwXHG8mfbcxIv1dViLbu+hs0P/ypyRybTjOFJIBTLhkXESOi+"
                       "EaUrWs45vyAUy4ZFxEjovhGlK1rOOb8="));
     store::state().DistributionPassword = "c15f3a8d0e26";
-    EXPECT_EQ(crypto::encryptForDistribution("abc"),
-              QByteArray("Sc5GRn+c0KQDOJKnXLiZRxCZ+c0OfxGaqKixMg4EJ0M=\r"));
+    EXPECT_EQ(crypto::encryptForDistribution("abc"), QByteArray("Sc5GRn+c0KQDOJKnXLiZRxCZ+c0OfxGaqKixMg4EJ0M=\r"));
 }
 
 TEST_F(CryptoTest, MasterPasswordDigestIsExact)
 {
-    const QString passwords[] = {"secret", "Secret", "SECRET", " secret", "secret ", "s\u00e9cret"};
+    const QString passwords[] = { "secret", "Secret", "SECRET", " secret", "secret ", "s\u00e9cret" };
     QSet<QByteArray> digests;
     for (const QString& p : passwords) {
         const QByteArray d = crypto::hashMasterPassword(p);
@@ -76,6 +74,7 @@ TEST_F(CryptoTest, FramingLayoutAndRejections)
         const char* name;
         QByteArray input;
     } rejected[] = {
+        // clang-format off
         {"one byte", "\x01"},
         {"two bytes", QByteArray("\x01\x00", 2)},
         {"three length bytes and nothing else", framed.left(3)},
@@ -85,6 +84,7 @@ TEST_F(CryptoTest, FramingLayoutAndRejections)
         {"bytes without structure", QByteArray(48, '\x9b')},
         {"stated length too short for the stream", QByteArray("\x05\x00\x00", 3) + framed.mid(3)},
     };
+    // clang-format on
     for (const auto& c : rejected)
         EXPECT_TRUE(crypto::decompressString(c.input).isEmpty()) << c.name;
 
@@ -143,7 +143,7 @@ TEST_F(CryptoTest, EverySchemeCarriesEveryTextUnchanged)
 TEST_F(CryptoTest, DistributionLayerCarriesAnyBytesUnderAnyPassword)
 {
     QByteArray bytes("\0\x01\x7f\x80\xfe\xff\r\n", 8);
-    for (const QString& password : {QString(), QString("c15f3a8d0e26"), QString::fromUtf8("p\u00e4ss")}) {
+    for (const QString& password : { QString(), QString("c15f3a8d0e26"), QString::fromUtf8("p\u00e4ss") }) {
         SCOPED_TRACE(password.toStdString());
         store::state().DistributionPassword = password;
         const QByteArray layer = crypto::encryptForDistribution(bytes);
@@ -193,10 +193,12 @@ TEST_F(CryptoTest, ReadersTolerateEveryPaddingAndLineBreaks)
         const char* name;
         QByteArray cipher;
     } dataFile[] = {
+        // clang-format off
         {"PKCS#7", aes.encryptAll(framed + crypto::crFiller(31))},
         {"zero padded", encipherWithoutPad(key, zeroPad(framed + crypto::crFiller(31)))},
         {"unpadded", encipherWithoutPad(key, exact + crypto::crFiller(31))},
     };
+    // clang-format on
     for (const auto& c : dataFile) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(crypto::decryptPreferences(c.cipher, false), text);
@@ -238,7 +240,7 @@ TEST_F(CryptoTest, WrongKeysAndDamageGiveTheEmptyTextWithoutAMessage)
     const QByteArray right = crypto::hashMasterPassword("right");
 
     // Data file.
-    for (qsizetype pos : {qsizetype(0), qsizetype(3), qsizetype(15)})
+    for (qsizetype pos : { qsizetype(0), qsizetype(3), qsizetype(15) })
         EXPECT_TRUE(crypto::decryptPreferences(flipped(stored, pos), false).isEmpty()) << pos;
     EXPECT_TRUE(crypto::decryptPreferences("", true).isEmpty());
     EXPECT_TRUE(crypto::decryptPreferences("", false).isEmpty());
@@ -253,9 +255,10 @@ TEST_F(CryptoTest, WrongKeysAndDamageGiveTheEmptyTextWithoutAMessage)
     EXPECT_TRUE(crypto::decryptCoreBlock("", right).isEmpty());
     EXPECT_TRUE(crypto::decryptCoreBlock(QString::fromLatin1(kit::base64Encode(QByteArray(16, 'q'))), right).isEmpty());
     const QByteArray rawBlock = kit::base64Decode(block.toLatin1());
-    EXPECT_TRUE(crypto::decryptCoreBlock(QString::fromLatin1(kit::base64Encode(flipped(rawBlock, 2))), right).isEmpty());
+    EXPECT_TRUE(
+        crypto::decryptCoreBlock(QString::fromLatin1(kit::base64Encode(flipped(rawBlock, 2))), right).isEmpty());
     // Keys of another length (the empty key of a damaged clue) open nothing.
-    for (int length : {0, 16, 31, 33})
+    for (int length : { 0, 16, 31, 33 })
         EXPECT_TRUE(crypto::decryptCoreBlock(block, right.left(length).leftJustified(length, 'k')).isEmpty()) << length;
 
     // Distribution layer: another password gives bytes the inner layer
@@ -274,7 +277,9 @@ TEST_F(CryptoTest, CheckMasterPasswordAcceptsOnlyBlocksStartingWithX)
     struct Case {
         QByteArray text;
         bool opens;
-    } cases[] = {{"xMasterPasswordx a\r", true}, {"XMASTER\r", true}, {"MasterPassword\r", false}, {"", false}};
+    } cases[] = {
+        { "xMasterPasswordx a\r", true }, { "XMASTER\r", true }, { "MasterPassword\r", false }, { "", false }
+    };
     for (const auto& c : cases)
         EXPECT_EQ(crypto::checkMasterPassword(crypto::encryptCoreBlock(c.text, "pw"), "pw"), c.opens)
             << c.text.constData();
@@ -314,7 +319,7 @@ protected:
 TEST_F(LegacyDataFileTest, EarlierFilesOpenAndTheKeysFollowTheSelector)
 {
     EXPECT_EQ(crypto::keyPreferences(1), key1_);
-    for (int which : {2, 0, -1, 3})
+    for (int which : { 2, 0, -1, 3 })
         EXPECT_EQ(crypto::keyPreferences(which), key2_) << which;
 
     const QByteArray text = "xVersionx 2.0\rxServiceCountx 0\r";

@@ -7,11 +7,11 @@
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
 #include "mainwindow/service_list_state.h"
+#include "store/links.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
-#include "store/links.h"
-#include "support/ui/fake_window_links.h"
 #include "support/service_records.h"
+#include "support/ui/fake_window_links.h"
 #include "transfer/transfer_state.h"
 
 namespace editortest {
@@ -32,9 +32,9 @@ QStringList rows()
 {
     QStringList out;
     for (const store::ServiceRecordClass& r : store::state().Services)
-        out.append(QStringList{r.ServiceName, r.ServiceType, r.ServiceUsername, r.ServicePassword, r.ServiceNotes,
-                               r.ServiceCategory, r.ServiceSubCategory, r.ServiceWebAddress, r.ServiceUpdateTime,
-                               QString::number(r.ServiceUseCount), r.ServiceLastUseTime}
+        out.append(QStringList { r.ServiceName, r.ServiceType, r.ServiceUsername, r.ServicePassword, r.ServiceNotes,
+                                 r.ServiceCategory, r.ServiceSubCategory, r.ServiceWebAddress, r.ServiceUpdateTime,
+                                 QString::number(r.ServiceUseCount), r.ServiceLastUseTime }
                        .join(u'|'));
     return out;
 }

@@ -18,16 +18,15 @@
 
 #include "app/ui/app_state.h"
 #include "distribution/job_list.h"
-#include "editor/ui/add_service_dialog.h"
 #include "editor/service_save.h"
-#include "framework/ui/picture.h"
+#include "editor/ui/add_service_dialog.h"
+#include "editor/ui/editor_links.h"
 #include "framework/platform.h"
 #include "framework/text/numbers.h"
 #include "framework/time/locale_texts.h"
-#include "mainwindow/ui/main_window.h"
+#include "framework/ui/picture.h"
 #include "mainwindow/service_list_state.h"
-#include "mainwindow/ui/mainwindow_links.h"
-#include "editor/ui/editor_links.h"
+#include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/mainwindow_links.h"
 #include "store/category_helpers.h"
 #include "store/store_state.h"
@@ -81,7 +80,7 @@ protected:
         store::StoreState& s = store::state();
         s.PasswordGeneratorType = "Alphanumeric";
         s.PasswordSize = 12;
-        for (const char* c : {"Work", "Leisure"})
+        for (const char* c : { "Work", "Leisure" })
             s.CategoryNameArray.append(c);
         store::sortCategories();
         keyboard().controlDown = false;
@@ -172,7 +171,7 @@ TEST_F(WindowTest, CategoryMenusFillTheEditor)
     QStringList rows;
     for (int r = 0; r < w.ServiceCategoryComboBox().listCount(); ++r)
         rows.append(w.ServiceCategoryComboBox().list(r));
-    EXPECT_EQ(rows, (QStringList{"Bookmark", "Textclip", "Unsorted", "DAVoruziredive", "Leisure", "Work"}));
+    EXPECT_EQ(rows, (QStringList { "Bookmark", "Textclip", "Unsorted", "DAVoruziredive", "Leisure", "Work" }));
     EXPECT_EQ(w.ServiceCategoryComboBox().text(), "Work");
     EXPECT_EQ(w.ServiceCategoryPopupMenu().listCount(), 6);
 }
@@ -190,6 +189,7 @@ struct EditCase {
     const char* notes;
 };
 
+// clang-format off
 const EditCase kEditCases[] = {
     {"titles and both levels", "Club|Name/PIN|cid|pw|a\tb|Leisure|Sport/Golf|http://c|3800000004|9|0", "Name:",
      "PIN:", "Sport", "Golf", false, "a\rb"},
@@ -205,6 +205,7 @@ const EditCase kEditCases[] = {
      "Club|Username/Password|NoUsername|NoPassword||Unsorted|||3800000004|9|0", "Username:", "Password:", "", "",
      false, ""},
 };
+// clang-format on
 
 void PrintTo(const EditCase& c, std::ostream* os)
 {
@@ -216,32 +217,33 @@ class EditOpening : public WindowTest, public ::testing::WithParamInterface<Edit
 TEST_P(EditOpening, FillsTheWindowFromTheService)
 {
     const EditCase& c = GetParam();
-    setRows({"Other|Username/Password|o|o||Work|||3800000001|0|0", c.row});
+    setRows({ "Other|Username/Password|o|o||Work|||3800000001|0|0", c.row });
     store::rebuildCategoryMenus();
     chooseInMainWindow("Club");
     main().setLeft(100);
     main().setTop(120);
-    whileShown([&] { dialog().performEditOpening(); }, [&](AddServiceDialog& w) {
-        EXPECT_EQ(w.title(), "Edit Service");
-        EXPECT_EQ(w.SaveButton().caption(), "Update");
-        EXPECT_EQ(w.ServiceIndex, 1);
-        EXPECT_EQ(mainwindow::listState().EditServiceIndex, 1);
-        EXPECT_EQ(w.ServiceNameField().text(), "Club");
-        EXPECT_EQ(w.UsernameTypeMenu().text(), c.userTitle);
-        EXPECT_EQ(w.PasswordTypeMenu().text(), c.passwordTitle);
-        EXPECT_EQ(w.NotesField().text(), c.notes);
-        // The texts survive the upper-level list being built for the
-        // category when the boxes first appear.
-        EXPECT_EQ(w.CategoryMSBSubComboBox().text(), c.upper);
-        EXPECT_EQ(w.CategoryLSBSubComboBox().text(), c.lower);
-        EXPECT_EQ(w.TextclipCheckBox().value(), c.textclip);
-        EXPECT_EQ(w.width(), c.textclip ? 856 : 616);
-        EXPECT_EQ(w.ServiceCategoryComboBox().text(), rows().at(1).section('|', 5, 5));
-        EXPECT_EQ(w.left(), 120);
-        EXPECT_EQ(w.top(), 140);
-        EXPECT_TRUE(app::state().AutoLockSuspended);
-        EXPECT_TRUE(transfer::state().isModalDialogOpen);
-    });
+    whileShown([&] { dialog().performEditOpening(); },
+               [&](AddServiceDialog& w) {
+                   EXPECT_EQ(w.title(), "Edit Service");
+                   EXPECT_EQ(w.SaveButton().caption(), "Update");
+                   EXPECT_EQ(w.ServiceIndex, 1);
+                   EXPECT_EQ(mainwindow::listState().EditServiceIndex, 1);
+                   EXPECT_EQ(w.ServiceNameField().text(), "Club");
+                   EXPECT_EQ(w.UsernameTypeMenu().text(), c.userTitle);
+                   EXPECT_EQ(w.PasswordTypeMenu().text(), c.passwordTitle);
+                   EXPECT_EQ(w.NotesField().text(), c.notes);
+                   // The texts survive the upper-level list being built for the
+                   // category when the boxes first appear.
+                   EXPECT_EQ(w.CategoryMSBSubComboBox().text(), c.upper);
+                   EXPECT_EQ(w.CategoryLSBSubComboBox().text(), c.lower);
+                   EXPECT_EQ(w.TextclipCheckBox().value(), c.textclip);
+                   EXPECT_EQ(w.width(), c.textclip ? 856 : 616);
+                   EXPECT_EQ(w.ServiceCategoryComboBox().text(), rows().at(1).section('|', 5, 5));
+                   EXPECT_EQ(w.left(), 120);
+                   EXPECT_EQ(w.top(), 140);
+                   EXPECT_TRUE(app::state().AutoLockSuspended);
+                   EXPECT_TRUE(transfer::state().isModalDialogOpen);
+               });
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, EditOpening, ::testing::ValuesIn(kEditCases), caseName<EditCase>);
@@ -249,19 +251,20 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditOpening, ::testing::ValuesIn(kEditCases), c
 TEST_F(WindowTest, EditOpeningDetails)
 {
     // The time shown is the number the update time begins with.
-    setRows({"Club|Username/Password|c|p||Nowhere|||3600000000 x|0|0"});
+    setRows({ "Club|Username/Password|c|p||Nowhere|||3600000000 x|0|0" });
     store::rebuildCategoryMenus();
     chooseInMainWindow("Club");
     const fw::Date epoch = fw::Date::fromTotalSeconds(3600000000.0);
     const fw::LocaleTexts texts;
     const QString category = dialog().ServiceCategoryComboBox().text();
-    whileShown([&] { dialog().performEditOpening(); }, [&](AddServiceDialog& w) {
-        EXPECT_EQ(w.LastModifiedText().text(),
-                  "Last Modified: " + texts.shortTime(epoch) + ", " + texts.shortDate(epoch));
-        EXPECT_EQ(epoch.totalSeconds(), 3600000000.0);
-        // A category that is no row leaves the box as it was.
-        EXPECT_EQ(w.ServiceCategoryComboBox().text(), category);
-    });
+    whileShown([&] { dialog().performEditOpening(); },
+               [&](AddServiceDialog& w) {
+                   EXPECT_EQ(w.LastModifiedText().text(),
+                             "Last Modified: " + texts.shortTime(epoch) + ", " + texts.shortDate(epoch));
+                   EXPECT_EQ(epoch.totalSeconds(), 3600000000.0);
+                   // A category that is no row leaves the box as it was.
+                   EXPECT_EQ(w.ServiceCategoryComboBox().text(), category);
+               });
 
     // Nothing chosen: the message, and the window stays hidden.
     main().ServiceMenu().deleteAllRows();
@@ -279,18 +282,19 @@ TEST_F(WindowTest, EditOpeningDetails)
 // also when the window is already showing.
 TEST_F(WindowTest, ControlHeldUnmasksForFifteenSeconds)
 {
-    setRows({"Club|Username/Password|c|secret||Work|||3800000001|0|0"});
+    setRows({ "Club|Username/Password|c|secret||Work|||3800000001|0|0" });
     chooseInMainWindow("Club");
     keyboard().controlDown = true;
-    whileShown([&] { dialog().performEditOpening(); }, [&](AddServiceDialog& w) {
-        EXPECT_FALSE(w.PasswordField().isPassword());
-        EXPECT_EQ(w.DisplayPasswordTimer().mode(), fw::Timer::Single);
-        w.DisplayPasswordTimer().setMode(fw::Timer::Off);
-        w.PasswordField().setPassword(true);
-        w.performAddOpening(QString(), QString()); // visible: only the Control step runs
-        EXPECT_FALSE(w.PasswordField().isPassword());
-        EXPECT_EQ(w.title(), "Edit Service");
-    });
+    whileShown([&] { dialog().performEditOpening(); },
+               [&](AddServiceDialog& w) {
+                   EXPECT_FALSE(w.PasswordField().isPassword());
+                   EXPECT_EQ(w.DisplayPasswordTimer().mode(), fw::Timer::Single);
+                   w.DisplayPasswordTimer().setMode(fw::Timer::Off);
+                   w.PasswordField().setPassword(true);
+                   w.performAddOpening(QString(), QString()); // visible: only the Control step runs
+                   EXPECT_FALSE(w.PasswordField().isPassword());
+                   EXPECT_EQ(w.title(), "Edit Service");
+               });
     testenv::fakeTime().advance(15000);
     EXPECT_TRUE(dialog().PasswordField().isPassword());
     EXPECT_EQ(dialog().DisplayPasswordTimer().mode(), fw::Timer::Off);
@@ -311,12 +315,14 @@ struct AddCase {
 
 const QString kLongTitle = QString(70, u't');
 
+// clang-format off
 const AddCase kAddCases[] = {
     {"no text", "", "", "Work", "", "", "", false},
     {"a web address", "https://example.org/", "", "Bookmark", "", "https://example.org/", "", false},
     {"http without a scheme separator", "httpfoo", "", "Bookmark", "", "httpfoo", "", false},
     {"a plain text", "some text", "", "Textclip", "", "", "some text", true},
 };
+// clang-format on
 
 void PrintTo(const AddCase& c, std::ostream* os)
 {
@@ -335,19 +341,20 @@ TEST_P(AddOpening, PrefillsFromTheDrop)
     dialog().NotesField().setText("old notes");
     dialog().CategoryMSBSubComboBox().setText("old");
     dialog().UsernameTypeMenu().setListIndex(3);
-    whileShown([&] { dialog().performAddOpening(c.dropped, c.proposedName); }, [&](AddServiceDialog& w) {
-        EXPECT_EQ(w.title(), "Add Service");
-        EXPECT_EQ(w.SaveButton().caption(), "Save");
-        EXPECT_EQ(w.ServiceCategoryComboBox().text(), c.category);
-        EXPECT_EQ(w.ServiceNameField().text(), c.name);
-        EXPECT_EQ(w.WebAddressField().text(), c.web);
-        EXPECT_EQ(w.NotesField().text(), c.notes);
-        EXPECT_EQ(w.TextclipCheckBox().value(), c.textclip);
-        EXPECT_EQ(w.TextclipCheckBox().isEnabled(), !c.textclip);
-        EXPECT_EQ(w.CategoryMSBSubComboBox().text(), "");
-        EXPECT_EQ(w.LastModifiedText().text(), "Last Modified: N/A");
-        EXPECT_EQ(w.UsernameTypeMenu().text(), "Access No:");
-    });
+    whileShown([&] { dialog().performAddOpening(c.dropped, c.proposedName); },
+               [&](AddServiceDialog& w) {
+                   EXPECT_EQ(w.title(), "Add Service");
+                   EXPECT_EQ(w.SaveButton().caption(), "Save");
+                   EXPECT_EQ(w.ServiceCategoryComboBox().text(), c.category);
+                   EXPECT_EQ(w.ServiceNameField().text(), c.name);
+                   EXPECT_EQ(w.WebAddressField().text(), c.web);
+                   EXPECT_EQ(w.NotesField().text(), c.notes);
+                   EXPECT_EQ(w.TextclipCheckBox().value(), c.textclip);
+                   EXPECT_EQ(w.TextclipCheckBox().isEnabled(), !c.textclip);
+                   EXPECT_EQ(w.CategoryMSBSubComboBox().text(), "");
+                   EXPECT_EQ(w.LastModifiedText().text(), "Last Modified: N/A");
+                   EXPECT_EQ(w.UsernameTypeMenu().text(), "Access No:");
+               });
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, AddOpening, ::testing::ValuesIn(kAddCases), caseName<AddCase>);
@@ -387,15 +394,16 @@ TEST_F(WindowTest, LimitsApplyToTypingOnly)
 TEST_F(WindowTest, LongStoredNameSurvivesAnUpdate)
 {
     const QString seventy(70, u'n');
-    setRows({seventy + "|Username/Password|u|p||Work|||3800000001|3|0"});
+    setRows({ seventy + "|Username/Password|u|p||Work|||3800000001|3|0" });
     store::rebuildCategoryMenus();
     chooseInMainWindow(seventy);
-    whileShown([&] { dialog().performEditOpening(); }, [&](AddServiceDialog& w) {
-        EXPECT_EQ(w.ServiceNameField().text(), seventy);
-        w.SaveButton().push();
-        EXPECT_FALSE(w.isVisible());
-    });
-    EXPECT_EQ(rows(), withSaveTime({seventy + "|Username/Password|u|p||Work|||@|3|@"}));
+    whileShown([&] { dialog().performEditOpening(); },
+               [&](AddServiceDialog& w) {
+                   EXPECT_EQ(w.ServiceNameField().text(), seventy);
+                   w.SaveButton().push();
+                   EXPECT_FALSE(w.isVisible());
+               });
+    EXPECT_EQ(rows(), withSaveTime({ seventy + "|Username/Password|u|p||Work|||@|3|@" }));
 }
 
 // --- Key filters ---
@@ -429,6 +437,7 @@ QStringList rowsOf(const fw::ComboBox& box)
 
 TEST_F(WindowTest, SubcategoryListsFromTheLiveServicesOfTheCategory)
 {
+    // clang-format off
     setRows({
         "a|Username/Password|u|p||Work|Work/Mail||3800000001|0|0",
         "b|Username/Password|u|p||work|Work/Bank||3800000001|0|0",
@@ -441,29 +450,30 @@ TEST_F(WindowTest, SubcategoryListsFromTheLiveServicesOfTheCategory)
         "i|Username/Password|u|p||Other|Else||3800000001|0|0",
         "j|Username/Password|u|p||Work|work/Zed||3800000001|0|0",
     });
+    // clang-format on
     AddServiceDialog& w = dialog();
     w.ServiceCategoryComboBox().setText("Work");
     w.rebuildMSBSubCategoryCombobox(QString());
     fw::ComboBox& upper = w.CategoryMSBSubComboBox();
     fw::ComboBox& lower = w.CategoryLSBSubComboBox();
-    EXPECT_EQ(rowsOf(upper), (QStringList{"No Subcategory", "A", "Home", "Work"}));
+    EXPECT_EQ(rowsOf(upper), (QStringList { "No Subcategory", "A", "Home", "Work" }));
     EXPECT_EQ(upper.listIndex(), -1);
     EXPECT_TRUE(rowsOf(lower).isEmpty());
 
     upper.setListIndex(3);
-    EXPECT_EQ(rowsOf(lower), (QStringList{"Bank", "Mail", "Zed"}));
+    EXPECT_EQ(rowsOf(lower), (QStringList { "Bank", "Mail", "Zed" }));
     EXPECT_EQ(lower.text(), "Bank");
     upper.setListIndex(2);
     EXPECT_TRUE(rowsOf(lower).isEmpty());
     upper.setListIndex(0);
-    EXPECT_EQ(rowsOf(lower), (QStringList{"Loose"}));
+    EXPECT_EQ(rowsOf(lower), (QStringList { "Loose" }));
     upper.setListIndex(1);
-    EXPECT_EQ(rowsOf(lower), (QStringList{"B"}));
+    EXPECT_EQ(rowsOf(lower), (QStringList { "B" }));
 
     // A category without live services.
     w.ServiceCategoryComboBox().setText("Leisure");
     w.rebuildMSBSubCategoryCombobox(QString());
-    EXPECT_EQ(rowsOf(upper), (QStringList{"No Subcategory"}));
+    EXPECT_EQ(rowsOf(upper), (QStringList { "No Subcategory" }));
     upper.setListIndex(0);
     EXPECT_TRUE(rowsOf(lower).isEmpty());
 }
@@ -472,25 +482,25 @@ TEST_F(WindowTest, SubcategoryListsFromTheLiveServicesOfTheCategory)
 // chosen by code or a typed name leaves them.
 TEST_F(WindowTest, OnlyAPickWithTheMouseRebuildsTheSubcategories)
 {
-    setRows({"a|Username/Password|u|p||Work|Top||3800000001|0|0",
-             "b|Username/Password|u|p||Leisure|Golf||3800000001|0|0"});
+    setRows({ "a|Username/Password|u|p||Work|Top||3800000001|0|0",
+              "b|Username/Password|u|p||Leisure|Golf||3800000001|0|0" });
     store::state().LastSelectedCategory = "Work";
     store::rebuildCategoryMenus();
     AddServiceDialog& w = dialog();
     w.setControlVisibilityOnCategory();
-    EXPECT_EQ(rowsOf(w.CategoryMSBSubComboBox()), (QStringList{"No Subcategory", "Top"}));
+    EXPECT_EQ(rowsOf(w.CategoryMSBSubComboBox()), (QStringList { "No Subcategory", "Top" }));
 
     fw::ComboBox& category = w.ServiceCategoryComboBox();
     const int leisure = int(fw::text::indexOf(store::state().CategoryNameArray, u"Leisure")) - 1;
     category.setListIndex(leisure);
     EXPECT_EQ(category.text(), "Leisure");
-    EXPECT_EQ(rowsOf(w.CategoryMSBSubComboBox()), (QStringList{"No Subcategory", "Top"}));
+    EXPECT_EQ(rowsOf(w.CategoryMSBSubComboBox()), (QStringList { "No Subcategory", "Top" }));
 
     category.setListIndex(leisure - 1);
     w.ServiceCategoryComboBox_MouseDown(category, 1, 1);
     category.setListIndex(leisure);
     w.ServiceCategoryComboBox_MouseUp(category, 1, 1);
-    EXPECT_EQ(rowsOf(w.CategoryMSBSubComboBox()), (QStringList{"No Subcategory", "Golf"}));
+    EXPECT_EQ(rowsOf(w.CategoryMSBSubComboBox()), (QStringList { "No Subcategory", "Golf" }));
     EXPECT_FALSE(w.isServiceCategoryComboboxMouseDown);
 }
 
@@ -498,14 +508,14 @@ TEST_F(WindowTest, OnlyAPickWithTheMouseRebuildsTheSubcategories)
 
 TEST_F(WindowTest, TextclipMode)
 {
-    setRows({"a|Username/Password|u|p||Work|Top||3800000001|0|0"});
+    setRows({ "a|Username/Password|u|p||Work|Top||3800000001|0|0" });
     AddServiceDialog& w = dialog();
     w.ServiceCategoryComboBox().setText("Work");
     w.setControlVisibilityOnCategory();
     const auto loginGroupShown = [&] {
-        return !w.UsernameTypeMenu().isHidden() && !w.PasswordField().isHidden()
-               && !w.GenerateRandomButton().isHidden() && !w.WebAddressField().isHidden()
-               && !w.NotesTitleText().isHidden() && !w.CategoryMSBSubComboBox().isHidden();
+        return !w.UsernameTypeMenu().isHidden() && !w.PasswordField().isHidden() && !w.GenerateRandomButton().isHidden()
+               && !w.WebAddressField().isHidden() && !w.NotesTitleText().isHidden()
+               && !w.CategoryMSBSubComboBox().isHidden();
     };
     EXPECT_TRUE(loginGroupShown());
 
@@ -529,7 +539,7 @@ TEST_F(WindowTest, TextclipMode)
     EXPECT_EQ(w.width(), 616);
     EXPECT_EQ(w.NotesField().width(), 240);
     EXPECT_TRUE(loginGroupShown());
-    EXPECT_EQ(rowsOf(w.CategoryMSBSubComboBox()), (QStringList{"No Subcategory", "Top"}));
+    EXPECT_EQ(rowsOf(w.CategoryMSBSubComboBox()), (QStringList { "No Subcategory", "Top" }));
 
     w.ServiceCategoryComboBox().setText("Bookmark");
     EXPECT_TRUE(loginGroupShown());
@@ -543,7 +553,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        for (editor::CanvasButtonClass* b : {&dialog().DisplayPasswordButton(), &dialog().GenerateRandomButton()}) {
+        for (editor::CanvasButtonClass* b : { &dialog().DisplayPasswordButton(), &dialog().GenerateRandomButton() }) {
             b->setUpPicture(solidPicture());
             b->setDownPicture(solidPicture());
         }
@@ -553,8 +563,8 @@ protected:
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(w->mapToGlobal(at)), button, button,
                           Qt::NoModifier);
         QApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(w->mapToGlobal(at)), button,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(w->mapToGlobal(at)), button, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(w, &release);
     }
 };
@@ -633,8 +643,8 @@ TEST_F(ButtonTest, GeneratorContextualMenu)
 
     // A row without a tag does nothing.
     w.PasswordField().setText("kept");
-    EXPECT_FALSE(w.GenerateRandomButton_ContextualMenuAction(button, {"Numeric", ""}));
-    EXPECT_TRUE(w.GenerateRandomButton_ContextualMenuAction(button, {"x", "Numeric-0"}));
+    EXPECT_FALSE(w.GenerateRandomButton_ContextualMenuAction(button, { "Numeric", "" }));
+    EXPECT_TRUE(w.GenerateRandomButton_ContextualMenuAction(button, { "x", "Numeric-0" }));
     EXPECT_EQ(w.PasswordField().text(), "kept");
 }
 
@@ -658,6 +668,7 @@ TEST_F(WindowTest, HelpTextsOnHover)
     const QString category =
         "Type in a new category name here (ie. into this groupbox), or select an existing category for the "
         "service from this menu.";
+    // clang-format off
     const std::vector<std::pair<QWidget*, QString>> sentences = {
         {&w.ServiceNameField(), "Enter the name of the service."},
         {&w.ServiceCategoryComboBox(), category},
@@ -686,6 +697,7 @@ TEST_F(WindowTest, HelpTextsOnHover)
          "Mark this service as a 'Textclip' - textclips allow easy storage and pasting of snippets of text for "
          "construction of standardized emails, text documents, etc."},
     };
+    // clang-format on
     for (const auto& [control, sentence] : sentences) {
         uitest::hover(control);
         EXPECT_EQ(w.HelpText().text(), sentence);
@@ -723,57 +735,59 @@ TEST_F(WindowTest, AddThroughTheWindow)
 {
     store::state().LastSelectedCategory = "Work";
     store::rebuildCategoryMenus();
-    whileShown([&] { dialog().performAddOpening(QString(), QString()); }, [&](AddServiceDialog& w) {
-        w.ServiceNameField().setText("  ");
-        w.SaveButton().push();
-        EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(testenv::fakeMessageBox().texts(), QStringList{"Please enter a service name."});
-        EXPECT_EQ(w.UsernameField().text(), "NoUsername");
-        EXPECT_EQ(w.PasswordField().text(), "NoPassword");
+    whileShown([&] { dialog().performAddOpening(QString(), QString()); },
+               [&](AddServiceDialog& w) {
+                   w.ServiceNameField().setText("  ");
+                   w.SaveButton().push();
+                   EXPECT_TRUE(w.isVisible());
+                   EXPECT_EQ(testenv::fakeMessageBox().texts(), QStringList { "Please enter a service name." });
+                   EXPECT_EQ(w.UsernameField().text(), "NoUsername");
+                   EXPECT_EQ(w.PasswordField().text(), "NoPassword");
 
-        // With Control held the window stays open and empty for the next.
-        keyboard().controlDown = true;
-        w.ServiceNameField().setText(" Post ");
-        w.CategoryMSBSubComboBox().setText("Top");
-        w.SaveButton().push();
-        EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(w.ServiceNameField().text(), "");
-        EXPECT_EQ(w.CategoryMSBSubComboBox().text(), "Top");
-        EXPECT_EQ(w.ServiceCategoryComboBox().text(), "Work");
+                   // With Control held the window stays open and empty for the next.
+                   keyboard().controlDown = true;
+                   w.ServiceNameField().setText(" Post ");
+                   w.CategoryMSBSubComboBox().setText("Top");
+                   w.SaveButton().push();
+                   EXPECT_TRUE(w.isVisible());
+                   EXPECT_EQ(w.ServiceNameField().text(), "");
+                   EXPECT_EQ(w.CategoryMSBSubComboBox().text(), "Top");
+                   EXPECT_EQ(w.ServiceCategoryComboBox().text(), "Work");
 
-        keyboard().controlDown = false;
-        w.ServiceNameField().setText("Second");
-        w.SaveButton().push();
-        EXPECT_FALSE(w.isVisible());
-    });
-    EXPECT_EQ(rows(), withSaveTime({"Post|Username/Password|NoUsername|NoPassword||Work|Top||@|0|@",
-                                    "Second|Username/Password|NoUsername|NoPassword||Work|Top||@|0|@"}));
+                   keyboard().controlDown = false;
+                   w.ServiceNameField().setText("Second");
+                   w.SaveButton().push();
+                   EXPECT_FALSE(w.isVisible());
+               });
+    EXPECT_EQ(rows(), withSaveTime({ "Post|Username/Password|NoUsername|NoPassword||Work|Top||@|0|@",
+                                     "Second|Username/Password|NoUsername|NoPassword||Work|Top||@|0|@" }));
     EXPECT_EQ(store::state().LastSelectedService, "Second");
     EXPECT_TRUE(store::state().ServiceDataChanged);
 }
 
 TEST_F(WindowTest, UpdateThroughTheWindowRunsTheJobsOfBothCategories)
 {
-    setRows({"Club|Username/Password|c|p||Leisure|||3800000001|4|0"});
+    setRows({ "Club|Username/Password|c|p||Leisure|||3800000001|4|0" });
     store::rebuildCategoryMenus();
     store::state().EnableAutoDistribution = true;
     distribution::JobListState& jobs = distribution::jobs();
-    jobs.ImportExportNameArray = {"Old", "New", "Neither"};
-    jobs.ImportExportTypeArray = {"Export", "Export", "Export"};
-    jobs.ImportExportEveryArray = {"Every 30", "Every 60", "Every 15"};
-    jobs.ImportExportCategoriesArray = {"Leisure", "Work\tMail", "Workshop"};
-    transfer::state().ExportedJobNameArray = {"Old", "New", "Neither"};
+    jobs.ImportExportNameArray = { "Old", "New", "Neither" };
+    jobs.ImportExportTypeArray = { "Export", "Export", "Export" };
+    jobs.ImportExportEveryArray = { "Every 30", "Every 60", "Every 15" };
+    jobs.ImportExportCategoriesArray = { "Leisure", "Work\tMail", "Workshop" };
+    transfer::state().ExportedJobNameArray = { "Old", "New", "Neither" };
     chooseInMainWindow("Club");
-    whileShown([&] { dialog().performEditOpening(); }, [&](AddServiceDialog& w) {
-        w.ServiceNameField().setText("Club 2");
-        w.ServiceCategoryComboBox().setText("Work");
-        w.SaveButton().push();
-        EXPECT_FALSE(w.isVisible());
-    });
+    whileShown([&] { dialog().performEditOpening(); },
+               [&](AddServiceDialog& w) {
+                   w.ServiceNameField().setText("Club 2");
+                   w.ServiceCategoryComboBox().setText("Work");
+                   w.SaveButton().push();
+                   EXPECT_FALSE(w.isVisible());
+               });
     EXPECT_FALSE(transfer::state().isModalDialogOpen);
-    EXPECT_EQ(transfer::state().ExportedJobNameArray, (fw::Array<QString>{"Neither"}));
+    EXPECT_EQ(transfer::state().ExportedJobNameArray, (fw::Array<QString> { "Neither" }));
     EXPECT_EQ(mainwindow::listState().EditServiceIndex, 1);
-    EXPECT_EQ(rows().at(0), withSaveTime({"Club|Username/Password|O|O||Deleted|||-@|4|0"}).at(0));
+    EXPECT_EQ(rows().at(0), withSaveTime({ "Club|Username/Password|O|O||Deleted|||-@|4|0" }).at(0));
 }
 
 TEST_F(WindowTest, CancelAndCloseBox)
@@ -782,7 +796,10 @@ TEST_F(WindowTest, CancelAndCloseBox)
     list.EditorFromDropBox = true;
     list.DropBoxOnFloater = true;
     whileShown([&] { dialog().performAddOpening("text", QString()); },
-               [&](AddServiceDialog& w) { w.CancelButton().push(); EXPECT_FALSE(w.isVisible()); });
+               [&](AddServiceDialog& w) {
+                   w.CancelButton().push();
+                   EXPECT_FALSE(w.isVisible());
+               });
     EXPECT_FALSE(list.EditorFromDropBox);
     EXPECT_FALSE(list.DropBoxOnFloater);
     EXPECT_FALSE(transfer::state().isModalDialogOpen);

@@ -27,6 +27,7 @@ struct TypeCase {
     QString last;
 };
 
+// clang-format off
 const TypeCase kTypes[] = {
     {"Alphanumeric", 1, kAlphanumeric, kDigits},
     {"AlphaNumeric", 16, kAlphanumeric, kDigits},
@@ -37,6 +38,7 @@ const TypeCase kTypes[] = {
     {"", 12, kHex, kHex},
     {"Special Mix", 8, kHex, kHex},
 };
+// clang-format on
 
 class GeneratorTypes : public ::testing::TestWithParam<TypeCase> {};
 
@@ -66,11 +68,11 @@ TEST(Generator, PositionsComeFromTheRandomSource)
 {
     auto random = testenv::fakeRandom();
     random->reset();
-    random->pushBelow({0, 61, 9});
+    random->pushBelow({ 0, 61, 9 });
     EXPECT_EQ(generatePasswordText("Alphanumeric", 3), "1Z0");
-    random->pushBelow({73, 11});
+    random->pushBelow({ 73, 11 });
     EXPECT_EQ(generatePasswordText("special", 2), "++");
-    random->pushBelow({15, 10, 9});
+    random->pushBelow({ 15, 10, 9 });
     EXPECT_EQ(generatePasswordText("Hexadecimal", 3), "FA0");
     EXPECT_EQ(random->belowCalls(), 8);
 }
@@ -112,13 +114,13 @@ TEST(Generator, ContextualMenuAndTags)
     QStringList top;
     for (const auto& item : menu.items)
         top.append(item.text);
-    EXPECT_EQ(top, (QStringList{"Default", "Alphanumeric", "Numeric", "Special Mix", "Hexadecimal"}));
+    EXPECT_EQ(top, (QStringList { "Default", "Alphanumeric", "Numeric", "Special Mix", "Hexadecimal" }));
     EXPECT_TRUE(menu.items[0].children.empty());
     EXPECT_TRUE(menu.items[0].tag.isEmpty());
     QStringList tags;
     for (const auto& item : menu.items[3].children)
         tags.append(item.text + "=" + item.tag);
-    EXPECT_EQ(tags, (QStringList{"8=Special-8", "12=Special-12", "16=Special-16"}));
+    EXPECT_EQ(tags, (QStringList { "8=Special-8", "12=Special-12", "16=Special-16" }));
     EXPECT_EQ(menu.items[4].children.back().tag, "Hexadecimal-512");
     EXPECT_EQ(menu.items[2].children.front().tag, "Numeric-4");
 

@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "crypto/data_file.h"
 #include "crypto/core_block.h"
+#include "crypto/data_file.h"
 #include "distribution/job_list.h"
 #include "editor/export_jobs.h"
 #include "editor/service_save.h"
@@ -28,6 +28,7 @@ using namespace editortest;
 
 // Rows in array order: name|type|user|password|notes|category|subcategory|
 // web|update|use|last use.
+// clang-format off
 const QStringList kTable = {
     "Mail|Username/Password|bob|pw1||Work|Home|http://m|3800000001|5|3800000100",
     "Bank|Username/Password|ann|pw2||Money||http://b|3800000002|2|0",
@@ -36,6 +37,7 @@ const QStringList kTable = {
     "Arts|Username/Password|O|O||Deleted|||-3700000001|0|0",
     "Zoo|Username/Password|zed|pw6||Pets||http://z|3800000006|1|0",
 };
+// clang-format on
 constexpr int32_t kClub = 3;
 
 ServiceFields fields(const QString& name, const QString& category = "Work")
@@ -91,6 +93,7 @@ struct Case {
     QStringList before = kTable;
 };
 
+// clang-format off
 const Case kCases[] = {
     // Add.
     {"add a new name", SaveMode::Add, fields("Post"), -1,
@@ -159,6 +162,7 @@ const Case kCases[] = {
     {"a refused update changes nothing", SaveMode::Update, fields("Club_2", "Leisure"), kClub, kTable,
      messages::kNoUnderscores, kClub},
 };
+// clang-format on
 
 void PrintTo(const Case& c, std::ostream* os)
 {
@@ -222,7 +226,7 @@ TEST_F(SaveDetails, FieldsAndStoredForms)
 
     f.name = "Post";
     ASSERT_TRUE(saveService(f, SaveMode::Add, edited).stored);
-    EXPECT_EQ(rows(), withSaveTime({"Post|Account No/PIN|NoUsername|NoPassword|a\tb\tc\td|Work||http://p|@|0|@"}));
+    EXPECT_EQ(rows(), withSaveTime({ "Post|Account No/PIN|NoUsername|NoPassword|a\tb\tc\td|Work||http://p|@|0|@" }));
 }
 
 // A new category joins the list before the name is tested, so it stays
@@ -274,11 +278,11 @@ TEST_F(SaveDetails, RenameReportsTheOldCategory)
 TEST_F(SaveDetails, ExportJobsOfTheSavedCategories)
 {
     distribution::JobListState& jobs = distribution::jobs();
-    jobs.ImportExportNameArray = {"A", "B", "C", "D", "E", "F", "G"};
-    jobs.ImportExportTypeArray = {"Export", "export", "Export", "Import", "Export", "Export", "Export"};
-    jobs.ImportExportEveryArray = {"OnEveryChange", "Every 30", "Manually", "OnEveryChange", "OnEveryChange",
-                                   "onEveryChange", "Every 5"};
-    jobs.ImportExportCategoriesArray = {"Work\tMail", "Mail\twork", "Work", "Work", "Workshop", "Leisure", "Leisure"};
+    jobs.ImportExportNameArray = { "A", "B", "C", "D", "E", "F", "G" };
+    jobs.ImportExportTypeArray = { "Export", "export", "Export", "Import", "Export", "Export", "Export" };
+    jobs.ImportExportEveryArray = { "OnEveryChange", "Every 30",      "Manually", "OnEveryChange",
+                                    "OnEveryChange", "onEveryChange", "Every 5" };
+    jobs.ImportExportCategoriesArray = { "Work\tMail", "Mail\twork", "Work", "Work", "Workshop", "Leisure", "Leisure" };
     struct {
         bool enabled;
         const char* category;
@@ -286,15 +290,17 @@ TEST_F(SaveDetails, ExportJobsOfTheSavedCategories)
         std::vector<int32_t> runs;
         fw::Array<QString> upToDateAfter;
     } cases[] = {
+        // clang-format off
         {true, "Work", "", {0}, {"G"}},
         {true, "Work", "leisure", {0, 5}, {}},
         {true, "Mail", "", {0}, {"G"}},
         {true, "Shop", "", {}, {"B", "G"}},
         {false, "Work", "Leisure", {}, {"B", "G"}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         store::state().EnableAutoDistribution = c.enabled;
-        transfer::state().ExportedJobNameArray = {"B", "G"};
+        transfer::state().ExportedJobNameArray = { "B", "G" };
         std::vector<int32_t> runs;
         runExportJobsForSave(c.category, c.oldCategory, [&](int32_t j) { runs.push_back(j); });
         EXPECT_EQ(runs, c.runs) << c.category << " " << c.oldCategory;

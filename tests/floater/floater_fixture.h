@@ -12,8 +12,8 @@
 #include "../servicelist/list_fixture.h"
 #include "app/ui/app_state.h"
 #include "floater/ui/floater_window.h"
-#include "lock/ui/links.h"
 #include "lock/lock_state.h"
+#include "lock/ui/links.h"
 #include "support/ui/fakes_ui.h"
 
 namespace floatertest {

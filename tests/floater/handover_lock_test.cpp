@@ -7,8 +7,8 @@
 #include "mainwindow/ui/timed_paste.h"
 
 using namespace floatertest;
-using listtest::setServices;
 using app::CanvasButtonClass;
+using listtest::setServices;
 using mainwindow::PasteField;
 
 namespace {
@@ -33,8 +33,11 @@ protected:
     void SetUp() override
     {
         FloaterTest::SetUp();
-        setServices({ { .ServiceName = "Mail", .ServiceNotes = "line1\tline2", .ServicePassword = "pw1",
-                        .ServiceUsername = "alice # corp", .ServiceWebAddress = "mail.example" } });
+        setServices({ { .ServiceName = "Mail",
+                        .ServiceNotes = "line1\tline2",
+                        .ServicePassword = "pw1",
+                        .ServiceUsername = "alice # corp",
+                        .ServiceWebAddress = "mail.example" } });
         startInMainWindow("All");
         chooseService("Mail");
     }
@@ -102,6 +105,7 @@ TEST_F(FloaterHandover, HandsOverWhatTheMainWindowHandsOver)
         bool shift, control;
         Path path;
     };
+    // clang-format off
     const Case cases[] = {
         { "CopyToClipboard", false, false, Copy }, { "CopyToClipboard", true, false, Copy },
         { "CopyToClipboard", false, true, Copy },  { "CopyToClipboard", true, true, Copy },
@@ -110,6 +114,7 @@ TEST_F(FloaterHandover, HandsOverWhatTheMainWindowHandsOver)
         { "TimedPaste", false, false, Paste },     { "TimedPaste", true, false, Copy },
         { "TimedPaste", false, true, Drag },       { "TimedPaste", true, true, Copy },
     };
+    // clang-format on
     for (const Case& c : cases) {
         store::state().UsernamePasswordTransferType = QString::fromLatin1(c.method);
         testenv::fakeKeyboard()->shiftDown = c.shift;
@@ -118,7 +123,7 @@ TEST_F(FloaterHandover, HandsOverWhatTheMainWindowHandsOver)
             const Outcome main = run(field, false);
             const Outcome fromFloater = run(field, true);
             const std::string label = std::string(c.method) + (c.shift ? " shift" : "") + (c.control ? " ctrl" : "")
-                                    + " field " + std::to_string(int(field));
+                                      + " field " + std::to_string(int(field));
             EXPECT_EQ(fromFloater, main) << label;
             EXPECT_EQ(fromFloater.uses, 1) << label;
             switch (c.path) {
@@ -140,9 +145,9 @@ TEST_F(FloaterHandover, HandsOverWhatTheMainWindowHandsOver)
     // The texts themselves, once each.
     store::state().UsernamePasswordTransferType = QStringLiteral("DragAndDrop");
     testenv::fakeKeyboard()->shiftDown = testenv::fakeKeyboard()->controlDown = false;
-    EXPECT_EQ(run(PasteField::Password, true).drags, QStringList{ "pw1" });
-    EXPECT_EQ(run(PasteField::Username, true).drags, QStringList{ "alice" });
-    EXPECT_EQ(run(PasteField::Textclip, true).drags, QStringList{ "line1\rline2" });
+    EXPECT_EQ(run(PasteField::Password, true).drags, QStringList { "pw1" });
+    EXPECT_EQ(run(PasteField::Username, true).drags, QStringList { "alice" });
+    EXPECT_EQ(run(PasteField::Textclip, true).drags, QStringList { "line1\rline2" });
 }
 
 TEST_F(FloaterHandover, ADelayOfZeroArmsTenMillisecondsOnAllThreeButtons)

@@ -14,8 +14,7 @@ namespace {
 // Counts the change events of a pop-up that arrive with its click flag set
 // (the ones its handler acts on), passing every event on to the handler.
 // Code-made refills raise further events, with the flag clear.
-template <class Handler>
-void countChanges(fw::PopupMenu& menu, const bool& clickFlag, int& count, Handler handler)
+template <class Handler> void countChanges(fw::PopupMenu& menu, const bool& clickFlag, int& count, Handler handler)
 {
     fw::connectHandler(menu.change.handlerName(), menu.change, [&menu, &clickFlag, &count, handler] {
         if (clickFlag)
@@ -44,12 +43,18 @@ TEST_F(FloaterTest, ANewFloaterIsHiddenSmallAndEmpty)
 
 TEST_F(FloaterTest, SwitchingKeepsTheChoiceInBothWindowsAndChoicesMirrorOnce)
 {
-    setServices({ { .ServiceName = "Mail", .ServiceCategory = "Work", .ServiceSubCategory = "Work/Mail",
+    setServices({ { .ServiceName = "Mail",
+                    .ServiceCategory = "Work",
+                    .ServiceSubCategory = "Work/Mail",
                     .ServiceWebAddress = "mail.example" },
-                  { .ServiceName = "Mail2", .ServiceCategory = "Work", .ServiceSubCategory = "Work/Mail",
+                  { .ServiceName = "Mail2",
+                    .ServiceCategory = "Work",
+                    .ServiceSubCategory = "Work/Mail",
                     .ServiceWebAddress = "mail2.example" },
                   { .ServiceName = "Post", .ServiceCategory = "Work", .ServiceSubCategory = "Work/Mail" },
-                  { .ServiceName = "Wiki", .ServiceCategory = "Work", .ServiceSubCategory = "Work/Web",
+                  { .ServiceName = "Wiki",
+                    .ServiceCategory = "Work",
+                    .ServiceSubCategory = "Work/Web",
                     .ServiceWebAddress = "wiki.example" },
                   { .ServiceName = "Bank", .ServiceCategory = "Home", .ServiceWebAddress = "bank.example" },
                   { .ServiceName = "Bar", .ServiceCategory = "Home" } });
@@ -81,8 +86,10 @@ TEST_F(FloaterTest, SwitchingKeepsTheChoiceInBothWindowsAndChoicesMirrorOnce)
     EXPECT_EQ(mainwindow::listState().ServiceKindFilter, "Login");
 
     int mainServiceChanges = 0, floaterServiceChanges = 0;
-    countChanges(w.ServiceMenu(), w.isClickOnServiceMenu, mainServiceChanges, [&w](fw::PopupMenu& m) { w.ServiceMenu_Change(m); });
-    countChanges(f.ServiceMenu(), f.isClickOnServiceMenu, floaterServiceChanges, [&f](fw::PopupMenu& m) { f.ServiceMenu_Change(m); });
+    countChanges(w.ServiceMenu(), w.isClickOnServiceMenu, mainServiceChanges,
+                 [&w](fw::PopupMenu& m) { w.ServiceMenu_Change(m); });
+    countChanges(f.ServiceMenu(), f.isClickOnServiceMenu, floaterServiceChanges,
+                 [&f](fw::PopupMenu& m) { f.ServiceMenu_Change(m); });
 
     // A service chosen in the floater reaches the main window; the main
     // window's handler finds its own flag clear and sends nothing back.
@@ -95,7 +102,8 @@ TEST_F(FloaterTest, SwitchingKeepsTheChoiceInBothWindowsAndChoicesMirrorOnce)
     // A category chosen in the floater: the main window rebuilds, the
     // filters go (no Control held) and the floater shows the result.
     int mainCategoryChanges = 0, floaterCategoryChanges = 0;
-    countChanges(w.CategoryPopupMenu(), w.isClickOnCategoryPopupMenu, mainCategoryChanges, [&w](fw::PopupMenu& m) { w.CategoryPopupMenu_Change(m); });
+    countChanges(w.CategoryPopupMenu(), w.isClickOnCategoryPopupMenu, mainCategoryChanges,
+                 [&w](fw::PopupMenu& m) { w.CategoryPopupMenu_Change(m); });
     countChanges(f.CategoryPopupMenu(), f.isClickOnCategoryPopupMenu, floaterCategoryChanges,
                  [&f](fw::PopupMenu& m) { f.CategoryPopupMenu_Change(m); });
     f.CategoryPopupMenu_MouseDown(f.CategoryPopupMenu(), 1, 1);
@@ -113,8 +121,8 @@ TEST_F(FloaterTest, SwitchingKeepsTheChoiceInBothWindowsAndChoicesMirrorOnce)
     // Search text typed in the floater filters the main list.
     f.SearchEditField().setText(QStringLiteral("Ban"));
     EXPECT_EQ(w.SearchEditField().text(), "Ban");
-    EXPECT_EQ(rows(), QStringList{ "Bank" });
-    EXPECT_EQ(rowsOf(f.ServiceMenu()), QStringList{ "Bank" });
+    EXPECT_EQ(rows(), QStringList { "Bank" });
+    EXPECT_EQ(rowsOf(f.ServiceMenu()), QStringList { "Bank" });
     EXPECT_EQ(f.SearchEditField().text(), "Ban");
 
     // Back to the main window: the same choice.
@@ -155,12 +163,12 @@ TEST_F(FloaterTest, ControlHeldKeepsTheFiltersOnAFloaterCategoryChange)
     EXPECT_TRUE(f.Event_MouseDown(140, 10));
     EXPECT_EQ(f.SubCatSelectTimer().mode(), fw::Timer::Single);
     advance(100);
-    EXPECT_EQ(rowsOf(f.ServiceMenu()), QStringList{ "Mail" });
+    EXPECT_EQ(rowsOf(f.ServiceMenu()), QStringList { "Mail" });
 
     testenv::fakeKeyboard()->controlDown = true;
     pick(f.CategoryPopupMenu(), f.isClickOnCategoryPopupMenu, "Home");
     EXPECT_EQ(mainwindow::listState().ServiceKindFilter, "Login");
-    EXPECT_EQ(rowsOf(f.ServiceMenu()), QStringList{ "Bank" });
+    EXPECT_EQ(rowsOf(f.ServiceMenu()), QStringList { "Bank" });
 }
 
 TEST_F(FloaterTest, FilterAreasIncludeTheirEdgesAndNothingBetweenThem)
@@ -173,8 +181,8 @@ TEST_F(FloaterTest, FilterAreasIncludeTheirEdgesAndNothingBetweenThem)
         int x, y;
         int menus; // menus opened by the press
     };
-    const Case cases[] = { { 124, 7, 1 }, { 133, 27, 1 }, { 134, 10, 0 }, { 135, 10, 0 }, { 145, 7, 1 },
-                           { 388, 27, 1 }, { 379, 28, 0 }, { 200, 40, 0 } };
+    const Case cases[] = { { 124, 7, 1 }, { 133, 27, 1 }, { 134, 10, 0 }, { 135, 10, 0 },
+                           { 145, 7, 1 }, { 388, 27, 1 }, { 379, 28, 0 }, { 200, 40, 0 } };
     for (const Case& c : cases) {
         const size_t before = chooser().menus.size();
         chooser().cancel();
@@ -192,7 +200,7 @@ TEST_F(FloaterTest, ADoublePressClearsBothSearchFields)
     window().ExpandButton_Action(window().ExpandButton());
     floater::FloaterWindow& f = fl();
     f.SearchEditField().setText(QStringLiteral("Al"));
-    ASSERT_EQ(rows(), QStringList{ "Alpha" });
+    ASSERT_EQ(rows(), QStringList { "Alpha" });
     advance(1000);
     f.SearchEditField_MouseDown(f.SearchEditField(), 1, 1);
     EXPECT_EQ(f.SearchEditField().text(), "Al");

@@ -43,8 +43,8 @@ protected:
 
 TEST_F(FilesTest, ChildRefusesNamesThatLeaveTheFolder)
 {
-    for (const QString& bad : {u""_qs, u"."_qs, u".."_qs, u"../x"_qs, u"a/b"_qs, u"/"_qs,
-                               u"/etc"_qs, QStringLiteral("a") + QChar(0) + u"b"_qs})
+    for (const QString& bad : { u""_qs, u"."_qs, u".."_qs, u"../x"_qs, u"a/b"_qs, u"/"_qs, u"/etc"_qs,
+                                QStringLiteral("a") + QChar(0) + u"b"_qs })
         EXPECT_TRUE(root_.child(bad).isNil()) << bad.toStdString();
     EXPECT_TRUE(FolderItem().child(u"a"_qs).isNil());
 
@@ -70,14 +70,15 @@ TEST_F(FilesTest, ItemsSortIgnoringCaseAndResolveLinks)
     writeFile(u"Gamma.png"_qs, "g");
     ASSERT_TRUE(root_.child(u"delta"_qs).createAsFolder());
     ASSERT_EQ(::symlink((tmp_.path() + u"/beta.txt"_qs).toLocal8Bit().constData(),
-                        (tmp_.path() + u"/Cee-link"_qs).toLocal8Bit().constData()), 0);
+                        (tmp_.path() + u"/Cee-link"_qs).toLocal8Bit().constData()),
+              0);
     ASSERT_EQ(::symlink("/nonexistent/target", (tmp_.path() + u"/broken"_qs).toLocal8Bit().constData()), 0);
 
     QStringList trueNames;
     for (const FolderItem& f : root_.trueItems())
         trueNames << f.name();
-    EXPECT_EQ(trueNames, (QStringList{u"Alpha.txt"_qs, u"alpha.txt"_qs, u"beta.txt"_qs, u"broken"_qs,
-                                      u"Cee-link"_qs, u"delta"_qs, u"Gamma.png"_qs}));
+    EXPECT_EQ(trueNames, (QStringList { u"Alpha.txt"_qs, u"alpha.txt"_qs, u"beta.txt"_qs, u"broken"_qs, u"Cee-link"_qs,
+                                        u"delta"_qs, u"Gamma.png"_qs }));
     EXPECT_EQ(root_.trueCount(), 7);
 
     // item() follows the link to its target and skips the broken one.
@@ -103,7 +104,7 @@ TEST_F(FilesTest, CreateRemoveAndCopy)
     ASSERT_TRUE(folder.createAsFolder());
     EXPECT_TRUE(folder.isDirectory());
     EXPECT_EQ(posixMode(folder.path()), 0700);
-    EXPECT_FALSE(folder.createAsFolder()); // already there
+    EXPECT_FALSE(folder.createAsFolder());                                  // already there
     EXPECT_FALSE(root_.child(u"no"_qs).child(u"deep"_qs).createAsFolder()); // one level only
 
     const FolderItem src = writeFile(u"Prefs.txt"_qs, "new data\r");
@@ -116,7 +117,7 @@ TEST_F(FilesTest, CreateRemoveAndCopy)
     ASSERT_TRUE(src.copyFileTo(folder)); // into a folder, same name
     EXPECT_EQ(folder.child(u"Prefs.txt"_qs).readAll(), QByteArray("new data\r"));
     EXPECT_EQ(posixMode(folder.child(u"Prefs.txt"_qs).path()), 0600);
-    EXPECT_EQ(entryNames(folder), QStringList{u"Prefs.txt"_qs}); // no temporary left
+    EXPECT_EQ(entryNames(folder), QStringList { u"Prefs.txt"_qs }); // no temporary left
     EXPECT_FALSE(root_.child(u"missing"_qs).copyFileTo(old));
 
     EXPECT_FALSE(folder.remove()); // not empty
@@ -150,7 +151,7 @@ TEST_F(FilesTest, AtomicReplaceWritesOwnerOnlyAndLeavesNoTemporary)
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(f.readAll(), QByteArray("new\rcontent"));
     EXPECT_EQ(posixMode(f.path()), 0600);
-    EXPECT_EQ(entryNames(root_), QStringList{u"Prefs.txt"_qs});
+    EXPECT_EQ(entryNames(root_), QStringList { u"Prefs.txt"_qs });
 
     const FolderItem fresh = root_.child(u"QNServer.txt"_qs);
     ASSERT_TRUE(atomicReplace(fresh, QByteArray()));
@@ -188,7 +189,7 @@ TEST_F(FilesTest, AtomicReplaceFailureKeepsTheOldFile)
     EXPECT_FALSE(replaced);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(data.readAll(), QByteArray("old content"));
-    EXPECT_EQ(entryNames(root_), (QStringList{u"Data.txt"_qs, u"plain"_qs, u"Prefs.txt"_qs}));
+    EXPECT_EQ(entryNames(root_), (QStringList { u"Data.txt"_qs, u"plain"_qs, u"Prefs.txt"_qs }));
 }
 
 TEST_F(FilesTest, TextInputSplitsAtCrLfAndCrLf)
@@ -197,6 +198,7 @@ TEST_F(FilesTest, TextInputSplitsAtCrLfAndCrLf)
         QByteArray bytes;
         QStringList lines;
     } cases[] = {
+        // clang-format off
         {"a\rb\nc\r\nd", {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}},
         {"a\r\rb\r", {u"a"_qs, u""_qs, u"b"_qs}},
         {"a\n\r\nb", {u"a"_qs, u""_qs, u"b"_qs}},
@@ -204,6 +206,7 @@ TEST_F(FilesTest, TextInputSplitsAtCrLfAndCrLf)
         {"", {}},
         {"caf\xC3\xA9\r\xC2\xAC", {u"café"_qs, u"\u00AC"_qs}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());
         const FolderItem f = writeFile(u"in.txt"_qs, c.bytes);

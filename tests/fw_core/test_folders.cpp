@@ -78,8 +78,8 @@ TEST(SaveInfo, RoundTripsAndRefusesForeignReferences)
 
     const QByteArray tagged = SaveInfo::encode(FolderItem(u"/x"_qs)).chopped(2);
     for (const QByteArray& bad :
-         {QByteArray(), QByteArray("book\0\0\0\0mark", 12), QByteArray("/home/user/file"),
-          tagged + "relative/path", tagged + QByteArray("/bad\xFF", 5), tagged + QByteArray("/a\0b", 4)})
+         { QByteArray(), QByteArray("book\0\0\0\0mark", 12), QByteArray("/home/user/file"), tagged + "relative/path",
+           tagged + QByteArray("/bad\xFF", 5), tagged + QByteArray("/a\0b", 4) })
         EXPECT_TRUE(SaveInfo::resolve(bad).isNil()) << bad.toStdString();
     EXPECT_TRUE(SaveInfo::resolveBase64(u"!!!not base64"_qs).isNil());
     EXPECT_TRUE(SaveInfo::encode(FolderItem()).isEmpty());
@@ -88,18 +88,18 @@ TEST(SaveInfo, RoundTripsAndRefusesForeignReferences)
 TEST(FileTypes, NamesIgnoreCaseAndFiltersJoin)
 {
     FileTypes types;
-    types.add({u"text/plain"_qs, u".txt"_qs, u"TEXT"_qs, u"????"_qs});
-    types.add({u"QN_encrypted_dist"_qs, u".qnd"_qs, u"qndd"_qs, u"qndd"_qs});
-    types.add({u"text/html"_qs, u".htm;.html"_qs, u"TEXT"_qs, u"????"_qs});
-    EXPECT_EQ(types.extensions(u"TEXT/HTML"_qs), (QStringList{u".htm"_qs, u".html"_qs}));
+    types.add({ u"text/plain"_qs, u".txt"_qs, u"TEXT"_qs, u"????"_qs });
+    types.add({ u"QN_encrypted_dist"_qs, u".qnd"_qs, u"qndd"_qs, u"qndd"_qs });
+    types.add({ u"text/html"_qs, u".htm;.html"_qs, u"TEXT"_qs, u"????"_qs });
+    EXPECT_EQ(types.extensions(u"TEXT/HTML"_qs), (QStringList { u".htm"_qs, u".html"_qs }));
     EXPECT_EQ(types.find(u"qn_encrypted_DIST"_qs)->macCreator, u"qndd");
     EXPECT_EQ(types.find(u"missing"_qs), nullptr);
-    EXPECT_EQ(types.filter({u"qn_encrypted_dist"_qs}), u"QN_encrypted_dist (*.qnd)");
-    EXPECT_EQ(types.filter({u"text/html"_qs, u"nope"_qs, u"text/plain"_qs}, true),
+    EXPECT_EQ(types.filter({ u"qn_encrypted_dist"_qs }), u"QN_encrypted_dist (*.qnd)");
+    EXPECT_EQ(types.filter({ u"text/html"_qs, u"nope"_qs, u"text/plain"_qs }, true),
               u"text/html (*.htm *.html);;text/plain (*.txt);;All files (*)");
-    types.add({u"TEXT/PLAIN"_qs, u".text"_qs, u""_qs, u""_qs});
+    types.add({ u"TEXT/PLAIN"_qs, u".text"_qs, u""_qs, u""_qs });
     EXPECT_EQ(types.types().size(), 3u);
-    EXPECT_EQ(types.extensions(u"text/plain"_qs), QStringList{u".text"_qs});
+    EXPECT_EQ(types.extensions(u"text/plain"_qs), QStringList { u".text"_qs });
 }
 
 } // namespace

@@ -17,6 +17,7 @@ TEST(Val, ReadsTheLeadingNumber)
         const char16_t* text;
         double value;
     } cases[] = {
+        // clang-format off
         {u"", 0},          {u"abc", 0},          {u"-", 0},
         {u"+", 0},         {u".", 0},            {u"-.", 0},
         {u"12", 12},       {u"-12abc", -12},     {u"1.5", 1.5},
@@ -29,6 +30,7 @@ TEST(Val, ReadsTheLeadingNumber)
         {u"\u0661\u0662", 0}, // other scripts' digits are not read
         {u"123456789012", 123456789012.0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
         EXPECT_EQ(val(c.text), c.value);
@@ -45,6 +47,7 @@ TEST(Format, PatternsRoundHalfAwayFromZero)
         const char16_t* pattern;
         const char16_t* text;
     } cases[] = {
+        // clang-format off
         {0, u"#", u"0"},
         {5, u"#", u"5"},
         {-5, u"#", u"-5"},
@@ -66,6 +69,7 @@ TEST(Format, PatternsRoundHalfAwayFromZero)
         {1e20, u"#", u"100000000000000000000"},
         {std::nan(""), u"#", u"0"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.pattern).toStdString() + " " + std::to_string(c.value));
         EXPECT_EQ(format(c.value, c.pattern), QStringView(c.text));
@@ -96,13 +100,13 @@ TEST(Conversions, ToInt32StrAndHex)
 TEST(Random, RejectionSamplingSkipsTheBiasedRemainder)
 {
     // For n = 3, 2^32 mod 3 = 1: a draw of 0 would favour 0 and is skipped.
-    std::vector<uint32_t> draws{0u, 0u, 7u};
+    std::vector<uint32_t> draws { 0u, 0u, 7u };
     size_t next = 0;
     const uint32_t v = uniformBelow(3, [&] { return draws[next++]; });
     EXPECT_EQ(v, 7u % 3);
     EXPECT_EQ(next, 3u);
 
-    draws = {0xFFFFFFFFu};
+    draws = { 0xFFFFFFFFu };
     next = 0;
     EXPECT_EQ(uniformBelow(1u << 31, [&] { return draws[next++]; }), 0x7FFFFFFFu);
     EXPECT_EQ(uniformBelow(0, [] { return 5u; }), 0u);

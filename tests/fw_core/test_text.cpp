@@ -33,14 +33,13 @@ TEST(TextCompare, IgnoresCaseAcrossScripts)
 
 TEST(TextSort, CaseInsensitiveAndStable)
 {
-    QStringList list{u"bob"_qs, u"Alice"_qs, u"Bob"_qs, u"alice"_qs, u"BOB"_qs, u"carl"_qs};
+    QStringList list { u"bob"_qs, u"Alice"_qs, u"Bob"_qs, u"alice"_qs, u"BOB"_qs, u"carl"_qs };
     sortTexts(list);
-    EXPECT_EQ(list, (QStringList{u"Alice"_qs, u"alice"_qs, u"bob"_qs, u"Bob"_qs, u"BOB"_qs,
-                                 u"carl"_qs}));
+    EXPECT_EQ(list, (QStringList { u"Alice"_qs, u"alice"_qs, u"bob"_qs, u"Bob"_qs, u"BOB"_qs, u"carl"_qs }));
 
-    Array<QString> arr{u"b"_qs, u"B"_qs, u"a"_qs};
+    Array<QString> arr { u"b"_qs, u"B"_qs, u"a"_qs };
     sortTexts(arr);
-    EXPECT_EQ(arr, (Array<QString>{u"a"_qs, u"b"_qs, u"B"_qs}));
+    EXPECT_EQ(arr, (Array<QString> { u"a"_qs, u"b"_qs, u"B"_qs }));
     EXPECT_EQ(indexOf(arr, u"b"), 1);
     EXPECT_EQ(indexOf(arr, u"b", 2), 2);
     EXPECT_EQ(indexOf(arr, u"c"), -1);
@@ -103,6 +102,7 @@ TEST(TextFields, NthFieldAndCountFields)
         long count;
         const char16_t* second;
     } cases[] = {
+        // clang-format off
         {u"", u"/", 0, u""},
         {u"a", u"/", 1, u""},
         {u"a/b", u"/", 2, u"b"},
@@ -115,6 +115,7 @@ TEST(TextFields, NthFieldAndCountFields)
         {u"a--b--c", u"--", 3, u"b"},
         {u"abc", u"", 1, u""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
         EXPECT_EQ(countFields(c.text, c.sep), c.count);
@@ -138,7 +139,7 @@ TEST(TextSplitter, NumbersFromOneAndKeepsEmptyItems)
     EXPECT_THROW(sp.item(4), OutOfBoundsException);
 
     ASSERT_TRUE(sp.split(u"a\r\rb\r", u"\r"));
-    EXPECT_EQ(sp.items(), (QStringList{u"a"_qs, u""_qs, u"b"_qs, u""_qs}));
+    EXPECT_EQ(sp.items(), (QStringList { u"a"_qs, u""_qs, u"b"_qs, u""_qs }));
     ASSERT_TRUE(sp.split(u"no separator", u"\t"));
     EXPECT_EQ(sp.count(), 1);
     ASSERT_TRUE(sp.split(u"", u"\t"));
@@ -148,9 +149,9 @@ TEST(TextSplitter, NumbersFromOneAndKeepsEmptyItems)
     EXPECT_FALSE(sp.split(u"abc", u""));
     EXPECT_EQ(sp.count(), 0);
 
-    EXPECT_EQ(join(QStringList{u"a"_qs, u""_qs, u"b"_qs}, u"\t"), u"a\t\tb");
-    EXPECT_EQ(join(Array<QString>{u"x"_qs, u"y"_qs}, u", "), u"x, y");
-    EXPECT_EQ(join(Array<QString>{}, u", "), u"");
+    EXPECT_EQ(join(QStringList { u"a"_qs, u""_qs, u"b"_qs }, u"\t"), u"a\t\tb");
+    EXPECT_EQ(join(Array<QString> { u"x"_qs, u"y"_qs }, u", "), u"x, y");
+    EXPECT_EQ(join(Array<QString> {}, u", "), u"");
 }
 
 TEST(Dictionary, KeysIgnoreCaseKeepFirstSpellingAndOrder)
@@ -188,7 +189,9 @@ TEST(Dictionary, KeysIgnoreCaseKeepFirstSpellingAndOrder)
 
 TEST(Encoding, MarkUtf8DecodesOnlyAtTheBoundary)
 {
-    const QByteArray legacy("a\xC2" "b", 3);
+    const QByteArray legacy("a\xC2"
+                            "b",
+                            3);
     EXPECT_EQ(legacy.at(1), '\xC2'); // byte tests see the lone byte
     EXPECT_EQ(markUtf8(QByteArray("\xC2\xAC")), u"\u00AC");
     EXPECT_EQ(utf8Bytes(u"\u00AC"_qs), QByteArray("\xC2\xAC"));

@@ -21,7 +21,7 @@ TEST(Date, EpochsAndDayOfWeek)
     EXPECT_EQ(Date(1904, 1, 1).totalSeconds(), 0);
     EXPECT_EQ(Date(1970, 1, 1).totalSeconds(), 2082844800.0);
     EXPECT_EQ(Date::fromTotalSeconds(2082844800.0), Date(1970, 1, 1));
-    EXPECT_EQ(Date(1904, 1, 1).dayOfWeek(), 6); // a Friday
+    EXPECT_EQ(Date(1904, 1, 1).dayOfWeek(), 6);  // a Friday
     EXPECT_EQ(Date(2024, 3, 10).dayOfWeek(), 1); // Sunday = 1
     EXPECT_EQ(Date(2024, 3, 16).dayOfWeek(), 7);
     EXPECT_EQ(Date(1904, 2, 29).totalSeconds(), 59 * 86400.0); // 1904 is a leap year
@@ -39,12 +39,12 @@ TEST(Date, EpochsAndDayOfWeek)
 
 TEST(Date, NeverShiftsAcrossDaylightSavingChanges)
 {
-    for (const char* tz : {"UTC", "America/New_York"}) {
+    for (const char* tz : { "UTC", "America/New_York" }) {
         SCOPED_TRACE(tz);
         testenv::ScopedTimeZone zone(tz);
         // Spring forward (2:00 → 3:00) and fall back (2:00 → 1:00) in 2024.
-        for (const Date& d : {Date(2024, 3, 10, 2, 30, 0), Date(2024, 3, 10, 3, 0, 0),
-                              Date(2024, 11, 3, 1, 30, 0), Date(2024, 11, 3, 0, 0, 0)}) {
+        for (const Date& d : { Date(2024, 3, 10, 2, 30, 0), Date(2024, 3, 10, 3, 0, 0), Date(2024, 11, 3, 1, 30, 0),
+                               Date(2024, 11, 3, 0, 0, 0) }) {
             const Date back = Date::fromTotalSeconds(d.totalSeconds());
             EXPECT_EQ(back, d);
             EXPECT_EQ(back.hour(), d.hour());
@@ -68,7 +68,10 @@ TEST(Date, NeverShiftsAcrossDaylightSavingChanges)
 // A clock for busy-wait tests: it stands still unless pausing moves it.
 class StepClock : public Clock {
 public:
-    explicit StepClock(int msPerPause) : msPerPause_(msPerPause) {}
+    explicit StepClock(int msPerPause)
+        : msPerPause_(msPerPause)
+    {
+    }
     int32_t ticks() const override { return int32_t(ms_ * 60 / 1000); }
     int64_t microseconds() const override { return ms_ * 1000; }
     Date localNow() const override { return Date(); }

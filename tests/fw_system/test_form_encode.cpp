@@ -17,10 +17,10 @@ class FormEncodeValue : public testing::TestWithParam<FormCase> {};
 TEST_P(FormEncodeValue, EncodesAsServersRead)
 {
     const FormCase& c = GetParam();
-    EXPECT_EQ(fw::formEncode({ { "k", QString::fromUtf8(c.value) } }),
-              QString("k=") + QString::fromLatin1(c.encoded));
+    EXPECT_EQ(fw::formEncode({ { "k", QString::fromUtf8(c.value) } }), QString("k=") + QString::fromLatin1(c.encoded));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, FormEncodeValue,
     testing::Values(FormCase { "a b", "a+b" }, FormCase { "+", "%2B" }, FormCase { "/", "%2F" },
                     FormCase { "=", "%3D" }, FormCase { "&", "%26" }, FormCase { "\r", "%0D" },
@@ -28,6 +28,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FormEncodeValue,
                     FormCase { "\xe2\x82\xac", "%E2%82%AC" }, FormCase { "%", "%25" },
                     FormCase { "AZaz09-._~", "AZaz09-._~" }, FormCase { "", "" },
                     FormCase { "QmFzZTY0+/w==", "QmFzZTY0%2B%2Fw%3D%3D" }));
+// clang-format on
 
 TEST(FormEncode, JoinsPairsInOrderAndEncodesKeys)
 {

@@ -141,11 +141,13 @@ TEST_F(HttpSocketTest, CompressedBodiesAreInflated)
         QByteArray coding;
         QByteArray body;
     } cases[] = {
+        // clang-format off
         { "gzip", compress(page, 16 + MAX_WBITS) },
         { "deflate", compress(page, MAX_WBITS) },
         { "deflate", compress(page, -MAX_WBITS) }, // raw deflate, as some servers send it
         { "identity", page },
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.coding.toStdString());
         server.handler = [&](const HttpRequest& r, QTcpSocket* s) {
@@ -265,8 +267,8 @@ protected:
         const QString cert = dir->filePath("cert.pem");
         QProcess openssl;
         openssl.start("openssl", { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                   "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj",
-                                   "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1" });
+                                   "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1",
+                                   "-addext", "subjectAltName=IP:127.0.0.1" });
         made = openssl.waitForFinished(30000) && openssl.exitCode() == 0;
     }
     static void TearDownTestSuite()

@@ -12,10 +12,10 @@
 
 #include <sys/stat.h>
 
-#include "framework/ui/input/clipboard.h"
-#include "framework/ui/input/drop.h"
 #include "framework/system/single_instance.h"
 #include "framework/system/system_info.h"
+#include "framework/ui/input/clipboard.h"
+#include "framework/ui/input/drop.h"
 #include "framework/ui/url_opener.h"
 
 namespace {
@@ -61,12 +61,14 @@ TEST(UrlOpener, OnlyWebAndMailSchemesOpenWithoutAsking)
         const char* url;
         bool direct;
     } cases[] = {
+        // clang-format off
         { "http://example.org/", true },      { "HTTPS://example.org/a", true },
         { "ftp://example.org/f", true },      { "mailto:someone@example.org", true },
         { "file:///etc/passwd", false },      { "javascript:alert(1)", false },
         { "steam://run/1", false },           { "", false },
         { "smb://host/share", false },
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(fw::opensWithoutAsking(QUrl(c.url)), c.direct) << c.url;
 }
@@ -125,6 +127,7 @@ TEST(DropTarget, TextFirstThenTheFirstUrl)
         bool accepted;
         const char* expected;
     } cases[] = {
+        // clang-format off
         { "text only", "user name", {}, true, "user name" },
         { "url list only", nullptr, { QUrl("https://a.example/x"), QUrl("https://b.example/") }, true,
           "https://a.example/x" },
@@ -132,6 +135,7 @@ TEST(DropTarget, TextFirstThenTheFirstUrl)
         { "file", nullptr, { QUrl::fromLocalFile("/tmp/f.txt") }, true, "file:///tmp/f.txt" },
         { "neither", nullptr, {}, false, "" },
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QListWidget list; // a scroll area: the viewport takes the events

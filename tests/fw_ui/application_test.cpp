@@ -15,7 +15,10 @@ namespace {
 
 class Settings : public fw::Window {
 public:
-    Settings() : fw::Window(fw::WindowKind::MovableModal) {}
+    Settings()
+        : fw::Window(fw::WindowKind::MovableModal)
+    {
+    }
 };
 
 class LaunchApp : public fw::Application {
@@ -82,6 +85,7 @@ TEST_P(Launch, OpenComesFirstAndTheDocumentEventIsPosted)
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, Launch,
     ::testing::Values(
@@ -90,5 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Open", "OpenDocument /data/Prefs.txt"}},
         LaunchCase{"DocumentEventInsideOpensModalLoop", {}, true, {"Open", "NewDocument", "Open done"}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 } // namespace

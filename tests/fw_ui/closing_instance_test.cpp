@@ -17,7 +17,11 @@ std::vector<bool> sameWindowInClose;
 
 class SelfReaching : public fw::Window {
 public:
-    SelfReaching() : fw::Window(fw::WindowKind::Document, true) { ++built; }
+    SelfReaching()
+        : fw::Window(fw::WindowKind::Document, true)
+    {
+        ++built;
+    }
 
 protected:
     void onClose() override

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "framework/exceptions.h"
-#include "framework/ui/picture.h"
-#include "framework/system/screen_info.h"
 #include "framework/platform.h"
-#include "framework/ui/buttons.h"
+#include "framework/system/screen_info.h"
 #include "framework/text/display_text.h"
+#include "framework/ui/buttons.h"
 #include "framework/ui/canvas.h"
 #include "framework/ui/label.h"
 #include "framework/ui/list_box.h"
+#include "framework/ui/picture.h"
 #include "framework/ui/popup_menu.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
@@ -47,7 +47,7 @@ class PopupEvents : public ::testing::TestWithParam<PopupCase> {};
 
 void fill(fw::PopupMenu& p)
 {
-    p.addRows({QStringLiteral("Bank"), QStringLiteral("Mail"), QStringLiteral("Shop")});
+    p.addRows({ QStringLiteral("Bank"), QStringLiteral("Mail"), QStringLiteral("Shop") });
 }
 
 TEST_P(PopupEvents, ChangeComesOncePerRealChangeAndInsideTheCall)
@@ -56,8 +56,7 @@ TEST_P(PopupEvents, ChangeComesOncePerRealChangeAndInsideTheCall)
     fw::Window w;
     fw::PopupMenu popup(&w);
     std::vector<int> seen;
-    fw::connectHandler(QStringLiteral("ServiceMenu_Change"), popup.change,
-                       [&] { seen.push_back(popup.listIndex()); });
+    fw::connectHandler(QStringLiteral("ServiceMenu_Change"), popup.change, [&] { seen.push_back(popup.listIndex()); });
     c.run(popup);
     EXPECT_EQ(int(seen.size()), c.changes);
     EXPECT_EQ(popup.listIndex(), c.indexAtEnd);
@@ -66,6 +65,7 @@ TEST_P(PopupEvents, ChangeComesOncePerRealChangeAndInsideTheCall)
     EXPECT_EQ(static_cast<QComboBox&>(popup).currentIndex(), c.indexAtEnd);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PopupEvents,
     ::testing::Values(
@@ -92,27 +92,34 @@ INSTANTIATE_TEST_SUITE_P(
         PopupCase{"UserPicksWithTheKeyboard",
                   [](auto& p) {
                       fill(p);
-                      p.setListIndex(0);
-                      uitest::sendKey(&p, Qt::Key_Down);
-                  },
-                  2, 1, {0, 1}},
-        PopupCase{"UserPicksFromTheList",
-                  [](auto& p) {
-                      fill(p);
-                      // What Qt's list view does on a click.
-                      static_cast<QComboBox&>(p).setCurrentIndex(2);
-                      emit static_cast<QComboBox&>(p).activated(2);
-                  },
-                  1, 2, {2}},
-        PopupCase{"WheelChangesNothing",
-                  [](auto& p) {
-                      fill(p);
-                      p.setListIndex(0);
-                      QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton,
-                                        Qt::NoModifier, Qt::NoScrollPhase, false);
-                      QApplication::sendEvent(&p, &wheel);
-                  },
-                  1, 0, {0}}),
+                                     // clang-format on
+                                     p.setListIndex(0);
+                                     uitest::sendKey(&p, Qt::Key_Down);
+                                 },
+                                 2,
+                                 1,
+                                 { 0, 1 } },
+                       PopupCase { "UserPicksFromTheList",
+                                   [](auto& p) {
+                                       fill(p);
+                                       // What Qt's list view does on a click.
+                                       static_cast<QComboBox&>(p).setCurrentIndex(2);
+                                       emit static_cast<QComboBox&>(p).activated(2);
+                                   },
+                                   1,
+                                   2,
+                                   { 2 } },
+                       PopupCase { "WheelChangesNothing",
+                                   [](auto& p) {
+                                       fill(p);
+                                       p.setListIndex(0);
+                                       QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120),
+                                                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                                       QApplication::sendEvent(&p, &wheel);
+                                   },
+                                   1,
+                                   0,
+                                   { 0 } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PopupMenu, DoubledAmpersandShowsOneButReadsBackDoubled)
@@ -164,7 +171,7 @@ TEST(ComboBox, RefillLeavesNoRowAndKeepsTheTypedText)
     fw::connectHandler(QStringLiteral("Sub_Change"), combo.change, [&] { ++changes; });
     fw::connectHandler(QStringLiteral("Sub_TextChange"), combo.textChange, [&] { ++textChanges; });
     combo.setText(QStringLiteral("Personal"));
-    combo.addRows({QStringLiteral("No Subcategory"), QStringLiteral("Work")});
+    combo.addRows({ QStringLiteral("No Subcategory"), QStringLiteral("Work") });
     EXPECT_EQ(combo.listIndex(), -1);
     EXPECT_EQ(combo.text(), QStringLiteral("Personal"));
     EXPECT_EQ(combo.completer(), nullptr);
@@ -196,7 +203,7 @@ class ListBoxEvents : public ::testing::TestWithParam<ListCase> {};
 
 void fill(fw::ListBox& l)
 {
-    for (const char* row : {"General", "Bank", "Mail", "Shop"})
+    for (const char* row : { "General", "Bank", "Mail", "Shop" })
         l.addRow(QString::fromLatin1(row));
 }
 
@@ -213,6 +220,7 @@ TEST_P(ListBoxEvents, SelectionChangesAsTheFrameworkSays)
         EXPECT_EQ(list.selected(r), r == c.indexAtEnd) << "row " << r;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListBoxEvents,
     ::testing::Values(
@@ -229,15 +237,16 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"UserSelects",
                  [](auto& l) {
                      fill(l);
-                     l.QTreeWidget::setCurrentItem(l.topLevelItem(3));
-                 },
-                 1, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+                                                          // clang-format on
+                                                          l.QTreeWidget::setCurrentItem(l.topLevelItem(3));
+                                                      },
+                                                      1, 3 }),
+                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListBox, CellsColumnsAndMultipleSelection)
 {
     fw::ListBox list(nullptr, 2);
-    list.addRow({QStringLiteral("Clue 1"), QStringLiteral("Answer 1")});
+    list.addRow({ QStringLiteral("Clue 1"), QStringLiteral("Answer 1") });
     const int row = list.addRow(QStringLiteral("Clue 2"));
     list.setCell(row, 1, QStringLiteral("Answer 2"));
     EXPECT_EQ(list.cell(1, 1), QStringLiteral("Answer 2"));
@@ -266,11 +275,10 @@ TEST(ListBox, CellClickComesBeforeQtAndCanTakeThePress)
     ASSERT_TRUE(uitest::activate(&w));
     std::vector<QString> order;
     bool take = true;
-    fw::connectHandler(QStringLiteral("CategoryListBox_CellClick"), list.cellClick,
-                       [&](int row, int column, int, int) {
-                           order.push_back(QStringLiteral("click %1,%2").arg(row).arg(column));
-                           return take;
-                       });
+    fw::connectHandler(QStringLiteral("CategoryListBox_CellClick"), list.cellClick, [&](int row, int column, int, int) {
+        order.push_back(QStringLiteral("click %1,%2").arg(row).arg(column));
+        return take;
+    });
     fw::connectHandler(QStringLiteral("CategoryListBox_Change"), list.change,
                        [&] { order.push_back(QStringLiteral("change")); });
     const QRect row2 = list.visualItemRect(list.topLevelItem(2));
@@ -281,7 +289,7 @@ TEST(ListBox, CellClickComesBeforeQtAndCanTakeThePress)
     uitest::sendMouse(list.viewport(), QEvent::MouseButtonPress, row2.center());
     uitest::sendMouse(list.viewport(), QEvent::MouseButtonRelease, row2.center());
     EXPECT_EQ(list.listIndex(), 2);
-    EXPECT_EQ(order, (std::vector<QString>{"click 2,0", "click 2,0", "change"}));
+    EXPECT_EQ(order, (std::vector<QString> { "click 2,0", "click 2,0", "change" }));
 }
 
 TEST(ListBox, AnEditStartsWithGotFocusAndEndsWithLostFocusAfterTheCommit)
@@ -292,21 +300,19 @@ TEST(ListBox, AnEditStartsWithGotFocusAndEndsWithLostFocusAfterTheCommit)
     fill(list);
     ASSERT_TRUE(uitest::activate(&w));
     std::vector<QString> order;
-    fw::connectHandler(QStringLiteral("L_CellGotFocus"), list.cellGotFocus, [&](int row, int) {
-        order.push_back(QStringLiteral("got ") + list.cell(row, 0));
-    });
-    fw::connectHandler(QStringLiteral("L_CellLostFocus"), list.cellLostFocus, [&](int row, int) {
-        order.push_back(QStringLiteral("lost ") + list.cell(row, 0));
-    });
+    fw::connectHandler(QStringLiteral("L_CellGotFocus"), list.cellGotFocus,
+                       [&](int row, int) { order.push_back(QStringLiteral("got ") + list.cell(row, 0)); });
+    fw::connectHandler(QStringLiteral("L_CellLostFocus"), list.cellLostFocus,
+                       [&](int row, int) { order.push_back(QStringLiteral("lost ") + list.cell(row, 0)); });
     list.editCell(1, 0);
-    EXPECT_EQ(order, std::vector<QString>{QStringLiteral("got Bank")});
+    EXPECT_EQ(order, std::vector<QString> { QStringLiteral("got Bank") });
     auto* editor = list.viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("Banking"));
     uitest::sendKey(editor, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(order.size(), 1u); // not inside the editor's own close
     testenv::drainEvents();
-    EXPECT_EQ(order, (std::vector<QString>{"got Bank", "lost Banking"}));
+    EXPECT_EQ(order, (std::vector<QString> { "got Bank", "lost Banking" }));
 }
 
 TEST(ListBox, RowPicturesComeBackAsTheSameObject)
@@ -366,19 +372,19 @@ struct KeyCase {
 
 TEST(TextField, KeyDownGetsTheFrameworkKeyTextsAndTrueRefusesTheKey)
 {
-    const std::vector<KeyCase> cases{
-        {Qt::Key_Backspace, QStringLiteral("\b"), QString(QChar(8))},
-        {Qt::Key_Delete, QString(QChar(127)), QString(QChar(127))},
-        {Qt::Key_Left, {}, QString(QChar(28))},
-        {Qt::Key_Right, {}, QString(QChar(29))},
-        {Qt::Key_Up, {}, QString(QChar(30))},
-        {Qt::Key_Down, {}, QString(QChar(31))},
-        {Qt::Key_Tab, QStringLiteral("\t"), QString(QChar(9))},
-        {Qt::Key_Return, QStringLiteral("\r"), QString(QChar(13))},
-        {Qt::Key_Enter, QStringLiteral("\r"), QString(QChar(3))},
-        {Qt::Key_Escape, QString(QChar(27)), QString(QChar(27))},
-        {Qt::Key_A, QStringLiteral("a"), QStringLiteral("a")},
-        {Qt::Key_unknown, QStringLiteral("é"), QStringLiteral("é")},
+    const std::vector<KeyCase> cases {
+        { Qt::Key_Backspace, QStringLiteral("\b"), QString(QChar(8)) },
+        { Qt::Key_Delete, QString(QChar(127)), QString(QChar(127)) },
+        { Qt::Key_Left, {}, QString(QChar(28)) },
+        { Qt::Key_Right, {}, QString(QChar(29)) },
+        { Qt::Key_Up, {}, QString(QChar(30)) },
+        { Qt::Key_Down, {}, QString(QChar(31)) },
+        { Qt::Key_Tab, QStringLiteral("\t"), QString(QChar(9)) },
+        { Qt::Key_Return, QStringLiteral("\r"), QString(QChar(13)) },
+        { Qt::Key_Enter, QStringLiteral("\r"), QString(QChar(3)) },
+        { Qt::Key_Escape, QString(QChar(27)), QString(QChar(27)) },
+        { Qt::Key_A, QStringLiteral("a"), QStringLiteral("a") },
+        { Qt::Key_unknown, QStringLiteral("é"), QStringLiteral("é") },
     };
     fw::Window w;
     fw::TextField field(&w);
@@ -474,7 +480,7 @@ TEST(CheckAndRadio, ActionsComeForRealChangesAndOnlyForTheButtonTurnedOn)
     EXPECT_FALSE(a.value());
     b.click(); // the user clicks the one already on
     a.click();
-    EXPECT_EQ(actions, (std::vector<QString>{"A", "B", "A"}));
+    EXPECT_EQ(actions, (std::vector<QString> { "A", "B", "A" }));
     a.clearGroup();
     EXPECT_FALSE(a.value());
     EXPECT_FALSE(b.value());
@@ -517,6 +523,7 @@ TEST_P(PictureHit, WhiteAndTransparentAreNoHitAtDepth16And32)
         << "depth " << c.depth << " at " << c.x << "," << c.y;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Depths, PictureHit,
     ::testing::Values(
@@ -527,10 +534,14 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{24, 0, 4, false},
         HitCase{16, 0, 0, true}, HitCase{16, 1, 0, false}, HitCase{16, 2, 0, false},
         HitCase{8, 1, 0, true}, HitCase{8, 2, 0, true}));
+// clang-format on
 
 class FixedScreen : public fw::ScreenInfo {
 public:
-    explicit FixedScreen(int depth) : depth_(depth) {}
+    explicit FixedScreen(int depth)
+        : depth_(depth)
+    {
+    }
     int depth() const override { return depth_; }
     QRect availableGeometry() const override { return QRect(0, 0, 1280, 800); }
 

@@ -41,6 +41,7 @@ TEST_P(DispatchCatches, EveryKindReachesThePolicyUnderTheHandlerName)
     EXPECT_EQ(policy.records[0].typeName, QString::fromLatin1(GetParam().typeName));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DispatchCatches,
     ::testing::Values(
@@ -50,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         ThrowCase{"StdException", [] { throw std::out_of_range("x"); }, "std::out_of_range"},
         ThrowCase{"Anything", [] { throw 42; }, "unknown exception"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(ReportingPolicy, BeepsShowsTheHandlerAndTypeAndTheProgramGoesOn)
 {
@@ -60,7 +62,8 @@ TEST(ReportingPolicy, BeepsShowsTheHandlerAndTypeAndTheProgramGoesOn)
     EXPECT_TRUE(after);
     const auto& box = testenv::fakeMessageBox();
     EXPECT_EQ(box.beeps, 1);
-    EXPECT_EQ(box.texts(), QStringList{QStringLiteral("An error occurred in ServiceMenu_Change: IllegalCastException")});
+    EXPECT_EQ(box.texts(),
+              QStringList { QStringLiteral("An error occurred in ServiceMenu_Change: IllegalCastException") });
 }
 
 TEST(ReportingPolicy, AFailingReportDoesNotReportItselfAgain)

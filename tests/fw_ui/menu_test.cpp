@@ -72,19 +72,19 @@ protected:
         passLog.clear();
         app = std::make_unique<TestApp>();
         model = std::make_unique<fw::MenuModel>();
-        fw::MenuItem& file = model->addMenu({QStringLiteral("FileMenu"), QStringLiteral("File"), {}, false});
-        file.append({QStringLiteral("FileImport"), QStringLiteral("Import..."), QStringLiteral("Cmd+I")});
-        file.append({QStringLiteral("UntitledMenu5"), QStringLiteral("-")});
-        file.append({QStringLiteral("FileQuit"), QStringLiteral("Quit"), QStringLiteral("Cmd+Q"), true,
-                     fw::MenuItemKind::Quit});
-        fw::MenuItem& sync = model->addMenu({QStringLiteral("SyncMenu"), QStringLiteral("Sync")});
-        sync.append({QStringLiteral("SyncShowMonitorItem"), QStringLiteral("Show Activity Monitor..."),
-                     QStringLiteral("Cmd+B")});
-        fw::MenuItem& help = model->addMenu({QStringLiteral("HelpMenu"), QStringLiteral("Help"), {}, false});
-        help.append({QStringLiteral("HelpUserManual"), QStringLiteral("Display User Manual..."),
-                     QStringLiteral("Cmd+M")});
-        help.append({QStringLiteral("AppleAbout"), QStringLiteral("About Q & A..."), {}, false,
-                     fw::MenuItemKind::About});
+        fw::MenuItem& file = model->addMenu({ QStringLiteral("FileMenu"), QStringLiteral("File"), {}, false });
+        file.append({ QStringLiteral("FileImport"), QStringLiteral("Import..."), QStringLiteral("Cmd+I") });
+        file.append({ QStringLiteral("UntitledMenu5"), QStringLiteral("-") });
+        file.append({ QStringLiteral("FileQuit"), QStringLiteral("Quit"), QStringLiteral("Cmd+Q"), true,
+                      fw::MenuItemKind::Quit });
+        fw::MenuItem& sync = model->addMenu({ QStringLiteral("SyncMenu"), QStringLiteral("Sync") });
+        sync.append({ QStringLiteral("SyncShowMonitorItem"), QStringLiteral("Show Activity Monitor..."),
+                      QStringLiteral("Cmd+B") });
+        fw::MenuItem& help = model->addMenu({ QStringLiteral("HelpMenu"), QStringLiteral("Help"), {}, false });
+        help.append(
+            { QStringLiteral("HelpUserManual"), QStringLiteral("Display User Manual..."), QStringLiteral("Cmd+M") });
+        help.append(
+            { QStringLiteral("AppleAbout"), QStringLiteral("About Q & A..."), {}, false, fw::MenuItemKind::About });
         fw::MenuModel::setApplication(model.get());
     }
     void TearDown() override
@@ -107,7 +107,7 @@ TEST_F(MenuTest, AShortcutFiresInAWindowWithoutAMenuBar)
     ASSERT_EQ(floater.menuBarView(), nullptr);
     ASSERT_TRUE(uitest::activate(&floater));
     uitest::typeKey(&floater, Qt::Key_M, Qt::ControlModifier);
-    EXPECT_EQ(floater.handled, std::vector<QString>{QStringLiteral("HelpUserManual")});
+    EXPECT_EQ(floater.handled, std::vector<QString> { QStringLiteral("HelpUserManual") });
     // Exactly the shortcut: Ctrl+Shift+M is another key.
     uitest::typeKey(&floater, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(floater.handled.size(), 1u);
@@ -127,7 +127,7 @@ TEST_F(MenuTest, AShortcutFiresInAModalWindowAndGoesToItNotToTheWindowBehind)
         d.hide();
     });
     fw::showModal(dialog);
-    EXPECT_EQ(dialog.handled, std::vector<QString>{QStringLiteral("HelpUserManual")});
+    EXPECT_EQ(dialog.handled, std::vector<QString> { QStringLiteral("HelpUserManual") });
     EXPECT_TRUE(main.handled.empty());
 }
 
@@ -145,9 +145,9 @@ TEST_F(MenuTest, TheEnablingPassRunsBeforeTheShortcutIsMatchedInItsOrder)
     ASSERT_TRUE(uitest::activate(&w));
     passLog.clear();
     uitest::typeKey(&w, Qt::Key_J, Qt::ControlModifier);
-    EXPECT_EQ(passLog, (std::vector<QString>{"App", "Unlock"}));
+    EXPECT_EQ(passLog, (std::vector<QString> { "App", "Unlock" }));
     uitest::typeKey(&w, Qt::Key_I, Qt::ControlModifier);
-    EXPECT_EQ(w.handled, std::vector<QString>{QStringLiteral("AppleAbout")});
+    EXPECT_EQ(w.handled, std::vector<QString> { QStringLiteral("AppleAbout") });
     EXPECT_EQ(passLog.size(), 4u); // once per key press
 }
 
@@ -165,7 +165,7 @@ TEST_F(MenuTest, AClosedMenuLeavesTheViewsAndItsShortcutsButItsItemsStayFindable
     QStringList titles;
     for (QAction* a : main.menuBarView()->actions())
         titles.append(a->text());
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("File"), QStringLiteral("Help")}));
+    EXPECT_EQ(titles, (QStringList { QStringLiteral("File"), QStringLiteral("Help") }));
     ASSERT_TRUE(uitest::activate(&main));
     uitest::typeKey(&main, Qt::Key_B, Qt::ControlModifier);
     EXPECT_TRUE(main.handled.empty());
@@ -197,11 +197,13 @@ TEST_P(QuitDefault, QuitsUnlessTheFrontWindowHandledIt)
     EXPECT_EQ(fw::Application::quitting(), c.loopExits > 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, QuitDefault,
                          ::testing::Values(QuitCase{"NoHandler", false, false, 1},
                                            QuitCase{"HandlerTookIt", true, true, 0},
                                            QuitCase{"HandlerDeclined", true, false, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(MenuTest, CaptionsShortcutsAndKindsMapOntoActions)
 {
@@ -227,7 +229,7 @@ TEST_F(MenuTest, OpeningAMenuRunsThePass)
     QMenu* help = main.menuBarView()->actions().last()->menu();
     ASSERT_NE(help, nullptr);
     emit help->aboutToShow();
-    EXPECT_EQ(passLog, (std::vector<QString>{"App", "Main"}));
+    EXPECT_EQ(passLog, (std::vector<QString> { "App", "Main" }));
     EXPECT_TRUE(model->find(QStringLiteral("HelpUserManual"))->enabled()); // AutoEnable again
     EXPECT_FALSE(model->find(QStringLiteral("AppleAbout"))->enabled());
 }

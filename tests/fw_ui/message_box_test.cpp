@@ -33,9 +33,9 @@ TEST(QtMessageBox, ShowsDisplayTextAndReturnsThePressedButton)
                 b->click();
     });
     answer.start(5);
-    const int pressed = box->show(fw::MessageBoxRequest{
-        QStringLiteral("Nothing to edit.\r\rTom && Jerry"), QStringLiteral("Quendrel"),
-        {QStringLiteral("Yes"), QStringLiteral("No")}});
+    const int pressed = box->show(fw::MessageBoxRequest { QStringLiteral("Nothing to edit.\r\rTom && Jerry"),
+                                                          QStringLiteral("Quendrel"),
+                                                          { QStringLiteral("Yes"), QStringLiteral("No") } });
     EXPECT_EQ(shown, QStringLiteral("Nothing to edit.\n\nTom & Jerry"));
     EXPECT_EQ(pressed, 1);
     EXPECT_TRUE(captions.contains(QStringLiteral("Yes")));

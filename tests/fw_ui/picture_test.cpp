@@ -37,10 +37,10 @@ protected:
 TEST_F(PictureTest, AlphaOverWhiteAndWhiteKeyedWhenTransparent)
 {
     QImage src(4, 1, QImage::Format_ARGB32);
-    src.setPixel(0, 0, qRgba(255, 0, 0, 0));   // fully see-through
-    src.setPixel(1, 0, qRgba(0, 0, 0, 128));   // half see-through black
+    src.setPixel(0, 0, qRgba(255, 0, 0, 0));       // fully see-through
+    src.setPixel(1, 0, qRgba(0, 0, 0, 128));       // half see-through black
     src.setPixel(2, 0, qRgba(255, 255, 255, 255)); // pure white
-    src.setPixel(3, 0, qRgba(200, 0, 0, 255)); // opaque red
+    src.setPixel(3, 0, qRgba(200, 0, 0, 255));     // opaque red
     // Stored as ".pct": the content decides how it is read.
     const auto pic = fw::openAsPicture(writePng(u"lock4x1.pct"_qs, src));
     ASSERT_TRUE(pic);

@@ -63,6 +63,7 @@ TEST_P(TimerModes, FiresAsTheModeSays)
     EXPECT_EQ(timer.mode(), c.modeAtEnd);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimerModes,
     ::testing::Values(
@@ -77,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"OffStopsAPendingFiring", 100, {{1, -1, 50}, {0, -1, 500}}, {}, 0},
         ModeCase{"ZeroPeriodSingleFiresAtTheNextAdvance", 0, {{1, -1, 0}}, {0}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Timer, NeverFiresAfterItsOwnerIsDestroyed)
 {
@@ -154,7 +156,7 @@ TEST(FakeTime, FiresInDeadlineOrderIncludingTimersArmedWhileFiring)
     slow.setMode(1);
     fast.setMode(2);
     fakeTime().advance(400);
-    const std::vector<QString> expected{"fast", "fast", "slow", "fast", "late", "fast"};
+    const std::vector<QString> expected { "fast", "fast", "slow", "fast", "late", "fast" };
     EXPECT_EQ(order, expected);
 }
 

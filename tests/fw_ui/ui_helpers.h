@@ -16,8 +16,7 @@
 // the window system interface, so shortcuts and ShortcutOverride run as for
 // a real key press. Exported by QtGui.
 Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString& text = QString(), bool autorep = false,
-                                    ushort count = 1);
+                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 // Readable QString values in test failures.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -49,8 +48,7 @@ inline bool activate(QWidget* w)
 }
 
 // A key press and release through the window system, as a user's.
-inline void typeKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
-                    const QString& text = QString())
+inline void typeKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString())
 {
     QWindow* window = w->window()->windowHandle();
     qt_handleKeyEvent(window, QEvent::KeyPress, key, mods, text);
@@ -58,8 +56,7 @@ inline void typeKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModi
 }
 
 // A key press delivered straight to a widget (no shortcuts).
-inline bool sendKey(QWidget* w, int key, const QString& text = QString(),
-                    Qt::KeyboardModifiers mods = Qt::NoModifier)
+inline bool sendKey(QWidget* w, int key, const QString& text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(w, &press);

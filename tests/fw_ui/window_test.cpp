@@ -11,14 +11,14 @@
 #include <memory>
 #include <vector>
 
-#include "framework/ui/application.h"
 #include "framework/loop/timer.h"
 #include "framework/loop/yield.h"
-#include "framework/ui/repaint.h"
 #include "framework/platform.h"
+#include "framework/ui/application.h"
 #include "framework/ui/buttons.h"
 #include "framework/ui/canvas.h"
 #include "framework/ui/modal.h"
+#include "framework/ui/repaint.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
 #include "support/ui/fakes_ui.h"
@@ -107,7 +107,7 @@ TEST_F(WindowTest, ShowModalReturnsOnHideWhileAnotherTimerKeepsFiring)
     EXPECT_EQ(ticksWhenModalStarted, 0);
     EXPECT_EQ(ticks, 8);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(fakeModalHook().started, QStringList{QStringLiteral("Dialog")});
+    EXPECT_EQ(fakeModalHook().started, QStringList { QStringLiteral("Dialog") });
     EXPECT_EQ(fw::modalDepth(), 0);
 }
 
@@ -183,7 +183,7 @@ TEST_P(TimerRunningShowModal, KeepsTicking)
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, TimerRunningShowModal,
-                         ::testing::Values(ServiceCase{"FakeTime", false}, ServiceCase{"QTimer", true}),
+                         ::testing::Values(ServiceCase { "FakeTime", false }, ServiceCase { "QTimer", true }),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, AnOuterModalHiddenUnderAnInnerReturnsAfterTheInner)
@@ -201,7 +201,7 @@ TEST_F(WindowTest, AnOuterModalHiddenUnderAnInnerReturnsAfterTheInner)
     journal().clear();
     fw::showModal(outer);
     journal().push_back(QStringLiteral("outer returned"));
-    EXPECT_EQ(journal(), (std::vector<QString>{"inner returned", "outer returned"}));
+    EXPECT_EQ(journal(), (std::vector<QString> { "inner returned", "outer returned" }));
 }
 
 TEST_F(WindowTest, ShowModalOnAVisibleWindowEndsWhenItClosesAndSaysItIsGone)
@@ -234,7 +234,7 @@ TEST_F(WindowTest, QuitClosesEveryWindowHiddenOnesAndThoseWithoutACloseBoxInclud
 
     fw::Application::quit();
     EXPECT_TRUE(fw::Application::quitting());
-    EXPECT_EQ(journal(), (std::vector<QString>{"Floater.Close", "Main.Close", "NeverShown.Close"}));
+    EXPECT_EQ(journal(), (std::vector<QString> { "Floater.Close", "Main.Close", "NeverShown.Close" }));
     EXPECT_EQ(testenv::loopExitCount(), 1);
     EXPECT_EQ(fw::WindowRegistry::count(), 0);
 
@@ -248,14 +248,20 @@ TEST_F(WindowTest, QuitClosesEveryWindowHiddenOnesAndThoseWithoutACloseBoxInclud
 class Editor;
 class Owner : public Noting {
 public:
-    Owner() : Noting(QStringLiteral("Owner")) {}
+    Owner()
+        : Noting(QStringLiteral("Owner"))
+    {
+    }
 
 protected:
     void onClose() override;
 };
 class Editor : public Noting {
 public:
-    Editor() : Noting(QStringLiteral("Editor")) {}
+    Editor()
+        : Noting(QStringLiteral("Editor"))
+    {
+    }
 
 protected:
     void onClose() override
@@ -317,12 +323,14 @@ TEST_P(UserClose, ObeysTheCloseBox)
     EXPECT_TRUE(w->isClosed());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserClose,
     ::testing::Values(CloseCase{"WithCloseBox", true, false, true, false},
                       CloseCase{"WithoutCloseBox", false, false, false, true},
                       CloseCase{"WithoutCloseBoxHiding", false, true, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- implicit instances ---
 
@@ -337,7 +345,7 @@ public:
 TEST_F(WindowTest, TheImplicitInstanceIsBuiltOnceAndAnewAfterAClose)
 {
     Monitor& first = fw::instance<Monitor>();
-    EXPECT_EQ(journal(), (std::vector<QString>{"Monitor.Layout", "Monitor.Open"}));
+    EXPECT_EQ(journal(), (std::vector<QString> { "Monitor.Layout", "Monitor.Open" }));
     EXPECT_FALSE(first.isVisible());
     first.setLeft(321);
     EXPECT_EQ(&fw::instance<Monitor>(), &first);
@@ -433,7 +441,12 @@ TEST_F(WindowTest, YieldRunsPostedWorkAtMostEvery20msAndNeverInsideItself)
     bool innerYielded = true;
     auto post = [&] {
         QMetaObject::invokeMethod(
-            qApp, [&] { ++ran; innerYielded = fw::yieldToBackground(); }, Qt::QueuedConnection);
+            qApp,
+            [&] {
+                ++ran;
+                innerYielded = fw::yieldToBackground();
+            },
+            Qt::QueuedConnection);
     };
     fakeTime().advance(100);
     post();

@@ -13,9 +13,9 @@
 
 #include <array>
 
+#include "framework/platform.h"
 #include "framework/ui/input/clipboard.h"
 #include "framework/ui/input/keystrokes.h"
-#include "framework/platform.h"
 #include "support/ui/fakes_system.h"
 
 #include <X11/Xlib.h>

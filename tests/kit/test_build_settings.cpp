@@ -14,6 +14,7 @@ TEST(BuildSettings, FormatValuesAreExact)
         const char* name;
         const char* value;
     } cases[] = {
+        // clang-format off
         {"datafile.key.text", "3b91f0c27ed64a58"},
         {"datafile.message.text", "f17a0b93c5e2d816"},
         {"coreblock.key.text", "7d2a91f3"},
@@ -22,6 +23,7 @@ TEST(BuildSettings, FormatValuesAreExact)
         {"distribution.builtin.password", "c15f3a8d0e26"},
         {"importexport.key.text", "0c3b8e61f2d4a957"},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(config::setting(c.name), QByteArray(c.value)) << c.name;
 
@@ -37,8 +39,8 @@ TEST(BuildSettings, BinaryKeysDecodeToTheirLengths)
         const char* name;
         qsizetype bytes;
     } cases[] = {
-        {"qnserver.prefs.key1", 56}, {"qnserver.prefs.key2", 56}, {"news.key1", 56},
-        {"news.key2", 56},           {"qnserver.command.key", 32},
+        { "qnserver.prefs.key1", 56 }, { "qnserver.prefs.key2", 56 },  { "news.key1", 56 },
+        { "news.key2", 56 },           { "qnserver.command.key", 32 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(config::hexSetting(c.name).size(), c.bytes) << c.name;

@@ -8,7 +8,10 @@
 
 namespace {
 
-QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+QByteArray hex(const char* h)
+{
+    return QByteArray::fromHex(h);
+}
 
 struct BlockVector {
     const char* name;
@@ -18,6 +21,7 @@ struct BlockVector {
 };
 
 // FIPS-197 appendix C and NIST SP 800-38A F.1.1 / F.1.5 (ECB).
+// clang-format off
 const BlockVector kAesEcb[] = {
     {"FIPS-197 C.1 AES-128", "000102030405060708090a0b0c0d0e0f",
      "00112233445566778899aabbccddeeff", "69c4e0d86a7b0430d8cdb78070b4c55a"},
@@ -35,9 +39,11 @@ const BlockVector kAesEcb[] = {
      "f3eed1bdb5d2a03c064b5a7e3db181f8591ccb10d410ed26dc5ba74a31362870"
      "b6ed21b99ca6f4f9f153e7b1beafed1d23304b7a39f9f3ff067d8d8f9e24ecc7"},
 };
+// clang-format on
 
 // Eric Young's Blowfish ECB vectors, the variable-length key ones included
 // (prefixes of F0E1D2C3B4A5968778695A4B3C2D1E0F0011223344556677).
+// clang-format off
 const BlockVector kBlowfish[] = {
     {"zero key", "0000000000000000", "0000000000000000", "4ef997456198dd78"},
     {"all ones", "ffffffffffffffff", "ffffffffffffffff", "51866fd5b85ecb8a"},
@@ -51,9 +57,9 @@ const BlockVector kBlowfish[] = {
     {"24-byte key", "f0e1d2c3b4a5968778695a4b3c2d1e0f0011223344556677", "fedcba9876543210",
      "05044b62fa52d080"},
 };
+// clang-format on
 
-template <class Cipher>
-void checkVector(const BlockVector& v)
+template <class Cipher> void checkVector(const BlockVector& v)
 {
     SCOPED_TRACE(v.name);
     const QByteArray plain = hex(v.plain);
@@ -116,9 +122,9 @@ TEST(KitCipher, TolerantReadOfPaddedZeroPaddedAndTruncatedCipherTexts)
     ASSERT_EQ(payload.size(), 20);
 
     kit::AesEcb writer(key);
-    const QByteArray pkcs7 = writer.encryptAll(payload);                     // 32 bytes
+    const QByteArray pkcs7 = writer.encryptAll(payload);                          // 32 bytes
     const QByteArray zeroPadded = writer.encrypt(payload + QByteArray(12, '\0')); // no pad block
-    const QByteArray unpadded = writer.encrypt(payload.left(16));             // exact block, no pad
+    const QByteArray unpadded = writer.encrypt(payload.left(16));                 // exact block, no pad
     ASSERT_EQ(pkcs7.size(), 32);
     ASSERT_EQ(zeroPadded.size(), 32);
 
@@ -127,6 +133,7 @@ TEST(KitCipher, TolerantReadOfPaddedZeroPaddedAndTruncatedCipherTexts)
         QByteArray cipher;
         QByteArray expected;
     } cases[] = {
+        // clang-format off
         // The padding stays in place; the caller's filler absorbs it.
         {"PKCS#7", pkcs7, payload + QByteArray(12, '\x0c')},
         {"zero padded", zeroPadded, payload + QByteArray(12, '\0')},
@@ -135,6 +142,7 @@ TEST(KitCipher, TolerantReadOfPaddedZeroPaddedAndTruncatedCipherTexts)
         {"only a partial block", QByteArray("abc"), QByteArray()},
         {"empty", QByteArray(), QByteArray()},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         kit::AesEcb reader(key);
@@ -155,10 +163,10 @@ TEST(KitCipher, UnusableKeysGiveInvalidCiphersAndEmptyOutput)
         std::unique_ptr<kit::BlockCipher> cipher;
     };
     Case cases[4];
-    cases[0] = {"empty AES key", std::make_unique<kit::AesEcb>(QByteArray())};
-    cases[1] = {"31-byte AES key", std::make_unique<kit::AesEcb>(QByteArray(31, 'x'))};
-    cases[2] = {"empty Blowfish key", std::make_unique<kit::BlowfishEcb>(QByteArray())};
-    cases[3] = {"57-byte Blowfish key", std::make_unique<kit::BlowfishEcb>(QByteArray(57, 'x'))};
+    cases[0] = { "empty AES key", std::make_unique<kit::AesEcb>(QByteArray()) };
+    cases[1] = { "31-byte AES key", std::make_unique<kit::AesEcb>(QByteArray(31, 'x')) };
+    cases[2] = { "empty Blowfish key", std::make_unique<kit::BlowfishEcb>(QByteArray()) };
+    cases[3] = { "57-byte Blowfish key", std::make_unique<kit::BlowfishEcb>(QByteArray(57, 'x')) };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(c.cipher->isValid());

@@ -16,6 +16,7 @@ TEST(KitDigest, HmacSha256Rfc4231)
         QByteArray data;
         const char* mac;
     } cases[] = {
+        // clang-format off
         {"case 1", QByteArray(20, '\x0b'), "Hi There",
          "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
         {"case 2", "Jefe", "what do ya want for nothing?",
@@ -26,6 +27,7 @@ TEST(KitDigest, HmacSha256Rfc4231)
          "Test Using Larger Than Block-Size Key - Hash Key First",
          "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(kit::hmacSha256(c.key, c.data).toHex(), QByteArray(c.mac));
@@ -44,6 +46,7 @@ TEST(KitDigest, Md5Rfc1321)
         QByteArray data;
         const char* digest;
     } cases[] = {
+        // clang-format off
         {"", "d41d8cd98f00b204e9800998ecf8427e"},
         {"a", "0cc175b9c0f1b6a831c399e269772661"},
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
@@ -52,6 +55,7 @@ TEST(KitDigest, Md5Rfc1321)
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.data.constData());
         EXPECT_EQ(kit::md5(c.data).toHex(), QByteArray(c.digest));
@@ -76,7 +80,7 @@ TEST(KitBase64, EncodesOnOneLineAndDecodesAcrossLineBreaks)
         lf += text.mid(i, 76) + "\n";
         cr += text.mid(i, 76) + "\r";
     }
-    for (const QByteArray& broken : {crlf, lf, cr, text + "\r"})
+    for (const QByteArray& broken : { crlf, lf, cr, text + "\r" })
         EXPECT_EQ(kit::base64Decode(broken), data);
 
     EXPECT_EQ(kit::base64Encode("ab"), QByteArray("YWI="));
@@ -100,6 +104,7 @@ TEST(KitZCompression, RoundTripAndStatedSizeLimit)
         bool ok;
         QByteArray expected;
     } cases[] = {
+        // clang-format off
         {"exact size", stream, data.size(), true, data},
         {"stated size larger than the stream gives", stream, data.size() + 100, true, data},
         {"trailing bytes after the stream are ignored", stream + QByteArray(16, '\r'), data.size(),
@@ -110,6 +115,7 @@ TEST(KitZCompression, RoundTripAndStatedSizeLimit)
         {"empty input", QByteArray(), 10, false, {}},
         {"negative size", stream, -1, false, {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         kit::ZCompression d;

@@ -7,15 +7,15 @@
 #include "framework/ui/application.h"
 #include "lock/lock_state.h"
 #include "lock/ui/lock_links.h"
-#include "mainwindow/ui/main_window.h"
 #include "mainwindow/service_list_state.h"
+#include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/mainwindow_links.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
-#include "store/settings_dictionary.h"
 #include "store/links.h"
-#include "support/ui/fakes_ui.h"
+#include "store/settings_dictionary.h"
 #include "support/service_records.h"
+#include "support/ui/fakes_ui.h"
 
 namespace locktest {
 
@@ -29,7 +29,7 @@ void LockTest::SetUp()
     mainwindow::resetListState();
     fw::Application::resetQuittingForTesting();
 
-    calls = Calls{};
+    calls = Calls {};
     server = std::make_shared<RecordingServer>(calls);
     jobs = std::make_shared<RecordingJobs>(calls);
     floater = std::make_shared<RecordingFloater>();
@@ -100,8 +100,8 @@ void LockTest::writeDataFile(const QString& password, const store::TextArray& qu
     s.ServiceDataChanged = true;
     const QString text = store::buildServiceDataText(s.SaveCategoryFilter, password);
     QString error;
-    ASSERT_FALSE(crypto::saveEncryptedDataFile(prefsFile(), text.toUtf8(), false, crypto::SaveGuard::Always, &error)
-                     .isEmpty())
+    ASSERT_FALSE(
+        crypto::saveEncryptedDataFile(prefsFile(), text.toUtf8(), false, crypto::SaveGuard::Always, &error).isEmpty())
         << error.toStdString();
     // What follows is a new start: nothing of this stays in memory.
     store::resetState();

@@ -9,13 +9,13 @@
 #include <functional>
 #include <memory>
 
-#include "framework/files/folder_item.h"
 #include "app/ui/pending_links.h"
+#include "framework/files/folder_item.h"
 #include "info/ui/info_links.h"
 #include "lock/ui/links.h"
 #include "server/ui/server_links.h"
-#include "support/ui/fake_window_links.h"
 #include "store/store_state.h"
+#include "support/ui/fake_window_links.h"
 
 namespace mainwindow {
 class MainWindow;
@@ -36,7 +36,10 @@ struct Calls {
 };
 
 struct RecordingServer : server::ServerForLock {
-    explicit RecordingServer(Calls& c) : calls(c) {}
+    explicit RecordingServer(Calls& c)
+        : calls(c)
+    {
+    }
     QString syncPeriod() const override { return period; }
     QString address() const override { return QStringLiteral("127.0.0.1"); }
     void addQNServerSyncJobs() override { ++calls.syncJobsAdded; }
@@ -51,14 +54,20 @@ struct RecordingServer : server::ServerForLock {
 };
 
 struct RecordingJobs : app::PendingLockJobs {
-    explicit RecordingJobs(Calls& c) : calls(c) {}
+    explicit RecordingJobs(Calls& c)
+        : calls(c)
+    {
+    }
     void resyncQuarterMinuteTimer() override { ++calls.resyncs; }
     void stopQueuedWork() override { ++calls.queuedWorkStopped; }
     Calls& calls;
 };
 
 struct RecordingNews : info::NewsForLock {
-    explicit RecordingNews(Calls& c) : calls(c) {}
+    explicit RecordingNews(Calls& c)
+        : calls(c)
+    {
+    }
     void getLatestNews() override { ++calls.newsRequests; }
     Calls& calls;
 };
@@ -73,7 +82,10 @@ struct RecordingFloater : lock::FloaterServices {
 };
 
 struct RecordingShell : testenv::FakeLockShell {
-    explicit RecordingShell(Calls& c) : calls(c) {}
+    explicit RecordingShell(Calls& c)
+        : calls(c)
+    {
+    }
     void openDocument(const fw::FolderItem& file) override
     {
         calls.documentsOpened.append(file.name());
@@ -107,8 +119,7 @@ protected:
     void startWith(const fw::FolderItem& file);
     // Writes a data file of version 2.0 with this password, these recovery
     // questions and answers and one service, as the editor's Save does.
-    void writeDataFile(const QString& password, const store::TextArray& questions,
-                       const store::TextArray& answers);
+    void writeDataFile(const QString& password, const store::TextArray& questions, const store::TextArray& answers);
 
     Calls calls;
     std::shared_ptr<RecordingServer> server;

@@ -55,17 +55,16 @@ TEST_F(AccountSwitch, ANewAccountGetsItsNameAsPasswordAndOpensWithIt)
     pick(QStringLiteral("Anna"));
     EXPECT_EQ(w().StatusText().text(), QStringLiteral("Status: 'Anna' data loaded"));
     EXPECT_GT(anna.length(), 0) << "the defaults were written into the empty file";
-    EXPECT_EQ(calls.documentsOpened, QStringList{QStringLiteral("Prefs-Anna.txt")});
+    EXPECT_EQ(calls.documentsOpened, QStringList { QStringLiteral("Prefs-Anna.txt") });
     EXPECT_EQ(store::state().UserNameAccount, QStringLiteral("Anna"));
     EXPECT_FALSE(w().isUserAccountPopopMenu);
     EXPECT_TRUE(w().SelectedUserNameAccount.isEmpty());
     EXPECT_TRUE(w().EnterButton().isEnabled());
     EXPECT_EQ(calls.queuedWorkStopped, 1);
-    EXPECT_EQ(calls.monitorLines, QStringList{QStringLiteral("Flushing any sync in progress for user: Default")});
+    EXPECT_EQ(calls.monitorLines, QStringList { QStringLiteral("Flushing any sync in progress for user: Default") });
 
     // The name unlocks it, and the editor follows to choose a real one.
-    testenv::fakeModalHook().on<lock::MasterRecoveryEntryDialog>(
-        [](fw::Window& e) { e.hide(); });
+    testenv::fakeModalHook().on<lock::MasterRecoveryEntryDialog>([](fw::Window& e) { e.hide(); });
     w().MasterPasswordField().setText(QStringLiteral("anna"));
     w().EnterButton().push();
     EXPECT_FALSE(lock::state().SessionUnlocked) << "the name is the password, letter case included";
@@ -77,7 +76,7 @@ TEST_F(AccountSwitch, ANewAccountGetsItsNameAsPasswordAndOpensWithIt)
 
 TEST_F(AccountSwitch, MissingOrUnsafeNamesLoadNothing)
 {
-    for (const QString& name : {QStringLiteral("Ghost"), QStringLiteral("../evil")}) {
+    for (const QString& name : { QStringLiteral("Ghost"), QStringLiteral("../evil") }) {
         SCOPED_TRACE(name.toStdString());
         pick(name);
         EXPECT_EQ(w().StatusText().text(), QStringLiteral("Error: '") + name + QStringLiteral("' data not found"));

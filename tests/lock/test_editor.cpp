@@ -4,8 +4,8 @@
 // hover help.
 #include "lock_test.h"
 
-#include "lock/ui/add_update_clue_dialog.h"
 #include "lock/lock_state.h"
+#include "lock/ui/add_update_clue_dialog.h"
 #include "lock/ui/master_recovery_entry_dialog.h"
 #include "mainwindow/ui/main_window.h"
 #include "support/ui/fakes_ui.h"
@@ -34,6 +34,7 @@ TEST_F(MasterPasswordEditor, UnmaskRevealsOnlyTextTypedInThisShowing)
         std::function<void(fw::TextField&)> edit;
         bool reveals;
     };
+    // clang-format off
     const QList<Case> cases = {
         {"left as pre-filled", [](fw::TextField&) {}, false},
         {"characters added at the end", [](fw::TextField& f) { f.setText(f.text() + "x"); }, false},
@@ -45,6 +46,7 @@ TEST_F(MasterPasswordEditor, UnmaskRevealsOnlyTextTypedInThisShowing)
              f.setText("Old-Secret");
          }, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         editor().prefillMasterPassword(QStringLiteral("Old-Secret"));
@@ -96,6 +98,7 @@ TEST_F(MasterPasswordEditor, ClueListEditingRulesAndMessages)
         int select;
         const char* message;
     };
+    // clang-format off
     const QList<Case> cases = {
         {"", "a", false, -1, "Please enter a question in the 'Question' textbox."},
         {"q", "", false, -1, "Please enter an answer in the 'Answer' textbox."},
@@ -103,6 +106,7 @@ TEST_F(MasterPasswordEditor, ClueListEditingRulesAndMessages)
         {"q", "", true, 0, "Please enter an answer into the 'Answer' textbox"},
         {"q", "a", true, -1, "No row in the listbox is selected for update"},
     };
+    // clang-format on
     clue(QStringLiteral("Q1"), QStringLiteral("A1"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -144,15 +148,17 @@ TEST_F(MasterPasswordEditor, SaveAsksAboutATypedClue)
         bool yes;
         QStringList questions;
     };
+    // clang-format off
     const QList<Case> cases = {
         {false, true, {"Q1", "Typed"}},
         {false, false, {"Q1"}},
         {true, true, {"Typed"}},
         {true, false, {"Q1"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1 %2").arg(c.rowSelected).arg(c.yes).toStdString());
-        editor().setClueList({"Q1"}, {"A1"});
+        editor().setClueList({ "Q1" }, { "A1" });
         QString asked;
         testenv::fakeModalHook().on<lock::AddUpdateClueDialog>([&](lock::AddUpdateClueDialog& p) {
             asked = p.MessageText().text();
@@ -168,9 +174,10 @@ TEST_F(MasterPasswordEditor, SaveAsksAboutATypedClue)
             e.SaveButton().push();
         });
         main().MasterPasswordButton_Action(main().MasterPasswordButton());
-        EXPECT_EQ(asked, c.rowSelected
-                             ? QStringLiteral("Do you wish to update the currently selected clue before saving the clue list?")
-                             : QStringLiteral("Do you wish to add the entered clue to the clue list before saving?"));
+        EXPECT_EQ(asked,
+                  c.rowSelected
+                      ? QStringLiteral("Do you wish to update the currently selected clue before saving the clue list?")
+                      : QStringLiteral("Do you wish to add the entered clue to the clue list before saving?"));
         QStringList saved;
         for (const QString& q : store::state().MasterQuestionArray)
             saved.append(q);
@@ -178,21 +185,21 @@ TEST_F(MasterPasswordEditor, SaveAsksAboutATypedClue)
     }
 
     // Only one of the two fields typed: no question, and it is not saved.
-    editor().setClueList({"Q1"}, {"A1"});
+    editor().setClueList({ "Q1" }, { "A1" });
     testenv::fakeModalHook().started.clear();
     testenv::fakeModalHook().on<lock::MasterRecoveryEntryDialog>([](lock::MasterRecoveryEntryDialog& e) {
         e.QuestionField().setText(QStringLiteral("Half"));
         e.SaveButton().push();
     });
     main().MasterPasswordButton_Action(main().MasterPasswordButton());
-    EXPECT_EQ(testenv::fakeModalHook().started, QStringList{QStringLiteral("MasterRecoveryEntryDialog")});
-    EXPECT_EQ(store::state().MasterQuestionArray, store::TextArray{"Q1"});
+    EXPECT_EQ(testenv::fakeModalHook().started, QStringList { QStringLiteral("MasterRecoveryEntryDialog") });
+    EXPECT_EQ(store::state().MasterQuestionArray, store::TextArray { "Q1" });
 }
 
 TEST_F(MasterPasswordEditor, SaveWithAnEmptyPasswordHidesTheLockButtons)
 {
     editor().setClueList({}, {});
-    for (const QString& password : {QString(), QStringLiteral("pw")}) {
+    for (const QString& password : { QString(), QStringLiteral("pw") }) {
         testenv::fakeModalHook().on<lock::MasterRecoveryEntryDialog>([password](lock::MasterRecoveryEntryDialog& e) {
             e.MasterPasswordField().setText(password);
             e.SaveButton().push();
@@ -240,5 +247,6 @@ TEST_F(MasterPasswordEditor, OpenerPlacesTheEditorBesideTheMainWindowWithThePass
     EXPECT_EQ(top, 100);
     EXPECT_EQ(field, QStringLiteral("Current"));
     EXPECT_TRUE(cancelCaption);
-    EXPECT_EQ(lock::masterRecoveryEntryDialogInstance().getCharSetCount(QStringLiteral("abc"), QStringLiteral("aXbb")), 3);
+    EXPECT_EQ(lock::masterRecoveryEntryDialogInstance().getCharSetCount(QStringLiteral("abc"), QStringLiteral("aXbb")),
+              3);
 }

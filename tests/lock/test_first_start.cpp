@@ -59,11 +59,11 @@ protected:
 TEST_F(FirstStart, EditorSetsThePasswordAndANewStartOpensWithItOnly)
 {
     setUpThroughEditor();
-    EXPECT_EQ(testenv::fakeModalHook().started, QStringList{QStringLiteral("MasterRecoveryEntryDialog")});
+    EXPECT_EQ(testenv::fakeModalHook().started, QStringList { QStringLiteral("MasterRecoveryEntryDialog") });
     EXPECT_TRUE(lock::state().SessionUnlocked);
     EXPECT_TRUE(main().isVisible());
     ASSERT_TRUE(prefsFile().exists());
-    EXPECT_EQ(store::state().MasterQuestionArray, (store::TextArray{"First pet?", "Home town?"}));
+    EXPECT_EQ(store::state().MasterQuestionArray, (store::TextArray { "First pet?", "Home town?" }));
     // The recovery button follows the saved questions.
     EXPECT_FALSE(lock::masterPasswordDialogInstance().MasterPasswordRecoveryButton().isHidden());
 
@@ -76,7 +76,7 @@ TEST_F(FirstStart, EditorSetsThePasswordAndANewStartOpensWithItOnly)
 
     QStringList seen;
     testenv::fakeModalHook().on<lock::MasterPasswordDialog>([&](lock::MasterPasswordDialog& w) {
-        for (const QString& attempt : {QStringLiteral("secret-pw1"), QStringLiteral("Secret-Pw"), kPassword}) {
+        for (const QString& attempt : { QStringLiteral("secret-pw1"), QStringLiteral("Secret-Pw"), kPassword }) {
             const bool in = tryPassword(w, attempt);
             seen.append(attempt + (in ? QStringLiteral(" in") : QStringLiteral(" refused: ") + w.StatusText().text()));
             if (in)
@@ -84,8 +84,8 @@ TEST_F(FirstStart, EditorSetsThePasswordAndANewStartOpensWithItOnly)
         }
     });
     main().displayMasterPasswordDialog();
-    EXPECT_EQ(seen, (QStringList{"secret-pw1 refused: Status: Password incorrect",
-                                 "Secret-Pw refused: Status: Password incorrect", "Secret-Pw1 in"}));
+    EXPECT_EQ(seen, (QStringList { "secret-pw1 refused: Status: Password incorrect",
+                                   "Secret-Pw refused: Status: Password incorrect", "Secret-Pw1 in" }));
     EXPECT_TRUE(lock::state().SessionUnlocked);
     EXPECT_EQ(store::state().MasterPassword, kPassword);
     EXPECT_EQ(store::state().ServiceDataChanged, true);
@@ -95,7 +95,7 @@ TEST_F(FirstStart, EditorSetsThePasswordAndANewStartOpensWithItOnly)
     // After a re-lock the password in memory decides: still exact.
     seen.clear();
     testenv::fakeModalHook().on<lock::MasterPasswordDialog>([&](lock::MasterPasswordDialog& w) {
-        for (const QString& attempt : {QStringLiteral("SECRET-PW1"), QStringLiteral("Secret-Pw1 "), kPassword}) {
+        for (const QString& attempt : { QStringLiteral("SECRET-PW1"), QStringLiteral("Secret-Pw1 "), kPassword }) {
             const bool in = tryPassword(w, attempt);
             seen.append(attempt + (in ? QStringLiteral(" in") : QStringLiteral(" refused")));
             if (in)
@@ -103,7 +103,7 @@ TEST_F(FirstStart, EditorSetsThePasswordAndANewStartOpensWithItOnly)
         }
     });
     main().LockButton_Action(main().LockButton());
-    EXPECT_EQ(seen, (QStringList{"SECRET-PW1 refused", "Secret-Pw1  refused", "Secret-Pw1 in"}));
+    EXPECT_EQ(seen, (QStringList { "SECRET-PW1 refused", "Secret-Pw1  refused", "Secret-Pw1 in" }));
     EXPECT_TRUE(main().isVisible());
     EXPECT_EQ(app::quitTimer().mode(), fw::Timer::Off);
 }
@@ -163,7 +163,7 @@ TEST_F(FirstStart, CancelKeepsNothingOfTheCancelledEdits)
 
     lock::MasterRecoveryEntryDialog& editor = lock::masterRecoveryEntryDialogInstance();
     EXPECT_EQ(store::state().MasterPassword, kPassword);
-    EXPECT_EQ(store::state().MasterQuestionArray, (store::TextArray{"First pet?", "Home town?"}));
+    EXPECT_EQ(store::state().MasterQuestionArray, (store::TextArray { "First pet?", "Home town?" }));
     EXPECT_EQ(prefsFile().readAll(), before);
     // The list is the saved one again and the fields are empty.
     ASSERT_EQ(editor.clueCount(), 2);
@@ -177,7 +177,7 @@ TEST_F(FirstStart, CancelKeepsNothingOfTheCancelledEdits)
     testenv::fakeModalHook().on<lock::MasterRecoveryEntryDialog>(
         [](lock::MasterRecoveryEntryDialog& e) { e.SaveButton().push(); });
     main().MasterPasswordButton_Action(main().MasterPasswordButton());
-    EXPECT_EQ(store::state().MasterQuestionArray, (store::TextArray{"First pet?", "Home town?"}));
-    EXPECT_EQ(store::state().MasterAnswerArray, (store::TextArray{"Rex", "Oslo"}));
+    EXPECT_EQ(store::state().MasterQuestionArray, (store::TextArray { "First pet?", "Home town?" }));
+    EXPECT_EQ(store::state().MasterAnswerArray, (store::TextArray { "Rex", "Oslo" }));
     EXPECT_EQ(store::state().MasterPassword, kPassword) << "the pre-filled field keeps the password";
 }

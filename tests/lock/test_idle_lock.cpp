@@ -79,9 +79,9 @@ TEST_F(IdleLock, LocksAfterTheIdleTimeAndTheTickRunsOnInsideTheUnlock)
     });
     testenv::fakeTime().advance(1000);
 
-    EXPECT_EQ(testenv::fakeModalHook().started, QStringList{QStringLiteral("MasterPasswordDialog")});
+    EXPECT_EQ(testenv::fakeModalHook().started, QStringList { QStringLiteral("MasterPasswordDialog") });
     EXPECT_GE(ticksInside, 5);
-    EXPECT_EQ(attempts, (QStringList{"refused", "in"}));
+    EXPECT_EQ(attempts, (QStringList { "refused", "in" }));
     EXPECT_TRUE(lock::state().SessionUnlocked);
     EXPECT_TRUE(main().isVisible());
     EXPECT_GT(app::state().AutoLockDeadline, deadline) << "the countdown starts again after the unlock";

@@ -7,8 +7,8 @@
 #include "app/ui/utilities.h"
 #include "lock/lock_state.h"
 #include "lock/ui/master_password_dialog.h"
-#include "mainwindow/ui/main_window.h"
 #include "mainwindow/service_list_state.h"
+#include "mainwindow/ui/main_window.h"
 #include "support/ui/fakes_system.h"
 #include "support/ui/fakes_ui.h"
 
@@ -44,7 +44,7 @@ protected:
         testenv::fakeClipboard()->setText(QStringLiteral("p1"), true);
         main().LastClipboardCopy = QStringLiteral("p1");
         mainwindow::listState().TimedPasteText = QStringLiteral("me\tp1");
-        mainwindow::listState().PacedArray = fw::Array<QString>{QStringLiteral("me")};
+        mainwindow::listState().PacedArray = fw::Array<QString> { QStringLiteral("me") };
         main().PasteTimer().setMode(fw::Timer::Single);
         main().PacedPasteTimer().setMode(fw::Timer::Multiple);
     }
@@ -66,7 +66,8 @@ TEST_F(LockHandovers, LockButtonClearsTheClipboardAndCancelsThePaste)
     armHandovers();
     bool droppedBeforeUnlock = false;
     testenv::fakeModalHook().on<lock::MasterPasswordDialog>([&](lock::MasterPasswordDialog& w) {
-        droppedBeforeUnlock = testenv::fakeClipboard()->text().isEmpty() && main().PasteTimer().mode() == fw::Timer::Off;
+        droppedBeforeUnlock =
+            testenv::fakeClipboard()->text().isEmpty() && main().PasteTimer().mode() == fw::Timer::Off;
         w.MasterPasswordField().setText(kPassword);
         w.EnterButton().push();
     });

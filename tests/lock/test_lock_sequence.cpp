@@ -39,7 +39,7 @@ TEST_F(LockSequence, SavesOnTheWayInOnlyWhenTheWindowStateAndTheDataChanged)
         bool dataChanged;
         bool written;
     };
-    for (const Case& c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
+    for (const Case& c : { Case { false, true, false }, Case { true, false, false }, Case { true, true, true } }) {
         SCOPED_TRACE(QString("%1 %2").arg(c.windowStateChanged).arg(c.dataChanged).toStdString());
         const QByteArray before = prefsFile().readAll();
         store::state().Services.at(0).ServiceName = store::state().Services.at(0).ServiceName + QStringLiteral("+");

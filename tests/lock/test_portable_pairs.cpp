@@ -40,8 +40,8 @@ TEST_F(PortablePairs, LinesBecomePairs)
     EXPECT_FALSE(empty.hasCore);
     EXPECT_EQ(empty.count, -1);
 
-    const Loaded r = load(lines({"xVersionx 2.0", "noblank", " xLeadingx blank", "xNotesx two words here",
-                                 "xDupx first", "xDupx second", "xServiceName1x A", "xServiceName2x B"}),
+    const Loaded r = load(lines({ "xVersionx 2.0", "noblank", " xLeadingx blank", "xNotesx two words here",
+                                  "xDupx first", "xDupx second", "xServiceName1x A", "xServiceName2x B" }),
                           QStringLiteral("pw"));
     EXPECT_FALSE(r.hasCore);
     EXPECT_EQ(r.count, 1);
@@ -56,11 +56,11 @@ TEST_F(PortablePairs, LinesBecomePairs)
 
 TEST_F(PortablePairs, TheCoreBlockOpensOnlyWithItsPassword)
 {
-    QStringList core{"xMasterPasswordx Pw-1", "xServiceCountx 5"};
+    QStringList core { "xMasterPasswordx Pw-1", "xServiceCountx 5" };
     for (int i = 1; i <= 5; ++i)
         core.append(QStringLiteral("xServiceName%1x S%1").arg(i));
     const QString block = crypto::encryptCoreBlock(lines(core).toUtf8(), QStringLiteral("Pw-1"));
-    const QString text = lines({"xVersionx 2.0", "xCoreVaultx " + block});
+    const QString text = lines({ "xVersionx 2.0", "xCoreVaultx " + block });
 
     const Loaded right = load(text, QStringLiteral("Pw-1"));
     EXPECT_TRUE(right.hasCore);
@@ -68,7 +68,7 @@ TEST_F(PortablePairs, TheCoreBlockOpensOnlyWithItsPassword)
     EXPECT_EQ(value(QStringLiteral("xMasterPasswordx")), QStringLiteral("Pw-1"));
     EXPECT_EQ(value(QStringLiteral("xServiceName5x")), QStringLiteral("S5"));
 
-    for (const QString& wrong : {QStringLiteral("pw-1"), QStringLiteral("Pw-2")}) {
+    for (const QString& wrong : { QStringLiteral("pw-1"), QStringLiteral("Pw-2") }) {
         const Loaded r = load(text, wrong);
         EXPECT_TRUE(r.hasCore);
         EXPECT_EQ(r.count, -1);

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         LockTest::SetUp();
-        writeDataFile(kPassword, {"First pet?", "Home town?"}, {"Rex", "Oslo"});
+        writeDataFile(kPassword, { "First pet?", "Home town?" }, { "Rex", "Oslo" });
         startWith(prefsFile());
     }
 
@@ -59,7 +59,7 @@ TEST_F(Recovery, RightAnswersInAnyCaseOpenTheDataAndTheEditorSetsANewPassword)
     recoverWith([&](lock::MasterRecoveryUserDialog& r) {
         EXPECT_EQ(r.QuestionText().text(), QStringLiteral("First pet?"));
         EXPECT_FALSE(r.PreviousButton().isEnabled());
-        status = answer(r, {"REX", "oslo"});
+        status = answer(r, { "REX", "oslo" });
     });
     EXPECT_EQ(status, QStringLiteral("Loading services..."));
     EXPECT_TRUE(lock::state().SessionUnlocked);
@@ -88,7 +88,7 @@ TEST_F(Recovery, RightAnswersInAnyCaseOpenTheDataAndTheEditorSetsANewPassword)
     });
     main().displayMasterPasswordDialog();
     EXPECT_TRUE(lock::state().SessionUnlocked);
-    EXPECT_EQ(store::state().MasterQuestionArray, (store::TextArray{"First pet?", "Home town?"}));
+    EXPECT_EQ(store::state().MasterQuestionArray, (store::TextArray { "First pet?", "Home town?" }));
 }
 
 TEST_F(Recovery, WrongAnswersOrTheWrongOrderOpenNothing)
@@ -97,11 +97,13 @@ TEST_F(Recovery, WrongAnswersOrTheWrongOrderOpenNothing)
         QStringList answers;
         QString status;
     };
+    // clang-format off
     const QList<Case> cases = {
         {{"Rex", "Bergen"}, QStringLiteral("An answer is incorrect...")},
         {{"Oslo", "Rex"}, QStringLiteral("An answer is incorrect...")},
         {{"Rex "}, QString()}, // only the first question answered so far
     };
+    // clang-format on
     for (const Case& c : cases) {
         QString status;
         QString shownQuestion;
@@ -123,7 +125,7 @@ TEST_F(Recovery, WrongAnswersOrTheWrongOrderOpenNothing)
 TEST_F(Recovery, GoingBackKeepsTheAnswersAndAFixedAnswerOpensTheData)
 {
     recoverWith([&](lock::MasterRecoveryUserDialog& r) {
-        EXPECT_EQ(answer(r, {"Rex", "Bergen"}), QStringLiteral("An answer is incorrect..."));
+        EXPECT_EQ(answer(r, { "Rex", "Bergen" }), QStringLiteral("An answer is incorrect..."));
         EXPECT_EQ(r.QuestionText().text(), QStringLiteral("Home town?"));
         r.PreviousButton().push();
         EXPECT_EQ(r.AnswerField().text(), QStringLiteral("Rex"));
@@ -133,7 +135,7 @@ TEST_F(Recovery, GoingBackKeepsTheAnswersAndAFixedAnswerOpensTheData)
         r.AnswerField().setText(QString());
         r.NextButton().push();
         EXPECT_EQ(r.StatusText().text(), QStringLiteral("Please enter an answer..."));
-        answer(r, {"OSLO"});
+        answer(r, { "OSLO" });
     });
     EXPECT_TRUE(lock::state().SessionUnlocked);
 }
@@ -157,7 +159,7 @@ TEST_F(Recovery, WithoutQuestionsTheButtonIsHiddenAndDoesNothing)
     });
     main().displayMasterPasswordDialog();
     EXPECT_TRUE(hiddenWhileLocked);
-    EXPECT_EQ(testenv::fakeModalHook().started, QStringList{QStringLiteral("MasterPasswordDialog")});
+    EXPECT_EQ(testenv::fakeModalHook().started, QStringList { QStringLiteral("MasterPasswordDialog") });
 }
 
 TEST_F(Recovery, AnswersAreMaskedUntilRevealed)

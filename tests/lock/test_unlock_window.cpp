@@ -7,9 +7,9 @@
 
 #include "app/ui/app_state.h"
 #include "lock/lock_state.h"
+#include "lock/password_check.h"
 #include "lock/ui/master_password_dialog.h"
 #include "lock/ui/master_recovery_user_dialog.h"
-#include "lock/password_check.h"
 #include "mainwindow/ui/main_window.h"
 #include "store/links.h"
 #include "support/ui/fakes_ui.h"
@@ -34,6 +34,7 @@ TEST(PasswordCheck, ExactBytesOnly)
         QString stored;
         bool match;
     };
+    // clang-format off
     const QList<Case> cases = {
         {"Secret", "Secret", true},
         {"secret", "Secret", false},
@@ -45,6 +46,7 @@ TEST(PasswordCheck, ExactBytesOnly)
         {QString::fromUtf8("Stra\xc3\x9f" "e"), QString::fromUtf8("STRASSE"), false},
         {QString::fromUtf8("\xc3\xa9t\xc3\xa9"), QString::fromUtf8("\xc3\xa9t\xc3\xa9"), true},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(lock::masterPasswordMatches(c.typed, c.stored), c.match) << c.typed.toStdString();
 }
@@ -105,7 +107,7 @@ TEST_F(UnlockWindow, SlidesInFourStepsToItsPlace)
         testenv::fakeTime().advance(250);
         seen.append(QPoint(w().left(), w().top()));
     }
-    EXPECT_EQ(seen, (QList<QPoint>{{100, 100}, {120, 90}, {140, 80}, {160, 70}, {180, 60}}));
+    EXPECT_EQ(seen, (QList<QPoint> { { 100, 100 }, { 120, 90 }, { 140, 80 }, { 160, 70 }, { 180, 60 } }));
     EXPECT_EQ(w().MasterPasswordDialogMoveTimer().mode(), fw::Timer::Off);
     EXPECT_FALSE(lock::state().MasterPasswordDialogMoved) << "the program's own moves are not the user's";
 }

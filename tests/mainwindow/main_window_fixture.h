@@ -18,10 +18,10 @@
 #include "mainwindow/ui/links.h"
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/mainwindow_links.h"
-#include "store/store_state.h"
 #include "store/links.h"
-#include "support/ui/fakes_system.h"
+#include "store/store_state.h"
 #include "support/ui/fake_window_links.h"
+#include "support/ui/fakes_system.h"
 #include "support/ui/fakes_ui.h"
 #include "transfer/transfer_state.h"
 
@@ -56,10 +56,12 @@ public:
 
 // A modal stand-in that records where it was when it was shown and the
 // suspension flags at that moment.
-template <class Base>
-class RecordingModal : public testenv::FakePlaced<Base> {
+template <class Base> class RecordingModal : public testenv::FakePlaced<Base> {
 public:
-    explicit RecordingModal(QString name) : name_(std::move(name)) {}
+    explicit RecordingModal(QString name)
+        : name_(std::move(name))
+    {
+    }
     void showModal() override
     {
         const auto& shell = *mainwindow::links().shell;
@@ -77,7 +79,10 @@ protected:
 
 class RecordingImportExport : public RecordingModal<mainwindow::ImportExportWindow> {
 public:
-    RecordingImportExport() : RecordingModal(QStringLiteral("importExport")) {}
+    RecordingImportExport()
+        : RecordingModal(QStringLiteral("importExport"))
+    {
+    }
     void setExportMode(bool on) override
     {
         calls() << QStringLiteral("importExport.setExportMode(%1)").arg(on ? "true" : "false");
@@ -98,7 +103,10 @@ public:
 
 class RecordingRestore : public RecordingModal<mainwindow::RestoreWindow> {
 public:
-    RecordingRestore() : RecordingModal(QStringLiteral("restore")) {}
+    RecordingRestore()
+        : RecordingModal(QStringLiteral("restore"))
+    {
+    }
     fw::Array<fw::FolderItem>& fileRefArray() override { return files_; }
     store::PopupRows& restoreDayPopupMenu() override { return days_; }
 

@@ -85,6 +85,7 @@ TEST_F(CommandTest, HelpItemsOpenTheMakersPagesAndMailLinks)
     EXPECT_FALSE(w.HelpSubscribe_Action());
     EXPECT_FALSE(w.HelpOnlineTutorialVideos_Action());
     EXPECT_FALSE(w.HelpBasicSetupItem_Action());
+    // clang-format off
     EXPECT_EQ(urls(), QStringList({
                           "https://www.brindlecote.example/",
                           "mailto:support@brindlecote.example?Subject=Quendrel v8.2.5 question",
@@ -93,6 +94,7 @@ TEST_F(CommandTest, HelpItemsOpenTheMakersPagesAndMailLinks)
                           "https://www.brindlecote.example/Tutorial-Basics.html",
                       }));
 }
+// clang-format on
 
 // --- Backup menu ---
 
@@ -162,9 +164,9 @@ TEST_F(BackupTest, RestoreListsTheAccountsBackupsNewestFirst)
     touch(QString("PrefsDOW-Default-%1.txt").arg(day2, 0, 'f', 0));
     touch(QString("PrefsDOW-Default-%1.txt").arg(day3, 0, 'f', 0));
     touch(QString("PrefsDOW-Default-%1.txt").arg(day1, 0, 'f', 0));
-    touch(QString("PrefsDOW-Other-%1.txt").arg(day3 + 60, 0, 'f', 0));    // another account
-    touch(QString("Prefs-Default-Backup 0905 3Mar2026.txt"));               // not an automatic one
-    touch(QString("PrefsDOW-a-b-%1.txt").arg(day3 + 120, 0, 'f', 0));       // account "a-b" never matches
+    touch(QString("PrefsDOW-Other-%1.txt").arg(day3 + 60, 0, 'f', 0)); // another account
+    touch(QString("Prefs-Default-Backup 0905 3Mar2026.txt"));          // not an automatic one
+    touch(QString("PrefsDOW-a-b-%1.txt").arg(day3 + 120, 0, 'f', 0));  // account "a-b" never matches
     store::state().UserNameAccount = "a-b";
     window().BackupRestoreServiceData_Action();
     EXPECT_EQ(testenv::fakeMessageBox().texts(), QStringList({ "There is no data to restore." }));

@@ -19,6 +19,7 @@ TEST_F(FileTypeTest, FiveTypesAreRegisteredWithTheirFields)
 {
     const std::vector<fw::FileType>& types = fw::fileTypes().types();
     ASSERT_EQ(types.size(), 5u);
+    // clang-format off
     const fw::FileType expected[] = {
         { "text/plain", ".txt", "TEXT", "????" },
         { "QN_encrypted", ".qne", "qnde", "qnde" },
@@ -26,6 +27,7 @@ TEST_F(FileTypeTest, FiveTypesAreRegisteredWithTheirFields)
         { "text/csv", ".csv", "TEXT", "????" },
         { "text/html", ".htm;.html", "TEXT", "????" },
     };
+    // clang-format on
     for (size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(expected[i].name.toStdString());
         EXPECT_EQ(types[i].name, expected[i].name);
@@ -46,6 +48,7 @@ TEST_F(FileTypeTest, FiltersOfferTheFilesOfTheNamedTypesOnly)
         const char* types;
         const char* filter;
     } cases[] = {
+        // clang-format off
         { "QN_encrypted", "QN_encrypted (*.qne)" },
         { "QN_encrypted_dist", "QN_encrypted_dist (*.qnd)" },
         { "text/plain;text/csv", "text/plain (*.txt);;text/csv (*.csv)" },
@@ -53,6 +56,7 @@ TEST_F(FileTypeTest, FiltersOfferTheFilesOfTheNamedTypesOnly)
         { "text/HTML", "text/html (*.htm *.html)" },
         { "unknown", "" },
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(mainwindow::fileTypeFilter(c.types), c.filter) << c.types;
 }

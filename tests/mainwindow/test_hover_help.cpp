@@ -16,6 +16,7 @@ struct Sentence {
 
 #define CONTROL(name) #name, [](const MainWindow& w) -> QWidget& { return w.name(); }
 
+// clang-format off
 const Sentence kSentences[] = {
     { CONTROL(NotesField),
       "Displays notes included with the selected service information. Any text from the notes can be "
@@ -72,6 +73,7 @@ const Sentence kSentences[] = {
       "To add a new service, drag a web address (URL) from a web browser onto this dropbox, or right-click this "
       "dropbox and select 'Paste URL'." },
 };
+// clang-format on
 
 const QColor kBlack(0, 0, 0);
 const QColor kDarkRed(170, 0, 0);
@@ -111,8 +113,8 @@ TEST_F(HoverHelpTest, EachControlShowsItsSentenceInTheColourOfItsStateAndLeaving
 TEST_F(HoverHelpTest, HandoverButtonsClearTheLineOnLeaving)
 {
     MainWindow& w = activeWindow();
-    for (QWidget* b : { static_cast<QWidget*>(&w.UsernameClipBButton()), static_cast<QWidget*>(&w.PasswordClipBButton()),
-                        static_cast<QWidget*>(&w.TextclipButton()) }) {
+    for (QWidget* b : { static_cast<QWidget*>(&w.UsernameClipBButton()),
+                        static_cast<QWidget*>(&w.PasswordClipBButton()), static_cast<QWidget*>(&w.TextclipButton()) }) {
         w.HelpText().setText("left over");
         mwtest::leave(b);
         EXPECT_EQ(w.HelpText().text(), "");

@@ -27,6 +27,7 @@ struct Placement {
 
 #define CONTROL(name) [](const MainWindow& w) -> QWidget& { return w.name(); }
 
+// clang-format off
 const Placement kPlacements[] = {
     { "NotesField", CONTROL(NotesField), { 8, 106, 374, 62 }, true },
     { "ServiceMenu", CONTROL(ServiceMenu), { 210, 6, 165, 20 }, true },
@@ -61,6 +62,7 @@ const Placement kPlacements[] = {
     { "VersionText", CONTROL(VersionText), { 237, 184, 60, 20 }, true },
     { "DropCanvas", CONTROL(DropCanvas), { 165, 29, 26, 27 }, true },
 };
+// clang-format on
 
 struct TimerSetting {
     const char* name;
@@ -71,6 +73,7 @@ struct TimerSetting {
 
 #define TIMER(name) [](const MainWindow& w) -> fw::Timer& { return w.name(); }
 
+// clang-format off
 const TimerSetting kTimers[] = {
     { "QuickStartHelpTimer", TIMER(QuickStartHelpTimer), 1000, fw::Timer::Off },
     { "DisplayPasswordTimer", TIMER(DisplayPasswordTimer), 15000, fw::Timer::Off },
@@ -83,6 +86,7 @@ const TimerSetting kTimers[] = {
     { "SubCatSelectTimer", TIMER(SubCatSelectTimer), 100, fw::Timer::Off },
     { "SecondTimer", TIMER(SecondTimer), 1000, fw::Timer::Off },
 };
+// clang-format on
 
 class LayoutTest : public mwtest::MainWindowTest {};
 
@@ -185,6 +189,7 @@ TEST_F(LayoutTest, TheCentralServerSocketAndTimersAreTheRequestChannels)
 TEST_F(LayoutTest, ControlEventsAreBoundToTheirNamedHandlers)
 {
     MainWindow& w = window();
+    // clang-format off
     const std::pair<QString, QString> bindings[] = {
         { w.NotesField().mouseEnter.handlerName(), "NotesField_MouseEnter" },
         { w.ServiceMenu().change.handlerName(), "ServiceMenu_Change" },
@@ -201,6 +206,7 @@ TEST_F(LayoutTest, ControlEventsAreBoundToTheirNamedHandlers)
         { w.ServiceTypePopupArrow().mouseEnter.handlerName(), "ServiceTypePopupArrow_MouseEnter" },
         { w.DropCanvas().mouseDown.handlerName(), "DropCanvas_MouseDown" },
     };
+    // clang-format on
     for (const auto& [bound, expected] : bindings)
         EXPECT_EQ(bound, expected);
     // Controls without handlers stay unbound.
@@ -227,7 +233,8 @@ TEST_F(LayoutTest, ClosingTheWindowReleasesTheActivityTokenAndTheNextCallBuildsA
 {
     bool released = false;
     MainWindow* first = &window();
-    first->token = std::shared_ptr<app::NSProcessInfoToken>(nullptr, [&](app::NSProcessInfoToken*) { released = true; });
+    first->token =
+        std::shared_ptr<app::NSProcessInfoToken>(nullptr, [&](app::NSProcessInfoToken*) { released = true; });
     first->close();
     testenv::drainEvents();
     EXPECT_TRUE(released);

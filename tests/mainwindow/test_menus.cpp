@@ -21,6 +21,7 @@ struct ItemRow {
 
 constexpr auto Plain = fw::MenuItemKind::Plain;
 
+// clang-format off
 const ItemRow kItems[] = {
     { "FileMenu", "FileImport", "Import...", "Ctrl+I", true, Plain },
     { "FileMenu", "FileExport", "Export...", "Ctrl+E", true, Plain },
@@ -56,8 +57,10 @@ const ItemRow kItems[] = {
     { "HelpMenu", "UntitledMenu0", "-", "", true, Plain },
     { "HelpMenu", "AppleAbout", "About Quendrel...", "", false, fw::MenuItemKind::About },
 };
+// clang-format on
 
 // The main window's 24 bindings.
+// clang-format off
 const QStringList kBound = {
     "FileQuit", "AppleAbout", "EditPreferences", "FileImport", "FileExport", "HelpUserManual",
     "HelpNews", "HelpWebsite", "HelpEmail", "HelpSubscribe", "FileOrganizeServices", "SyncOnlineSync",
@@ -66,6 +69,7 @@ const QStringList kBound = {
     "BackupRestoreServiceData", "SyncShowMonitorItem", "QNServerSettingsItem", "QNServerSyncNowItem",
     "QNServerShowMonitor",
 };
+// clang-format on
 
 // Stands in for the application object's enabling event.
 class TestApplication : public fw::Application {
@@ -193,11 +197,10 @@ TEST_F(MenuTest, ImportAndExportShortcutsOpenTheWindowForTheirDirection)
     w.setTop(200);
     mwtest::typeKey(&w, Qt::Key_I, Qt::ControlModifier);
     mwtest::typeKey(&w, Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(mwtest::calls(),
-              QStringList({ "importExport.setExportMode(false)", "importExport.formatMenuChange",
-                            "importExport.showModal at 320,220 suspended=1 modal=1",
-                            "importExport.setExportMode(true)", "importExport.formatMenuChange",
-                            "importExport.showModal at 320,220 suspended=1 modal=1" }));
+    EXPECT_EQ(mwtest::calls(), QStringList({ "importExport.setExportMode(false)", "importExport.formatMenuChange",
+                                             "importExport.showModal at 320,220 suspended=1 modal=1",
+                                             "importExport.setExportMode(true)", "importExport.formatMenuChange",
+                                             "importExport.showModal at 320,220 suspended=1 modal=1" }));
 }
 
 // A window in front that binds the same item runs its own handler; one that

@@ -26,11 +26,13 @@ struct Button {
 #define BUTTON(name) #name, [](const MainWindow& w) -> CanvasButtonClass& { return w.name(); }
 
 // The buttons whose press this window handles itself.
+// clang-format off
 const Button kButtons[] = {
     { BUTTON(ExpandButton) },  { BUTTON(LockButton) },   { BUTTON(WebButton) },
     { BUTTON(UnmaskButton) },  { BUTTON(AddButton) },    { BUTTON(EditButton) },
     { BUTTON(RemoveButton) },  { BUTTON(OrganizeServiceButton) }, { BUTTON(MasterPasswordButton) },
 };
+// clang-format on
 
 class PressPictureTest : public mwtest::MainWindowTest {
 protected:

@@ -35,7 +35,7 @@ std::pair<long, long> whiteAndInk(const fw::Picture& pic)
     for (int y = 0; y < pic.height(); ++y)
         for (int x = 0; x < pic.width(); ++x)
             (pic.pixel(x, y) == qRgb(255, 255, 255) ? white : ink)++;
-    return {white, ink};
+    return { white, ink };
 }
 
 class BundlePictures : public ::testing::Test {
@@ -67,7 +67,7 @@ TEST_F(BundlePictures, TableNamesFollowTheFileNamesAndMatchTheResourcesFolder)
     EXPECT_EQ(files.size(), 76);
 
     // Exactly these files are bundled: none missing, no stray picture.
-    const QStringList onDisk = QDir(kSourceResources).entryList({"*.png"}, QDir::Files);
+    const QStringList onDisk = QDir(kSourceResources).entryList({ "*.png" }, QDir::Files);
     EXPECT_EQ(QSet<QString>(onDisk.begin(), onDisk.end()), files);
 }
 
@@ -75,6 +75,7 @@ TEST_F(BundlePictures, TableNamesFollowTheFileNamesAndMatchTheResourcesFolder)
 // adds the pressed offset); canvases show their picture as it is.
 TEST_F(BundlePictures, EachPictureHasTheSizeItsControlShows)
 {
+    // clang-format off
     const std::map<QString, QSize> stems = {
         {"exporticon", {16, 16}},        {"importicon", {16, 16}},        {"target", {26, 27}},
         {"upaddservice", {31, 31}},      {"upeditservice", {31, 31}},     {"upremoveservice", {31, 31}},
@@ -83,23 +84,23 @@ TEST_F(BundlePictures, EachPictureHasTheSizeItsControlShows)
         {"upmaximize2", {25, 25}},       {"upminimize2", {25, 25}},       {"uppasswordbig", {25, 25}},
         {"uppasswordhelp", {25, 25}},    {"uptextclip", {25, 25}},        {"upuserbig", {25, 25}},
     };
+    // clang-format on
     std::map<QString, QSize> expected;
     for (const auto& [stem, size] : stems)
-        for (const char* suffix : {"mac", "sketch", ""})
+        for (const char* suffix : { "mac", "sketch", "" })
             expected[stem + suffix + ".png"] = size;
-    for (const char* s : {"stateall", "statelogin", "statebookmark", "statetextclip2", "stateothers",
-                          "statealphabet", "statemostused", "staterecentlyused", "statesubcatnone",
-                          "statesubcatset"})
-        expected[QString(s) + ".png"] = {9, 9};
-    for (const char* s : {"importwarningicon", "foldericon", "foldericonhighlight", "iconbookmark",
-                          "icontextclip", "iconother"})
-        expected[QString(s) + ".png"] = {16, 16};
-    expected["BrushedPlatinum.png"] = {395, 275};
-    expected["WhiteMarble.png"] = {395, 275};
-    expected["WhiteMarbleFW3.png"] = {395, 64};
-    expected["brindlecotelg.png"] = {113, 23};
-    expected["qniconnew.png"] = {64, 64};
-    expected["steelsafe.png"] = {160, 183};
+    for (const char* s : { "stateall", "statelogin", "statebookmark", "statetextclip2", "stateothers", "statealphabet",
+                           "statemostused", "staterecentlyused", "statesubcatnone", "statesubcatset" })
+        expected[QString(s) + ".png"] = { 9, 9 };
+    for (const char* s :
+         { "importwarningicon", "foldericon", "foldericonhighlight", "iconbookmark", "icontextclip", "iconother" })
+        expected[QString(s) + ".png"] = { 16, 16 };
+    expected["BrushedPlatinum.png"] = { 395, 275 };
+    expected["WhiteMarble.png"] = { 395, 275 };
+    expected["WhiteMarbleFW3.png"] = { 395, 64 };
+    expected["brindlecotelg.png"] = { 113, 23 };
+    expected["qniconnew.png"] = { 64, 64 };
+    expected["steelsafe.png"] = { 160, 183 };
     ASSERT_EQ(expected.size(), 76u);
 
     for (const auto& [file, size] : expected) {

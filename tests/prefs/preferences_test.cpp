@@ -21,10 +21,10 @@
 #include "prefs/ui/preferences_dialog.h"
 #include "prefs/ui/prefs_links.h"
 #include "servicelist/list_fixture.h"
-#include "store/ui/confirm_delete_dialog.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
 #include "store/settings_dictionary.h"
+#include "store/ui/confirm_delete_dialog.h"
 #include "themes/ui/button_style.h"
 #include "transfer/transfer_state.h"
 
@@ -151,8 +151,8 @@ TEST_F(PrefsTest, TheAccessorBuildsTheWindowHiddenWithItsDesignedControls)
     EXPECT_EQ(w.title(), "Preferences");
     EXPECT_EQ(QSize(w.width(), w.height()), QSize(541, 407));
     EXPECT_EQ(w.defaultButton(), &w.PrefCloseButton());
-    EXPECT_EQ(listtest::rowsOf(w.SkinMenu()), (QStringList{ "Brushed Platinum", "White Marble" }));
-    EXPECT_EQ(listtest::rowsOf(w.ButtonStyleMenu()), (QStringList{ "Aqua", "Sketch", "WinXP" }));
+    EXPECT_EQ(listtest::rowsOf(w.SkinMenu()), (QStringList { "Brushed Platinum", "White Marble" }));
+    EXPECT_EQ(listtest::rowsOf(w.ButtonStyleMenu()), (QStringList { "Aqua", "Sketch", "WinXP" }));
     EXPECT_EQ(w.AutoLockTimeField().text(), "1200");
     EXPECT_EQ(w.TransparencyTitleText().text(), "Transparency: 0%");
     EXPECT_EQ(w.TransparencySlider().maximum(), 6);
@@ -203,6 +203,7 @@ struct CloseCase {
     double autoLockMs;   // when accepted
 };
 
+// clang-format off
 const CloseCase kCloseCases[] = {
     { "zero switches the idle lock off", "0", "16", nullptr, 0 },
     { "empty reads as zero", "", "16", nullptr, 0 },
@@ -216,6 +217,7 @@ const CloseCase kCloseCases[] = {
     { "size empty", "60", "", "size", 0 },
     { "size over a thousand", "60", "1001", "size", 0 },
 };
+// clang-format on
 
 class CloseChecks : public PrefsTest, public ::testing::WithParamInterface<CloseCase> {};
 
@@ -310,11 +312,13 @@ TEST_F(PrefsTest, TheRadioButtonsStoreTheirWordsAndTheMaskBoxActsOnTheMainWindow
     w.MaskPasswordsCheckBox().setValue(true);
     EXPECT_EQ(window().PasswordText().text(), masked);
 
+    // clang-format off
     const std::pair<fw::RadioButton*, const char*> words[] = {
         { &w.HexadecimalRadioButton(), "Hexadecimal" },       { &w.NumericRadioButton(), "Numeric" },
         { &w.AlphanumericRadioButton(), "AlphaNumeric" },     { &w.DragAndDropRadioButton(), "DragAndDrop" },
         { &w.TimedPasteRadioButton(), "TimedPaste" },         { &w.CopyToClipboardRadioButton(), "CopyToClipboard" },
     };
+    // clang-format on
     for (const auto& [button, word] : words) {
         button->setValue(true);
         const store::StoreState& s = store::state();
@@ -329,6 +333,7 @@ struct KeyCase {
     bool autoLock, size, delay, account; // accepted by each field
 };
 
+// clang-format off
 const KeyCase kKeyCases[] = {
     { "7", true, true, true, true },
     { "a", false, false, false, true },
@@ -349,6 +354,7 @@ const KeyCase kKeyCases[] = {
     { "\r", true, true, true, true },
     { "\x03", true, true, true, true },
 };
+// clang-format on
 
 TEST_F(PrefsTest, KeyFiltersLetThroughOnlyTheirCharacters)
 {
@@ -450,6 +456,7 @@ TEST_F(PrefsTest, AWindowAskedForDuringTheQuitBuildsNoOtherWindow)
 TEST_F(PrefsTest, TheLoaderSetsTheControlsAndKeepsItsOwnWords)
 {
     // A whole data text as the writer makes it, with these settings in it.
+    // clang-format off
     const QHash<QString, QString> stored = {
         { "xSkinNamex", "Brushed Platinum" }, { "xAutoLockTimex", "20000" },
         { "xMaskPasswordsx", "false" },       { "xPasswordGeneratorTypex", "Hex" },
@@ -457,6 +464,7 @@ TEST_F(PrefsTest, TheLoaderSetsTheControlsAndKeepsItsOwnWords)
         { "xTimedPasteTimex", "0" },          { "xAutoEnterKeyPressx", "yes" },
         { "xButtonStylex", "aqua" },          { "xWindowTransparencyx", "3" },
     };
+    // clang-format on
     QStringList lines = store::buildServiceDataText(store::TextArray(), store::state().MasterPassword).split(u'\r');
     int replaced = 0;
     for (QString& line : lines) {
@@ -514,7 +522,7 @@ TEST_F(PrefsTest, TheSkinListTakesSmallPctFilesWithShortNames)
     PreferencesDialog& w = prefs();
     w.buildSkinsMenu();
     EXPECT_EQ(listtest::rowsOf(w.SkinMenu()),
-              (QStringList{ "Brushed Platinum", "White Marble", "Capital", QString(45, 'n'), "Small" }));
+              (QStringList { "Brushed Platinum", "White Marble", "Capital", QString(45, 'n'), "Small" }));
     // The stored custom skin, found ignoring case, is the backdrop of both windows.
     EXPECT_EQ(w.SkinMenu().text(), "Small");
     ASSERT_TRUE(window().backdrop());
@@ -594,6 +602,7 @@ struct AddCase {
     const char* message; // a part of it; nullptr: added
 };
 
+// clang-format off
 const AddCase kAddCases[] = {
     { "default in small letters", "default", "cannot overwrite the 'Default'" },
     { "none in capitals", "NONE", "cannot overwrite the 'Default'" },
@@ -604,6 +613,7 @@ const AddCase kAddCases[] = {
     { "an existing account in another case", "BOB", "already exists" },
     { "letters, digits and a blank", "Amy 2", nullptr },
 };
+// clang-format on
 
 class AddAccount : public PrefsTest, public ::testing::WithParamInterface<AddCase> {};
 
@@ -645,7 +655,7 @@ TEST_F(PrefsTest, DeletingAnAccountAsksAndRemovesOnlyItsDataFileAndRows)
 {
     PreferencesDialog& w = prefs();
     w.DeleteUserAccountButton_Action(w.DeleteUserAccountButton());
-    EXPECT_EQ(testenv::fakeMessageBox().texts(), QStringList{ "No user login account is selectable for deletion." });
+    EXPECT_EQ(testenv::fakeMessageBox().texts(), QStringList { "No user login account is selectable for deletion." });
 
     writeFile(data().child("Prefs-v1.0 Backup 0930 1Mar2020.txt"), "old");
     for (const char* name : { "Amy", "Bob", "Cy" }) {
@@ -662,13 +672,14 @@ TEST_F(PrefsTest, DeletingAnAccountAsksAndRemovesOnlyItsDataFileAndRows)
     EXPECT_EQ(w.UserAccountPopupMenu().listCount(), 3);
 
     const int beeps = testenv::fakeMessageBox().beeps;
-    testenv::fakeModalHook().on<store::ConfirmDeleteDialog>([](store::ConfirmDeleteDialog& d) { d.YesButton_Action(); });
+    testenv::fakeModalHook().on<store::ConfirmDeleteDialog>(
+        [](store::ConfirmDeleteDialog& d) { d.YesButton_Action(); });
     w.DeleteUserAccountButton_Action(w.DeleteUserAccountButton());
     EXPECT_EQ(testenv::fakeMessageBox().beeps, beeps + 1);
     EXPECT_FALSE(data().child("Prefs-Bob.txt").exists());
     EXPECT_TRUE(data().child("Prefs-Amy.txt").exists());
     EXPECT_TRUE(data().child("Prefs-v1.0 Backup 0930 1Mar2020.txt").exists());
-    EXPECT_EQ(listtest::rowsOf(w.UserAccountPopupMenu()), (QStringList{ "Amy", "Cy" }));
+    EXPECT_EQ(listtest::rowsOf(w.UserAccountPopupMenu()), (QStringList { "Amy", "Cy" }));
     EXPECT_EQ(w.UserAccountPopupMenu().text(), "Cy");
     EXPECT_FALSE(listtest::rowsOf(unlockAccounts).contains("Bob"));
     EXPECT_TRUE(listtest::rowsOf(unlockAccounts).contains("Amy"));

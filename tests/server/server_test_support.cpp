@@ -10,12 +10,12 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
-#include "server/ui/monitor_dialog.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
+#include "server/ui/monitor_dialog.h"
 #include "store/store_state.h"
-#include "support/ui/fakes_system.h"
 #include "support/ui/fake_window_links.h"
+#include "support/ui/fakes_system.h"
 #include "support/ui/fakes_ui.h"
 
 namespace servertest {
@@ -30,10 +30,14 @@ QnsPeer::~QnsPeer()
 bool QnsPeer::start(const QStringList& extraArgs)
 {
     QStringList args { QStringLiteral(QUENDREL_PEERS_DIR "/qns_server.py"),
-                       QStringLiteral("--port"), QStringLiteral("0"),
-                       QStringLiteral("--cert"), certPath(),
-                       QStringLiteral("--log"), dir_.filePath(QStringLiteral("requests.jsonl")),
-                       QStringLiteral("--idle-timeout"), QStringLiteral("300") };
+                       QStringLiteral("--port"),
+                       QStringLiteral("0"),
+                       QStringLiteral("--cert"),
+                       certPath(),
+                       QStringLiteral("--log"),
+                       dir_.filePath(QStringLiteral("requests.jsonl")),
+                       QStringLiteral("--idle-timeout"),
+                       QStringLiteral("300") };
     args += extraArgs;
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start(QStringLiteral("/usr/bin/python3"), args);
@@ -79,9 +83,8 @@ QJsonObject QnsPeer::control(const QJsonObject& doc)
     tls.setCaCertificates(QSslCertificate::fromPath(certPath(), QSsl::Pem));
     request.setSslConfiguration(tls);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply* reply = doc.isEmpty()
-        ? manager.get(request)
-        : manager.post(request, QJsonDocument(doc).toJson(QJsonDocument::Compact));
+    QNetworkReply* reply =
+        doc.isEmpty() ? manager.get(request) : manager.post(request, QJsonDocument(doc).toJson(QJsonDocument::Compact));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);

@@ -5,13 +5,13 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "crypto/kit/cipher.h"
 #include "crypto/kit/base64.h"
+#include "crypto/kit/cipher.h"
 #include "crypto/salted_digest.h"
 #include "server/command_envelope.h"
 #include "server/server_state.h"
-#include "server/ui/settings_dialog.h"
 #include "server/tagged_text.h"
+#include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
 #include "store/store_state.h"
 #include "support/ui/fakes_system.h"
@@ -50,6 +50,7 @@ TEST_F(CommandTest, EachCodeCarriesItsFields)
         QString name;
         QStringList fields;
     };
+    // clang-format off
     const Case cases[] = {
         { 9, "QNPing", head },
         { 0, "QNServerValidate", head },
@@ -65,6 +66,7 @@ TEST_F(CommandTest, EachCodeCarriesItsFields)
         { 99, "", {} },
         { -1, "", {} },
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(server::qnsCommandName(c.code), c.name);
@@ -169,8 +171,7 @@ TEST(Envelope, KnownAnswersOfTheIndependentImplementation)
         // from their compressed bytes).
         const QByteArray compressed = QByteArray::fromHex(v[name + ".compressed_hex"].toLatin1());
         kit::AesCbc cipher(server::buildQNSCommandKey(), server::qnsCommandIv());
-        EXPECT_EQ(cipher.encryptAll(compressed + QByteArray(31, '\r')).toHex(),
-                  v[name + ".cipher_hex"].toLatin1());
+        EXPECT_EQ(cipher.encryptAll(compressed + QByteArray(31, '\r')).toHex(), v[name + ".cipher_hex"].toLatin1());
 
         // And what we seal they would open to the same text.
         EXPECT_EQ(server::decryptQNSCommand(server::encryptQNSCommand(QString::fromUtf8(plain))),
@@ -180,9 +181,10 @@ TEST(Envelope, KnownAnswersOfTheIndependentImplementation)
 
 TEST(Envelope, WhatCannotBeOpenedGivesTheEmptyText)
 {
-    const QString other = QString::fromLatin1(
-        kit::base64Encode(kit::AesCbc(QByteArray(32, 'k')).encryptAll(QByteArray(64, 'x')))
-            .replace('+', '-').replace('/', '.'));
+    const QString other =
+        QString::fromLatin1(kit::base64Encode(kit::AesCbc(QByteArray(32, 'k')).encryptAll(QByteArray(64, 'x')))
+                                .replace('+', '-')
+                                .replace('/', '.'));
     for (const QString text : { QString(), QString("not an envelope!"), QString("AAAA"), other })
         EXPECT_TRUE(server::decryptQNSCommand(text).isEmpty()) << text.toStdString();
 }

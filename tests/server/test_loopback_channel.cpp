@@ -15,11 +15,11 @@
 #include "framework/ui/modal.h"
 #include "server/address_checks.h"
 #include "server/command_envelope.h"
-#include "server/ui/monitor_dialog.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
-#include "server/ui/settings_dialog.h"
 #include "server/settings_file.h"
+#include "server/ui/monitor_dialog.h"
+#include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
 #include "store/store_state.h"
 #include "support/ui/fakes_system.h"
@@ -126,10 +126,9 @@ TEST_F(LoopbackTest, LoginRequestArrivesExactlyAsSpecified)
 
     // The envelope, opened by the peer.
     EXPECT_EQ(r["command"].toString(), "QNUserLogin");
-    EXPECT_EQ(toStrings(r["fields"]),
-              (QStringList { "QNCommand", "QNIPAddress", "QNTime", "QNUserLogin", "QNComputerName",
-                             "QNComputerSignature", "QNInstallationID", "QNUserName", "QNDepartment",
-                             "QNEmailAddress" }));
+    EXPECT_EQ(toStrings(r["fields"]), (QStringList { "QNCommand", "QNIPAddress", "QNTime", "QNUserLogin",
+                                                     "QNComputerName", "QNComputerSignature", "QNInstallationID",
+                                                     "QNUserName", "QNDepartment", "QNEmailAddress" }));
     const QJsonObject v = r["values"].toObject();
     const auto* system = testenv::fakeSystemInfo();
     ASSERT_NE(system, nullptr);
@@ -297,7 +296,8 @@ TEST_F(LoopbackTest, LaterStartRevalidatesAndRefusesAChangedOrganisation)
     EXPECT_TRUE(state().isQNServerValidated);
     EXPECT_TRUE(server::qnServerDialogInstance().RegisterWithQNSButton->isEnabled());
     EXPECT_EQ(neighbours->monitorLines,
-              QStringList { "QNServerSync - QN Server revalidated at IP address '127.0.0.1' at 9:30:00am Mar 15, 2024" });
+              QStringList {
+                  "QNServerSync - QN Server revalidated at IP address '127.0.0.1' at 9:30:00am Mar 15, 2024" });
 
     // Another organisation answers, with another period: the period is
     // taken and saved, the installation is not validated.
@@ -309,8 +309,8 @@ TEST_F(LoopbackTest, LaterStartRevalidatesAndRefusesAChangedOrganisation)
     EXPECT_EQ(state().QNServerNextSyncPeriod, "3");
 
     // A reply without a period leaves the stored one (the file keeps "3").
-    peer->control({ { "organization", "Quendrel Test Organisation" },
-                    { "omit_fields", QJsonArray { "QNSNextSyncPeriod" } } });
+    peer->control(
+        { { "organization", "Quendrel Test Organisation" }, { "omit_fields", QJsonArray { "QNSNextSyncPeriod" } } });
     laterStart();
     EXPECT_TRUE(state().isQNServerValidated);
     EXPECT_EQ(state().QNServerNextSyncPeriod, "3");
@@ -381,6 +381,7 @@ TEST_F(LoopbackTest, PagesWithoutAnOpenableReply)
         QJsonObject rule;
         const char* status;
     };
+    // clang-format off
     const Case cases[] = {
         { { { "markers", "omit" } }, "Status: Attempting to connect to QN Server..." },
         { { { "markers", "omit_start" } }, "Status: Attempting to connect to QN Server..." },
@@ -389,6 +390,7 @@ TEST_F(LoopbackTest, PagesWithoutAnOpenableReply)
         { { { "markers", "empty" } }, "Status: QN Server command error" },
         { { { "wrong_key", true } }, "Status: QN Server command error" },
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(QJsonDocument(c.rule).toJson(QJsonDocument::Compact).toStdString());
         QJsonObject rule = c.rule;
@@ -443,9 +445,10 @@ TEST_F(LoopbackTest, TimeOutWithTheRetryFlagResendsOnceWithTheLongTimeOut)
     EXPECT_FALSE(state().isQNSTimeoutRetryAllowed);
     EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().period(), server::kLongTimeoutMs);
     EXPECT_EQ(trafficLines(),
-              (QStringList { "-------------- doQNSCommand( QNReadData ) --------------",
-                             "-------------- doQNSCommand( QNReadData ) --------------",
-                             "QNServerTimeoutTimer (QNReadData) - Timeout occurred on QNServerSocket ++++++++++++++++++++++" }));
+              (QStringList {
+                  "-------------- doQNSCommand( QNReadData ) --------------",
+                  "-------------- doQNSCommand( QNReadData ) --------------",
+                  "QNServerTimeoutTimer (QNReadData) - Timeout occurred on QNServerSocket ++++++++++++++++++++++" }));
     ASSERT_TRUE(testenv::waitUntil([&] { return newRequests().size() == 2; }));
 
     // The re-sent command times out too: the socket is only closed.
@@ -486,9 +489,9 @@ TEST_F(LoopbackTest, AReplyNamingAnotherCommandLeavesTheTimeOutRunning)
     w.IPAddressTextField->setText(peer->address());
     w.ConnectWithQNSButton->push();
     ASSERT_TRUE(waitForAnswer());
-    EXPECT_EQ(trafficLines(), (QStringList { "-------------- doQNSCommand( QNServerValidate ) --------------",
-                                             "******-------- QNSCmdReply( QNPing ) ---------******",
-                                             "QNPing command received" }));
+    EXPECT_EQ(trafficLines(),
+              (QStringList { "-------------- doQNSCommand( QNServerValidate ) --------------",
+                             "******-------- QNSCmdReply( QNPing ) ---------******", "QNPing command received" }));
     EXPECT_EQ(w.StatusLabel->text(), "Status: Attempting to connect to QN Server...");
     EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
     EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Single);

@@ -3,12 +3,12 @@
 // error codes, and the job queue entry a request gives back once.
 
 #include "server/command_envelope.h"
-#include "server/ui/monitor_dialog.h"
 #include "server/reply_handling.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
-#include "server/ui/settings_dialog.h"
 #include "server/tagged_text.h"
+#include "server/ui/monitor_dialog.h"
+#include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
 #include "support/ui/fakes_ui.h"
 
@@ -38,8 +38,7 @@ protected:
     }
     void receive(const QByteArray& content, int status = 200)
     {
-        server::QNServerSocket_PageReceived(server::qnServerChannel().QNServerSocket(), QString(), status, {},
-                                            content);
+        server::QNServerSocket_PageReceived(server::qnServerChannel().QNServerSocket(), QString(), status, {}, content);
     }
     // Posts for real to a port nothing answers, then drops the request at
     // once: what follows is driven by hand.
@@ -58,12 +57,14 @@ TEST_F(ReplyTest, StatusWordsThatAreNotSuccess)
         QString status;
         QString shown;
     };
+    // clang-format off
     const Case cases[] = {
         { "QNServerValidate", "ServerBusy", "Status: QN Server reply: ServerBusy" },
         { "QNUserLogin", "RegoRefused", "Status: QN Server reply: RegoRefused" },
         { "QNBogus", "OK", "Status: QN Server command error" },
         { "", "", "Status: QN Server command error" },
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command.toStdString());
         inFlight(server::kQNSValidate);
@@ -98,9 +99,10 @@ TEST_F(ReplyTest, OtherHttpStatusesOnlyEndTheRequest)
 TEST_F(ReplyTest, ServerNews)
 {
     const QList<std::pair<QString, QString>> server {
-        { "QNSCmdReply", "QNServerValidate" }, { "QNSStatus", "ValidateSuccess" },
-        { "QNSOrganization", "Org" }, { "QNSIPAddress", "10.0.0.1" }, { "QNSComputerName", "qns" },
-        { "QNSComputerSignature", "sig" }, { "QNSNextSyncPeriod", "2" } };
+        { "QNSCmdReply", "QNServerValidate" }, { "QNSStatus", "ValidateSuccess" }, { "QNSOrganization", "Org" },
+        { "QNSIPAddress", "10.0.0.1" },        { "QNSComputerName", "qns" },       { "QNSComputerSignature", "sig" },
+        { "QNSNextSyncPeriod", "2" }
+    };
     auto withNews = [&](const QString& news) {
         auto fields = server;
         fields.append({ "QNSNews", news });
@@ -142,12 +144,14 @@ TEST_F(ReplyTest, SocketErrorCodes)
         QString status;
         bool logged;
     };
+    // clang-format off
     const Case cases[] = {
         { 102, "Status: before", false },
         { 103, "Status: QN Server is unreachable...", true },
         { 22, "Status: Secure connection to QN Server failed", true },
         { 5, "Status: before", true },
     };
+    // clang-format on
     showTrafficMonitor();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -173,9 +177,9 @@ TEST_F(ReplyTest, ConnectedNamesTheSyncJob)
         const char* job;
         const char* onlineSync;
     };
-    for (const Case c : { Case { "XXXQNServerSyncDownloadXXX", "Status: Downloading data..." },
-                          Case { "XXXQNServerSyncUploadXXX", "Status: Uploading synchronized data..." },
-                          Case { "My job", "" } }) {
+    for (const Case c :
+         { Case { "XXXQNServerSyncDownloadXXX", "Status: Downloading data..." },
+           Case { "XXXQNServerSyncUploadXXX", "Status: Uploading synchronized data..." }, Case { "My job", "" } }) {
         neighbours->jobName = c.job;
         neighbours->onlineSyncStatus.clear();
         server::qnServerChannel().QNServerSocket_Connected();

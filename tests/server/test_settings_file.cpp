@@ -7,9 +7,9 @@
 #include "framework/exceptions.h"
 #include "framework/files/atomic_replace.h"
 #include "server/server_state.h"
-#include "server/ui/settings_dialog.h"
 #include "server/settings_file.h"
 #include "server/tagged_text.h"
+#include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
 #include "support/ui/fakes_ui.h"
 
@@ -26,6 +26,7 @@ TEST(TaggedText, GetXMLValue)
         QString tag;
         QString value;
     };
+    // clang-format off
     const Case cases[] = {
         { "<A>one</A>" + cr + "<B>two</B>" + cr, "B", "two" },
         { "<B>two</B><A>one</A>", "A", "one" },                         // any order
@@ -41,6 +42,7 @@ TEST(TaggedText, GetXMLValue)
         { "<A>line" + cr + "two</A>", "A", "line" + cr + "two" },
         { "</A><A>x", "A", "" },                                         // closing before opening
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(server::getXMLValue(c.text, c.tag), c.value) << c.text.toStdString() << " / " << c.tag.toStdString();
 }
@@ -60,8 +62,8 @@ TEST(SettingsFileCipher, KeysAndRoundTrip)
     for (int other : { 0, 7, -1 })
         EXPECT_EQ(server::keyQNServerPrefs(other), server::keyQNServerPrefs(2));
 
-    for (const QString plain : { QString("<QNServerUserName>Zoë Çelik</QNServerUserName>\r"), QString("x"),
-                                 QString(5000, u'q') }) {
+    for (const QString plain :
+         { QString("<QNServerUserName>Zoë Çelik</QNServerUserName>\r"), QString("x"), QString(5000, u'q') }) {
         const QByteArray content = server::encryptQNServerPrefs(plain);
         ASSERT_TRUE(content.endsWith('\r'));
         EXPECT_FALSE(content.chopped(1).contains('\r'));
@@ -130,8 +132,8 @@ TEST_F(SettingsFileTest, TheLoaderReportsWhetherTheAddressIsUsable)
         const char* address;
         bool usable;
     };
-    for (const Case c : { Case { "192.168.1.20", true }, Case { "192.168.1.20:11400", true },
-                          Case { "", false }, Case { "192.168.1", false }, Case { "qns.example.org", false } }) {
+    for (const Case c : { Case { "192.168.1.20", true }, Case { "192.168.1.20:11400", true }, Case { "", false },
+                          Case { "192.168.1", false }, Case { "qns.example.org", false } }) {
         SCOPED_TRACE(c.address);
         restartClient();
         setAll("x");
@@ -148,7 +150,8 @@ TEST_F(SettingsFileTest, NoFileLoadsNothingAndMakesNoWindow)
 {
     setAll("kept");
     EXPECT_FALSE(server::loadQNServerPrefs());
-    EXPECT_EQ(state().QNServerUserName, "kept" "user");
+    EXPECT_EQ(state().QNServerUserName, "kept"
+                                        "user");
     EXPECT_EQ(fw::findWindow<server::QNServerDialog>(), nullptr);
 
     state().QNServerSettingsFile = fw::FolderItem();
@@ -162,8 +165,8 @@ TEST_F(SettingsFileTest, ADamagedFileEmptiesTheSettings)
     const QByteArray good = server::encryptQNServerPrefs("<QNServerIPAddress>10.0.0.1</QNServerIPAddress>\r");
     const QByteArray damaged[] = {
         "not base64 at all!\r",
-        good.left(good.size() / 2) + "\r",                     // cut short
-        kit::base64Encode(QByteArray(64, 'z')) + "\r",          // enciphered under other keys
+        good.left(good.size() / 2) + "\r",             // cut short
+        kit::base64Encode(QByteArray(64, 'z')) + "\r", // enciphered under other keys
         QByteArray(),
     };
     for (const QByteArray& content : damaged) {
@@ -201,9 +204,10 @@ TEST_F(SettingsFileTest, TagsInsideValuesNeverReachTheFile)
 TEST_F(SettingsFileTest, APlainTextInAnyOrderOrWithoutTagsReadsElementByElement)
 {
     const QString cr(QChar(13));
-    ASSERT_TRUE(fw::atomicReplace(file(), server::encryptQNServerPrefs(
-        "<Other>x</Other>" + cr + "<QNServerNextSyncOffset>15</QNServerNextSyncOffset>" + cr
-        + "<QNServerIPAddress>10.1.2.3</QNServerIPAddress>" + cr)));
+    ASSERT_TRUE(
+        fw::atomicReplace(file(), server::encryptQNServerPrefs(
+                                      "<Other>x</Other>" + cr + "<QNServerNextSyncOffset>15</QNServerNextSyncOffset>"
+                                      + cr + "<QNServerIPAddress>10.1.2.3</QNServerIPAddress>" + cr)));
     EXPECT_TRUE(server::loadQNServerPrefs());
     EXPECT_EQ(state().QNServerNextSyncOffset, "15");
     EXPECT_EQ(state().QNServerIPAddress, "10.1.2.3");

@@ -14,12 +14,13 @@ namespace {
 TEST(ServerAddress, ValidAndInvalidAddresses)
 {
     const char* valid[] = {
-        "0.0.0.0", "255.255.255.255", "192.168.1.20", "127.0.0.1:11400", "10.0.0.7:1",
-        "010.001.000.255", "0000255.1.1.1", "1.2.3.4:99999999", "1.2.3.4:0",
+        "0.0.0.0",         "255.255.255.255", "192.168.1.20",     "127.0.0.1:11400", "10.0.0.7:1",
+        "010.001.000.255", "0000255.1.1.1",   "1.2.3.4:99999999", "1.2.3.4:0",
     };
     for (const char* a : valid)
         EXPECT_TRUE(server::isValidServerAddress(QString::fromLatin1(a))) << a;
 
+    // clang-format off
     const char* invalid[] = {
         "",                 // empty
         "256.1.1.1",        // above 255
@@ -44,6 +45,7 @@ TEST(ServerAddress, ValidAndInvalidAddresses)
         "1.2.3.4:80 ",
         "１.2.3.4",         // a digit that is not ASCII
     };
+    // clang-format on
     for (const char* a : invalid)
         EXPECT_FALSE(server::isValidServerAddress(QString::fromUtf8(a))) << a;
 }
@@ -81,17 +83,17 @@ TEST_F(KeyFilterTest, EachFieldTakesItsOwnKeys)
     for (const QString& k : { QString("a"), QString(" "), QString("-"), QString("/"), tab, ret, esc, up, down })
         EXPECT_TRUE(w.IPAddressTextField_KeyDown(k)) << int(k[0].unicode());
 
-    for (auto filter : { &server::QNServerDialog::UserNameTextField_KeyDown,
-                         &server::QNServerDialog::DeptTextField_KeyDown }) {
-        for (const QString& k : { QString("J"), QString("é"), QString(" "), QString("/"), QString("-"),
-                                  QString("."), QString("@"), QString("("), backspace, left, tab, ret })
+    for (auto filter :
+         { &server::QNServerDialog::UserNameTextField_KeyDown, &server::QNServerDialog::DeptTextField_KeyDown }) {
+        for (const QString& k : { QString("J"), QString("é"), QString(" "), QString("/"), QString("-"), QString("."),
+                                  QString("@"), QString("("), backspace, left, tab, ret })
             EXPECT_FALSE((w.*filter)(k)) << k.toStdString();
         for (const QChar c : QStringLiteral("<>'\"!#$%^&*\\?"))
             EXPECT_TRUE((w.*filter)(QString(c))) << QString(c).toStdString();
     }
 
-    for (const QString& k : { QString("z"), QString("Q"), QString("5"), QString("@"), QString("."),
-                              QString("_"), QString("-"), QString("+"), del, right })
+    for (const QString& k : { QString("z"), QString("Q"), QString("5"), QString("@"), QString("."), QString("_"),
+                              QString("-"), QString("+"), del, right })
         EXPECT_FALSE(w.EmailAddressTextField_KeyDown(k)) << k.toStdString();
     for (const QString& k : { QString(" "), QString(","), QString(";"), tab, ret, esc, up })
         EXPECT_TRUE(w.EmailAddressTextField_KeyDown(k)) << int(k[0].unicode());

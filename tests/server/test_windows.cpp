@@ -7,9 +7,9 @@
 
 #include "framework/net/local_address.h"
 #include "framework/ui/modal.h"
-#include "server/ui/monitor_dialog.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
+#include "server/ui/monitor_dialog.h"
 #include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
 #include "support/ui/fakes_system.h"

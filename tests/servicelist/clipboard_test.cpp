@@ -2,34 +2,38 @@
 // the password-manager hint), the use it records, and clearing only the
 // program's own text at a lock or quit.
 #include "app/ui/app_state.h"
-#include "framework/ui/input/clipboard.h"
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
+#include "framework/ui/input/clipboard.h"
 #include "list_fixture.h"
 #include "lock/lock_state.h"
 #include "lock/ui/master_password_dialog.h"
-#include "mainwindow/ui/timed_paste.h"
 #include "mainwindow/ui/handover.h"
+#include "mainwindow/ui/timed_paste.h"
 
 using namespace listtest;
 
 TEST(FirstUsernameField, KeepsTheFirstFieldOfAMarkedUserName)
 {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         { "alice", "alice" },       { "alice # corp", "alice" }, { "alice# corp", "alice" },
         { "alice #", "alice" },     { "alice#", "alice#" },      { "al#ice", "al#ice" },
         { "  alice  ", "alice" },   { "a # b # c", "a" },        { "", "" },
     };
+    // clang-format on
     for (const auto& [name, first] : cases)
         EXPECT_EQ(mainwindow::firstUsernameField(name), first) << name;
 }
 
 TEST_F(ListTest, CopyPutsTheFieldOnTheClipboardAsASecretAndRecordsTheUse)
 {
-    setServices({ { .ServiceName = "Mail", .ServicePassword = "pw1", .ServiceUseCount = 4,
-                    .ServiceUsername = "alice # corp" },
-                  { .ServiceName = "Clip", .ServiceNotes = "l1\tl2", .ServicePassword = "NoPassword",
-                    .ServiceUsername = "NoUsername" } });
+    setServices(
+        { { .ServiceName = "Mail", .ServicePassword = "pw1", .ServiceUseCount = 4, .ServiceUsername = "alice # corp" },
+          { .ServiceName = "Clip",
+            .ServiceNotes = "l1\tl2",
+            .ServicePassword = "NoPassword",
+            .ServiceUsername = "NoUsername" } });
     showCategory("All");
     chooseService("Mail");
     mainwindow::MainWindow& w = window();

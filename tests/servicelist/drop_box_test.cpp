@@ -19,7 +19,8 @@ namespace {
 // request lines and whether the main window's progress wheel showed.
 class PageServer {
 public:
-    explicit PageServer(QByteArray body) : body_(std::move(body))
+    explicit PageServer(QByteArray body)
+        : body_(std::move(body))
     {
         EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
@@ -70,8 +71,12 @@ protected:
     {
         ListTest::SetUp();
         store::links().serviceEditor = editor::windowForStore();
-        setServices({ { .ServiceName = "Mail", .ServiceCategory = "Work", .ServiceNotes = "n1\tn2",
-                        .ServicePassword = "pw", .ServiceSubCategory = "Office/Desk", .ServiceUsername = "amy",
+        setServices({ { .ServiceName = "Mail",
+                        .ServiceCategory = "Work",
+                        .ServiceNotes = "n1\tn2",
+                        .ServicePassword = "pw",
+                        .ServiceSubCategory = "Office/Desk",
+                        .ServiceUsername = "amy",
                         .ServiceWebAddress = "mail.example" } });
         showCategory("Work");
         testenv::fakeModalHook().on<editor::AddServiceDialog>([this](editor::AddServiceDialog& d) {
@@ -105,12 +110,11 @@ TEST(PageTitle, IsCleanedAndNeedsBothTagsInOrder)
 
 TEST_F(AddServiceTest, DroppedWebAddressBecomesABookmarkNamedAfterItsPage)
 {
-    PageServer server("<html><head><TITLE>  Loopback_Page  \n  Home " + QByteArray(80, 'x') +
-                      "</TITLE></head></html>");
+    PageServer server("<html><head><TITLE>  Loopback_Page  \n  Home " + QByteArray(80, 'x') + "</TITLE></head></html>");
     const QString dropped = server.url("HTTP");
     window().DropCanvas_DropObject(window().DropCanvas(), dropped, 0);
 
-    ASSERT_EQ(server.requests, QStringList{ "GET /page HTTP/1.1" });
+    ASSERT_EQ(server.requests, QStringList { "GET /page HTTP/1.1" });
     EXPECT_TRUE(server.wheelShown);
     EXPECT_FALSE(window().DropURLProgressWheel().isVisibleTo(&window()));
     ASSERT_EQ(seen.opened, 1);

@@ -16,6 +16,7 @@ TEST(HandoverPath, ShiftForcesACopyAndControlADrag)
         bool shift, control;
         HandoverPath path;
     };
+    // clang-format off
     const Case cases[] = {
         { "CopyToClipboard", false, false, HandoverPath::Copy },
         { "CopyToClipboard", false, true, HandoverPath::Copy },
@@ -27,6 +28,7 @@ TEST(HandoverPath, ShiftForcesACopyAndControlADrag)
         { "Other", false, false, HandoverPath::None },
         { "Other", false, true, HandoverPath::Drag },
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(mainwindow::handoverPath(c.method, c.shift, c.control), c.path)
             << c.method << " shift=" << c.shift << " control=" << c.control;
@@ -64,7 +66,9 @@ TEST_F(ListTest, DragOutCarriesTheFieldAndRecordsNoUseAtThePress)
 
 TEST_F(ListTest, TextclipDragCarriesTheLinesAsCarriageReturns)
 {
-    setServices({ { .ServiceName = "Clip", .ServiceNotes = "a\tb", .ServicePassword = "NoPassword",
+    setServices({ { .ServiceName = "Clip",
+                    .ServiceNotes = "a\tb",
+                    .ServicePassword = "NoPassword",
                     .ServiceUsername = "NoUsername" } });
     showCategory("All");
     testenv::fakeKeyboard()->controlDown = true;
@@ -84,8 +88,8 @@ TEST_F(ListTest, NoChosenServiceStartsNoDrag)
 
 TEST(HandoverHover, SentencesNameTheFieldAndTheDelay)
 {
-    using mainwindow::PasteField;
     using mainwindow::handoverHoverText;
+    using mainwindow::PasteField;
     EXPECT_EQ(handoverHoverText(PasteField::Password, "TimedPaste", "Password", 3),
               "Triggers a 'Password' timed paste after 3 seconds. In that time, place the cursor in the "
               "webpage textbox. Hold 'Ctrl' to force Drag-And-Drop; 'Shift' for Copy-To-Clipboard.");
@@ -120,6 +124,7 @@ struct WebCase {
     const char* opened; // empty: nothing opened without asking
 };
 
+// clang-format off
 const WebCase kWebCases[] = {
     { "example.org", "http://example.org" },
     { "https://example.org/a?b=1", "https://example.org/a?b=1" },
@@ -127,6 +132,7 @@ const WebCase kWebCases[] = {
     { "file:///etc/passwd", "" },
     { "custom-app://run?x=1", "" },
 };
+// clang-format on
 
 } // namespace
 

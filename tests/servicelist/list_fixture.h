@@ -13,18 +13,18 @@
 
 #include "app/ui/menu_bar.h"
 #include "fw_ui/ui_helpers.h"
+#include "mainwindow/service_list_state.h"
 #include "mainwindow/ui/links.h"
 #include "mainwindow/ui/main_window.h"
-#include "mainwindow/service_list_state.h"
+#include "mainwindow/ui/mainwindow_links.h"
 #include "store/category_helpers.h"
+#include "store/links.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
-#include "store/links.h"
-#include "support/ui/fakes_system.h"
-#include "mainwindow/ui/mainwindow_links.h"
-#include "support/ui/fake_window_links.h"
-#include "support/ui/fakes_ui.h"
 #include "support/service_records.h"
+#include "support/ui/fake_window_links.h"
+#include "support/ui/fakes_system.h"
+#include "support/ui/fakes_ui.h"
 
 namespace listtest {
 
@@ -134,7 +134,10 @@ protected:
     void advance(int ms) { testenv::fakeTime().advance(ms); }
     testenv::FakeClipboard& clipboard() { return *testenv::fakeClipboard(); }
     testenv::FakeKeyStrokeSinkFactory& strokes() { return *testenv::fakeKeyStrokes(); }
-    testenv::FakeFloaterWindowLink& floater() { return dynamic_cast<testenv::FakeFloaterWindowLink&>(*mainwindow::links().floater); }
+    testenv::FakeFloaterWindowLink& floater()
+    {
+        return dynamic_cast<testenv::FakeFloaterWindowLink&>(*mainwindow::links().floater);
+    }
 };
 
 } // namespace listtest

@@ -91,8 +91,8 @@ TEST_F(ListTest, UseOrderTiesGoByTheIndexReadAsText)
     services[5].ServiceUseCount = 2;
     setServices(services);
     showCategory("All");
-    const QStringList ordered = mainwindow::rowsInUseOrder(mainwindow::listState().ServiceMenuTextArray,
-                                                           mainwindow::UseOrder::MostUsed);
+    const QStringList ordered =
+        mainwindow::rowsInUseOrder(mainwindow::listState().ServiceMenuTextArray, mainwindow::UseOrder::MostUsed);
     EXPECT_EQ(ordered.mid(0, 6), QStringList({ "A&&B", "S09", "S03", "S12", "S10", "S00" }));
     EXPECT_EQ(ordered.mid(6), QStringList({ "S01", "S02", "S04", "S06", "S07", "S08", "S11" }));
 }
@@ -103,7 +103,7 @@ TEST_F(ListTest, SortingAnEmptyListLeavesTheBlankRow)
     showCategory("All");
     chooser().chooseText("Sort by Most Used");
     window().sortServicesForPopup(0, 0);
-    EXPECT_EQ(rows(), QStringList{ " " });
+    EXPECT_EQ(rows(), QStringList { " " });
     EXPECT_EQ(window().ServiceMenu().listIndex(), 0);
 }
 
@@ -115,12 +115,14 @@ TEST_F(ListTest, SubCategoryMenuOffersTheCategorysTreeAfterTheHistory)
                   { .ServiceName = "m2", .ServiceCategory = "Work", .ServiceSubCategory = "Work/Mail" },
                   { .ServiceName = "a1", .ServiceCategory = "Work", .ServiceSubCategory = "A/B/C" },
                   { .ServiceName = "e1", .ServiceCategory = "Work", .ServiceSubCategory = "/B" },
-                  { .ServiceName = "d1", .ServiceCategory = "Work", .ServiceSubCategory = "Dead",
+                  { .ServiceName = "d1",
+                    .ServiceCategory = "Work",
+                    .ServiceSubCategory = "Dead",
                     .ServiceUpdateTime = "-3700000000" },
                   { .ServiceName = "o1", .ServiceCategory = "Other", .ServiceSubCategory = "Elsewhere" } });
     showCategory("Work");
     mainwindow::MainWindow& w = window();
-    w.BookmarkPopupHistoryArray = fw::Array<QString>{ "Old" };
+    w.BookmarkPopupHistoryArray = fw::Array<QString> { "Old" };
 
     chooser().chooseTag("lower:Work/Web");
     w.doSubCategoryPopup(true, 10, 20);
@@ -131,7 +133,7 @@ TEST_F(ListTest, SubCategoryMenuOffersTheCategorysTreeAfterTheHistory)
     EXPECT_EQ(floater().subCategoryPicture, app::statesubcatsetPicture());
     EXPECT_EQ(w.SubCatSelectTimer().mode(), fw::Timer::Single);
     advance(100);
-    EXPECT_EQ(rows(), QStringList{ "w1" });
+    EXPECT_EQ(rows(), QStringList { "w1" });
 
     chooser().chooseTag("upper:Home");
     w.doSubCategoryPopup(false, 10, 20);
@@ -154,7 +156,7 @@ TEST_F(ListTest, SubCategoryMenuUnderAllHoldsNoTree)
     showCategory("All");
     chooser().cancel();
     window().doSubCategoryPopup(true, 0, 0);
-    EXPECT_EQ(itemTexts(chooser().menus.back().items), QStringList{ "All" });
+    EXPECT_EQ(itemTexts(chooser().menus.back().items), QStringList { "All" });
     // Dismissed: nothing changes and no rebuild follows.
     EXPECT_EQ(window().SubCatSelectTimer().mode(), fw::Timer::Off);
 }
@@ -176,8 +178,11 @@ TEST_F(ListTest, KindPopupSetsTheFilterAndPictureInBothWindows)
     showCategory("All");
     mainwindow::MainWindow& w = window();
     const std::pair<const char*, const char*> choices[] = {
-        { "Show Web Logins", "Login" }, { "Show Bookmarks", "Bookmark" }, { "Show Textclips", "Textclip" },
-        { "Show Others", "Other" },     { "Show All", "" },
+        { "Show Web Logins", "Login" },
+        { "Show Bookmarks", "Bookmark" },
+        { "Show Textclips", "Textclip" },
+        { "Show Others", "Other" },
+        { "Show All", "" },
     };
     for (const auto& [item, filter] : choices) {
         chooser().chooseText(item);
@@ -198,7 +203,7 @@ TEST_F(ListTest, KindPopupSetsTheFilterAndPictureInBothWindows)
     chooser().chooseText("Show Others");
     w.doServiceTypePopup(true, 0, 0);
     advance(100);
-    EXPECT_EQ(rows(), QStringList{ "Plain" });
+    EXPECT_EQ(rows(), QStringList { "Plain" });
 }
 
 TEST_F(ListTest, KindPopupOfABookmarkCategoryOnlyShowsAll)
@@ -208,7 +213,7 @@ TEST_F(ListTest, KindPopupOfABookmarkCategoryOnlyShowsAll)
     mainwindow::listState().ServiceKindFilter = QStringLiteral("Login");
     chooser().chooseText("Show All");
     window().doServiceTypePopup(true, 0, 0);
-    EXPECT_EQ(itemTexts(chooser().menus.back().items), QStringList{ "Show All" });
+    EXPECT_EQ(itemTexts(chooser().menus.back().items), QStringList { "Show All" });
     EXPECT_EQ(mainwindow::listState().ServiceKindFilter, "Login");
     EXPECT_EQ(window().SubCatSelectTimer().mode(), fw::Timer::Single);
 }
@@ -222,8 +227,8 @@ TEST_F(ListTest, ClickAreasIncludeTheirRightAndLowerEdges)
     const struct {
         int x, y;
         bool opens;
-    } presses[] = { { 123, 10, false }, { 124, 7, true }, { 133, 27, true }, { 134, 20, false },
-                    { 130, 28, false }, { 130, 6, false } };
+    } presses[] = { { 123, 10, false }, { 124, 7, true },   { 133, 27, true },
+                    { 134, 20, false }, { 130, 28, false }, { 130, 6, false } };
     for (const auto& p : presses) {
         const size_t before = chooser().menus.size();
         if (p.opens)

@@ -22,6 +22,7 @@ struct DisplayCase {
     Shown buttons;
 };
 
+// clang-format off
 const DisplayCase kDisplayCases[] = {
     { "login",
       { .ServiceName = "Mail", .ServicePassword = "pa&ss", .ServiceUsername = "amy",
@@ -39,6 +40,7 @@ const DisplayCase kDisplayCases[] = {
       { .ServiceName = "Box", .ServicePassword = "", .ServiceType = "Account No", .ServiceUsername = "a&b" },
       "a&&b", "", "Account No:|:", { true, true, false, false } },
 };
+// clang-format on
 
 } // namespace
 
@@ -53,12 +55,12 @@ TEST_P(ServiceDisplay, ShowsTheFieldsAndTheButtonsThatFit)
     EXPECT_EQ(w.UsernameText().text(), c.usernameText);
     EXPECT_EQ(w.PasswordText().text(), c.passwordText);
     EXPECT_EQ(w.UsernameTitleText().text() + "|" + w.PasswordTitleText().text(), c.titles);
-    const Shown main{ w.UsernameClipBButton().isVisibleTo(&w), w.PasswordClipBButton().isVisibleTo(&w),
-                      w.WebButton().isVisibleTo(&w), w.TextclipButton().isVisibleTo(&w) };
-    const Shown twin{ floater().isButtonVisible(FloaterButton::Username),
-                      floater().isButtonVisible(FloaterButton::Password),
-                      floater().isButtonVisible(FloaterButton::Web),
-                      floater().isButtonVisible(FloaterButton::Textclip) };
+    const Shown main { w.UsernameClipBButton().isVisibleTo(&w), w.PasswordClipBButton().isVisibleTo(&w),
+                       w.WebButton().isVisibleTo(&w), w.TextclipButton().isVisibleTo(&w) };
+    const Shown twin { floater().isButtonVisible(FloaterButton::Username),
+                       floater().isButtonVisible(FloaterButton::Password),
+                       floater().isButtonVisible(FloaterButton::Web),
+                       floater().isButtonVisible(FloaterButton::Textclip) };
     for (const Shown& s : { main, twin }) {
         EXPECT_EQ(s.username, c.buttons.username);
         EXPECT_EQ(s.password, c.buttons.password);
@@ -72,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ServiceDisplay, ::testing::ValuesIn(kDisplayCase
 
 TEST_F(ListTest, NotesShowTheirLinesAndTheEmptyStateHidesEveryButton)
 {
-    setServices({ { .ServiceName = "Clip", .ServiceNotes = "one\ttwo", .ServicePassword = "NoPassword",
+    setServices({ { .ServiceName = "Clip",
+                    .ServiceNotes = "one\ttwo",
+                    .ServicePassword = "NoPassword",
                     .ServiceUsername = "NoUsername" },
                   { .ServiceName = "Other", .ServiceCategory = "Work" } });
     showCategory("All");
@@ -95,8 +99,8 @@ TEST_F(ListTest, NotesShowTheirLinesAndTheEmptyStateHidesEveryButton)
 
 TEST_F(ListTest, UnmaskShowsThePasswordForFifteenSecondsOrUntilPressedAgain)
 {
-    setServices({ { .ServiceName = "Mail", .ServicePassword = "p&w" },
-                  { .ServiceName = "Zed", .ServicePassword = "zz" } });
+    setServices(
+        { { .ServiceName = "Mail", .ServicePassword = "p&w" }, { .ServiceName = "Zed", .ServicePassword = "zz" } });
     showCategory("All");
     mainwindow::MainWindow& w = window();
     const QString masked = kBullet.repeated(3);
@@ -142,8 +146,8 @@ TEST_F(ListTest, UnmaskWithNothingChosenDoesNothing)
 
 TEST_F(ListTest, ChoosingAServiceShowsItMirrorsItAndIsRemembered)
 {
-    setServices({ { .ServiceName = "Alpha", .ServiceUsername = "a" },
-                  { .ServiceName = "Beta", .ServiceUsername = "b" } });
+    setServices(
+        { { .ServiceName = "Alpha", .ServiceUsername = "a" }, { .ServiceName = "Beta", .ServiceUsername = "b" } });
     showCategory("All");
     window().copyPopupsToFloater();
     window().show();

@@ -18,25 +18,44 @@ std::vector<store::ServiceRecordClass> fixtureServices()
     const QString nu = QStringLiteral("NoUsername");
     const QString np = QStringLiteral("NoPassword");
     return {
-        { .ServiceName = "Alpha", .ServiceCategory = "Work", .ServiceSubCategory = "Home",
+        { .ServiceName = "Alpha",
+          .ServiceCategory = "Work",
+          .ServiceSubCategory = "Home",
           .ServiceWebAddress = "alpha.example" },
         { .ServiceName = "beta", .ServiceCategory = "Work", .ServiceSubCategory = "Work/A" },
-        { .ServiceName = "Forum", .ServiceCategory = "Personal", .ServiceSubCategory = "Work/B",
+        { .ServiceName = "Forum",
+          .ServiceCategory = "Personal",
+          .ServiceSubCategory = "Work/B",
           .ServiceWebAddress = "https://forum.example" },
         { .ServiceName = "My forums", .ServiceCategory = "Personal" },
         { .ServiceName = "A&B", .ServiceCategory = "Unsorted" },
         { .ServiceName = "ab%cd", .ServiceCategory = "Unsorted" },
-        { .ServiceName = "Gone", .ServiceCategory = "Deleted", .ServicePassword = "O",
-          .ServiceUpdateTime = "-3700000100", .ServiceUsername = "O" },
+        { .ServiceName = "Gone",
+          .ServiceCategory = "Deleted",
+          .ServicePassword = "O",
+          .ServiceUpdateTime = "-3700000100",
+          .ServiceUsername = "O" },
         { .ServiceName = "Fresh", .ServiceCategory = "Work", .ServiceUpdateTime = "" },
         { .ServiceName = "Zero", .ServiceCategory = "Work", .ServiceUpdateTime = "0" },
-        { .ServiceName = "News", .ServiceCategory = "Bookmark", .ServicePassword = np, .ServiceUsername = nu,
+        { .ServiceName = "News",
+          .ServiceCategory = "Bookmark",
+          .ServicePassword = np,
+          .ServiceUsername = nu,
           .ServiceWebAddress = "news.example" },
-        { .ServiceName = "Wiki", .ServiceCategory = "Work", .ServicePassword = np, .ServiceUsername = nu,
+        { .ServiceName = "Wiki",
+          .ServiceCategory = "Work",
+          .ServicePassword = np,
+          .ServiceUsername = nu,
           .ServiceWebAddress = "wiki.example" },
-        { .ServiceName = "Recipe", .ServiceCategory = "Personal", .ServiceNotes = "flour", .ServicePassword = np,
+        { .ServiceName = "Recipe",
+          .ServiceCategory = "Personal",
+          .ServiceNotes = "flour",
+          .ServicePassword = np,
           .ServiceUsername = nu },
-        { .ServiceName = "Snippet", .ServiceCategory = "Textclip", .ServiceNotes = "ls -l", .ServicePassword = np,
+        { .ServiceName = "Snippet",
+          .ServiceCategory = "Textclip",
+          .ServiceNotes = "ls -l",
+          .ServicePassword = np,
           .ServiceUsername = nu },
         { .ServiceName = "Sub", .ServiceCategory = "Work", .ServiceSubCategory = "Work" },
     };
@@ -51,6 +70,7 @@ struct FilterCase {
     QStringList expected;
 };
 
+// clang-format off
 const FilterCase kFilterCases[] = {
     { "every live service, alphabetical", "All", "", "", "",
       { "A&&B", "ab%cd", "Alpha", "beta", "Forum", "My forums", "News", "Recipe", "Snippet", "Sub", "Wiki" } },
@@ -73,6 +93,7 @@ const FilterCase kFilterCases[] = {
     { "every filter at once", "Personal", "Login", "%OR", "Work", { "Forum" } },
     { "nothing passes", "Personal", "Textclip", "z", "", { " " } },
 };
+// clang-format on
 
 } // namespace
 
@@ -90,7 +111,7 @@ TEST_P(ServiceListFilters, ListsTheLiveServicesThatPassInOrder)
 
     EXPECT_EQ(rows(), c.expected);
     const fw::Array<QString>& stored = mainwindow::listState().ServiceMenuTextArray;
-    if (c.expected == QStringList{ " " })
+    if (c.expected == QStringList { " " })
         EXPECT_TRUE(stored.isEmpty());
     else
         EXPECT_EQ(QStringList(stored.begin(), stored.end()), c.expected);
@@ -105,7 +126,7 @@ TEST_F(ListTest, EmptyListShowsTheBlankRowAndNoService)
     setServices({ { .ServiceName = "Only", .ServiceCategory = "Work" },
                   { .ServiceName = "Unstamped", .ServiceCategory = "Personal", .ServiceUpdateTime = "" } });
     showCategory("Personal");
-    EXPECT_EQ(rows(), QStringList{ " " });
+    EXPECT_EQ(rows(), QStringList { " " });
     EXPECT_EQ(window().ServiceMenu().listIndex(), 0);
     EXPECT_EQ(store::findSelectedServiceIndex(), -1);
     EXPECT_EQ(window().UsernameTitleText().text(), "Username:");
@@ -132,7 +153,7 @@ TEST_F(ListTest, HiddenSelectionGivesWayToTheFirstRowWhichIsRemembered)
     EXPECT_EQ(chosenRow(), "Alpha");
 
     window().SearchEditField().setText("g");
-    EXPECT_EQ(rows(), QStringList{ "Gamma" });
+    EXPECT_EQ(rows(), QStringList { "Gamma" });
     EXPECT_EQ(store::state().LastSelectedService, "Gamma");
 
     window().SearchEditField().setText("");
@@ -179,7 +200,7 @@ TEST_F(ListTest, DoubleClickInTheSearchFieldEmptiesIt)
     showCategory("All");
     mainwindow::MainWindow& w = window();
     w.SearchEditField().setText("for");
-    ASSERT_EQ(rows(), QStringList{ "Forum" });
+    ASSERT_EQ(rows(), QStringList { "Forum" });
 
     advance(1000);
     w.SearchEditField_MouseDown(w.SearchEditField(), 1, 1);
@@ -236,9 +257,20 @@ TEST_F(ListTest, DeferredRebuildFollowsTheTimer)
 // for mixed letter case, accents and characters beyond the basic plane.
 TEST_F(ListTest, ListOrderIsTheFrameworksTextOrder)
 {
-    const QStringList names = { "beta", "Alpha", "alpha", "ALPHA", QString::fromUtf8("\xc3\x89mile"), "emma",
-                                QString::fromUtf8("Zo\xc3\xab"), QString::fromUtf8("\xf0\x9d\x92\x9c" "bc"),
-                                QString::fromUtf8("\xef\xac\x81ne"), "A&B", "a b", "a", "" };
+    const QStringList names = { "beta",
+                                "Alpha",
+                                "alpha",
+                                "ALPHA",
+                                QString::fromUtf8("\xc3\x89mile"),
+                                "emma",
+                                QString::fromUtf8("Zo\xc3\xab"),
+                                QString::fromUtf8("\xf0\x9d\x92\x9c"
+                                                  "bc"),
+                                QString::fromUtf8("\xef\xac\x81ne"),
+                                "A&B",
+                                "a b",
+                                "a",
+                                "" };
     std::vector<store::ServiceRecordClass> services;
     for (const QString& n : names)
         services.push_back({ .ServiceName = n });

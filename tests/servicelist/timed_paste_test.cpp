@@ -3,8 +3,8 @@
 // press, a lock, no chosen service, and a desktop where no key stroke can be
 // posted.
 #include "list_fixture.h"
-#include "mainwindow/ui/timed_paste.h"
 #include "mainwindow/ui/handover.h"
+#include "mainwindow/ui/timed_paste.h"
 
 using namespace listtest;
 using mainwindow::pasteChunks;
@@ -22,6 +22,7 @@ struct ChunkCase {
     QStringList chunks;
 };
 
+// clang-format off
 const ChunkCase kChunkCases[] = {
     { "user name, auto-enter", "alice", nullptr, true, false, { "alice", "\t", "pw", "\r" } },
     { "user name alone", "alice", nullptr, false, false, { "alice" } },
@@ -36,6 +37,7 @@ const ChunkCase kChunkCases[] = {
     { "Control held", "alice", nullptr, true, true, { "alice", "\t", "pw" } },
     { "nothing", nullptr, "", true, false, {} },
 };
+// clang-format on
 
 } // namespace
 
@@ -57,7 +59,9 @@ protected:
     {
         ListTest::SetUp();
         setServices({ { .ServiceName = "Mail", .ServicePassword = "pw1", .ServiceUsername = "alice" },
-                      { .ServiceName = "Note", .ServiceNotes = "a\tb", .ServicePassword = "NoPassword",
+                      { .ServiceName = "Note",
+                        .ServiceNotes = "a\tb",
+                        .ServicePassword = "NoPassword",
                         .ServiceUsername = "NoUsername" } });
         showCategory("All");
         chooseService("Mail");
@@ -77,7 +81,7 @@ TEST_F(TimedPasteTest, TypesTheChunksFourHundredMillisecondsApartAfterTheDelay)
     advance(3399);
     EXPECT_TRUE(typed().isEmpty());
     advance(1);
-    EXPECT_EQ(typed(), QStringList{ "Paste:alice" });
+    EXPECT_EQ(typed(), QStringList { "Paste:alice" });
     EXPECT_TRUE(clipboard().sensitive());
     advance(400);
     EXPECT_EQ(typed(), QStringList({ "Paste:alice", "Tab" }));
@@ -104,7 +108,7 @@ TEST_F(TimedPasteTest, ForeignTextOnTheClipboardSurvivesTheEnd)
     store::state().AutoEnterKeyPress = false;
     pressPassword();
     advance(3400);
-    ASSERT_EQ(typed(), QStringList{ "Paste:pw1" });
+    ASSERT_EQ(typed(), QStringList { "Paste:pw1" });
     clipboard().takeForeign("theirs");
     advance(400);
     EXPECT_EQ(clipboard().text(), "theirs");
@@ -123,7 +127,7 @@ TEST_F(TimedPasteTest, DelayZeroGivesFiftyOrTenMilliseconds)
     w().TextclipButton_Action(w().TextclipButton());
     EXPECT_EQ(w().PasteTimer().period(), 50);
     advance(50 + 400);
-    EXPECT_EQ(typed(), QStringList{ "Paste:a\rb" });
+    EXPECT_EQ(typed(), QStringList { "Paste:a\rb" });
 
     store::state().TimedPasteTime = 9;
     pressPassword();
@@ -146,7 +150,7 @@ TEST_F(TimedPasteTest, ASecondPressDropsTheRestOfTheFirstPaste)
     store::state().TimedPasteTime = 1;
     pressUsername();
     advance(1400);
-    ASSERT_EQ(typed(), QStringList{ "Paste:alice" });
+    ASSERT_EQ(typed(), QStringList { "Paste:alice" });
     pressPassword();
     EXPECT_TRUE(mainwindow::listState().PacedArray.isEmpty());
     advance(1400);
@@ -191,7 +195,7 @@ TEST_F(TimedPasteTest, NoKeyStrokesStopsThePasteOnceAndTakesBackTheChunk)
     store::state().TimedPasteTime = 0;
     pressUsername();
     advance(50 + 400);
-    ASSERT_EQ(typed(), QStringList{ "Paste:alice" });
+    ASSERT_EQ(typed(), QStringList { "Paste:alice" });
 
     strokes().failReason = QStringLiteral("no X11 display");
     advance(400);
@@ -207,7 +211,7 @@ TEST_F(TimedPasteTest, NoKeyStrokesStopsThePasteOnceAndTakesBackTheChunk)
 
     advance(5000);
     EXPECT_EQ(testenv::fakeMessageBox().shown.size(), 1u);
-    EXPECT_EQ(typed(), QStringList{ "Paste:alice" });
+    EXPECT_EQ(typed(), QStringList { "Paste:alice" });
 }
 
 TEST_F(TimedPasteTest, ARefusedStrokeStopsThePasteToo)

@@ -10,13 +10,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "framework/platform.h"
 #include "framework/ui/input/clipboard.h"
 #include "framework/ui/input/keystrokes.h"
-#include "framework/platform.h"
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/timed_paste.h"
-#include "store/store_state.h"
 #include "servicelist/list_fixture.h"
+#include "store/store_state.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QString>
 #include <QRegularExpression>
+#include <QString>
 #include <QStringList>
 
 #include <memory>
 
-#include "store/store_state.h"
 #include "store/links.h"
+#include "store/store_state.h"
 #include "support/fake_links.h"
 #include "support/service_records.h"
 

@@ -25,14 +25,14 @@ TEST_F(AccountDefaults, FreshAccountState)
     RecordingWindows w = installRecordingWindows();
     StoreState& s = state();
     loadMasterNameValuePairs("xSkinNamex Blue\r");
-    addService({.ServiceName = "Old"});
-    s.CategoryNameArray = TextArray{"All", "Work"};
+    addService({ .ServiceName = "Old" });
+    s.CategoryNameArray = TextArray { "All", "Work" };
     s.MasterPassword = "previous";
     s.MasterPasswordLast = "older";
     s.StoredCoreBlock = "block";
     s.StoredRecoveryClue = "clue";
-    s.MasterQuestionArray = TextArray{"q"};
-    s.MasterAnswerArray = TextArray{"a"};
+    s.MasterQuestionArray = TextArray { "q" };
+    s.MasterAnswerArray = TextArray { "a" };
     s.InstallationID = "kept-1";
     s.OnlineSyncPassword = "sp";
 
@@ -42,7 +42,7 @@ TEST_F(AccountDefaults, FreshAccountState)
     EXPECT_EQ(getPrefValue("xSkinNamex"), "");
     EXPECT_TRUE(s.PrefKeyMissing);
     EXPECT_EQ(serviceCount(), 0);
-    EXPECT_EQ(s.CategoryNameArray, (TextArray{"All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive"}));
+    EXPECT_EQ(s.CategoryNameArray, (TextArray { "All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive" }));
     EXPECT_TRUE(s.MasterQuestionArray.isEmpty());
     EXPECT_TRUE(s.MasterAnswerArray.isEmpty());
     EXPECT_TRUE(s.ServiceDataChanged);
@@ -82,12 +82,11 @@ TEST_F(AccountDefaults, FreshAccountState)
     EXPECT_EQ(w.unlock->left(), 180);
 
     EXPECT_EQ(controlLog().filter(QRegularExpression("^(prefs|quickStart|sync|editor|main)\\.")),
-              (QStringList{"editor.clearFields", "editor.clearList", "main.rebuildServiceMenu",
-                           "main.changeServiceLabels", "main.copyPopupsToFloater", "prefs.skinRow 1",
-                           "prefs.generator Alphanumeric", "prefs.size 12", "prefs.transfer TimedPaste",
-                           "prefs.delay 3", "prefs.autoEnter on", "prefs.buttonStyle WinXP",
-                           "quickStart.news on", "sync.username ", "sync.password ", "sync.everyDay off",
-                           "sync.time ", "sync.pin "}));
+              (QStringList { "editor.clearFields", "editor.clearList", "main.rebuildServiceMenu",
+                             "main.changeServiceLabels", "main.copyPopupsToFloater", "prefs.skinRow 1",
+                             "prefs.generator Alphanumeric", "prefs.size 12", "prefs.transfer TimedPaste",
+                             "prefs.delay 3", "prefs.autoEnter on", "prefs.buttonStyle WinXP", "quickStart.news on",
+                             "sync.username ", "sync.password ", "sync.everyDay off", "sync.time ", "sync.pin " }));
     // The category pop-ups were rebuilt and show "All".
     EXPECT_EQ(links().mainWindow->categoryPopupMenu().text(), "All");
 }
@@ -115,11 +114,13 @@ TEST_F(AccountDefaults, SkinAndButtonStyleFollowTheSystem)
         const char* skin;
         const char* style;
     } rows[] = {
+        // clang-format off
         {"Linux", true, "White Marble", "Origami"},
         {"Mac OS X", false, "White Marble", "WinXP"},
         {"Windows XP", true, "Brushed Platinum", "WinXP"},
         {"Windows 7", true, "Brushed Platinum", "Origami"},
     };
+    // clang-format on
     for (const Row& r : rows) {
         shell->os = r.os;
         shell->origami = r.origami;

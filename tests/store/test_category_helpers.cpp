@@ -28,7 +28,7 @@ QStringList rowsOf(const PopupRows& p)
     return out;
 }
 
-const QStringList kReserved{"All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive"};
+const QStringList kReserved { "All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive" };
 
 } // namespace
 
@@ -39,7 +39,7 @@ TEST_F(CategoryHelpers, ReservedNamesAreAppendedNotReset)
     initReservedCategoryNames();
     EXPECT_EQ(categories(), kReserved + kReserved);
 
-    addService({.ServiceName = "A"});
+    addService({ .ServiceName = "A" });
     state().MasterPassword = "pw";
     state().MasterQuestionArray.append("q");
     state().Services.clear();
@@ -58,6 +58,7 @@ TEST_F(CategoryHelpers, AddCategoryIfNewTable)
         QString stored;
         bool added;
     } rows[] = {
+        // clang-format off
         {"Deleted", "Deleted", false},
         {"", "Unsorted", false},
         {forty, forty.left(30), true},
@@ -66,20 +67,21 @@ TEST_F(CategoryHelpers, AddCategoryIfNewTable)
         {"Zoo", "Zoo", true},
         {"zoo", "zoo", false},
     };
+    // clang-format on
     for (const Row& r : rows) {
         const long before = state().CategoryNameArray.count();
         EXPECT_EQ(addCategoryIfNew(r.given, false), r.stored) << r.given.toStdString();
         EXPECT_EQ(state().CategoryNameArray.count(), before + (r.added ? 1 : 0)) << r.given.toStdString();
     }
-    EXPECT_EQ(categories(), kReserved + QStringList({forty.left(30), "Zoo"}));
+    EXPECT_EQ(categories(), kReserved + QStringList({ forty.left(30), "Zoo" }));
     EXPECT_FALSE(categories().contains("Deleted"));
 }
 
 TEST_F(CategoryHelpers, SortPutsReservedNamesFirstInTheirSpelling)
 {
-    state().CategoryNameArray = TextArray{"work", "unsorted", "Alpha", "All", "Mail"};
+    state().CategoryNameArray = TextArray { "work", "unsorted", "Alpha", "All", "Mail" };
     sortCategories();
-    EXPECT_EQ(categories(), (QStringList{"All", "Unsorted", "Alpha", "Mail", "work"}));
+    EXPECT_EQ(categories(), (QStringList { "All", "Unsorted", "Alpha", "Mail", "work" }));
     EXPECT_FALSE(isReservedCategoryName("Deleted"));
     EXPECT_TRUE(isReservedCategoryName("davoruziredive"));
 }
@@ -101,14 +103,12 @@ TEST_F(CategoryHelpers, RebuildFillsThreeWindowsAndRestoresTheChoice)
 
     state().LastSelectedCategory = "work";
     rebuildCategoryMenus();
-    const QStringList popupRows{"All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive", "-",
-                                "Home", "Work"};
+    const QStringList popupRows { "All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive", "-", "Home", "Work" };
     EXPECT_EQ(rowsOf(w.mainWindow->categoryPopupMenu()), popupRows);
     EXPECT_EQ(rowsOf(w.floater->categoryPopupMenu()), popupRows);
     EXPECT_EQ(rowsOf(w.serviceEditor->serviceCategoryComboBox()),
-              (QStringList{"Bookmark", "Textclip", "Unsorted", "DAVoruziredive", "Home", "Work"}));
-    EXPECT_EQ(rowsOf(w.serviceEditor->serviceCategoryPopupMenu()),
-              rowsOf(w.serviceEditor->serviceCategoryComboBox()));
+              (QStringList { "Bookmark", "Textclip", "Unsorted", "DAVoruziredive", "Home", "Work" }));
+    EXPECT_EQ(rowsOf(w.serviceEditor->serviceCategoryPopupMenu()), rowsOf(w.serviceEditor->serviceCategoryComboBox()));
     EXPECT_EQ(w.serviceEditor->serviceCategoryComboBox().text(), "Work");
     EXPECT_EQ(w.serviceEditor->serviceCategoryPopupMenu().listIndex(), -1);
     // Both windows hidden: both pop-ups show the row, the armed main handler ran once.
@@ -145,15 +145,15 @@ TEST_F(CategoryHelpers, SelectionArmsOnlyTheVisibleWindow)
 
 TEST_F(CategoryHelpers, SelectedServiceIsTheLiveOneShown)
 {
-    addService({.ServiceName = "Tom & Jerry", .ServiceCategory = "Deleted", .ServiceUpdateTime = "-3800000000"});
-    addService({.ServiceName = "Mail", .ServiceCategory = "Work"});
-    addService({.ServiceName = "Tom & Jerry", .ServiceCategory = "Work"});
+    addService({ .ServiceName = "Tom & Jerry", .ServiceCategory = "Deleted", .ServiceUpdateTime = "-3800000000" });
+    addService({ .ServiceName = "Mail", .ServiceCategory = "Work" });
+    addService({ .ServiceName = "Tom & Jerry", .ServiceCategory = "Work" });
     Links& w = links();
     PopupRows& categoryPopup = w.mainWindow->categoryPopupMenu();
     PopupRows& serviceMenu = w.mainWindow->serviceMenu();
-    for (const char* row : {"All", "Work", "Home"})
+    for (const char* row : { "All", "Work", "Home" })
         categoryPopup.addRow(row);
-    for (const char* row : {"Mail", "Tom && Jerry", " "})
+    for (const char* row : { "Mail", "Tom && Jerry", " " })
         serviceMenu.addRow(row);
 
     struct Row {
@@ -161,12 +161,14 @@ TEST_F(CategoryHelpers, SelectedServiceIsTheLiveOneShown)
         long service;
         int32_t expected;
     } rows[] = {
+        // clang-format off
         {0, 1, 2},  // the deletion mark of the same name is skipped
         {1, 1, 2},
         {1, 0, 1},
         {2, 0, -1}, // no "Mail" in "Home"
         {0, 2, -1}, // the row of an empty list
     };
+    // clang-format on
     for (const Row& r : rows) {
         categoryPopup.setListIndex(r.category);
         serviceMenu.setListIndex(r.service);
@@ -185,19 +187,23 @@ TEST_F(CategoryHelpers, SelectedServiceIsTheLiveOneShown)
 
 TEST_F(CategoryHelpers, KindsOfService)
 {
-    addService({.ServiceName = "Link", .ServiceCategory = "Bookmark", .ServiceWebAddress = "http://a"});
-    addService({.ServiceName = "Clip", .ServiceNotes = "n", .ServicePassword = "NoPassword",
-                .ServiceUsername = "NoUsername"});
-    addService({.ServiceName = "Both", .ServicePassword = "NoPassword", .ServiceUsername = "NoUsername",
-                .ServiceWebAddress = "x"});
-    addService({.ServiceName = "Login", .ServiceWebAddress = "x"});
+    addService({ .ServiceName = "Link", .ServiceCategory = "Bookmark", .ServiceWebAddress = "http://a" });
+    addService({ .ServiceName = "Clip",
+                 .ServiceNotes = "n",
+                 .ServicePassword = "NoPassword",
+                 .ServiceUsername = "NoUsername" });
+    addService({ .ServiceName = "Both",
+                 .ServicePassword = "NoPassword",
+                 .ServiceUsername = "NoUsername",
+                 .ServiceWebAddress = "x" });
+    addService({ .ServiceName = "Login", .ServiceWebAddress = "x" });
     EXPECT_TRUE(isBookmarkService(0));
     EXPECT_FALSE(isBookmarkService(1));
     EXPECT_TRUE(isBookmarkService(2));
     EXPECT_FALSE(isBookmarkService(3));
     EXPECT_TRUE(isTextclipOnlyService(1));
     EXPECT_FALSE(isTextclipOnlyService(2));
-    for (int32_t outside : {-1, 4}) {
+    for (int32_t outside : { -1, 4 }) {
         EXPECT_FALSE(isBookmarkService(outside));
         EXPECT_FALSE(isTextclipOnlyService(outside));
     }
@@ -206,14 +212,15 @@ TEST_F(CategoryHelpers, KindsOfService)
 TEST_F(CategoryHelpers, UniqueNamesAndCleanTexts)
 {
     EXPECT_EQ(makeUniqueServiceName("Service Name "), "Service Name ");
-    addService({.ServiceName = "Service Name "});
-    addService({.ServiceName = "service name 0", .ServiceUpdateTime = "-1"}); // deletion marks count too
+    addService({ .ServiceName = "Service Name " });
+    addService({ .ServiceName = "service name 0", .ServiceUpdateTime = "-1" }); // deletion marks count too
     EXPECT_EQ(makeUniqueServiceName("Service Name "), "Service Name 1");
 
     struct Titles {
         const char* given;
         const char* result;
     } titles[] = {
+        // clang-format off
         {"name/pin", "name/pin"},
         {"Account No/Runtime Key", "Account No/Runtime Key"},
         {"Username/Password/PIN", "Username/Password"},
@@ -222,6 +229,7 @@ TEST_F(CategoryHelpers, UniqueNamesAndCleanTexts)
         {"Account No/Runtime Keyxxxxxxxx", "Username/Password"},
         {"", "Username/Password"},
     };
+    // clang-format on
     for (const Titles& t : titles)
         EXPECT_EQ(validateUsernamePasswordTitles(t.given), t.result) << t.given;
 

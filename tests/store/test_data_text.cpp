@@ -33,8 +33,8 @@ protected:
         s.MainWindowExpanded = true;
         s.MasterPassword = "Secret1";
         s.MasterPasswordLast = "Old1";
-        s.MasterQuestionArray = TextArray{"First pet?"};
-        s.MasterAnswerArray = TextArray{"Rex"};
+        s.MasterQuestionArray = TextArray { "First pet?" };
+        s.MasterAnswerArray = TextArray { "Rex" };
         s.OnlineSyncUsername = "sync-user";
         s.SkinName = "White Marble";
         s.LastSelectedCategory = "Finance";
@@ -56,18 +56,17 @@ protected:
         s.OnlineSyncTime = "";
         s.LastOnlineSyncTimeStamp = 3800000500;
         s.UserNameAccount = "Default";
-        addService(serviceRecord("Bank", "Username/Password", "alice", "pw1", "line1\tline2", "Finance",
-                                 "Online/Home", "https://bank.example", "3800000000", 5, "3800000100"));
-        addService(serviceRecord("Old Mail", "Username/Password", "O", "O", "", "Deleted", "", "", "-3800000200", 0,
-                                 "0"));
+        addService(serviceRecord("Bank", "Username/Password", "alice", "pw1", "line1\tline2", "Finance", "Online/Home",
+                                 "https://bank.example", "3800000000", 5, "3800000100"));
+        addService(
+            serviceRecord("Old Mail", "Username/Password", "O", "O", "", "Deleted", "", "", "-3800000200", 0, "0"));
     }
 
     static QString decipher(const QString& text, const QString& password)
     {
         for (const QString& line : linesOf(text))
             if (line.startsWith("xCoreVaultx "))
-                return fw::markUtf8(crypto::decryptCoreBlock(line.mid(12),
-                                                             crypto::hashMasterPassword(password)));
+                return fw::markUtf8(crypto::decryptCoreBlock(line.mid(12), crypto::hashMasterPassword(password)));
         return {};
     }
     static QString valueOf(const QString& text, const QString& key)
@@ -88,7 +87,7 @@ TEST_F(DataText, GoldenLayout)
     const QStringList lines = linesOf(text);
     ASSERT_EQ(lines.size(), 32);
 
-    const QStringList head{
+    const QStringList head {
         "xVersionx 2.0",
         "xMainWindowHorix 60",
         "xMainWindowVertx 80",
@@ -103,7 +102,7 @@ TEST_F(DataText, GoldenLayout)
     };
     EXPECT_EQ(lines.mid(0, 11), head);
     EXPECT_TRUE(lines[11].startsWith("xCoreVaultx "));
-    const QStringList tail{
+    const QStringList tail {
         "xSkinNamex White Marble",
         "xLastSelectedCategoryx Finance",
         "xLastSelectedServicex Bank",
@@ -127,23 +126,18 @@ TEST_F(DataText, GoldenLayout)
     };
     EXPECT_EQ(lines.mid(12), tail);
 
-    const QString core = "xMasterPasswordx Secret1" + CR + "xMasterPasswordLastx Old1" + CR
-                         + "xMasterAnswer1x Rex" + CR + "xOnlineSyncUsernamex sync-user" + CR
-                         + "xOnlineSyncPasswordx " + CR + "xOnlineEncryptSyncPasswordx " + CR
-                         + "xServiceCountx 2" + CR
-                         + "xServiceName1x Bank" + CR + "xServiceTypeArray1x Username/Password" + CR
-                         + "xServiceUsername1x alice" + CR + "xServicePassword1x pw1" + CR
-                         + "xServiceNotes1x line1\tline2" + CR + "xServiceCategoryArray1x Finance" + CR
-                         + "xServiceSubCategory1x Online/Home" + CR
-                         + "xServiceWebAddressArray1x https://bank.example" + CR
-                         + "xServiceUpdateTimeArray1x 3800000000" + CR + "xServiceUseCount1x 5" + CR
-                         + "xServiceLastUseTime1x 3800000100" + CR
-                         + "xServiceName2x Old Mail" + CR + "xServiceTypeArray2x Username/Password" + CR
-                         + "xServiceUsername2x O" + CR + "xServicePassword2x O" + CR
-                         + "xServiceNotes2x " + CR + "xServiceCategoryArray2x Deleted" + CR
-                         + "xServiceSubCategory2x " + CR + "xServiceWebAddressArray2x " + CR
-                         + "xServiceUpdateTimeArray2x -3800000200" + CR + "xServiceUseCount2x 0" + CR
-                         + "xServiceLastUseTime2x 0" + CR;
+    const QString core =
+        "xMasterPasswordx Secret1" + CR + "xMasterPasswordLastx Old1" + CR + "xMasterAnswer1x Rex" + CR
+        + "xOnlineSyncUsernamex sync-user" + CR + "xOnlineSyncPasswordx " + CR + "xOnlineEncryptSyncPasswordx " + CR
+        + "xServiceCountx 2" + CR + "xServiceName1x Bank" + CR + "xServiceTypeArray1x Username/Password" + CR
+        + "xServiceUsername1x alice" + CR + "xServicePassword1x pw1" + CR + "xServiceNotes1x line1\tline2" + CR
+        + "xServiceCategoryArray1x Finance" + CR + "xServiceSubCategory1x Online/Home" + CR
+        + "xServiceWebAddressArray1x https://bank.example" + CR + "xServiceUpdateTimeArray1x 3800000000" + CR
+        + "xServiceUseCount1x 5" + CR + "xServiceLastUseTime1x 3800000100" + CR + "xServiceName2x Old Mail" + CR
+        + "xServiceTypeArray2x Username/Password" + CR + "xServiceUsername2x O" + CR + "xServicePassword2x O" + CR
+        + "xServiceNotes2x " + CR + "xServiceCategoryArray2x Deleted" + CR + "xServiceSubCategory2x " + CR
+        + "xServiceWebAddressArray2x " + CR + "xServiceUpdateTimeArray2x -3800000200" + CR + "xServiceUseCount2x 0" + CR
+        + "xServiceLastUseTime2x 0" + CR;
     EXPECT_EQ(decipher(text, "Secret1"), core);
 
     const StoreState& s = state();
@@ -167,12 +161,14 @@ TEST_F(DataText, ExportsLeaveTheStoredBlockAlone)
         bool foreign;
         int32_t exported;
     } rows[] = {
+        // clang-format off
         {{}, "Colleague", true, 2},
         {{}, "secret1", true, 2}, // a case variant is another password
         {{"Finance"}, "Secret1", false, 1},
         {{"bookmark", "deleted"}, "Secret1", false, 1},
         {{"Nothing"}, "Other", true, 0},
     };
+    // clang-format on
     for (const Row& r : rows) {
         const QString text = buildServiceDataText(r.filter, r.password);
         SCOPED_TRACE(r.password.toStdString() + " " + QString::number(r.filter.count()).toStdString());
@@ -202,8 +198,8 @@ TEST_F(DataText, ExportsLeaveTheStoredBlockAlone)
     // services, and the recovery answers still open it.
     EXPECT_TRUE(unlockCoreBlock(state().StoredCoreBlock, crypto::hashMasterPassword("Secret1")));
     EXPECT_EQ(serviceCount(), 2);
-    EXPECT_TRUE(unlockCoreBlock(state().StoredCoreBlock,
-                                crypto::recoveryKey(state().StoredRecoveryClue, TextArray{"rex"})));
+    EXPECT_TRUE(
+        unlockCoreBlock(state().StoredCoreBlock, crypto::recoveryKey(state().StoredRecoveryClue, TextArray { "rex" })));
     EXPECT_EQ(serviceCount(), 2);
 }
 
@@ -212,11 +208,13 @@ TEST_F(DataText, ExportsLeaveTheStoredBlockAlone)
 TEST_F(DataText, LineBreaksStayInsideTheirValue)
 {
     state().Services.clear();
-    addService({.ServiceName = "Evil" + CR + "xServiceCountx 0", .ServiceCategory = "Work\r\nxMaskPasswordsx false",
-                .ServiceNotes = "one\r\ntwo" + CR + "three\nfour\tfive", .ServiceUsername = "u\nx",
-                .ServiceWebAddress = "http://a\r"});
+    addService({ .ServiceName = "Evil" + CR + "xServiceCountx 0",
+                 .ServiceCategory = "Work\r\nxMaskPasswordsx false",
+                 .ServiceNotes = "one\r\ntwo" + CR + "three\nfour\tfive",
+                 .ServiceUsername = "u\nx",
+                 .ServiceWebAddress = "http://a\r" });
     state().SkinName = "Blue" + CR + "xUserNameAccountx Intruder";
-    state().MasterQuestionArray = TextArray{"Q" + CR + "xMasterQuestionCountx 9"};
+    state().MasterQuestionArray = TextArray { "Q" + CR + "xMasterQuestionCountx 9" };
     const QString text = buildServiceDataText({}, "Secret1");
 
     EXPECT_EQ(linesOf(text).size(), 32);

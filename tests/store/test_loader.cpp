@@ -23,39 +23,39 @@ using Pairs = QList<std::pair<QString, QString>>;
 Pairs fullVersion2()
 {
     return {
-        {"xVersionx", "2.0"},
-        {"xMainWindowHorix", "200"},
-        {"xMainWindowVertx", "150"},
-        {"xAddWindowHorix", "220"},
-        {"xAddWindowVertx", "170"},
-        {"xMasterWindowHorix", "240"},
-        {"xMasterWindowVertx", "190"},
-        {"xMainWindowSmallx", "false"},
-        {"xMasterQuestionCountx", "2"},
-        {"xMasterQuestion1x", "First?"},
-        {"xMasterQuestion2x", "Second?"},
-        {"xBinarySettingsx", "ABCDEF"},
-        {"xCoreVaultx", "QmxvY2s="},
-        {"xSkinNamex", "White Marble"},
-        {"xLastSelectedCategoryx", "Work"},
-        {"xLastSelectedServicex", "Mail"},
-        {"xAutoLockTimex", "300000"},
-        {"xAutoSyncToDesktopx", "true"},
-        {"xMaskPasswordsx", "true"},
-        {"xPasswordGeneratorTypex", "Numeric"},
-        {"xPasswordSizex", "16"},
-        {"xInstallationIDx", "3800000000-42"},
-        {"xUsernamePasswordTransferTypex", "DragAndDrop"},
-        {"xTimedPasteTimex", "4"},
-        {"xAutoEnterKeyPressx", "true"},
-        {"xEnableAutoDistributionx", "true"},
-        {"xGetNewsOnLaunchx", "true"},
-        {"xButtonStylex", "Origami"},
-        {"xWindowTransparencyx", "5"},
-        {"xOnlineSyncEveryDayx", "true"},
-        {"xOnlineSyncTimex", "9:00 AM"},
-        {"xLastOnlineSyncTimeStampx", "3800000000"},
-        {"xUserNameAccountx", "Default"},
+        { "xVersionx", "2.0" },
+        { "xMainWindowHorix", "200" },
+        { "xMainWindowVertx", "150" },
+        { "xAddWindowHorix", "220" },
+        { "xAddWindowVertx", "170" },
+        { "xMasterWindowHorix", "240" },
+        { "xMasterWindowVertx", "190" },
+        { "xMainWindowSmallx", "false" },
+        { "xMasterQuestionCountx", "2" },
+        { "xMasterQuestion1x", "First?" },
+        { "xMasterQuestion2x", "Second?" },
+        { "xBinarySettingsx", "ABCDEF" },
+        { "xCoreVaultx", "QmxvY2s=" },
+        { "xSkinNamex", "White Marble" },
+        { "xLastSelectedCategoryx", "Work" },
+        { "xLastSelectedServicex", "Mail" },
+        { "xAutoLockTimex", "300000" },
+        { "xAutoSyncToDesktopx", "true" },
+        { "xMaskPasswordsx", "true" },
+        { "xPasswordGeneratorTypex", "Numeric" },
+        { "xPasswordSizex", "16" },
+        { "xInstallationIDx", "3800000000-42" },
+        { "xUsernamePasswordTransferTypex", "DragAndDrop" },
+        { "xTimedPasteTimex", "4" },
+        { "xAutoEnterKeyPressx", "true" },
+        { "xEnableAutoDistributionx", "true" },
+        { "xGetNewsOnLaunchx", "true" },
+        { "xButtonStylex", "Origami" },
+        { "xWindowTransparencyx", "5" },
+        { "xOnlineSyncEveryDayx", "true" },
+        { "xOnlineSyncTimex", "9:00 AM" },
+        { "xLastOnlineSyncTimeStampx", "3800000000" },
+        { "xUserNameAccountx", "Default" },
     };
 }
 
@@ -102,14 +102,14 @@ protected:
 
 TEST_F(Loader, Version2KeepsTheBlockClosed)
 {
-    addService({.ServiceName = "Left over"});
-    state().MasterAnswerArray = TextArray{"old answer"};
+    addService({ .ServiceName = "Left over" });
+    state().MasterAnswerArray = TextArray { "old answer" };
     load(fullVersion2());
     const StoreState& s = state();
     EXPECT_EQ(s.DataFormatVersion, "2.0");
     EXPECT_EQ(s.StoredCoreBlock, "QmxvY2s=");
     EXPECT_EQ(s.StoredRecoveryClue, "ABCDEF");
-    EXPECT_EQ(s.MasterQuestionArray, (TextArray{"First?", "Second?"}));
+    EXPECT_EQ(s.MasterQuestionArray, (TextArray { "First?", "Second?" }));
     EXPECT_TRUE(s.MasterAnswerArray.isEmpty());
     EXPECT_EQ(serviceCount(), 0);
     EXPECT_FALSE(s.PrefKeyMissing);
@@ -117,9 +117,9 @@ TEST_F(Loader, Version2KeepsTheBlockClosed)
     EXPECT_EQ(s.SkinName, "White Marble");
     EXPECT_EQ(s.LastSelectedCategory, "Work");
     EXPECT_EQ(s.LastSelectedService, "Mail");
-    EXPECT_EQ(logLines("splash.progress"), QStringList{"splash.progress 100"});
+    EXPECT_EQ(logLines("splash.progress"), QStringList { "splash.progress 100" });
     EXPECT_TRUE(logLines("splash.status").isEmpty()); // the splash is hidden
-    EXPECT_EQ(controlLog().filter("unlock.recoveryButton"), QStringList{"unlock.recoveryButton on"});
+    EXPECT_EQ(controlLog().filter("unlock.recoveryButton"), QStringList { "unlock.recoveryButton on" });
 
     // Any version other than "1.0" loads the same way.
     load(with(fullVersion2(), "xVersionx", "3.0"));
@@ -139,7 +139,7 @@ TEST_F(Loader, NoVersionMeansANewAccount)
     EXPECT_TRUE(state().PrefKeyMissing);
     EXPECT_EQ(state().MainWindowLeft, 100); // the defaults' position, not a loaded one
 
-    load({{"xVersionx", ""}, {"xSkinNamex", "Blue"}});
+    load({ { "xVersionx", "" }, { "xSkinNamex", "Blue" } });
     EXPECT_EQ(state().DataFormatVersion, "2.0");
     EXPECT_FALSE(state().PrefKeyMissing);
     EXPECT_EQ(state().SkinName, "White Marble");
@@ -156,50 +156,49 @@ TEST_F(Loader, PreferenceRules)
     };
     const auto& s = state();
     auto num = [](double v) { return QString::number(qint64(v)); };
-    const std::vector<Row> rows{
-        {"xAutoLockTimex", "19999", [&] { return num(s.AutoLockTime); }, "0", ""},
-        {"xAutoLockTimex", "20000", [&] { return num(s.AutoLockTime); }, "20000", ""},
-        {"xAutoLockTimex", "1800000", [&] { return num(s.AutoLockTime); }, "1800000", ""},
-        {"xAutoLockTimex", "1800001", [&] { return num(s.AutoLockTime); }, "0", ""},
-        {"xAutoLockTimex", "abc", [&] { return num(s.AutoLockTime); }, "0", ""},
-        {"xAutoSyncToDesktopx", "TRUE", [&] { return QString::number(s.AutoSyncToDesktop); }, "1", ""},
-        {"xAutoSyncToDesktopx", "yes", [&] { return QString::number(s.AutoSyncToDesktop); }, "0", ""},
-        {"xMaskPasswordsx", "False", [&] { return QString::number(s.MaskPasswords); }, "0", ""},
-        {"xMaskPasswordsx", "", [&] { return QString::number(s.MaskPasswords); }, "1", ""},
-        {"xPasswordGeneratorTypex", "hexadecimal", [&] { return s.PasswordGeneratorType; }, "hexadecimal",
-         "prefs.generator hexadecimal"},
-        {"xPasswordGeneratorTypex", "Special", [&] { return s.PasswordGeneratorType; }, "Alphanumeric",
-         "prefs.generator Alphanumeric"},
-        {"xPasswordSizex", "0", [&] { return QString::number(s.PasswordSize); }, "12", "prefs.size 12"},
-        {"xPasswordSizex", "1", [&] { return QString::number(s.PasswordSize); }, "1", "prefs.size 1"},
-        {"xPasswordSizex", "1000", [&] { return QString::number(s.PasswordSize); }, "1000", "prefs.size 1000"},
-        {"xPasswordSizex", "1001", [&] { return QString::number(s.PasswordSize); }, "12", "prefs.size 12"},
-        {"xInstallationIDx", "kept-1", [&] { return s.InstallationID; }, "kept-1", ""},
-        {"xUsernamePasswordTransferTypex", "", [&] { return s.UsernamePasswordTransferType; },
-         "CopyToClipboard", "prefs.transfer CopyToClipboard"},
-        {"xUsernamePasswordTransferTypex", "TimedPaste", [&] { return s.UsernamePasswordTransferType; },
-         "TimedPaste", "prefs.transfer TimedPaste"},
-        {"xTimedPasteTimex", "-1", [&] { return QString::number(s.TimedPasteTime); }, "2", "prefs.delay 2"},
-        {"xTimedPasteTimex", "0", [&] { return QString::number(s.TimedPasteTime); }, "0", "prefs.delay 0"},
-        {"xTimedPasteTimex", "9", [&] { return QString::number(s.TimedPasteTime); }, "9", "prefs.delay 9"},
-        {"xTimedPasteTimex", "10", [&] { return QString::number(s.TimedPasteTime); }, "2", "prefs.delay 2"},
-        {"xAutoEnterKeyPressx", "false", [&] { return QString::number(s.AutoEnterKeyPress); }, "0",
-         "prefs.autoEnter off"},
-        {"xEnableAutoDistributionx", "", [&] { return QString::number(s.EnableAutoDistribution); }, "0",
-         "autoDist.enable off"},
-        {"xGetNewsOnLaunchx", "no", [&] { return QString::number(s.GetNewsOnLaunch); }, "1",
-         "quickStart.news on"},
-        {"xButtonStylex", "Not a style", [&] { return s.ButtonStyle; }, "Not a style",
-         "prefs.buttonStyle Not a style"},
-        {"xWindowTransparencyx", "5", [&] { return QString::number(s.WindowTransparency); }, "0", ""},
-        {"xOnlineSyncEveryDayx", "true", [&] { return QString::number(s.OnlineSyncEveryDay); }, "1",
-         "sync.everyDay on"},
-        {"xOnlineSyncTimex", "25:00", [&] { return s.OnlineSyncTime; }, "25:00", "sync.time 25:00"},
-        {"xUserNameAccountx", "", [&] { return s.UserNameAccount; }, "Default", ""},
-        {"xUserNameAccountx", "Anna", [&] { return s.UserNameAccount; }, "Anna", ""},
-        {"xLastSelectedCategoryx", "", [&] { return s.LastSelectedCategory; }, "Unsorted", ""},
-        {"xLastSelectedServicex", "", [&] { return s.LastSelectedService; }, "", ""},
-        {"xMainWindowSmallx", "TRUE", [&] { return QString::number(s.MainWindowExpanded); }, "0", ""},
+    const std::vector<Row> rows {
+        { "xAutoLockTimex", "19999", [&] { return num(s.AutoLockTime); }, "0", "" },
+        { "xAutoLockTimex", "20000", [&] { return num(s.AutoLockTime); }, "20000", "" },
+        { "xAutoLockTimex", "1800000", [&] { return num(s.AutoLockTime); }, "1800000", "" },
+        { "xAutoLockTimex", "1800001", [&] { return num(s.AutoLockTime); }, "0", "" },
+        { "xAutoLockTimex", "abc", [&] { return num(s.AutoLockTime); }, "0", "" },
+        { "xAutoSyncToDesktopx", "TRUE", [&] { return QString::number(s.AutoSyncToDesktop); }, "1", "" },
+        { "xAutoSyncToDesktopx", "yes", [&] { return QString::number(s.AutoSyncToDesktop); }, "0", "" },
+        { "xMaskPasswordsx", "False", [&] { return QString::number(s.MaskPasswords); }, "0", "" },
+        { "xMaskPasswordsx", "", [&] { return QString::number(s.MaskPasswords); }, "1", "" },
+        { "xPasswordGeneratorTypex", "hexadecimal", [&] { return s.PasswordGeneratorType; }, "hexadecimal",
+          "prefs.generator hexadecimal" },
+        { "xPasswordGeneratorTypex", "Special", [&] { return s.PasswordGeneratorType; }, "Alphanumeric",
+          "prefs.generator Alphanumeric" },
+        { "xPasswordSizex", "0", [&] { return QString::number(s.PasswordSize); }, "12", "prefs.size 12" },
+        { "xPasswordSizex", "1", [&] { return QString::number(s.PasswordSize); }, "1", "prefs.size 1" },
+        { "xPasswordSizex", "1000", [&] { return QString::number(s.PasswordSize); }, "1000", "prefs.size 1000" },
+        { "xPasswordSizex", "1001", [&] { return QString::number(s.PasswordSize); }, "12", "prefs.size 12" },
+        { "xInstallationIDx", "kept-1", [&] { return s.InstallationID; }, "kept-1", "" },
+        { "xUsernamePasswordTransferTypex", "", [&] { return s.UsernamePasswordTransferType; }, "CopyToClipboard",
+          "prefs.transfer CopyToClipboard" },
+        { "xUsernamePasswordTransferTypex", "TimedPaste", [&] { return s.UsernamePasswordTransferType; }, "TimedPaste",
+          "prefs.transfer TimedPaste" },
+        { "xTimedPasteTimex", "-1", [&] { return QString::number(s.TimedPasteTime); }, "2", "prefs.delay 2" },
+        { "xTimedPasteTimex", "0", [&] { return QString::number(s.TimedPasteTime); }, "0", "prefs.delay 0" },
+        { "xTimedPasteTimex", "9", [&] { return QString::number(s.TimedPasteTime); }, "9", "prefs.delay 9" },
+        { "xTimedPasteTimex", "10", [&] { return QString::number(s.TimedPasteTime); }, "2", "prefs.delay 2" },
+        { "xAutoEnterKeyPressx", "false", [&] { return QString::number(s.AutoEnterKeyPress); }, "0",
+          "prefs.autoEnter off" },
+        { "xEnableAutoDistributionx", "", [&] { return QString::number(s.EnableAutoDistribution); }, "0",
+          "autoDist.enable off" },
+        { "xGetNewsOnLaunchx", "no", [&] { return QString::number(s.GetNewsOnLaunch); }, "1", "quickStart.news on" },
+        { "xButtonStylex", "Not a style", [&] { return s.ButtonStyle; }, "Not a style",
+          "prefs.buttonStyle Not a style" },
+        { "xWindowTransparencyx", "5", [&] { return QString::number(s.WindowTransparency); }, "0", "" },
+        { "xOnlineSyncEveryDayx", "true", [&] { return QString::number(s.OnlineSyncEveryDay); }, "1",
+          "sync.everyDay on" },
+        { "xOnlineSyncTimex", "25:00", [&] { return s.OnlineSyncTime; }, "25:00", "sync.time 25:00" },
+        { "xUserNameAccountx", "", [&] { return s.UserNameAccount; }, "Default", "" },
+        { "xUserNameAccountx", "Anna", [&] { return s.UserNameAccount; }, "Anna", "" },
+        { "xLastSelectedCategoryx", "", [&] { return s.LastSelectedCategory; }, "Unsorted", "" },
+        { "xLastSelectedServicex", "", [&] { return s.LastSelectedService; }, "", "" },
+        { "xMainWindowSmallx", "TRUE", [&] { return QString::number(s.MainWindowExpanded); }, "0", "" },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.key) + " = " + r.stored);
@@ -213,10 +212,9 @@ TEST_F(Loader, PreferenceRules)
     // The controls in their order, for the ordinary file.
     load(fullVersion2());
     EXPECT_EQ(controlLog().filter(QRegularExpression("^(prefs|autoDist|quickStart|sync)\\.")),
-              (QStringList{"prefs.generator Numeric", "prefs.size 16", "prefs.transfer DragAndDrop",
-                           "prefs.delay 4", "prefs.autoEnter on", "autoDist.enable on",
-                           "quickStart.news on", "prefs.buttonStyle Origami", "sync.everyDay on",
-                           "sync.time 9:00 AM"}));
+              (QStringList { "prefs.generator Numeric", "prefs.size 16", "prefs.transfer DragAndDrop", "prefs.delay 4",
+                             "prefs.autoEnter on", "autoDist.enable on", "quickStart.news on",
+                             "prefs.buttonStyle Origami", "sync.everyDay on", "sync.time 9:00 AM" }));
 
     // An empty identifier gets a new one: seconds, "-", a number below a million.
     load(with(fullVersion2(), "xInstallationIDx", ""));
@@ -235,10 +233,12 @@ TEST_F(Loader, WindowPlacementLimits)
         int32_t expectedLeft;
         int32_t expectedTop;
     } rows[] = {
+        // clang-format off
         {"20", "40", 60, 80},     {"21", "41", 21, 41},   {"1240", "960", 1240, 960},
         {"1241", "961", 60, 80},  {"", "", 60, 80},       {"-40", "abc", 60, 80},
         {"300.7", "200", 300, 200},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.left) + "," + r.top);
         Pairs p = with(with(fullVersion2(), "xMainWindowHorix", r.left), "xMainWindowVertx", r.top);
@@ -266,7 +266,7 @@ TEST_F(Loader, VisibleUnlockWindowSlidesOrStays)
     windows_.unlock->setLeft(500);
     windows_.unlock->setTop(700);
     load(fullVersion2());
-    EXPECT_EQ(logLines("unlock.slide"), QStringList{"unlock.slide 500,700 step -65,-127 to 240,190 count 0"});
+    EXPECT_EQ(logLines("unlock.slide"), QStringList { "unlock.slide 500,700 step -65,-127 to 240,190 count 0" });
     EXPECT_EQ(windows_.unlock->left(), 500);
     EXPECT_EQ(state().MasterWindowLeft, 240);
 
@@ -354,8 +354,8 @@ TEST_F(Loader, Version1ReadSequentially)
     EXPECT_TRUE(s.ServiceDataChanged);
     EXPECT_EQ(s.MasterPassword, "old secret");
     EXPECT_EQ(s.MasterPasswordLast, "older");
-    EXPECT_EQ(s.MasterQuestionArray, (TextArray{"Q1", "Q2"}));
-    EXPECT_EQ(s.MasterAnswerArray, (TextArray{"A1", "A2"}));
+    EXPECT_EQ(s.MasterQuestionArray, (TextArray { "Q1", "Q2" }));
+    EXPECT_EQ(s.MasterAnswerArray, (TextArray { "A1", "A2" }));
     ASSERT_EQ(serviceCount(), 3);
     EXPECT_EQ(serviceAt(0), serviceRecord("Same", "Username/Password", "u", "p", "a\tb\tc\tdbe/b\t", "Unsorted", "", "",
                                           stamp, 0, stamp));
@@ -366,10 +366,10 @@ TEST_F(Loader, Version1ReadSequentially)
     EXPECT_EQ(s.MainWindowLeft, 200);
     EXPECT_EQ(s.PasswordSize, 16);
     EXPECT_EQ(s.UserNameAccount, "Default");
-    EXPECT_EQ(logLines("sync."), (QStringList{"sync.username su", "sync.password sp", "sync.pin pin",
-                                              "sync.everyDay on", "sync.time 9:00 AM"}));
-    EXPECT_EQ(logLines("editor."), QStringList{"editor.list Q1=A1;Q2=A2"});
-    EXPECT_EQ(logLines("splash.status"), QStringList{"splash.status Loading services..."});
+    EXPECT_EQ(logLines("sync."), (QStringList { "sync.username su", "sync.password sp", "sync.pin pin",
+                                                "sync.everyDay on", "sync.time 9:00 AM" }));
+    EXPECT_EQ(logLines("editor."), QStringList { "editor.list Q1=A1;Q2=A2" });
+    EXPECT_EQ(logLines("splash.status"), QStringList { "splash.status Loading services..." });
     // Fewer than 99 services: the bar still moves in whole per cents.
     const QStringList bar = logLines("splash.progress");
     ASSERT_GE(bar.size(), 2);
@@ -392,22 +392,27 @@ TEST_F(Loader, Version1SequentialLineMissing)
 
 TEST_F(Loader, Version1ReadByKey)
 {
-    state().CategoryNameArray = TextArray{"All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive", "Kept"};
+    state().CategoryNameArray = TextArray { "All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive", "Kept" };
     Pairs p = with(fullVersion2(), "xVersionx", "1.0");
     p = without(without(p, "xCoreVaultx"), "xBinarySettingsx");
-    p += Pairs{
-        {"xMasterPasswordx", "old secret"}, {"xMasterPasswordLastx", "older"},
-        {"xOnlineSyncUsernamex", "su"},     {"xOnlineSyncPasswordx", "sp"},
-        {"xOnlineEncryptSyncPasswordx", "pin"},
-        {"xMasterAnswer1x", "A1"},          {"xMasterAnswer2x", "A2"},
-        {"xServiceCountx", "3"},
+    p += Pairs {
+        { "xMasterPasswordx", "old secret" },
+        { "xMasterPasswordLastx", "older" },
+        { "xOnlineSyncUsernamex", "su" },
+        { "xOnlineSyncPasswordx", "sp" },
+        { "xOnlineEncryptSyncPasswordx", "pin" },
+        { "xMasterAnswer1x", "A1" },
+        { "xMasterAnswer2x", "A2" },
+        { "xServiceCountx", "3" },
     };
     auto record = [&](int n, const QString& name, const QString& password, const QString& category) {
         const QString i = QString::number(n);
-        p += Pairs{{"xServiceName" + i + "x", name},           {"xServiceTypeArray" + i + "x", "Username/Password"},
-                   {"xServiceUsername" + i + "x", "u"},        {"xServicePassword" + i + "x", password},
-                   {"xServiceNotes" + i + "x", ""},             {"xServiceCategoryArray" + i + "x", category},
-                   {"xServiceWebAddressArray" + i + "x", ""},  {"xServiceUpdateTimeArray" + i + "x", "3800000000"}};
+        p += Pairs {
+            { "xServiceName" + i + "x", name },          { "xServiceTypeArray" + i + "x", "Username/Password" },
+            { "xServiceUsername" + i + "x", "u" },       { "xServicePassword" + i + "x", password },
+            { "xServiceNotes" + i + "x", "" },           { "xServiceCategoryArray" + i + "x", category },
+            { "xServiceWebAddressArray" + i + "x", "" }, { "xServiceUpdateTimeArray" + i + "x", "3800000000" }
+        };
     };
     record(1, "Same", "p", "Work");
     record(2, "NoPass", "", "Travel");
@@ -419,14 +424,14 @@ TEST_F(Loader, Version1ReadByKey)
     EXPECT_EQ(s.StoredCoreBlock, "");
     EXPECT_TRUE(s.ServiceDataChanged);
     EXPECT_EQ(s.MasterPassword, "old secret");
-    EXPECT_EQ(s.MasterQuestionArray, (TextArray{"First?", "Second?"}));
-    EXPECT_EQ(s.MasterAnswerArray, (TextArray{"A1", "A2"}));
+    EXPECT_EQ(s.MasterQuestionArray, (TextArray { "First?", "Second?" }));
+    EXPECT_EQ(s.MasterAnswerArray, (TextArray { "A1", "A2" }));
     ASSERT_EQ(serviceCount(), 1);
     EXPECT_EQ(serviceAt(0).ServiceName, "Same");
     EXPECT_EQ(serviceAt(0).ServiceCategory, "Work");
     EXPECT_EQ(serviceAt(0).ServiceUpdateTime, "3800000000");
     EXPECT_EQ(s.CategoryNameArray,
-              (TextArray{"All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive", "Kept", "Travel", "Work"}));
+              (TextArray { "All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive", "Kept", "Travel", "Work" }));
     EXPECT_FALSE(s.PrefKeyMissing); // the optional service keys are asked with hasPrefValue
     EXPECT_EQ(s.PasswordSize, 16);
 }

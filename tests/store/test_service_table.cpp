@@ -41,13 +41,13 @@ TEST(ServiceTable, InsertAndRemoveMoveTheRecordsAfterTheIndex)
     table.insert(0, named("A"));
     table.insert(2, named("C"));
     table.insert(4, named("E"));
-    EXPECT_EQ(namesOf(table), (QStringList{"A", "B", "C", "D", "E"}));
+    EXPECT_EQ(namesOf(table), (QStringList { "A", "B", "C", "D", "E" }));
 
     table.at(3).ServicePassword = "pD";
     table[3].ServiceUseCount = 4;
     table.remove(1);
     table.remove(0);
-    EXPECT_EQ(namesOf(table), (QStringList{"C", "D", "E"}));
+    EXPECT_EQ(namesOf(table), (QStringList { "C", "D", "E" }));
     EXPECT_EQ(table.at(1).ServicePassword, "pD");
     EXPECT_EQ(table.at(1).ServiceUseCount, 4);
     EXPECT_EQ(table[2].ServicePassword, "");
@@ -65,7 +65,7 @@ TEST(ServiceTable, AccessOutsideTheTableThrows)
     table.append(named("A"));
     table.append(named("B"));
     const ServiceTable& read = table;
-    for (const long i : {-1L, 2L, 100L}) {
+    for (const long i : { -1L, 2L, 100L }) {
         EXPECT_THROW(table.at(i), fw::OutOfBoundsException) << i;
         EXPECT_THROW(read.at(i), fw::OutOfBoundsException) << i;
         EXPECT_THROW(table[i], fw::OutOfBoundsException) << i;
@@ -74,7 +74,7 @@ TEST(ServiceTable, AccessOutsideTheTableThrows)
     }
     EXPECT_THROW(table.insert(-1, named("X")), fw::OutOfBoundsException);
     EXPECT_THROW(table.insert(3, named("X")), fw::OutOfBoundsException);
-    EXPECT_EQ(namesOf(table), (QStringList{"A", "B"}));
+    EXPECT_EQ(namesOf(table), (QStringList { "A", "B" }));
 }
 
 TEST(ServiceTable, IndexOfNameIgnoresCaseAndCountsDeletionMarks)
@@ -87,7 +87,9 @@ TEST(ServiceTable, IndexOfNameIgnoresCaseAndCountsDeletionMarks)
     struct Case {
         const char* name;
         long index;
-    } cases[] = {{"mail", 0}, {"bank", 1}, {"BANK", 1}, {"éTÉ", 3}, {"Mai", -1}, {"Mails", -1}, {"", -1}};
+    } cases[] = {
+        { "mail", 0 }, { "bank", 1 }, { "BANK", 1 }, { "éTÉ", 3 }, { "Mai", -1 }, { "Mails", -1 }, { "", -1 }
+    };
     for (const Case& c : cases)
         EXPECT_EQ(table.indexOfName(QString::fromUtf8(c.name)), c.index) << c.name;
 }

@@ -17,15 +17,16 @@ const QString CR = QString(QChar(13));
 
 TEST_F(SettingsPairs, LinesBecomePairs)
 {
-    const QString text = "xVersionx 2.0" + CR + "xSkinNamex " + CR + "xLastSelectedServicex a b  c"
-                         + CR + "noblank" + CR + CR + " xLeadingx value" + CR
-                         + "xDupx first" + CR + "xDUPx second" + CR + "xWinx 1\nxNextx 2" + CR;
+    const QString text = "xVersionx 2.0" + CR + "xSkinNamex " + CR + "xLastSelectedServicex a b  c" + CR + "noblank"
+                         + CR + CR + " xLeadingx value" + CR + "xDupx first" + CR + "xDUPx second" + CR
+                         + "xWinx 1\nxNextx 2" + CR;
     loadMasterNameValuePairs(text);
     struct Row {
         const char* key;
         bool present;
         const char* value;
     } rows[] = {
+        // clang-format off
         {"xVersionx", true, "2.0"},
         {"xSkinNamex", true, ""},
         {"xLastSelectedServicex", true, "a b  c"},
@@ -35,6 +36,7 @@ TEST_F(SettingsPairs, LinesBecomePairs)
         {"xWinx", true, "1\nxNextx 2"}, // only CR ends a line; no key "xNextx"
         {"xNextx", false, ""},
     };
+    // clang-format on
     for (const Row& r : rows) {
         EXPECT_EQ(hasPrefValue(r.key), r.present) << r.key;
         EXPECT_EQ(getPrefValue(r.key), r.value) << r.key;
@@ -73,8 +75,7 @@ TEST_F(SettingsPairs, CoreBlockPairsJoinAndWin)
 // A second data file does not inherit the keys of the first one.
 TEST_F(SettingsPairs, EveryDataFileLoadStartsAfresh)
 {
-    loadMasterNameValuePairs("xVersionx 2.0" + CR + "xServiceSubCategory1x Home" + CR
-                             + "xServiceUseCount1x 7" + CR);
+    loadMasterNameValuePairs("xVersionx 2.0" + CR + "xServiceSubCategory1x Home" + CR + "xServiceUseCount1x 7" + CR);
     loadMasterNameValuePairs("xVersionx 2.0" + CR + "xServiceName1x Mail" + CR);
     EXPECT_FALSE(hasPrefValue("xServiceSubCategory1x"));
     EXPECT_FALSE(hasPrefValue("xServiceUseCount1x"));
@@ -89,7 +90,7 @@ TEST_F(SettingsPairs, ProgressInTheVisibleUnlockWindow)
     RecordingWindows w = installRecordingWindows();
     w.setUnlockVisible(true);
     loadMasterNameValuePairs("xAx 1" + CR + "xBx 2" + CR);
-    EXPECT_EQ(logLines("unlock.status"), QStringList{"unlock.status Status: Loading data..."});
+    EXPECT_EQ(logLines("unlock.status"), QStringList { "unlock.status Status: Loading data..." });
     EXPECT_EQ(logLines("unlock.progress").last(), "unlock.progress 100");
 }
 
@@ -118,8 +119,7 @@ TEST_F(SettingsPairs, SequentialReadingTakesLinesFromTheFront)
 
 TEST_F(SettingsPairs, BlocksKeepTheirLineEnds)
 {
-    QString text = "xServiceNotesx first" + CR + "second" + CR + "xServiceNotesxEndx" + CR
-                   + "xServiceNamex Mail" + CR;
+    QString text = "xServiceNotesx first" + CR + "second" + CR + "xServiceNotesxEndx" + CR + "xServiceNamex Mail" + CR;
     EXPECT_EQ(readTaggedBlock("xServiceNotesx", text), "first" + CR + "second" + CR);
     EXPECT_EQ(text, "xServiceNamex Mail" + CR);
     EXPECT_FALSE(state().PrefKeyMissing);

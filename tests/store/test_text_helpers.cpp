@@ -12,7 +12,8 @@ namespace {
 // Runs the test body in another time zone and restores the old one.
 class TimeZone {
 public:
-    explicit TimeZone(const char* zone) : old_(qgetenv("TZ"))
+    explicit TimeZone(const char* zone)
+        : old_(qgetenv("TZ"))
     {
         qputenv("TZ", zone);
         tzset();
@@ -37,9 +38,9 @@ TEST(TextHelpers, NamesAndBooleans)
     EXPECT_EQ(monthAbbreviation(12), "Dec");
     EXPECT_EQ(weekdayName(1), "Sunday");
     EXPECT_EQ(weekdayName(7), "Saturday");
-    for (int bad : {0, 13, -1})
+    for (int bad : { 0, 13, -1 })
         EXPECT_EQ(monthAbbreviation(bad), "") << bad;
-    for (int bad : {0, 8})
+    for (int bad : { 0, 8 })
         EXPECT_EQ(weekdayName(bad), "") << bad;
 }
 

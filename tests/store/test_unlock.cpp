@@ -52,7 +52,8 @@ QStringList categories()
 TEST_F(Unlock, RecordRules)
 {
     installRecordingWindows();
-    state().MasterQuestionArray = TextArray{"q1", "q2", "q3"};
+    state().MasterQuestionArray = TextArray { "q1", "q2", "q3" };
+    // clang-format off
     const QString plain = lines({
         "xMasterPasswordx pw",
         "xMasterPasswordLastx old",
@@ -86,13 +87,14 @@ TEST_F(Unlock, RecordRules)
         // 8: empty name
         "xServiceName8x ", "xServiceUsername8x u", "xServicePassword8x p",
     });
+    // clang-format on
     ASSERT_TRUE(unlockCoreBlock(block(plain), crypto::hashMasterPassword("pw")));
 
     const StoreState& s = state();
     EXPECT_TRUE(s.ServiceDataChanged);
     EXPECT_EQ(s.MasterPassword, "pw");
     EXPECT_EQ(s.MasterPasswordLast, "old");
-    EXPECT_EQ(s.MasterAnswerArray, (TextArray{"a1", "", "a3"}));
+    EXPECT_EQ(s.MasterAnswerArray, (TextArray { "a1", "", "a3" }));
     EXPECT_EQ(s.OnlineEncryptSyncPassword, "pin");
     const QString now = nowStamp();
     ASSERT_EQ(serviceCount(), 4);
@@ -102,26 +104,26 @@ TEST_F(Unlock, RecordRules)
     EXPECT_EQ(serviceAt(2), serviceRecord("Zero", "", "u", "p", "", "Unsorted", "", "", now, 2, ""));
     EXPECT_EQ(serviceAt(3), serviceRecord("Gone", "", "O", "O", "", "Deleted", "", "", "-3800000000", 0, "0"));
     EXPECT_EQ(categories(),
-              (QStringList{"All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive", "Travel", "Work"}));
+              (QStringList { "All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive", "Travel", "Work" }));
 
-    EXPECT_EQ(logLines("sync."), (QStringList{"sync.username su", "sync.password sp", "sync.pin pin"}));
-    EXPECT_EQ(logLines("editor."), QStringList{"editor.list q1=a1;q2=;q3=a3"});
+    EXPECT_EQ(logLines("sync."), (QStringList { "sync.username su", "sync.password sp", "sync.pin pin" }));
+    EXPECT_EQ(logLines("editor."), QStringList { "editor.list q1=a1;q2=;q3=a3" });
     EXPECT_TRUE(controlLog().contains("unlock.progressVisible on"));
 }
 
 TEST_F(Unlock, WrongKeyChangesOnlyTheCategoryListAndTheFlag)
 {
-    addService({.ServiceName = "Kept"});
+    addService({ .ServiceName = "Kept" });
     state().MasterPassword = "pw";
     state().ServiceDataChanged = true;
-    state().CategoryNameArray = TextArray{"All", "Work"};
+    state().CategoryNameArray = TextArray { "All", "Work" };
     loadMasterNameValuePairs("xSkinNamex Blue" + CR);
-    const QString stored = block(lines({"xMasterPasswordx pw", "xServiceCountx 0"}));
+    const QString stored = block(lines({ "xMasterPasswordx pw", "xServiceCountx 0" }));
 
-    for (const QByteArray& key : {crypto::hashMasterPassword("PW"), QByteArray(), QByteArray(31, 'k')}) {
+    for (const QByteArray& key : { crypto::hashMasterPassword("PW"), QByteArray(), QByteArray(31, 'k') }) {
         EXPECT_FALSE(unlockCoreBlock(stored, key));
         EXPECT_FALSE(state().ServiceDataChanged);
-        EXPECT_EQ(categories(), (QStringList{"All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive"}));
+        EXPECT_EQ(categories(), (QStringList { "All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive" }));
         EXPECT_EQ(serviceCount(), 1);
         EXPECT_EQ(state().MasterPassword, "pw");
         EXPECT_EQ(getPrefValue("xSkinNamex"), "Blue");
@@ -134,11 +136,11 @@ TEST_F(Unlock, EmptyBlockShowsFullProgressInBothWindows)
     RecordingWindows w = installRecordingWindows();
     w.setUnlockVisible(true);
     w.setRecoveryVisible(true);
-    addService({.ServiceName = "Old"});
-    ASSERT_TRUE(unlockCoreBlock(block(lines({"xMasterPasswordx pw"})), crypto::hashMasterPassword("pw")));
+    addService({ .ServiceName = "Old" });
+    ASSERT_TRUE(unlockCoreBlock(block(lines({ "xMasterPasswordx pw" })), crypto::hashMasterPassword("pw")));
     EXPECT_EQ(serviceCount(), 0);
     EXPECT_EQ(logLines("unlock.progress ").last(), "unlock.progress 100");
-    EXPECT_EQ(logLines("recovery."), QStringList{"recovery.status Loading services ( 100% )"});
+    EXPECT_EQ(logLines("recovery."), QStringList { "recovery.status Loading services ( 100% )" });
 }
 
 TEST_F(Unlock, ProgressIsDrawnAtMostEverySixTicks)
@@ -195,7 +197,7 @@ TEST_F(Unlock, SaveLoadUnlockRoundTrip)
     ASSERT_TRUE(dir.isValid());
     const fw::FolderItem file(dir.filePath("Prefs.txt"));
     const QString fortyChars = "Category with a long name over thirty chars";
-    const std::vector<ServiceRecordClass> table{
+    const std::vector<ServiceRecordClass> table {
         serviceRecord("Café ☕ 日本語", "Username/Password", "üser", "pässwörd 🔑", "first\tsecond\t\tfourth", "Work",
                       "Top/Low", "https://ü.example/?a=1&b=2", "3800000001", 7, "3800000002"),
         serviceRecord("Empty fields", "Username/Password", "NoUsername", "NoPassword", "", "Textclip", "", "",
@@ -211,14 +213,13 @@ TEST_F(Unlock, SaveLoadUnlockRoundTrip)
     StoreState& s = state();
     s.MasterPassword = "Pässwort";
     s.MasterPasswordLast = "before";
-    s.MasterQuestionArray = TextArray{"Wer?", "Wo?"};
-    s.MasterAnswerArray = TextArray{"Ich", ""};
+    s.MasterQuestionArray = TextArray { "Wer?", "Wo?" };
+    s.MasterAnswerArray = TextArray { "Ich", "" };
     s.OnlineSyncUsername = "online";
     s.UserNameAccount = "Default";
     s.ServiceDataChanged = true;
     const QString text = buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
-    ASSERT_FALSE(crypto::saveEncryptedDataFile(file, text.toUtf8(), false, crypto::SaveGuard::DataFile)
-                     .isEmpty());
+    ASSERT_FALSE(crypto::saveEncryptedDataFile(file, text.toUtf8(), false, crypto::SaveGuard::DataFile).isEmpty());
 
     resetState();
     const QString read = fw::markUtf8(crypto::readDataFile(file));
@@ -227,7 +228,7 @@ TEST_F(Unlock, SaveLoadUnlockRoundTrip)
     loadServiceData(QString());
     EXPECT_EQ(state().DataFormatVersion, "2.0");
     EXPECT_EQ(serviceCount(), 0);
-    EXPECT_EQ(state().MasterQuestionArray, (TextArray{"Wer?", "Wo?"}));
+    EXPECT_EQ(state().MasterQuestionArray, (TextArray { "Wer?", "Wo?" }));
     ASSERT_TRUE(unlockCoreBlock(state().StoredCoreBlock, crypto::hashMasterPassword("Pässwort")));
 
     ASSERT_EQ(serviceCount(), long(table.size()));
@@ -238,10 +239,9 @@ TEST_F(Unlock, SaveLoadUnlockRoundTrip)
         EXPECT_EQ(serviceAt(long(i)), expected) << i;
     }
     EXPECT_TRUE(state().CategoryNameArray.std().end()
-                != std::find(state().CategoryNameArray.begin(), state().CategoryNameArray.end(),
-                             fortyChars.left(30)));
+                != std::find(state().CategoryNameArray.begin(), state().CategoryNameArray.end(), fortyChars.left(30)));
     EXPECT_EQ(state().MasterPassword, "Pässwort");
     EXPECT_EQ(state().MasterPasswordLast, "before");
-    EXPECT_EQ(state().MasterAnswerArray, (TextArray{"Ich", ""}));
+    EXPECT_EQ(state().MasterAnswerArray, (TextArray { "Ich", "" }));
     EXPECT_EQ(state().OnlineSyncUsername, "online");
 }

@@ -9,10 +9,10 @@
 #include "app/ui/app_state.h"
 #include "crypto/data_file.h"
 #include "framework/ui/modal.h"
-#include "store/ui/confirm_delete_dialog.h"
 #include "store/data_loader.h"
-#include "store/ui/restore_service_data_dialog.h"
 #include "store/settings_dictionary.h"
+#include "store/ui/confirm_delete_dialog.h"
+#include "store/ui/restore_service_data_dialog.h"
 #include "store/ui/splash_dialog.h"
 #include "support/ui/fakes_ui.h"
 
@@ -114,14 +114,14 @@ protected:
         QDir(dir_.path()).mkdir("Backups");
         state().PrefsFile = fw::FolderItem(dir_.filePath("Prefs.txt"));
         write(state().PrefsFile, "current data\r");
-        for (const char* t : {"3800000100", "3800000200", "3800000300"}) {
+        for (const char* t : { "3800000100", "3800000200", "3800000300" }) {
             fw::FolderItem b(dir_.filePath(QStringLiteral("Backups/PrefsDOW-Default-%1.txt").arg(t)));
             write(b, QByteArray("backup of ") + t + "\r");
             backups_.append(b);
         }
         RestoreServiceDataDialog& w = restoreServiceDataDialogInstance();
         w.FileRefArray = backups_;
-        for (const char* row : {"time 3", "time 2", "time 1"})
+        for (const char* row : { "time 3", "time 2", "time 1" })
             w.RestoreDayPopupMenu().addRow(row);
         w.RestoreDayPopupMenu().setListIndex(0);
         state().ServiceDataChanged = true;

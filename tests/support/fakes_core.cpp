@@ -63,7 +63,9 @@ uint32_t SequenceRandom::below(uint32_t n)
 }
 
 ScopedEnv::ScopedEnv(const char* name, const QByteArray& value)
-    : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+    : name_(name)
+    , had_(qEnvironmentVariableIsSet(name))
+    , old_(qgetenv(name))
 {
     if (value.isNull())
         qunsetenv(name);
@@ -171,14 +173,12 @@ class ResetBeforeEachTest : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { resetCoreFakes(); }
 };
 
-template <class Fake, class Seam>
-Fake* installedAs(const std::shared_ptr<Seam>& seam)
+template <class Fake, class Seam> Fake* installedAs(const std::shared_ptr<Seam>& seam)
 {
     return dynamic_cast<Fake*>(seam.get());
 }
 
-bool holds(const std::vector<fw::MenuSpec::Item>& items, const FakePopupChooser::Answer& a,
-           fw::ChosenMenuItem* out)
+bool holds(const std::vector<fw::MenuSpec::Item>& items, const FakePopupChooser::Answer& a, fw::ChosenMenuItem* out)
 {
     for (const auto& item : items) {
         if (!item.children.empty()) {
@@ -190,7 +190,7 @@ bool holds(const std::vector<fw::MenuSpec::Item>& items, const FakePopupChooser:
             continue;
         const bool match = a.tag.isEmpty() ? item.text == a.text : item.tag == a.tag;
         if (match) {
-            *out = fw::ChosenMenuItem{item.text, item.tag};
+            *out = fw::ChosenMenuItem { item.text, item.tag };
             return true;
         }
     }
@@ -205,8 +205,7 @@ int FakeMessageBox::show(const fw::MessageBoxRequest& request)
     if (request.buttons.size() <= 1)
         return 0;
     if (answers.empty()) {
-        ADD_FAILURE() << "A message box with choices came and no answer was scripted: "
-                      << request.text.toStdString();
+        ADD_FAILURE() << "A message box with choices came and no answer was scripted: " << request.text.toStdString();
         return 0;
     }
     const int button = answers.front();
@@ -257,10 +256,10 @@ std::optional<fw::ChosenMenuItem> FakePopupChooser::choose(const fw::MenuSpec& m
 
 void FakeExceptionPolicy::unhandled(const QString& handler, const QString& typeName, const QString& what)
 {
-    records.push_back(Record{handler, typeName, what});
+    records.push_back(Record { handler, typeName, what });
     if (!allowed)
-        ADD_FAILURE() << fw::unhandledExceptionText(handler, typeName).toStdString() << " ("
-                      << what.toStdString() << ")";
+        ADD_FAILURE() << fw::unhandledExceptionText(handler, typeName).toStdString() << " (" << what.toStdString()
+                      << ")";
 }
 
 void drainEvents(int maxRounds)
@@ -292,14 +291,35 @@ bool waitUntil(const std::function<bool()>& pred, int ms)
     return true;
 }
 
-FakeSystemInfo* fakeSystemInfo() { return installedAs<FakeSystemInfo>(fw::platform().systemInfo); }
-FakeScreenInfo* fakeScreen() { return installedAs<FakeScreenInfo>(fw::platform().screenInfo); }
+FakeSystemInfo* fakeSystemInfo()
+{
+    return installedAs<FakeSystemInfo>(fw::platform().systemInfo);
+}
+FakeScreenInfo* fakeScreen()
+{
+    return installedAs<FakeScreenInfo>(fw::platform().screenInfo);
+}
 
-testenv::FakeTime& fakeTime() { return *perTest().time; }
-FakeMessageBox& fakeMessageBox() { return *perTest().messageBox; }
-FakeFileChooser& fakeFileChooser() { return *perTest().fileChooser; }
-FakePopupChooser& fakePopupChooser() { return *perTest().popupChooser; }
-FakeExceptionPolicy& fakeExceptionPolicy() { return *perTest().exceptionPolicy; }
+testenv::FakeTime& fakeTime()
+{
+    return *perTest().time;
+}
+FakeMessageBox& fakeMessageBox()
+{
+    return *perTest().messageBox;
+}
+FakeFileChooser& fakeFileChooser()
+{
+    return *perTest().fileChooser;
+}
+FakePopupChooser& fakePopupChooser()
+{
+    return *perTest().popupChooser;
+}
+FakeExceptionPolicy& fakeExceptionPolicy()
+{
+    return *perTest().exceptionPolicy;
+}
 
 void resetCoreFakes()
 {

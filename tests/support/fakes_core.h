@@ -54,7 +54,7 @@ public:
 private:
     std::deque<double> fractions_;
     std::deque<uint32_t> belows_;
-    std::mt19937 fallback_{20240601u};
+    std::mt19937 fallback_ { 20240601u };
     long fractionCalls_ = 0;
     long belowCalls_ = 0;
 };
@@ -150,8 +150,8 @@ class FakePopupChooser : public fw::PopupChooser {
 public:
     std::optional<fw::ChosenMenuItem> choose(const fw::MenuSpec& menu, QPoint globalPos) override;
 
-    void chooseTag(const QString& tag) { answers.push_back(Answer{tag, {}}); }
-    void chooseText(const QString& text) { answers.push_back(Answer{{}, text}); }
+    void chooseTag(const QString& tag) { answers.push_back(Answer { tag, {} }); }
+    void chooseText(const QString& text) { answers.push_back(Answer { {}, text }); }
     void cancel() { answers.push_back(std::nullopt); }
 
     struct Answer {

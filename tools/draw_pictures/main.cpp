@@ -48,18 +48,25 @@ namespace {
 // A subject colour is never pure white: each channel is capped at 250.
 QColor safe(QColor c)
 {
-    return QColor(std::min(c.red(), 250), std::min(c.green(), 250), std::min(c.blue(), 250),
-                  c.alpha());
+    return QColor(std::min(c.red(), 250), std::min(c.green(), 250), std::min(c.blue(), 250), c.alpha());
 }
-QColor lighter(const QColor& c, int percent) { return safe(c.lighter(percent)); }
-QColor darker(const QColor& c, int percent) { return safe(c.darker(percent)); }
+QColor lighter(const QColor& c, int percent)
+{
+    return safe(c.lighter(percent));
+}
+QColor darker(const QColor& c, int percent)
+{
+    return safe(c.darker(percent));
+}
 QColor mix(const QColor& a, const QColor& b, double t)
 {
-    return safe(QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t),
-                                 float(a.greenF() * (1 - t) + b.greenF() * t),
+    return safe(QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t), float(a.greenF() * (1 - t) + b.greenF() * t),
                                  float(a.blueF() * (1 - t) + b.blueF() * t)));
 }
-bool isLight(const QColor& c) { return c.lightness() > 225; }
+bool isLight(const QColor& c)
+{
+    return c.lightness() > 225;
+}
 
 const QColor kGraphite(58, 58, 66);
 const QColor kPaper(250, 250, 248);
@@ -136,10 +143,22 @@ struct Part {
 };
 using Glyph = std::vector<Part>;
 
-Part region(const QPainterPath& p, QColor c) { return {p, c, Kind::Region, 0}; }
-Part stroke(const QPainterPath& p, QColor c, double w) { return {p, c, Kind::Stroke, w}; }
-Part mark(const QPainterPath& p, QColor c) { return {p, c, Kind::Mark, 0}; }
-Part hairline(const QPainterPath& p, QColor c, double w) { return {p, c, Kind::Hairline, w}; }
+Part region(const QPainterPath& p, QColor c)
+{
+    return { p, c, Kind::Region, 0 };
+}
+Part stroke(const QPainterPath& p, QColor c, double w)
+{
+    return { p, c, Kind::Stroke, w };
+}
+Part mark(const QPainterPath& p, QColor c)
+{
+    return { p, c, Kind::Mark, 0 };
+}
+Part hairline(const QPainterPath& p, QColor c, double w)
+{
+    return { p, c, Kind::Hairline, w };
+}
 
 QPainterPath circle(double cx, double cy, double r)
 {
@@ -177,7 +196,7 @@ QPainterPath ring(double cx, double cy, double outer, double inner)
 {
     return circle(cx, cy, outer).subtracted(circle(cx, cy, inner));
 }
-QPainterPath rotated(const QPainterPath& p, double degrees, QPointF about = {50, 50})
+QPainterPath rotated(const QPainterPath& p, double degrees, QPointF about = { 50, 50 })
 {
     QTransform t;
     t.translate(about.x(), about.y());
@@ -185,7 +204,7 @@ QPainterPath rotated(const QPainterPath& p, double degrees, QPointF about = {50,
     t.translate(-about.x(), -about.y());
     return t.map(p);
 }
-QPainterPath scaled(const QPainterPath& p, double f, QPointF about = {50, 50})
+QPainterPath scaled(const QPainterPath& p, double f, QPointF about = { 50, 50 })
 {
     QTransform t;
     t.translate(about.x(), about.y());
@@ -256,10 +275,9 @@ Glyph lockGlyph()
     shackle.lineTo(32, 33);
     shackle.arcTo(QRectF(32, 15, 36, 36), 180, -180);
     shackle.lineTo(68, 50);
-    QPainterPath hole = circle(50, 63, 6.5).united(poly({{46, 64}, {54, 64}, {57, 81}, {43, 81}}));
-    return {stroke(shackle, QColor(150, 156, 168), 11),
-            region(rrect(18, 45, 64, 47, 9), QColor(232, 178, 36)),
-            mark(hole, QColor(70, 45, 10))};
+    QPainterPath hole = circle(50, 63, 6.5).united(poly({ { 46, 64 }, { 54, 64 }, { 57, 81 }, { 43, 81 } }));
+    return { stroke(shackle, QColor(150, 156, 168), 11), region(rrect(18, 45, 64, 47, 9), QColor(232, 178, 36)),
+             mark(hole, QColor(70, 45, 10)) };
 }
 
 Glyph eyeGlyph()
@@ -268,26 +286,29 @@ Glyph eyeGlyph()
     almond.quadTo(50, 2, 96, 50);
     almond.quadTo(50, 98, 4, 50);
     almond.closeSubpath();
-    return {region(almond, QColor(246, 246, 242)), region(circle(50, 50, 19), QColor(52, 122, 205)),
-            mark(circle(50, 50, 8.5), QColor(18, 18, 28)), mark(circle(56, 44, 3.5), QColor(240, 240, 240))};
+    return { region(almond, QColor(246, 246, 242)), region(circle(50, 50, 19), QColor(52, 122, 205)),
+             mark(circle(50, 50, 8.5), QColor(18, 18, 28)), mark(circle(56, 44, 3.5), QColor(240, 240, 240)) };
 }
 
 Glyph keysGlyph()
 {
     QPainterPath k = scaled(keyShape(), 0.86);
     // Two keys crossed, bows up, bits down.
-    QPainterPath back = rotated(mirroredX(k), -40, {50, 50});
-    QPainterPath front = rotated(k, 40, {50, 50});
-    return {region(back, QColor(168, 175, 188)), region(front, QColor(232, 180, 40))};
+    QPainterPath back = rotated(mirroredX(k), -40, { 50, 50 });
+    QPainterPath front = rotated(k, 40, { 50, 50 });
+    return { region(back, QColor(168, 175, 188)), region(front, QColor(232, 180, 40)) };
 }
 
 Glyph plusGlyph()
 {
     QPainterPath p = rrect(37, 10, 26, 80, 6).united(rrect(10, 37, 80, 26, 6));
-    return {region(p, QColor(58, 168, 62))};
+    return { region(p, QColor(58, 168, 62)) };
 }
 
-Glyph minusGlyph() { return {region(rrect(10, 37, 80, 26, 6), QColor(212, 50, 46))}; }
+Glyph minusGlyph()
+{
+    return { region(rrect(10, 37, 80, 26, 6), QColor(212, 50, 46)) };
+}
 
 Glyph pencilGlyph()
 {
@@ -297,12 +318,12 @@ Glyph pencilGlyph()
     QPainterPath ferrule;
     ferrule.addRect(72, 41, 8, 18);
     QPainterPath eraser = rrect(78, 41, 16, 18, 5);
-    QPainterPath wood = poly({{26, 41}, {26, 59}, {6, 50}});
-    QPainterPath lead = poly({{13, 46.8}, {13, 53.2}, {6, 50}});
+    QPainterPath wood = poly({ { 26, 41 }, { 26, 59 }, { 6, 50 } });
+    QPainterPath lead = poly({ { 13, 46.8 }, { 13, 53.2 }, { 6, 50 } });
     QPainterPath stripe = line(30, 50, 70, 50);
-    return {region(r(eraser), QColor(232, 120, 140)), region(r(body), QColor(245, 192, 38)),
-            region(r(ferrule), QColor(170, 172, 182)), region(r(wood), QColor(236, 204, 152)),
-            mark(r(lead), QColor(40, 40, 44)), hairline(r(stripe), QColor(200, 140, 20), 3)};
+    return { region(r(eraser), QColor(232, 120, 140)),  region(r(body), QColor(245, 192, 38)),
+             region(r(ferrule), QColor(170, 172, 182)), region(r(wood), QColor(236, 204, 152)),
+             mark(r(lead), QColor(40, 40, 44)),         hairline(r(stripe), QColor(200, 140, 20), 3) };
 }
 
 Glyph globeGlyph()
@@ -320,11 +341,12 @@ Glyph globeGlyph()
     land2.cubicTo(74, 78, 62, 82, 58, 72);
     land2.cubicTo(54, 62, 52, 54, 60, 50);
     QPainterPath disc = circle(50, 50, 43);
-    return {region(disc, QColor(48, 118, 212)),
-            mark(land1.intersected(disc), QColor(74, 170, 74)),
-            mark(land2.intersected(disc), QColor(74, 170, 74)),
-            hairline(ellipse(50, 50, 19, 43), grid, 4), hairline(line(50, 7, 50, 93), grid, 4),
-            hairline(line(7, 50, 93, 50), grid, 4)};
+    return { region(disc, QColor(48, 118, 212)),
+             mark(land1.intersected(disc), QColor(74, 170, 74)),
+             mark(land2.intersected(disc), QColor(74, 170, 74)),
+             hairline(ellipse(50, 50, 19, 43), grid, 4),
+             hairline(line(50, 7, 50, 93), grid, 4),
+             hairline(line(7, 50, 93, 50), grid, 4) };
 }
 
 Glyph userGlyph()
@@ -335,7 +357,7 @@ Glyph userGlyph()
     body.cubicTo(70, 54, 86, 60, 86, 78);
     body.lineTo(86, 96);
     body.closeSubpath();
-    return {region(body, QColor(56, 108, 200)), region(circle(50, 29, 19), QColor(240, 196, 156))};
+    return { region(body, QColor(56, 108, 200)), region(circle(50, 29, 19), QColor(240, 196, 156)) };
 }
 
 QPainterPath asterisk(double cx, double cy, double r)
@@ -351,8 +373,8 @@ QPainterPath asterisk(double cx, double cy, double r)
 
 Glyph passwordGlyph()
 {
-    Glyph g{region(rrect(3, 26, 94, 48, 8), QColor(232, 238, 248))};
-    for (double cx : {23.0, 50.0, 77.0})
+    Glyph g { region(rrect(3, 26, 94, 48, 8), QColor(232, 238, 248)) };
+    for (double cx : { 23.0, 50.0, 77.0 })
         g.push_back(hairline(asterisk(cx, 50, 12), QColor(30, 34, 60), 7));
     return g;
 }
@@ -360,8 +382,8 @@ Glyph passwordGlyph()
 Glyph textclipGlyph()
 {
     QColor ink(96, 96, 130);
-    Glyph g{region(poly({{16, 6}, {66, 6}, {84, 24}, {84, 94}, {16, 94}}), QColor(250, 236, 150)),
-            region(poly({{66, 6}, {66, 24}, {84, 24}}), QColor(218, 198, 110))};
+    Glyph g { region(poly({ { 16, 6 }, { 66, 6 }, { 84, 24 }, { 84, 94 }, { 16, 94 } }), QColor(250, 236, 150)),
+              region(poly({ { 66, 6 }, { 66, 24 }, { 84, 24 } }), QColor(218, 198, 110)) };
     g.push_back(hairline(line(27, 38, 73, 38), ink, 6));
     g.push_back(hairline(line(27, 53, 73, 53), ink, 6));
     g.push_back(hairline(line(27, 68, 73, 68), ink, 6));
@@ -371,11 +393,11 @@ Glyph textclipGlyph()
 
 Glyph diceGlyph()
 {
-    QPainterPath die = rotated(rrect(10, 20, 66, 66, 13), -12, {43, 53});
+    QPainterPath die = rotated(rrect(10, 20, 66, 66, 13), -12, { 43, 53 });
     QPainterPath pips;
-    for (QPointF c : {QPointF(27, 37), QPointF(59, 37), QPointF(43, 53), QPointF(27, 69), QPointF(59, 69)})
+    for (QPointF c : { QPointF(27, 37), QPointF(59, 37), QPointF(43, 53), QPointF(27, 69), QPointF(59, 69) })
         pips.addPath(circle(c.x(), c.y(), 6.5));
-    pips = rotated(pips, -12, {43, 53});
+    pips = rotated(pips, -12, { 43, 53 });
     QPainterPath spark;
     double cx = 80, cy = 18, R = 17, r = 4.5;
     for (int i = 0; i < 8; ++i) {
@@ -388,47 +410,44 @@ Glyph diceGlyph()
             spark.lineTo(pt);
     }
     spark.closeSubpath();
-    return {region(die, QColor(206, 40, 40)), mark(pips, QColor(248, 248, 248)),
-            region(spark, QColor(250, 204, 30))};
+    return { region(die, QColor(206, 40, 40)), mark(pips, QColor(248, 248, 248)), region(spark, QColor(250, 204, 30)) };
 }
 
 Glyph helpGlyph()
 {
-    return {region(circle(50, 50, 44), QColor(40, 112, 212)),
-            mark(textPath("?", "DejaVu Sans", true, QRectF(30, 18, 40, 64)), QColor(248, 248, 248))};
+    return { region(circle(50, 50, 44), QColor(40, 112, 212)),
+             mark(textPath("?", "DejaVu Sans", true, QRectF(30, 18, 40, 64)), QColor(248, 248, 248)) };
 }
 
 Glyph organizeGlyph()
 {
     QColor manila(240, 192, 72), branch(80, 80, 96);
-    return {hairline(line(20, 36, 20, 82), branch, 6), hairline(line(20, 58, 44, 58), branch, 6),
-            hairline(line(20, 82, 44, 82), branch, 6),
-            region(folderShape(4, 4, 44, 32), manila),
-            region(folderShape(44, 44, 50, 26), manila),
-            region(folderShape(44, 70, 50, 26), manila)};
+    return { hairline(line(20, 36, 20, 82), branch, 6),   hairline(line(20, 58, 44, 58), branch, 6),
+             hairline(line(20, 82, 44, 82), branch, 6),   region(folderShape(4, 4, 44, 32), manila),
+             region(folderShape(44, 44, 50, 26), manila), region(folderShape(44, 70, 50, 26), manila) };
 }
 
 Glyph maximizeGlyph()
 {
     QColor c(48, 118, 205);
-    return {region(rrect(8, 44, 84, 12, 3), QColor(90, 96, 110)),
-            region(poly({{50, 4}, {84, 36}, {16, 36}}), c),
-            region(poly({{50, 96}, {16, 64}, {84, 64}}), c)};
+    return { region(rrect(8, 44, 84, 12, 3), QColor(90, 96, 110)),
+             region(poly({ { 50, 4 }, { 84, 36 }, { 16, 36 } }), c),
+             region(poly({ { 50, 96 }, { 16, 64 }, { 84, 64 } }), c) };
 }
 
 Glyph minimizeGlyph()
 {
     QColor c(48, 118, 205);
-    return {region(rrect(8, 44, 84, 12, 3), QColor(90, 96, 110)),
-            region(poly({{16, 6}, {84, 6}, {50, 38}}), c),
-            region(poly({{16, 94}, {84, 94}, {50, 62}}), c)};
+    return { region(rrect(8, 44, 84, 12, 3), QColor(90, 96, 110)),
+             region(poly({ { 16, 6 }, { 84, 6 }, { 50, 38 } }), c),
+             region(poly({ { 16, 94 }, { 84, 94 }, { 50, 62 } }), c) };
 }
 
 Glyph targetGlyph()
 {
     QColor red(212, 38, 38);
-    return {region(circle(50, 50, 46), QColor(246, 246, 240)), region(ring(50, 50, 46, 35), red),
-            region(ring(50, 50, 24, 14), red), region(circle(50, 50, 5), red)};
+    return { region(circle(50, 50, 46), QColor(246, 246, 240)), region(ring(50, 50, 46, 35), red),
+             region(ring(50, 50, 24, 14), red), region(circle(50, 50, 5), red) };
 }
 
 QPainterPath trayShape()
@@ -442,35 +461,35 @@ QPainterPath trayShape()
 
 Glyph exportGlyph()
 {
-    return {stroke(trayShape(), QColor(96, 110, 140), 11),
-            region(poly({{50, 2}, {84, 36}, {62, 36}, {62, 70}, {38, 70}, {38, 36}, {16, 36}}),
-                   QColor(232, 128, 28))};
+    return { stroke(trayShape(), QColor(96, 110, 140), 11),
+             region(poly({ { 50, 2 }, { 84, 36 }, { 62, 36 }, { 62, 70 }, { 38, 70 }, { 38, 36 }, { 16, 36 } }),
+                    QColor(232, 128, 28)) };
 }
 
 Glyph importGlyph()
 {
-    return {stroke(trayShape(), QColor(96, 110, 140), 11),
-            region(poly({{50, 76}, {84, 42}, {62, 42}, {62, 4}, {38, 4}, {38, 42}, {16, 42}}),
-                   QColor(46, 160, 60))};
+    return { stroke(trayShape(), QColor(96, 110, 140), 11),
+             region(poly({ { 50, 76 }, { 84, 42 }, { 62, 42 }, { 62, 4 }, { 38, 4 }, { 38, 42 }, { 16, 42 } }),
+                    QColor(46, 160, 60)) };
 }
 
 // ---- other subjects ----
 
 Glyph warningGlyph()
 {
-    QPainterPath tri = poly({{50, 5}, {97, 92}, {3, 92}});
+    QPainterPath tri = poly({ { 50, 5 }, { 97, 92 }, { 3, 92 } });
     QPainterPath bang = rrect(43, 30, 14, 38, 4).united(circle(50, 80, 7));
-    return {region(tri, QColor(246, 196, 24)), mark(bang, QColor(30, 30, 30))};
+    return { region(tri, QColor(246, 196, 24)), mark(bang, QColor(30, 30, 30)) };
 }
 
 Glyph ribbonGlyph()
 {
-    return {region(poly({{24, 4}, {76, 4}, {76, 96}, {50, 72}, {24, 96}}), QColor(52, 112, 214))};
+    return { region(poly({ { 24, 4 }, { 76, 4 }, { 76, 96 }, { 50, 72 }, { 24, 96 } }), QColor(52, 112, 214)) };
 }
 
 Glyph singleKeyGlyph()
 {
-    return {region(fitted(keyShape(), QRectF(2, 22, 96, 56)), QColor(228, 176, 36))};
+    return { region(fitted(keyShape(), QRectF(2, 22, 96, 56)), QColor(228, 176, 36)) };
 }
 
 // ---------------------------------------------------------------------------
@@ -532,8 +551,7 @@ QPainterPath solidPath(const Part& part, const Box& box)
 void gloss(QPainter& p, const QPainterPath& shape, double strength = 1.0)
 {
     QRectF b = shape.boundingRect();
-    QRectF sheen(b.left() - b.width() * 0.15, b.top() - b.height() * 0.45, b.width() * 1.3,
-                 b.height() * 0.95);
+    QRectF sheen(b.left() - b.width() * 0.15, b.top() - b.height() * 0.45, b.width() * 1.3, b.height() * 0.95);
     QLinearGradient grad(sheen.topLeft(), QPointF(sheen.left(), sheen.bottom()));
     grad.setColorAt(0.0, QColor(255, 255, 255, int(200 * strength)));
     grad.setColorAt(1.0, QColor(255, 255, 255, int(25 * strength)));
@@ -547,9 +565,9 @@ void gloss(QPainter& p, const QPainterPath& shape, double strength = 1.0)
 
 // How one look paints the kinds of part; the walk over a glyph is shared.
 struct PartPainter {
-    std::function<void(QPainter&, const QPainterPath&, const Part&)> solid; // Region, Stroke
+    std::function<void(QPainter&, const QPainterPath&, const Part&)> solid;  // Region, Stroke
     std::function<void(QPainter&, const QPainterPath&, const Part&)> detail; // Mark
-    double thinnestLine;                                                      // Hairline, px
+    double thinnestLine;                                                     // Hairline, px
 };
 
 void drawGlyph(QPainter& p, const Glyph& g, const Box& box, const PartPainter& look)
@@ -558,12 +576,8 @@ void drawGlyph(QPainter& p, const Glyph& g, const Box& box, const PartPainter& l
         QPainterPath path = solidPath(part, box);
         switch (part.kind) {
         case Kind::Stroke:
-        case Kind::Region:
-            look.solid(p, path, part);
-            break;
-        case Kind::Mark:
-            look.detail(p, path, part);
-            break;
+        case Kind::Region: look.solid(p, path, part); break;
+        case Kind::Mark: look.detail(p, path, part); break;
         case Kind::Hairline:
             strokePath(p, path, safe(part.color), std::max(look.thinnestLine, part.width * box.scale()));
             break;
@@ -576,11 +590,11 @@ void drawFlat(QPainter& p, const Glyph& g, const Box& box)
 {
     double outline = std::max(1.0, box.scale() * 3.2);
     drawGlyph(p, g, box,
-              {[outline](QPainter& p, const QPainterPath& path, const Part& part) {
+              { [outline](QPainter& p, const QPainterPath& path, const Part& part) {
                    fillPath(p, path, safe(part.color), roundPen(darker(part.color, 260), outline));
                },
-               [](QPainter& p, const QPainterPath& path, const Part& part) { fillPath(p, path, safe(part.color)); },
-               1.0});
+                [](QPainter& p, const QPainterPath& path, const Part& part) { fillPath(p, path, safe(part.color)); },
+                1.0 });
 }
 
 QLinearGradient verticalGradient(const QRectF& b, std::initializer_list<std::pair<double, QColor>> stops)
@@ -596,20 +610,21 @@ void drawGlossy(QPainter& p, const Glyph& g, const Box& box)
 {
     double rim = std::max(0.8, box.scale() * 2.2);
     drawGlyph(p, g, box,
-              {[rim](QPainter& p, const QPainterPath& path, const Part& part) {
+              { [rim](QPainter& p, const QPainterPath& path, const Part& part) {
                    QColor c = part.color;
                    fillPath(p, path,
                             verticalGradient(path.boundingRect(),
-                                             {{0.0, lighter(c, 150)}, {0.55, c}, {1.0, darker(c, 135)}}),
+                                             { { 0.0, lighter(c, 150) }, { 0.55, c }, { 1.0, darker(c, 135) } }),
                             roundPen(darker(c, 190), rim));
                    gloss(p, path, isLight(c) ? 0.3 : 1.0);
                },
-               [](QPainter& p, const QPainterPath& path, const Part& part) {
-                   QColor c = part.color;
-                   fillPath(p, path,
-                            verticalGradient(path.boundingRect(), {{0.0, lighter(c, 125)}, {1.0, darker(c, 125)}}));
-               },
-               0.9});
+                [](QPainter& p, const QPainterPath& path, const Part& part) {
+                    QColor c = part.color;
+                    fillPath(p, path,
+                             verticalGradient(path.boundingRect(),
+                                              { { 0.0, lighter(c, 125) }, { 1.0, darker(c, 125) } }));
+                },
+                0.9 });
 }
 
 // The glossy rounded tile behind every "Aqua" button subject.
@@ -640,7 +655,10 @@ void drawAquaTile(QPainter& p, int w, int h)
 // "Sketch": every line is redrawn as two slightly wobbling pencil passes.
 class Pencil {
 public:
-    explicit Pencil(uint32_t seed) : seed_(seed) {}
+    explicit Pencil(uint32_t seed)
+        : seed_(seed)
+    {
+    }
 
     void stroke(QPainter& p, const QPainterPath& path, double width, double wobble, QColor color)
     {
@@ -653,8 +671,7 @@ public:
                 QPolygonF pts = wobbled(poly, closed, wobble * (pass == 0 ? 1.0 : 0.8), pass);
                 QColor c = color;
                 c.setAlpha(pass == 0 ? 225 : 150);
-                p.setPen(QPen(c, width * (pass == 0 ? 1.0 : 0.8), Qt::SolidLine, Qt::RoundCap,
-                              Qt::RoundJoin));
+                p.setPen(QPen(c, width * (pass == 0 ? 1.0 : 0.8), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
                 p.setBrush(Qt::NoBrush);
                 p.drawPolyline(pts);
             }
@@ -663,10 +680,7 @@ public:
     }
 
 private:
-    static bool isClosedShape(const QPolygonF& poly)
-    {
-        return QLineF(poly.first(), poly.last()).length() < 0.01;
-    }
+    static bool isClosedShape(const QPolygonF& poly) { return QLineF(poly.first(), poly.last()).length() < 0.01; }
 
     double noise(double t, int pass) const
     {
@@ -747,9 +761,7 @@ void drawSketch(QPainter& p, const Glyph& g, const Box& box, uint32_t seed)
                 hatch(p, path, std::max(2.4, s * 8.5), lighter(tint, 112), 0.75);
             pen.stroke(p, path, pencil, wobble, kGraphite);
             break;
-        case Kind::Stroke:
-            pen.stroke(p, path, std::max(pencil, part.width * s * 0.55), wobble, kGraphite);
-            break;
+        case Kind::Stroke: pen.stroke(p, path, std::max(pencil, part.width * s * 0.55), wobble, kGraphite); break;
         case Kind::Mark:
             if (isLight(part.color)) {
                 // A light detail on a hatched shape: leave it as paper and
@@ -779,12 +791,10 @@ QImage renderSubject(const Glyph& g, int w, int h, Look look, bool button, const
     double side = std::min(w, h);
     auto centred = [&](double inset) {
         double d = side - 2 * inset;
-        return Box{QRectF((w - d) / 2.0, (h - d) / 2.0, d, d)};
+        return Box { QRectF((w - d) / 2.0, (h - d) / 2.0, d, d) };
     };
     switch (look) {
-    case Look::WinXP:
-        drawFlat(p, g, centred(side < 20 ? 0.6 : 1.0));
-        break;
+    case Look::WinXP: drawFlat(p, g, centred(side < 20 ? 0.6 : 1.0)); break;
     case Look::Aqua:
         if (button) {
             drawAquaTile(p, w, h);
@@ -793,9 +803,7 @@ QImage renderSubject(const Glyph& g, int w, int h, Look look, bool button, const
             drawGlossy(p, g, centred(side < 20 ? 0.6 : 1.0));
         }
         break;
-    case Look::Sketch:
-        drawSketch(p, g, centred(side < 20 ? 0.8 : 1.5), fnv(name));
-        break;
+    case Look::Sketch: drawSketch(p, g, centred(side < 20 ? 0.8 : 1.5), fnv(name)); break;
     }
     p.end();
     return img;
@@ -823,36 +831,36 @@ std::map<std::string, QImage> statePictures()
     QColor gold(206, 150, 18), blue(40, 104, 206), green(44, 150, 60), grey(118, 118, 126);
     QColor dark(40, 40, 52), paper(248, 240, 190), face(246, 246, 240);
 
-    out["stateall"] = fromPixels({"GGGG.BBBB", "GGGG.BBBB", "GGGG.BBBB", "GGGG.BBBB", ".........",
-                                  "TTTT.OOOO", "TTTT.OOOO", "TTTT.OOOO", "TTTT.OOOO"},
-                                 {{'G', gold}, {'B', blue}, {'T', green}, {'O', grey}});
-    out["statelogin"] = fromPixels({".........", ".........", ".KKK.....", "K...K....", "K...KKKKK",
-                                    "K...K.K.K", ".KKK....K", ".........", "........."},
-                                   {{'K', gold}});
-    out["statebookmark"] = fromPixels({"..BBBBB..", "..BBBBB..", "..BBBBB..", "..BBBBB..", "..BBBBB..",
-                                       "..BBBBB..", "..BB.BB..", "..B...B..", "........."},
-                                      {{'B', blue}});
-    out["statetextclip2"] = fromPixels({".PPPPPPP.", ".PYYYYYP.", ".PLLLLYP.", ".PYYYYYP.", ".PLLLLLP.",
-                                        ".PYYYYYP.", ".PLLLYYP.", ".PYYYYYP.", ".PPPPPPP."},
-                                       {{'P', grey}, {'Y', paper}, {'L', dark}});
-    out["stateothers"] = fromPixels({".........", ".........", ".........", ".OO.OO.OO", ".OO.OO.OO",
-                                     ".........", ".........", ".........", "........."},
-                                    {{'O', grey}});
-    out["statealphabet"] = fromPixels({"...AAA...", "..AA.AA..", ".AA...AA.", ".AA...AA.", ".AAAAAAA.",
-                                       ".AA...AA.", ".AA...AA.", ".AA...AA.", "........."},
-                                      {{'A', blue}});
-    out["statemostused"] = fromPixels({"......BB.", "......BB.", "......BB.", "...BB.BB.", "...BB.BB.",
-                                       "BB.BB.BB.", "BB.BB.BB.", "BB.BB.BB.", "KKKKKKKK."},
-                                      {{'B', green}, {'K', dark}});
-    out["staterecentlyused"] = fromPixels({"..CCCCC..", ".CFFFFFC.", "CFFFHFFFC", "CFFFHFFFC", "CFFFHHHFC",
-                                           "CFFFFFFFC", "CFFFFFFFC", ".CFFFFFC.", "..CCCCC.."},
-                                          {{'C', dark}, {'F', face}, {'H', QColor(200, 40, 40)}});
-    out["statesubcatnone"] = fromPixels({"XXXXXXXXX", ".X.....X.", "..X...X..", "...X.X...", "...X.X...",
-                                         "...X.X...", "...X.X...", "...XXX...", "........."},
-                                        {{'X', grey}});
-    out["statesubcatset"] = fromPixels({"XXXXXXXXX", ".XFFFFFX.", "..XFFFX..", "...XFX...", "...XFX...",
-                                        "...XFX...", "...XFX...", "...XXX...", "........."},
-                                       {{'X', QColor(24, 70, 150)}, {'F', QColor(60, 130, 230)}});
+    out["stateall"] = fromPixels({ "GGGG.BBBB", "GGGG.BBBB", "GGGG.BBBB", "GGGG.BBBB", ".........", "TTTT.OOOO",
+                                   "TTTT.OOOO", "TTTT.OOOO", "TTTT.OOOO" },
+                                 { { 'G', gold }, { 'B', blue }, { 'T', green }, { 'O', grey } });
+    out["statelogin"] = fromPixels({ ".........", ".........", ".KKK.....", "K...K....", "K...KKKKK", "K...K.K.K",
+                                     ".KKK....K", ".........", "........." },
+                                   { { 'K', gold } });
+    out["statebookmark"] = fromPixels({ "..BBBBB..", "..BBBBB..", "..BBBBB..", "..BBBBB..", "..BBBBB..", "..BBBBB..",
+                                        "..BB.BB..", "..B...B..", "........." },
+                                      { { 'B', blue } });
+    out["statetextclip2"] = fromPixels({ ".PPPPPPP.", ".PYYYYYP.", ".PLLLLYP.", ".PYYYYYP.", ".PLLLLLP.", ".PYYYYYP.",
+                                         ".PLLLYYP.", ".PYYYYYP.", ".PPPPPPP." },
+                                       { { 'P', grey }, { 'Y', paper }, { 'L', dark } });
+    out["stateothers"] = fromPixels({ ".........", ".........", ".........", ".OO.OO.OO", ".OO.OO.OO", ".........",
+                                      ".........", ".........", "........." },
+                                    { { 'O', grey } });
+    out["statealphabet"] = fromPixels({ "...AAA...", "..AA.AA..", ".AA...AA.", ".AA...AA.", ".AAAAAAA.", ".AA...AA.",
+                                        ".AA...AA.", ".AA...AA.", "........." },
+                                      { { 'A', blue } });
+    out["statemostused"] = fromPixels({ "......BB.", "......BB.", "......BB.", "...BB.BB.", "...BB.BB.", "BB.BB.BB.",
+                                        "BB.BB.BB.", "BB.BB.BB.", "KKKKKKKK." },
+                                      { { 'B', green }, { 'K', dark } });
+    out["staterecentlyused"] = fromPixels({ "..CCCCC..", ".CFFFFFC.", "CFFFHFFFC", "CFFFHFFFC", "CFFFHHHFC",
+                                            "CFFFFFFFC", "CFFFFFFFC", ".CFFFFFC.", "..CCCCC.." },
+                                          { { 'C', dark }, { 'F', face }, { 'H', QColor(200, 40, 40) } });
+    out["statesubcatnone"] = fromPixels({ "XXXXXXXXX", ".X.....X.", "..X...X..", "...X.X...", "...X.X...", "...X.X...",
+                                          "...X.X...", "...XXX...", "........." },
+                                        { { 'X', grey } });
+    out["statesubcatset"] = fromPixels({ "XXXXXXXXX", ".XFFFFFX.", "..XFFFX..", "...XFX...", "...XFX...", "...XFX...",
+                                         "...XFX...", "...XXX...", "........." },
+                                       { { 'X', QColor(24, 70, 150) }, { 'F', QColor(60, 130, 230) } });
     return out;
 }
 
@@ -873,7 +881,7 @@ QImage painted(int w, int h, const std::function<void(QPainter&)>& paint)
 // Fills a shape with a top-to-bottom gradient and outlines it.
 void shade(QPainter& p, const QPainterPath& path, QColor top, QColor bottom, QColor edge, double edgeWidth)
 {
-    fillPath(p, path, verticalGradient(path.boundingRect(), {{0.0, top}, {1.0, bottom}}), QPen(edge, edgeWidth));
+    fillPath(p, path, verticalGradient(path.boundingRect(), { { 0.0, top }, { 1.0, bottom } }), QPen(edge, edgeWidth));
 }
 
 QImage brushedPlatinum(int w, int h)
@@ -884,8 +892,8 @@ QImage brushedPlatinum(int w, int h)
     std::vector<double> row(static_cast<size_t>(w));
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            double streak = valueNoise(x / 38.0, y * 1.0, seed) * 0.55 + valueNoise(x / 9.0, y * 1.0, seed + 3) * 0.25 +
-                            hashUnit(x, y, seed + 9) * 0.20;
+            double streak = valueNoise(x / 38.0, y * 1.0, seed) * 0.55 + valueNoise(x / 9.0, y * 1.0, seed + 3) * 0.25
+                            + hashUnit(x, y, seed + 9) * 0.20;
             row[size_t(x)] = streak;
         }
         for (int x = 0; x < w; ++x) {
@@ -958,11 +966,11 @@ QImage productIcon()
         // Inner rim.
         p.setPen(QPen(QColor(170, 200, 240, 160), 1.2));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(scaled(shield, 0.86, {32, 31}));
+        p.drawPath(scaled(shield, 0.86, { 32, 31 }));
         gloss(p, shield, 0.8);
         // A gold key across the shield.
         QPainterPath key = fitted(keyShape(), QRectF(0, 0, 40, 24));
-        key = rotated(key, -40, {20, 12}).translated(12, 20);
+        key = rotated(key, -40, { 20, 12 }).translated(12, 20);
         shade(p, key, QColor(250, 226, 120), QColor(196, 136, 20), QColor(96, 64, 8), 1.1);
     });
 }
@@ -970,7 +978,6 @@ QImage productIcon()
 QImage steelSafe()
 {
     return painted(160, 183, [](QPainter& p) {
-
         // Feet.
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(60, 62, 68));
@@ -1014,7 +1021,7 @@ QImage steelSafe()
         p.drawRoundedRect(door.adjusted(3, 3, -3, -3), 4, 4);
 
         // Rivets.
-        for (QPointF c : {QPointF(25, 23), QPointF(135, 23), QPointF(25, 154), QPointF(135, 154)}) {
+        for (QPointF c : { QPointF(25, 23), QPointF(135, 23), QPointF(25, 154), QPointF(135, 154) }) {
             QRadialGradient rg(c - QPointF(1, 1), 3.5);
             rg.setColorAt(0, QColor(240, 240, 244));
             rg.setColorAt(1, QColor(90, 92, 100));
@@ -1055,7 +1062,7 @@ QImage steelSafe()
         p.drawEllipse(dc, 13, 13);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(200, 40, 36));
-        p.drawPath(poly({{80, 60}, {84.5, 54}, {75.5, 54}}));
+        p.drawPath(poly({ { 80, 60 }, { 84.5, 54 }, { 75.5, 54 } }));
 
         // Handle: a lever on a hub.
         shade(p, rrect(50, 139, 60, 9, 4), QColor(210, 212, 220), QColor(80, 84, 94), QColor(36, 38, 44), 1.2);
@@ -1088,61 +1095,62 @@ std::vector<Picture> drawAll()
     // offset. The drop box shows its picture as it is (26 x 27), the
     // indicators are 16 x 16.
     const std::vector<Subject> subjects = {
-        {"exporticon", 16, 16, false, exportGlyph},
-        {"importicon", 16, 16, false, importGlyph},
-        {"target", 26, 27, false, targetGlyph},
-        {"upaddservice", 31, 31, true, plusGlyph},
-        {"upeditservice", 31, 31, true, pencilGlyph},
-        {"upgeneratepassword", 25, 25, true, diceGlyph},
-        {"upgoweb", 25, 25, true, globeGlyph},
-        {"upkeys", 31, 31, true, keysGlyph},
-        {"uplockbig", 25, 25, true, lockGlyph},
-        {"uplook", 25, 25, true, eyeGlyph},
-        {"upmaximize2", 25, 25, true, maximizeGlyph},
-        {"upminimize2", 25, 25, true, minimizeGlyph},
-        {"uporganizeservice", 31, 31, true, organizeGlyph},
-        {"uppasswordbig", 25, 25, true, passwordGlyph},
-        {"uppasswordhelp", 25, 25, true, helpGlyph},
-        {"upremoveservice", 31, 31, true, minusGlyph},
-        {"uptextclip", 25, 25, true, textclipGlyph},
-        {"upuserbig", 25, 25, true, userGlyph},
+        { "exporticon", 16, 16, false, exportGlyph },
+        { "importicon", 16, 16, false, importGlyph },
+        { "target", 26, 27, false, targetGlyph },
+        { "upaddservice", 31, 31, true, plusGlyph },
+        { "upeditservice", 31, 31, true, pencilGlyph },
+        { "upgeneratepassword", 25, 25, true, diceGlyph },
+        { "upgoweb", 25, 25, true, globeGlyph },
+        { "upkeys", 31, 31, true, keysGlyph },
+        { "uplockbig", 25, 25, true, lockGlyph },
+        { "uplook", 25, 25, true, eyeGlyph },
+        { "upmaximize2", 25, 25, true, maximizeGlyph },
+        { "upminimize2", 25, 25, true, minimizeGlyph },
+        { "uporganizeservice", 31, 31, true, organizeGlyph },
+        { "uppasswordbig", 25, 25, true, passwordGlyph },
+        { "uppasswordhelp", 25, 25, true, helpGlyph },
+        { "upremoveservice", 31, 31, true, minusGlyph },
+        { "uptextclip", 25, 25, true, textclipGlyph },
+        { "upuserbig", 25, 25, true, userGlyph },
     };
-    const std::vector<std::pair<Look, const char*>> looks = {
-        {Look::Aqua, "mac"}, {Look::Sketch, "sketch"}, {Look::WinXP, ""}};
+    const std::vector<std::pair<Look, const char*>> looks = { { Look::Aqua, "mac" },
+                                                              { Look::Sketch, "sketch" },
+                                                              { Look::WinXP, "" } };
     for (const auto& [look, suffix] : looks)
         for (const Subject& s : subjects) {
             std::string name = std::string(s.stem) + suffix;
-            out.push_back({name, renderSubject(s.glyph(), s.w, s.h, look, s.button, name)});
+            out.push_back({ name, renderSubject(s.glyph(), s.w, s.h, look, s.button, name) });
         }
 
     for (auto& [name, img] : statePictures())
-        out.push_back({name, img});
+        out.push_back({ name, img });
 
     // Indicator and organiser pictures, in the flat look. Organiser rows are
     // 19 pixels high; the indicator canvas is 16 x 16.
-    out.push_back({"importwarningicon", renderSubject(warningGlyph(), 16, 16, Look::WinXP, false, "")});
-    out.push_back({"foldericon", renderSubject({region(folderShape(4, 14, 92, 72), QColor(240, 192, 72))}, 16, 16,
-                                               Look::WinXP, false, "")});
+    out.push_back({ "importwarningicon", renderSubject(warningGlyph(), 16, 16, Look::WinXP, false, "") });
+    out.push_back({ "foldericon", renderSubject({ region(folderShape(4, 14, 92, 72), QColor(240, 192, 72)) }, 16, 16,
+                                                Look::WinXP, false, "") });
     {
         // The highlighted folder: the same folder, lit blue, so that the
         // organiser's flashing is plain to see.
-        Glyph g{region(folderShape(4, 14, 92, 72), QColor(84, 150, 236)),
-                hairline(line(14, 40, 86, 40), QColor(200, 226, 250), 7)};
-        out.push_back({"foldericonhighlight", renderSubject(g, 16, 16, Look::WinXP, false, "")});
+        Glyph g { region(folderShape(4, 14, 92, 72), QColor(84, 150, 236)),
+                  hairline(line(14, 40, 86, 40), QColor(200, 226, 250), 7) };
+        out.push_back({ "foldericonhighlight", renderSubject(g, 16, 16, Look::WinXP, false, "") });
     }
-    out.push_back({"iconbookmark", renderSubject(ribbonGlyph(), 16, 16, Look::WinXP, false, "")});
-    out.push_back({"icontextclip", renderSubject(textclipGlyph(), 16, 16, Look::WinXP, false, "")});
-    out.push_back({"iconother", renderSubject(singleKeyGlyph(), 16, 16, Look::WinXP, false, "")});
+    out.push_back({ "iconbookmark", renderSubject(ribbonGlyph(), 16, 16, Look::WinXP, false, "") });
+    out.push_back({ "icontextclip", renderSubject(textclipGlyph(), 16, 16, Look::WinXP, false, "") });
+    out.push_back({ "iconother", renderSubject(singleKeyGlyph(), 16, 16, Look::WinXP, false, "") });
 
     // Skins: window backdrops, as large as the windows (main window 395 x
     // 275, floater 395 x 64). Brushed platinum serves both windows.
-    out.push_back({"BrushedPlatinum", brushedPlatinum(395, 275)});
-    out.push_back({"WhiteMarble", marble(395, 275, 31)});
-    out.push_back({"WhiteMarbleFW3", marble(395, 64, 57)});
+    out.push_back({ "BrushedPlatinum", brushedPlatinum(395, 275) });
+    out.push_back({ "WhiteMarble", marble(395, 275, 31) });
+    out.push_back({ "WhiteMarbleFW3", marble(395, 64, 57) });
 
-    out.push_back({"brindlecotelg", logo()});
-    out.push_back({"qniconnew", productIcon()});
-    out.push_back({"steelsafe", steelSafe()});
+    out.push_back({ "brindlecotelg", logo() });
+    out.push_back({ "qniconnew", productIcon() });
+    out.push_back({ "steelsafe", steelSafe() });
     return out;
 }
 
@@ -1164,9 +1172,9 @@ QImage contactSheet(const std::vector<Picture>& pics)
     for (const Picture& p : pics) {
         int side = std::max(p.image.width(), p.image.height());
         if (side <= 32)
-            small.push_back({&p, side <= 10 ? 8 : 3});
+            small.push_back({ &p, side <= 10 ? 8 : 3 });
         else
-            large.push_back({&p, side <= 64 ? 2 : 1});
+            large.push_back({ &p, side <= 64 ? 2 : 1 });
     }
     int smallRows = int((small.size() + cols - 1) / cols);
     int width = cols * cell;

@@ -22,13 +22,13 @@ QString aboutText()
     const QString cr(QChar(13));
     const QString gap = cr + cr;
     return QStringLiteral("Quendrel is copyright 2003-2014 Brindlecote. All rights reserved.") + gap
-         + QStringLiteral("Quendrel is a password manager that automates website logins and organises and "
-                          "secures your passwords, web bookmarks and text clips. It is easy to use, and it has "
-                          "the features that advanced users ask for.")
-         + gap + QStringLiteral("There are versions available for Windows, MacOS X and Linux (x86).") + gap
-         + QStringLiteral("Please send your questions, comments, requests for new features and fault reports to ")
-         + mainwindow::maker::supportMailAddress() + QStringLiteral(".") + gap + QStringLiteral("Brindlecote") + cr
-         + mainwindow::maker::supportMailAddress() + cr + mainwindow::maker::homePage();
+           + QStringLiteral("Quendrel is a password manager that automates website logins and organises and "
+                            "secures your passwords, web bookmarks and text clips. It is easy to use, and it has "
+                            "the features that advanced users ask for.")
+           + gap + QStringLiteral("There are versions available for Windows, MacOS X and Linux (x86).") + gap
+           + QStringLiteral("Please send your questions, comments, requests for new features and fault reports to ")
+           + mainwindow::maker::supportMailAddress() + QStringLiteral(".") + gap + QStringLiteral("Brindlecote") + cr
+           + mainwindow::maker::supportMailAddress() + cr + mainwindow::maker::homePage();
 }
 
 AboutDialog::AboutDialog()

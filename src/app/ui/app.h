@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "framework/files/folder_item.h"
-#include "framework/ui/application.h"
 #include "framework/system/single_instance.h"
+#include "framework/ui/application.h"
 
 namespace app {
 

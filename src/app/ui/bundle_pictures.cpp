@@ -52,15 +52,18 @@ fw::FolderItem resourcesFolder()
     return fw::specialFolders().resources();
 }
 
-#define QUENDREL_DEFINE_BUNDLE_PICTURE(accessor, file)                                                   \
-    std::shared_ptr<fw::Picture> accessor() { return cachedPicture(slot_##accessor, file); }
+#define QUENDREL_DEFINE_BUNDLE_PICTURE(accessor, file)                                                                 \
+    std::shared_ptr<fw::Picture> accessor()                                                                            \
+    {                                                                                                                  \
+        return cachedPicture(slot_##accessor, file);                                                                   \
+    }
 QUENDREL_BUNDLE_PICTURES(QUENDREL_DEFINE_BUNDLE_PICTURE)
 #undef QUENDREL_DEFINE_BUNDLE_PICTURE
 
 const std::vector<BundlePictureEntry>& bundlePictureTable()
 {
     static const std::vector<BundlePictureEntry> table = {
-#define QUENDREL_BUNDLE_ENTRY(accessor, file) {#accessor, file, &accessor},
+#define QUENDREL_BUNDLE_ENTRY(accessor, file) { #accessor, file, &accessor },
         QUENDREL_BUNDLE_PICTURES(QUENDREL_BUNDLE_ENTRY)
 #undef QUENDREL_BUNDLE_ENTRY
     };

@@ -21,6 +21,7 @@ namespace app {
 // X(accessor, file name): the button faces of the three built-in styles
 // ("mac" for Aqua, "sketch" for Sketch, no suffix for WinXP), then the state,
 // organiser, skin and identity pictures.
+// clang-format off
 #define QUENDREL_BUNDLE_PICTURES(X)                                        \
     X(exporticonmacPicture, "exporticonmac.png")                           \
     X(importiconmacPicture, "importiconmac.png")                           \
@@ -98,6 +99,7 @@ namespace app {
     X(brindlecotelgPicture, "brindlecotelg.png")                           \
     X(qniconnewPicture, "qniconnew.png")                                   \
     X(steelsafePicture, "steelsafe.png")
+// clang-format on
 
 // One accessor per picture, e.g. app::upaddservicemacPicture(). Each returns
 // the shared picture or null, and raises fw::NilObjectException when the

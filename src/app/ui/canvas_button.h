@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "framework/ui/picture.h"
 #include "framework/ui/canvas.h"
+#include "framework/ui/picture.h"
 
 namespace app {
 

@@ -30,10 +30,10 @@ fw::FolderItem supportChild(const DataFolderPlaces& places, int domain)
 QString copyFailure(const fw::FolderItem& from, const fw::FolderItem& to)
 {
     const QString le = store::state().MessageLineEnd;
-    return QStringLiteral("The data of an earlier version of Quendrel could not be copied into its data folder.")
-         + le + le + QStringLiteral("From: ") + from.path() + le + QStringLiteral("To: ") + to.path() + le + le
-         + QStringLiteral("The earlier data has not been changed. Quendrel will quit now; it tries again at its "
-                          "next start.");
+    return QStringLiteral("The data of an earlier version of Quendrel could not be copied into its data folder.") + le
+           + le + QStringLiteral("From: ") + from.path() + le + QStringLiteral("To: ") + to.path() + le + le
+           + QStringLiteral("The earlier data has not been changed. Quendrel will quit now; it tries again at its "
+                            "next start.");
 }
 
 // Copies a folder into a data folder that does not exist yet; on failure

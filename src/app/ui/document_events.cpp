@@ -20,8 +20,8 @@
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
 #include "store/settings_dictionary.h"
-#include "store/ui/splash_dialog.h"
 #include "store/store_state.h"
+#include "store/ui/splash_dialog.h"
 #include "store/unreadable_data_file.h"
 #include "themes/ui/button_style.h"
 
@@ -101,9 +101,7 @@ void App::Event_NewDocument()
         if (state().DataFolderExisted) {
             const QString text = QString::fromUtf8(crypto::readDataFile(st.PrefsFile));
             switch (store::setAsideUnreadableDataFile(st.PrefsFile, text)) {
-            case store::UnreadableDataFile::NotApplicable:
-                loadDataText(text);
-                break;
+            case store::UnreadableDataFile::NotApplicable: loadDataText(text); break;
             case store::UnreadableDataFile::SetAside:
                 // The unreadable file is safe in the backup folder; the
                 // account starts afresh.

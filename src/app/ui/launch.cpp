@@ -11,15 +11,15 @@
 #include "distribution/job_list.h"
 #include "floater/ui/floater_window.h"
 #include "framework/files/special_folders.h"
-#include "framework/ui/input/keyboard.h"
 #include "framework/loop/yield.h"
-#include "framework/ui/repaint.h"
 #include "framework/platform.h"
 #include "framework/system/system_info.h"
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
 #include "framework/time/locale_texts.h"
+#include "framework/ui/input/keyboard.h"
 #include "framework/ui/modal.h"
+#include "framework/ui/repaint.h"
 #include "info/ui/message_windows.h"
 #include "lock/lock_state.h"
 #include "lock/ui/master_password_dialog.h"
@@ -28,12 +28,12 @@
 #include "prefs/ui/preferences_dialog.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
-#include "server/ui/settings_dialog.h"
 #include "server/settings_file.h"
+#include "server/ui/settings_dialog.h"
 #include "store/error_reporter.h"
 #include "store/service_table.h"
-#include "store/ui/splash_dialog.h"
 #include "store/store_state.h"
+#include "store/ui/splash_dialog.h"
 #include "themes/ui/button_style.h"
 #include "transfer/transfer_state.h"
 
@@ -225,7 +225,8 @@ void App::openActivityLog()
     if (file.isNil())
         return;
     const bool isNew = !file.exists();
-    tr.DistributionLogStream = isNew ? file.createBinaryFile(QStringLiteral("text/plain")) : file.openAsBinaryFile(true);
+    tr.DistributionLogStream =
+        isNew ? file.createBinaryFile(QStringLiteral("text/plain")) : file.openAsBinaryFile(true);
     fw::BinaryStream* stream = tr.DistributionLogStream.get();
     if (!stream)
         return;

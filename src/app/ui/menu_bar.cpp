@@ -34,6 +34,7 @@ constexpr MenuItemKind Plain = MenuItemKind::Plain;
 
 // The six menus in bar order; captions and shortcuts as the user sees them
 // ("Cmd" stands for the Ctrl key here).
+// clang-format off
 const MenuRows kMenus[] = {
     { "FileMenu", "File", false,
       { { "FileImport", "Import...", "Cmd+I", true, Plain },
@@ -75,16 +76,17 @@ const MenuRows kMenus[] = {
         { "UntitledMenu0", "-", "", true, Plain },
         { "AppleAbout", "About Quendrel...", "", false, MenuItemKind::About } } },
 };
+// clang-format on
 
 // Builds one menu: its title appended to the bar, then its items in order,
 // each appended to the title found in the bar by name.
 void buildMenu(fw::MenuModel& bar, const MenuRows& menu)
 {
-    bar.addMenu(MenuItemSpec{ QString::fromLatin1(menu.name), QString::fromLatin1(menu.caption), QString(),
-                              menu.autoEnable });
+    bar.addMenu(
+        MenuItemSpec { QString::fromLatin1(menu.name), QString::fromLatin1(menu.caption), QString(), menu.autoEnable });
     for (const ItemRow& row : menu.items) {
-        MenuItemSpec item{ QString::fromLatin1(row.name), QString::fromLatin1(row.caption),
-                           QString::fromLatin1(row.shortcut), row.autoEnable, row.kind };
+        MenuItemSpec item { QString::fromLatin1(row.name), QString::fromLatin1(row.caption),
+                            QString::fromLatin1(row.shortcut), row.autoEnable, row.kind };
         fw::MenuItem* title = bar.bar().child(QString::fromLatin1(menu.name));
         if (!title)
             throw fw::NilObjectException("menu title missing");
@@ -118,12 +120,30 @@ Menu::Menu()
     Untitled6();
 }
 
-void Menu::Untitled1() { buildMenu(*this, kMenus[0]); }
-void Menu::Untitled2() { buildMenu(*this, kMenus[1]); }
-void Menu::Untitled3() { buildMenu(*this, kMenus[2]); }
-void Menu::Untitled4() { buildMenu(*this, kMenus[3]); }
-void Menu::Untitled5() { buildMenu(*this, kMenus[4]); }
-void Menu::Untitled6() { buildMenu(*this, kMenus[5]); }
+void Menu::Untitled1()
+{
+    buildMenu(*this, kMenus[0]);
+}
+void Menu::Untitled2()
+{
+    buildMenu(*this, kMenus[1]);
+}
+void Menu::Untitled3()
+{
+    buildMenu(*this, kMenus[2]);
+}
+void Menu::Untitled4()
+{
+    buildMenu(*this, kMenus[3]);
+}
+void Menu::Untitled5()
+{
+    buildMenu(*this, kMenus[4]);
+}
+void Menu::Untitled6()
+{
+    buildMenu(*this, kMenus[5]);
+}
 
 Menu& menuInstance()
 {
@@ -147,12 +167,30 @@ void releaseMenuInstance()
     menu = nullptr;
 }
 
-fw::MenuItem* AppleAbout() { return itemOfKind("AppleAbout", fw::MenuItemKind::About); }
-fw::MenuItem* QNServerMenu() { return menuInstance().find(QStringLiteral("QNServerMenu")); }
-fw::MenuItem* BackupMenu() { return menuInstance().find(QStringLiteral("BackupMenu")); }
-fw::MenuItem* SyncMenu() { return menuInstance().find(QStringLiteral("SyncMenu")); }
-fw::MenuItem* SyncShowMonitorItem() { return menuInstance().find(QStringLiteral("SyncShowMonitorItem")); }
-fw::MenuItem* FileQuit() { return itemOfKind("FileQuit", fw::MenuItemKind::Quit); }
+fw::MenuItem* AppleAbout()
+{
+    return itemOfKind("AppleAbout", fw::MenuItemKind::About);
+}
+fw::MenuItem* QNServerMenu()
+{
+    return menuInstance().find(QStringLiteral("QNServerMenu"));
+}
+fw::MenuItem* BackupMenu()
+{
+    return menuInstance().find(QStringLiteral("BackupMenu"));
+}
+fw::MenuItem* SyncMenu()
+{
+    return menuInstance().find(QStringLiteral("SyncMenu"));
+}
+fw::MenuItem* SyncShowMonitorItem()
+{
+    return menuInstance().find(QStringLiteral("SyncShowMonitorItem"));
+}
+fw::MenuItem* FileQuit()
+{
+    return itemOfKind("FileQuit", fw::MenuItemKind::Quit);
+}
 
 void resetMenuInstanceForTesting()
 {

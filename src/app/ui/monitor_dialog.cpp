@@ -3,11 +3,11 @@
 #include <QScrollBar>
 
 #include "app/ui/menu_bar.h"
-#include "framework/ui/input/clipboard.h"
 #include "framework/loop/yield.h"
-#include "framework/ui/repaint.h"
 #include "framework/net/form_encode.h"
 #include "framework/platform.h"
+#include "framework/ui/input/clipboard.h"
+#include "framework/ui/repaint.h"
 #include "server/command_envelope.h"
 #include "server/request_channel.h"
 

@@ -40,8 +40,7 @@ public:
 };
 
 // A window that does not exist: never visible, placed nowhere.
-template <class Base>
-class PendingWindow : public Base {
+template <class Base> class PendingWindow : public Base {
 public:
     int32_t left() const override { return 0; }
     int32_t top() const override { return 0; }
@@ -66,12 +65,27 @@ public:
 
 } // namespace
 
-int32_t PendingLockJobs::secondsToQuarterReset() const { return secondsToQuarterReset_; }
-void PendingLockJobs::setSecondsToQuarterReset(int32_t s) { secondsToQuarterReset_ = s; }
+int32_t PendingLockJobs::secondsToQuarterReset() const
+{
+    return secondsToQuarterReset_;
+}
+void PendingLockJobs::setSecondsToQuarterReset(int32_t s)
+{
+    secondsToQuarterReset_ = s;
+}
 
-bool PendingServerJobs::isQueuedJob() const { return false; }
-QString PendingServerJobs::currentJobName() const { return {}; }
-std::optional<QString> PendingServerJobs::jobQueueHead() const { return std::nullopt; }
+bool PendingServerJobs::isQueuedJob() const
+{
+    return false;
+}
+QString PendingServerJobs::currentJobName() const
+{
+    return {};
+}
+std::optional<QString> PendingServerJobs::jobQueueHead() const
+{
+    return std::nullopt;
+}
 void PendingServerJobs::removeJobQueueHead() {}
 void PendingServerJobs::logAutoImportError(const QString&, const QString&) {}
 
@@ -105,19 +119,37 @@ void PendingServerJobs::stopImportTimeout()
     server::qnServerChannel().ImportTimeoutTimer().setMode(0);
 }
 
-std::shared_ptr<server::JobsLink> jobsForServer() { return std::make_shared<PendingServerJobs>(); }
-std::shared_ptr<server::OtherWindowsLink> otherWindowsForServer() { return std::make_shared<PendingServerWindows>(); }
-std::shared_ptr<lock::JobServices> jobsForLock() { return std::make_shared<PendingLockJobs>(); }
-std::shared_ptr<store::OnlineSyncControls> onlineSyncForStore() { return std::make_shared<PendingOnlineSync>(); }
+std::shared_ptr<server::JobsLink> jobsForServer()
+{
+    return std::make_shared<PendingServerJobs>();
+}
+std::shared_ptr<server::OtherWindowsLink> otherWindowsForServer()
+{
+    return std::make_shared<PendingServerWindows>();
+}
+std::shared_ptr<lock::JobServices> jobsForLock()
+{
+    return std::make_shared<PendingLockJobs>();
+}
+std::shared_ptr<store::OnlineSyncControls> onlineSyncForStore()
+{
+    return std::make_shared<PendingOnlineSync>();
+}
 std::shared_ptr<store::AutoDistributionControls> autoDistributionForStore()
 {
     return std::make_shared<PendingAutoDistribution>();
 }
-std::shared_ptr<store::QuickStartControls> quickStartForStore() { return std::make_shared<PendingQuickStartControls>(); }
+std::shared_ptr<store::QuickStartControls> quickStartForStore()
+{
+    return std::make_shared<PendingQuickStartControls>();
+}
 std::shared_ptr<mainwindow::ImportExportWindow> importExportForMainWindow()
 {
     return std::make_shared<PendingImportExport>();
 }
-std::shared_ptr<mainwindow::OrganiserWindow> organiserForMainWindow() { return std::make_shared<PendingOrganiser>(); }
+std::shared_ptr<mainwindow::OrganiserWindow> organiserForMainWindow()
+{
+    return std::make_shared<PendingOrganiser>();
+}
 
 } // namespace app

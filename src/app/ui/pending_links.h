@@ -9,11 +9,11 @@ namespace store {
 class OnlineSyncControls;
 class AutoDistributionControls;
 class QuickStartControls;
-}
+} // namespace store
 namespace mainwindow {
 class ImportExportWindow;
 class OrganiserWindow;
-}
+} // namespace mainwindow
 
 // What the program does in place of parts that it does not have yet: the
 // job scheduler and its queue, the import/export window, the category

@@ -123,11 +123,26 @@ public:
 
 } // namespace
 
-void MainWindowShell::resetAutoLockTimer() { app::resetAutoLockTimer(); }
-void MainWindowShell::setAutoLockSuspended(bool on) { state().AutoLockSuspended = on; }
-bool MainWindowShell::autoLockSuspended() const { return state().AutoLockSuspended; }
-void MainWindowShell::setModalDialogOpen(bool on) { transfer::state().isModalDialogOpen = on; }
-bool MainWindowShell::modalDialogOpen() const { return transfer::state().isModalDialogOpen; }
+void MainWindowShell::resetAutoLockTimer()
+{
+    app::resetAutoLockTimer();
+}
+void MainWindowShell::setAutoLockSuspended(bool on)
+{
+    state().AutoLockSuspended = on;
+}
+bool MainWindowShell::autoLockSuspended() const
+{
+    return state().AutoLockSuspended;
+}
+void MainWindowShell::setModalDialogOpen(bool on)
+{
+    transfer::state().isModalDialogOpen = on;
+}
+bool MainWindowShell::modalDialogOpen() const
+{
+    return transfer::state().isModalDialogOpen;
+}
 
 QString MainWindowShell::programVersion() const
 {
@@ -135,10 +150,22 @@ QString MainWindowShell::programVersion() const
     return version.isEmpty() ? QString::fromLatin1(kProgramVersion) : version;
 }
 
-fw::FolderItem MainWindowShell::userManualFile() const { return state().UserManualFile; }
-bool MainWindowShell::userManualPresent() const { return state().UserManualPresent; }
-fw::FolderItem MainWindowShell::backupFolder() const { return state().BackupFolder; }
-void MainWindowShell::clearAutoBackupFiles(const QString& scope) { app::clearAutoBackupFiles(scope); }
+fw::FolderItem MainWindowShell::userManualFile() const
+{
+    return state().UserManualFile;
+}
+bool MainWindowShell::userManualPresent() const
+{
+    return state().UserManualPresent;
+}
+fw::FolderItem MainWindowShell::backupFolder() const
+{
+    return state().BackupFolder;
+}
+void MainWindowShell::clearAutoBackupFiles(const QString& scope)
+{
+    app::clearAutoBackupFiles(scope);
+}
 
 QColor MainWindowShell::helpTextColor() const
 {
@@ -152,17 +179,50 @@ QColor MainWindowShell::helpTextAlertColor() const
     return c.isValid() ? c : QColor(170, 0, 0);
 }
 
-QCursor MainWindowShell::linkCursor() const { return app::linkCursor(); }
-QString MainWindowShell::formatCompactDate(const fw::Date& date) const { return app::formatCompactDate(date); }
-QString MainWindowShell::formatLongDate(const fw::Date& date) const { return app::formatLongDate(date); }
-QString MainWindowShell::formatShortTime(const fw::Date& date) const { return app::formatShortTime(date); }
+QCursor MainWindowShell::linkCursor() const
+{
+    return app::linkCursor();
+}
+QString MainWindowShell::formatCompactDate(const fw::Date& date) const
+{
+    return app::formatCompactDate(date);
+}
+QString MainWindowShell::formatLongDate(const fw::Date& date) const
+{
+    return app::formatLongDate(date);
+}
+QString MainWindowShell::formatShortTime(const fw::Date& date) const
+{
+    return app::formatShortTime(date);
+}
 
-std::shared_ptr<store::ShellServices> shellForStore() { return std::make_shared<StoreShell>(); }
-std::shared_ptr<mainwindow::ShellServices> shellForMainWindow() { return std::make_shared<MainWindowShell>(); }
-std::shared_ptr<mainwindow::AboutWindow> aboutForMainWindow() { return std::make_shared<ProgramAbout>(); }
-std::shared_ptr<mainwindow::MonitorWindow> monitorForMainWindow() { return std::make_shared<ProgramMonitor>(); }
-std::shared_ptr<lock::ShellServices> shellForLock() { return std::make_shared<LockShell>(); }
-std::shared_ptr<server::ShellLink> shellForServer() { return std::make_shared<ServerShell>(); }
-std::shared_ptr<transfer::ShellLink> shellForTransfer() { return std::make_shared<TransferShell>(); }
+std::shared_ptr<store::ShellServices> shellForStore()
+{
+    return std::make_shared<StoreShell>();
+}
+std::shared_ptr<mainwindow::ShellServices> shellForMainWindow()
+{
+    return std::make_shared<MainWindowShell>();
+}
+std::shared_ptr<mainwindow::AboutWindow> aboutForMainWindow()
+{
+    return std::make_shared<ProgramAbout>();
+}
+std::shared_ptr<mainwindow::MonitorWindow> monitorForMainWindow()
+{
+    return std::make_shared<ProgramMonitor>();
+}
+std::shared_ptr<lock::ShellServices> shellForLock()
+{
+    return std::make_shared<LockShell>();
+}
+std::shared_ptr<server::ShellLink> shellForServer()
+{
+    return std::make_shared<ServerShell>();
+}
+std::shared_ptr<transfer::ShellLink> shellForTransfer()
+{
+    return std::make_shared<TransferShell>();
+}
 
 } // namespace app

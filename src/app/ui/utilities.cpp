@@ -9,21 +9,21 @@
 
 #include "app/ui/app_state.h"
 #include "framework/exceptions.h"
-#include "framework/ui/front_window.h"
+#include "framework/platform.h"
+#include "framework/system/message_box.h"
+#include "framework/system/system_info.h"
 #include "framework/text/numbers.h"
 #include "framework/text/random.h"
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
 #include "framework/time/locale_texts.h"
-#include "framework/system/message_box.h"
+#include "framework/ui/front_window.h"
 #include "framework/ui/popup_menu.h"
 #include "framework/ui/window.h"
-#include "framework/platform.h"
 #include "mainwindow/ui/timed_paste.h"
-#include "framework/system/system_info.h"
 #include "store/error_reporter.h"
-#include "store/store_state.h"
 #include "store/links.h"
+#include "store/store_state.h"
 
 namespace app {
 
@@ -38,8 +38,7 @@ bool isDigit(QChar c)
 
 // Runs a guarded routine body: on any exception the report goes out and
 // the routine's default result comes back.
-template <class R, class F, class Report>
-R guarded(const QString& name, R fallback, F&& body, Report&& report)
+template <class R, class F, class Report> R guarded(const QString& name, R fallback, F&& body, Report&& report)
 {
     try {
         return body();
@@ -80,38 +79,47 @@ bool isNumeric(const QString& text)
 
 QString stripNumber(const QString& text)
 {
-    return guarded<QString>(QStringLiteral("Module1.stripNumber"), QString(), [&] {
-        int n = 0;
-        while (n < text.size() && isDigit(text[n]))
-            ++n;
-        return text.left(n);
-    }, store::reportError);
+    return guarded<QString>(
+        QStringLiteral("Module1.stripNumber"), QString(),
+        [&] {
+            int n = 0;
+            while (n < text.size() && isDigit(text[n]))
+                ++n;
+            return text.left(n);
+        },
+        store::reportError);
 }
 
 QString removeLeadingCRLF(const QString& text)
 {
-    return guarded<QString>(QStringLiteral("Module1.removeLeadingCRLF"), QString(), [&] {
-        int n = 0;
-        while (n < text.size() && (text[n] == QChar(13) || text[n] == QChar(10)))
-            ++n;
-        return text.mid(n);
-    }, store::reportError);
+    return guarded<QString>(
+        QStringLiteral("Module1.removeLeadingCRLF"), QString(),
+        [&] {
+            int n = 0;
+            while (n < text.size() && (text[n] == QChar(13) || text[n] == QChar(10)))
+                ++n;
+            return text.mid(n);
+        },
+        store::reportError);
 }
 
 QString setToUTF8(const QByteArray& bytes)
 {
-    return guarded<QString>(QStringLiteral("Module1.setToUTF8"), QString(),
-                            [&] { return QString::fromUtf8(bytes); }, msgboxException);
+    return guarded<QString>(
+        QStringLiteral("Module1.setToUTF8"), QString(), [&] { return QString::fromUtf8(bytes); }, msgboxException);
 }
 
 bool itsAControlKey(const QString& key)
 {
-    return guarded<bool>(QStringLiteral("Module1.itsAControlKey"), false, [&] {
-        if (key.size() != 1)
-            return false;
-        const ushort c = key[0].unicode();
-        return c == 8 || c == 127 || c == 28 || c == 29;
-    }, msgboxException);
+    return guarded<bool>(
+        QStringLiteral("Module1.itsAControlKey"), false,
+        [&] {
+            if (key.size() != 1)
+                return false;
+            const ushort c = key[0].unicode();
+            return c == 8 || c == 127 || c == 28 || c == 29;
+        },
+        msgboxException);
 }
 
 // --- Date and time texts ---
@@ -127,8 +135,8 @@ QString formatLongDate(const std::optional<fw::Date>& date)
 {
     if (!date)
         return QString();
-    return QString::number(date->day()) + QLatin1Char(' ') + fw::englishMonthName(date->month())
-         + QLatin1Char(' ') + yearText(date->year());
+    return QString::number(date->day()) + QLatin1Char(' ') + fw::englishMonthName(date->month()) + QLatin1Char(' ')
+           + yearText(date->year());
 }
 
 QString formatShortTime(const std::optional<fw::Date>& date)
@@ -156,11 +164,14 @@ void resetAutoLockTimer()
 
 QString getInstallationID()
 {
-    return guarded<QString>(QStringLiteral("Module1.getInstallationID"), QString(), [] {
-        const double seconds = fw::now().totalSeconds();
-        const double random = fw::rng().fraction() * 1000000.0;
-        return fw::format(seconds, u"#") + QLatin1Char('-') + fw::format(random, u"#");
-    }, store::reportError);
+    return guarded<QString>(
+        QStringLiteral("Module1.getInstallationID"), QString(),
+        [] {
+            const double seconds = fw::now().totalSeconds();
+            const double random = fw::rng().fraction() * 1000000.0;
+            return fw::format(seconds, u"#") + QLatin1Char('-') + fw::format(random, u"#");
+        },
+        store::reportError);
 }
 
 void cancelTimedPaste()
@@ -263,7 +274,7 @@ void backupDataFile(const fw::FolderItem& file, const QString& prefix)
         throw fw::NilObjectException("backupDataFile: no file");
     const fw::Date now = fw::now();
     const QString name = prefix + QLatin1Char(' ') + fw::format(now.hour(), u"00") + fw::format(now.minute(), u"00")
-                       + QLatin1Char(' ') + formatCompactDate(now) + QStringLiteral(".txt");
+                         + QLatin1Char(' ') + formatCompactDate(now) + QStringLiteral(".txt");
     file.copyFileTo(folder.child(name));
 }
 
@@ -293,8 +304,8 @@ bool deleteFolderTree(const fw::FolderItem& item)
             ok = deleteFolderTree(item.trueItem(i)) && ok;
     }
     if (item.locked()) {
-        QFile::setPermissions(item.path(), QFile::permissions(item.path()) | QFile::WriteOwner | QFile::ReadOwner
-                                               | QFile::ExeOwner);
+        QFile::setPermissions(item.path(),
+                              QFile::permissions(item.path()) | QFile::WriteOwner | QFile::ReadOwner | QFile::ExeOwner);
     }
     return item.remove() && ok;
 }
@@ -306,7 +317,7 @@ void autoBackupDataFile()
     if (folder.isNil() || !folder.exists() || data.isNil() || !data.exists())
         return;
     const QString name = QStringLiteral("PrefsDOW-") + store::state().UserNameAccount + QLatin1Char('-')
-                       + fw::format(fw::now().totalSeconds(), u"#") + QStringLiteral(".txt");
+                         + fw::format(fw::now().totalSeconds(), u"#") + QStringLiteral(".txt");
     data.copyFileTo(folder.child(name));
 }
 

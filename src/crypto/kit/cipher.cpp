@@ -27,7 +27,8 @@ const unsigned char* bytes(const QByteArray& a)
 } // namespace
 
 BlockCipher::BlockCipher(const char* algorithm, const QByteArray& key, const QByteArray& iv)
-    : key_(key), iv_(iv)
+    : key_(key)
+    , iv_(iv)
 {
     if (!algorithm)
         return;
@@ -67,8 +68,7 @@ bool BlockCipher::begin(bool encrypting)
     const int keyLength = int(key_.size());
     const unsigned char* iv = iv_.isEmpty() ? nullptr : bytes(iv_);
     if (EVP_CipherInit_ex2(ctx, cipher_, nullptr, nullptr, encrypting ? 1 : 0, nullptr) != 1
-        || (EVP_CIPHER_CTX_get_key_length(ctx) != keyLength
-            && EVP_CIPHER_CTX_set_key_length(ctx, keyLength) != 1)
+        || (EVP_CIPHER_CTX_get_key_length(ctx) != keyLength && EVP_CIPHER_CTX_set_key_length(ctx, keyLength) != 1)
         || EVP_CipherInit_ex2(ctx, nullptr, bytes(key_), iv, encrypting ? 1 : 0, nullptr) != 1
         || EVP_CIPHER_CTX_set_padding(ctx, encrypting ? 1 : 0) != 1) {
         ERR_clear_error();
@@ -85,8 +85,8 @@ QByteArray BlockCipher::update(bool encrypting, const QByteArray& data)
     EVP_CIPHER_CTX* ctx = encrypting ? enc_ : dec_;
     QByteArray out(data.size() + blockSize(), Qt::Uninitialized);
     int written = 0;
-    if (EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &written, bytes(data),
-                         int(data.size())) != 1) {
+    if (EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &written, bytes(data), int(data.size()))
+        != 1) {
         ERR_clear_error();
         (encrypting ? encOpen_ : decOpen_) = false;
         return {};
@@ -113,10 +113,22 @@ QByteArray BlockCipher::finish(bool encrypting)
     return out;
 }
 
-QByteArray BlockCipher::encrypt(const QByteArray& data) { return update(true, data); }
-QByteArray BlockCipher::finishEncrypt() { return finish(true); }
-QByteArray BlockCipher::decrypt(const QByteArray& data) { return update(false, data); }
-QByteArray BlockCipher::finishDecrypt() { return finish(false); }
+QByteArray BlockCipher::encrypt(const QByteArray& data)
+{
+    return update(true, data);
+}
+QByteArray BlockCipher::finishEncrypt()
+{
+    return finish(true);
+}
+QByteArray BlockCipher::decrypt(const QByteArray& data)
+{
+    return update(false, data);
+}
+QByteArray BlockCipher::finishDecrypt()
+{
+    return finish(false);
+}
 
 QByteArray BlockCipher::encryptAll(const QByteArray& data)
 {
@@ -132,7 +144,10 @@ QByteArray BlockCipher::decryptAll(const QByteArray& data)
     return out;
 }
 
-AesEcb::AesEcb(const QByteArray& key) : BlockCipher(aesName(key.size(), false), key, {}) {}
+AesEcb::AesEcb(const QByteArray& key)
+    : BlockCipher(aesName(key.size(), false), key, {})
+{
+}
 
 AesCbc::AesCbc(const QByteArray& key, const QByteArray& iv)
     : BlockCipher(aesName(key.size(), true), key, iv)

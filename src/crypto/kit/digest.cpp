@@ -34,16 +34,18 @@ HmacSha256::HmacSha256(const QByteArray& key)
     if (!mac || !(ctx_ = EVP_MAC_CTX_new(mac)))
         fail("cipher kit: HMAC not available");
     char digestName[] = "SHA256";
-    const OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digestName, 0),
-        OSSL_PARAM_construct_end()};
+    const OSSL_PARAM params[] = { OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digestName, 0),
+                                  OSSL_PARAM_construct_end() };
     // A zero-length key still needs a valid pointer.
     static const unsigned char none = 0;
     if (EVP_MAC_init(ctx_, key.isEmpty() ? &none : bytes(key), size_t(key.size()), params) != 1)
         fail("cipher kit: HMAC-SHA-256 set-up failed");
 }
 
-HmacSha256::~HmacSha256() { EVP_MAC_CTX_free(ctx_); }
+HmacSha256::~HmacSha256()
+{
+    EVP_MAC_CTX_free(ctx_);
+}
 
 void HmacSha256::update(const QByteArray& data)
 {
@@ -68,7 +70,10 @@ Md5::Md5()
         fail("cipher kit: MD5 not available");
 }
 
-Md5::~Md5() { EVP_MD_CTX_free(ctx_); }
+Md5::~Md5()
+{
+    EVP_MD_CTX_free(ctx_);
+}
 
 void Md5::update(const QByteArray& data)
 {

@@ -11,9 +11,9 @@ QByteArray ZCompression::compressBytes(const QByteArray& data)
     error_ = 0;
     uLongf size = compressBound(uLong(data.size()));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
-    const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                             reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()),
-                             Z_DEFAULT_COMPRESSION);
+    const int rc =
+        compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
+                  uLong(data.size()), Z_DEFAULT_COMPRESSION);
     if (rc != Z_OK) {
         error_ = rc;
         return {};
@@ -31,7 +31,7 @@ QByteArray ZCompression::decompressBytes(QByteArrayView data, qint64 originalSiz
 
     // One byte of room beyond the stated size shows a stream that is longer.
     QByteArray out(qsizetype(originalSize) + 1, Qt::Uninitialized);
-    z_stream zs{};
+    z_stream zs {};
     if (inflateInit(&zs) != Z_OK) {
         error_ = Z_MEM_ERROR;
         return {};

@@ -1,6 +1,6 @@
 // The unmask button and the password generator of the service editor.
-#include "editor/ui/add_service_dialog.h"
 #include "editor/password_generator.h"
+#include "editor/ui/add_service_dialog.h"
 #include "framework/text/text.h"
 #include "store/store_state.h"
 
@@ -68,8 +68,8 @@ void AddServiceDialog::GenerateRandomButton_Action(CanvasButtonClass&)
     fillPasswordFromGenerator(s.PasswordGeneratorType, effectivePasswordSize(s.PasswordSize));
 }
 
-bool AddServiceDialog::GenerateRandomButton_ConstructContextualMenu(CanvasButtonClass&, fw::MenuSpec& base,
-                                                                    int32_t, int32_t)
+bool AddServiceDialog::GenerateRandomButton_ConstructContextualMenu(CanvasButtonClass&, fw::MenuSpec& base, int32_t,
+                                                                    int32_t)
 {
     const fw::MenuSpec menu = generatorMenu();
     base.items.insert(base.items.end(), menu.items.begin(), menu.items.end());

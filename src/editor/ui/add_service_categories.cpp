@@ -2,8 +2,8 @@
 // service editor.
 #include <algorithm>
 
-#include "editor/ui/add_service_dialog.h"
 #include "editor/service_save.h"
+#include "editor/ui/add_service_dialog.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "store/service_table.h"
@@ -24,14 +24,12 @@ QString levelOrNone(const QString& level)
 
 void AddServiceDialog::sortNames(QStringList& names)
 {
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString& a, const QString& b) { return t::less(a, b); });
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return t::less(a, b); });
 }
 
 void AddServiceDialog::setControlVisibilityOnCategory()
 {
-    const bool textclipCategory =
-        t::eq(ServiceCategoryComboBox().text(), QStringView(store::kCategoryTextclip));
+    const bool textclipCategory = t::eq(ServiceCategoryComboBox().text(), QStringView(store::kCategoryTextclip));
     fw::CheckBox& textclip = TextclipCheckBox();
     if (textclipCategory && !textclip.value())
         textclip.setValue(true); // its Action lays the window out and runs this again
@@ -47,9 +45,9 @@ void AddServiceDialog::setControlVisibilityOnCategory()
 
     // A control's own visibility, which holds also while the window is hidden.
     if (UsernameTypeMenu().isHidden() == isUsernamePasswordVisible) {
-        for (QWidget* c : std::initializer_list<QWidget*>{&UsernameTypeMenu(), &UsernameField(),
-                                                          &PasswordTypeMenu(), &PasswordField(),
-                                                          &DisplayPasswordButton(), &GenerateRandomButton()})
+        for (QWidget* c :
+             std::initializer_list<QWidget*> { &UsernameTypeMenu(), &UsernameField(), &PasswordTypeMenu(),
+                                               &PasswordField(), &DisplayPasswordButton(), &GenerateRandomButton() })
             c->setVisible(isUsernamePasswordVisible);
     }
     if (CategoryMSBSubComboBox().isHidden() == isSubCategoriesVisible) {
@@ -59,8 +57,8 @@ void AddServiceDialog::setControlVisibilityOnCategory()
         CategoryLSBSubComboBox().setVisible(isSubCategoriesVisible);
     }
     if (WebAddressTitleText().isHidden() == isWebAddressVisible) {
-        for (QWidget* c : std::initializer_list<QWidget*>{&WebAddressTitleText(), &WebAddressField(),
-                                                          &NotesTitleText()})
+        for (QWidget* c :
+             std::initializer_list<QWidget*> { &WebAddressTitleText(), &WebAddressField(), &NotesTitleText() })
             c->setVisible(isWebAddressVisible);
     }
 }

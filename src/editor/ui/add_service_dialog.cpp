@@ -9,15 +9,15 @@
 #include "app/ui/app_state.h"
 #include "editor/export_jobs.h"
 #include "editor/service_save.h"
-#include "framework/ui/input/keyboard.h"
 #include "framework/platform.h"
-#include "framework/ui/builders.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "framework/time/locale_texts.h"
+#include "framework/ui/builders.h"
+#include "framework/ui/input/keyboard.h"
 #include "framework/ui/modal.h"
-#include "mainwindow/ui/main_window.h"
 #include "mainwindow/service_list_state.h"
+#include "mainwindow/ui/main_window.h"
 #include "store/category_helpers.h"
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
@@ -40,7 +40,9 @@ constexpr int kTextSize = 12;
 class ComboKeyFilter : public QObject {
 public:
     ComboKeyFilter(fw::ComboBox* box, int limit)
-        : QObject(box), box_(box), limit_(limit)
+        : QObject(box)
+        , box_(box)
+        , limit_(limit)
     {
         box->installEventFilter(this);
         box->lineEdit()->installEventFilter(this);
@@ -76,7 +78,8 @@ private:
 class ListClosedFilter : public QObject {
 public:
     ListClosedFilter(fw::ComboBox* box, std::function<void()> released)
-        : QObject(box), released_(std::move(released))
+        : QObject(box)
+        , released_(std::move(released))
     {
         box->view()->installEventFilter(this);
     }
@@ -94,8 +97,7 @@ private:
 };
 
 // Sets a control's place without showing it.
-template <class C>
-C* placeAt(C* control, int left, int top, int width, int height)
+template <class C> C* placeAt(C* control, int left, int top, int width, int height)
 {
     control->setGeometry(left, top, width, height);
     return control;
@@ -279,14 +281,13 @@ void AddServiceDialog::CreateControls0()
 
     UsernameTypeMenu_ = placeAt(new fw::PopupMenu(w), 18, 142, 115, 20);
     UsernameTypeMenu_->setTextSize(kTextSize);
-    UsernameTypeMenu_->addRows({QStringLiteral("Username:"), QStringLiteral("Name:"),
-                                QStringLiteral("Account No:"), QStringLiteral("Access No:")});
+    UsernameTypeMenu_->addRows({ QStringLiteral("Username:"), QStringLiteral("Name:"), QStringLiteral("Account No:"),
+                                 QStringLiteral("Access No:") });
     UsernameTypeMenu_->setListIndex(0);
     PasswordTypeMenu_ = placeAt(new fw::PopupMenu(w), 18, 176, 115, 20);
     PasswordTypeMenu_->setTextSize(kTextSize);
-    PasswordTypeMenu_->addRows({QStringLiteral("Password:"), QStringLiteral("Serial No:"),
-                                QStringLiteral("Runtime Key:"), QStringLiteral("PIN:"),
-                                QStringLiteral("Code:")});
+    PasswordTypeMenu_->addRows({ QStringLiteral("Password:"), QStringLiteral("Serial No:"),
+                                 QStringLiteral("Runtime Key:"), QStringLiteral("PIN:"), QStringLiteral("Code:") });
     PasswordTypeMenu_->setListIndex(0);
 
     LastModifiedText_ = makeLabel(w, QStringLiteral("Last Modified:"), 358, 15, 240, 20);
@@ -308,18 +309,18 @@ void AddServiceDialog::CreateControls0()
 
     TextclipCheckBox_ = placeAt(new fw::CheckBox(w, QStringLiteral("Textclip")), 356, 48, 100, 20);
 
-    const QList<QWidget*> focusOrder = {ServiceNameField_,   ServiceCategoryComboBox_,
-                                        CategoryMSBSubComboBox_, CategoryLSBSubComboBox_,
-                                        UsernameField_,      PasswordField_,
-                                        WebAddressField_,    NotesField_,
-                                        CancelButton_,       SaveButton_,
-                                        UsernameTypeMenu_,   PasswordTypeMenu_,
-                                        TextclipCheckBox_};
+    const QList<QWidget*> focusOrder = { ServiceNameField_,       ServiceCategoryComboBox_,
+                                         CategoryMSBSubComboBox_, CategoryLSBSubComboBox_,
+                                         UsernameField_,          PasswordField_,
+                                         WebAddressField_,        NotesField_,
+                                         CancelButton_,           SaveButton_,
+                                         UsernameTypeMenu_,       PasswordTypeMenu_,
+                                         TextclipCheckBox_ };
     for (int i = 1; i < focusOrder.size(); ++i)
         QWidget::setTabOrder(focusOrder[i - 1], focusOrder[i]);
 
-    // Events.
-#define QUENDREL_HOVER(control, Name) \
+        // Events.
+#define QUENDREL_HOVER(control, Name)                                                                                  \
     fw::bindHover(this, control, #Name, &AddServiceDialog::Name##_MouseEnter, &AddServiceDialog::Name##_MouseExit)
     auto* nameField = ServiceNameField_;
     QUENDREL_HOVER(nameField, ServiceNameField);
@@ -338,8 +339,7 @@ void AddServiceDialog::CreateControls0()
     fw::connectHandler("ServiceCategoryComboBox_KeyDown", categoryKeys->keyDown,
                        [this, category](QString key) { return ServiceCategoryComboBox_KeyDown(*category, key); });
     new ListClosedFilter(category, [this, category] {
-        fw::dispatch("ServiceCategoryComboBox_MouseUp",
-                     [&] { ServiceCategoryComboBox_MouseUp(*category, -1, -1); });
+        fw::dispatch("ServiceCategoryComboBox_MouseUp", [&] { ServiceCategoryComboBox_MouseUp(*category, -1, -1); });
     });
 
     auto* user = UsernameField_;
@@ -408,7 +408,8 @@ void AddServiceDialog::CreateControls0()
                        [this, lower](QString key) { return CategoryLSBSubComboBox_KeyDown(*lower, key); });
 
     auto* textclip = TextclipCheckBox_;
-    fw::connectHandler("TextclipCheckBox_Action", textclip->action, [this, textclip] { TextclipCheckBox_Action(*textclip); });
+    fw::connectHandler("TextclipCheckBox_Action", textclip->action,
+                       [this, textclip] { TextclipCheckBox_Action(*textclip); });
     QUENDREL_HOVER(textclip, TextclipCheckBox);
 #undef QUENDREL_HOVER
 }
@@ -479,14 +480,14 @@ void AddServiceDialog::performEditOpening()
 
     TextclipCheckBox().setValue(false);
     if (t::eq(r.ServiceUsername, QStringView(store::kNoUsername))
-        && t::eq(r.ServicePassword, QStringView(store::kNoPassword))
-        && r.ServiceWebAddress.isEmpty() && !notes.isEmpty())
+        && t::eq(r.ServicePassword, QStringView(store::kNoPassword)) && r.ServiceWebAddress.isEmpty()
+        && !notes.isEmpty())
         TextclipCheckBox().setValue(true);
 
     const fw::Date changed = fw::Date::fromTotalSeconds(fw::val(r.ServiceUpdateTime));
     const fw::LocaleTexts texts;
-    LastModifiedText().setText(QStringLiteral("Last Modified: ") + texts.shortTime(changed)
-                               + QStringLiteral(", ") + texts.shortDate(changed));
+    LastModifiedText().setText(QStringLiteral("Last Modified: ") + texts.shortTime(changed) + QStringLiteral(", ")
+                               + texts.shortDate(changed));
 
     holdIdleLockAndJobs();
     setControlVisibilityOnCategory();

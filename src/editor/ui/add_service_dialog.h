@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "framework/loop/timer.h"
+#include "framework/system/popup_chooser.h"
 #include "framework/text/dictionary.h"
 #include "framework/ui/buttons.h"
 #include "framework/ui/canvas.h"
 #include "framework/ui/label.h"
-#include "framework/system/popup_chooser.h"
 #include "framework/ui/popup_menu.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
@@ -155,10 +155,8 @@ public:
     void GenerateRandomButton_MouseExit(CanvasButtonClass& b);
     void GenerateRandomButton_MouseEnter(CanvasButtonClass& b);
     void GenerateRandomButton_Action(CanvasButtonClass& b);
-    bool GenerateRandomButton_ConstructContextualMenu(CanvasButtonClass& b, fw::MenuSpec& base,
-                                                      int32_t x, int32_t y);
-    bool GenerateRandomButton_ContextualMenuAction(CanvasButtonClass& b,
-                                                   const fw::ChosenMenuItem& hitItem);
+    bool GenerateRandomButton_ConstructContextualMenu(CanvasButtonClass& b, fw::MenuSpec& base, int32_t x, int32_t y);
+    bool GenerateRandomButton_ContextualMenuAction(CanvasButtonClass& b, const fw::ChosenMenuItem& hitItem);
     void GenerateRandomButton_Open(CanvasButtonClass& b);
     void CategoryMSBSubComboBox_MouseExit(fw::ComboBox& c);
     void CategoryMSBSubComboBox_MouseEnter(fw::ComboBox& c);

@@ -1,10 +1,10 @@
 // The help line and the key filters of the service editor.
 #include "app/ui/app_state.h"
-#include "framework/ui/builders.h"
-#include "editor/ui/add_service_dialog.h"
 #include "editor/password_generator.h"
+#include "editor/ui/add_service_dialog.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
+#include "framework/ui/builders.h"
 #include "store/store_state.h"
 
 namespace editor {
@@ -102,7 +102,7 @@ QString AddServiceDialog::helpSentence(const QWidget* c) const
 }
 
 // Each explained control shows its sentence while the mouse is on it.
-#define QUENDREL_EDITOR_HELP(Control, Type)                                                             \
+#define QUENDREL_EDITOR_HELP(Control, Type)                                                                            \
     FW_HOVER_HELP(AddServiceDialog, Control, Type, helpEnterText, helpExitText, helpSentence(&c))
 
 QUENDREL_EDITOR_HELP(ServiceNameField, fw::TextField)

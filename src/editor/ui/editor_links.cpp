@@ -20,8 +20,12 @@ public:
     store::PopupRows& serviceCategoryPopupMenu() override { return popup_; }
 
 private:
-    store::ControlRows combo_{ []() -> fw::RowControl& { return addServiceDialogInstance().ServiceCategoryComboBox(); } };
-    store::ControlRows popup_{ []() -> fw::RowControl& { return addServiceDialogInstance().ServiceCategoryPopupMenu(); } };
+    store::ControlRows combo_ { []() -> fw::RowControl& {
+        return addServiceDialogInstance().ServiceCategoryComboBox();
+    } };
+    store::ControlRows popup_ { []() -> fw::RowControl& {
+        return addServiceDialogInstance().ServiceCategoryPopupMenu();
+    } };
 };
 
 } // namespace

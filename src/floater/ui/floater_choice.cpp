@@ -3,13 +3,13 @@
 // the result is copied back. Flags keep the copies from echoing.
 #include "app/ui/bundle_pictures.h"
 #include "floater/ui/floater_window.h"
-#include "framework/ui/input/keyboard.h"
 #include "framework/platform.h"
 #include "framework/time/clock.h"
-#include "mainwindow/ui/links.h"
-#include "mainwindow/ui/main_window.h"
+#include "framework/ui/input/keyboard.h"
 #include "mainwindow/maker_addresses.h"
 #include "mainwindow/service_list_state.h"
+#include "mainwindow/ui/links.h"
+#include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/timed_paste.h"
 #include "store/data_text_writer.h"
 #include "store/store_state.h"
@@ -125,7 +125,7 @@ bool FloaterWindow::SearchEditField_MouseDown(fw::TextField&, int32_t, int32_t)
 bool FloaterWindow::inFilterArea(const fw::Canvas& picture, const fw::PopupArrow& arrow, int32_t x, int32_t y) const
 {
     return x >= picture.x() && x <= picture.x() + picture.width() && y >= picture.y()
-        && y <= arrow.y() + arrow.height();
+           && y <= arrow.y() + arrow.height();
 }
 
 bool FloaterWindow::Event_MouseDown(int32_t x, int32_t y)

@@ -28,13 +28,16 @@ public:
     bool isClickOnCategoryPopupMenu() const override { return win().isClickOnCategoryPopupMenu; }
 
 private:
-    store::ControlRows category_{ []() -> fw::RowControl& { return win().CategoryPopupMenu(); } };
-    store::ControlRows service_{ []() -> fw::RowControl& { return win().ServiceMenu(); } };
+    store::ControlRows category_ { []() -> fw::RowControl& { return win().CategoryPopupMenu(); } };
+    store::ControlRows service_ { []() -> fw::RowControl& { return win().ServiceMenu(); } };
 };
 
 class ListFloater : public mainwindow::FloaterWindowLink {
 public:
-    void setSortPicture(std::shared_ptr<fw::Picture> p) override { win().SortByPopupCanvas().setBackdrop(std::move(p)); }
+    void setSortPicture(std::shared_ptr<fw::Picture> p) override
+    {
+        win().SortByPopupCanvas().setBackdrop(std::move(p));
+    }
     void setSubCategoryPicture(std::shared_ptr<fw::Picture> p) override
     {
         win().SubCategoryPopupCanvas().setBackdrop(std::move(p));
@@ -65,14 +68,10 @@ private:
     static app::CanvasButtonClass& button(mainwindow::FloaterButton b)
     {
         switch (b) {
-        case mainwindow::FloaterButton::Username:
-            return win().UsernameClipBButton();
-        case mainwindow::FloaterButton::Password:
-            return win().PasswordClipBButton();
-        case mainwindow::FloaterButton::Web:
-            return win().WebButton();
-        case mainwindow::FloaterButton::Textclip:
-            break;
+        case mainwindow::FloaterButton::Username: return win().UsernameClipBButton();
+        case mainwindow::FloaterButton::Password: return win().PasswordClipBButton();
+        case mainwindow::FloaterButton::Web: return win().WebButton();
+        case mainwindow::FloaterButton::Textclip: break;
         }
         return win().TextclipButton();
     }
@@ -88,8 +87,17 @@ public:
 
 } // namespace
 
-std::shared_ptr<store::FloaterControls> windowForStore() { return std::make_shared<StoreFloater>(); }
-std::shared_ptr<mainwindow::FloaterWindowLink> windowForMainWindow() { return std::make_shared<ListFloater>(); }
-std::shared_ptr<lock::FloaterServices> windowForLock() { return std::make_shared<LockFloater>(); }
+std::shared_ptr<store::FloaterControls> windowForStore()
+{
+    return std::make_shared<StoreFloater>();
+}
+std::shared_ptr<mainwindow::FloaterWindowLink> windowForMainWindow()
+{
+    return std::make_shared<ListFloater>();
+}
+std::shared_ptr<lock::FloaterServices> windowForLock()
+{
+    return std::make_shared<LockFloater>();
+}
 
 } // namespace floater

@@ -10,10 +10,10 @@
 #include "app/ui/app_state.h"
 #include "app/ui/bundle_pictures.h"
 #include "framework/exceptions.h"
+#include "framework/loop/dispatch.h"
+#include "framework/ui/application.h"
 #include "framework/ui/builders.h"
 #include "framework/ui/input/drop.h"
-#include "framework/ui/application.h"
-#include "framework/loop/dispatch.h"
 #include "mainwindow/ui/links.h"
 
 namespace floater {
@@ -28,9 +28,9 @@ constexpr int kButtonSize = 26;
 
 } // namespace
 
-#define FLOATER_BIND_BUTTON(control)                                                                         \
-    FW_BIND(control, MouseUp, mouseUp);                                                                 \
-    FW_BIND(control, MouseDown, mouseDown);                                                             \
+#define FLOATER_BIND_BUTTON(control)                                                                                   \
+    FW_BIND(control, MouseUp, mouseUp);                                                                                \
+    FW_BIND(control, MouseDown, mouseDown);                                                                            \
     FW_BIND(control, Action, action)
 
 FloaterWindow::FloaterWindow()
@@ -169,12 +169,12 @@ void FloaterWindow::onOpen()
 {
     // The picture buttons' Open events, then the window's.
     for (auto [name, button, handler] : {
-             std::tuple{ "PasswordClipBButton_Open", PasswordClipBButton_, &FloaterWindow::PasswordClipBButton_Open },
-             std::tuple{ "UsernameClipBButton_Open", UsernameClipBButton_, &FloaterWindow::UsernameClipBButton_Open },
-             std::tuple{ "WebButton_Open", WebButton_, &FloaterWindow::WebButton_Open },
-             std::tuple{ "LockButton_Open", LockButton_, &FloaterWindow::LockButton_Open },
-             std::tuple{ "ExpandButton_Open", ExpandButton_, &FloaterWindow::ExpandButton_Open },
-             std::tuple{ "TextclipButton_Open", TextclipButton_, &FloaterWindow::TextclipButton_Open },
+             std::tuple { "PasswordClipBButton_Open", PasswordClipBButton_, &FloaterWindow::PasswordClipBButton_Open },
+             std::tuple { "UsernameClipBButton_Open", UsernameClipBButton_, &FloaterWindow::UsernameClipBButton_Open },
+             std::tuple { "WebButton_Open", WebButton_, &FloaterWindow::WebButton_Open },
+             std::tuple { "LockButton_Open", LockButton_, &FloaterWindow::LockButton_Open },
+             std::tuple { "ExpandButton_Open", ExpandButton_, &FloaterWindow::ExpandButton_Open },
+             std::tuple { "TextclipButton_Open", TextclipButton_, &FloaterWindow::TextclipButton_Open },
          }) {
         fw::dispatch(QString::fromLatin1(name), [&] { (this->*handler)(*button); });
     }

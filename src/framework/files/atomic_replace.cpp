@@ -25,8 +25,7 @@ bool atomicReplace(const FolderItem& file, const QByteArray& bytes, QString* err
     // leave a short file behind.
     out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly))
-        return fail(error, QStringLiteral("Cannot create a file beside %1: %2")
-                               .arg(file.path(), out.errorString()));
+        return fail(error, QStringLiteral("Cannot create a file beside %1: %2").arg(file.path(), out.errorString()));
     // The temporary file takes this mode; the rename carries it to the target.
     out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     if (out.write(bytes) != bytes.size()) {

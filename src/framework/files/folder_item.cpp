@@ -26,9 +26,8 @@ QFileInfo info(const QString& path)
 // ignoring case with the exact order breaking ties.
 QStringList sortedEntryNames(const QString& folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                   | QDir::NoDotAndDotDot,
-                                               QDir::NoSort);
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int c = text::compare(a, b);
         return c != 0 ? c < 0 : a < b;
@@ -61,8 +60,7 @@ FolderItem FolderItem::parent() const
 
 bool FolderItem::isValidChildName(const QString& name)
 {
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/')
-           && !name.contains(QChar(0));
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
 }
 
 FolderItem FolderItem::child(const QString& name) const
@@ -108,8 +106,8 @@ Date FolderItem::modificationDate() const
     if (!exists())
         return Date();
     const QDateTime t = info(path_).lastModified().toLocalTime();
-    return Date(t.date().year(), t.date().month(), t.date().day(), t.time().hour(),
-                t.time().minute(), t.time().second());
+    return Date(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
+                t.time().second());
 }
 
 std::vector<FolderItem> FolderItem::trueItems() const

@@ -44,7 +44,7 @@ public:
     bool exists() const;      // follows symbolic links: a broken link does not exist
     bool isDirectory() const; // follows symbolic links
     bool isSymLink() const;
-    qint64 length() const;    // 0 for a folder or a missing file
+    qint64 length() const; // 0 for a folder or a missing file
     // True when the item exists and this user may not write it.
     bool locked() const;
     Date modificationDate() const; // local calendar fields; 1904-01-01 when missing

@@ -34,8 +34,7 @@ QString encodeBase64(const FolderItem& item)
 
 FolderItem resolveBase64(QStringView base64)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return FolderItem();
     return resolve(*decoded);

@@ -32,10 +32,7 @@ public:
         const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         return resolveDataFolder(base.isEmpty() ? QString() : base + QStringLiteral("/Quendrel"));
     }
-    FolderItem nextToProgram(const QString& name) override
-    {
-        return home().child(name);
-    }
+    FolderItem nextToProgram(const QString& name) override { return home().child(name); }
     FolderItem resources() override { return nextToProgram(QStringLiteral("Resources")); }
     FolderItem home()
     {

@@ -146,20 +146,14 @@ std::unique_ptr<BinaryStream> BinaryStream::open(const FolderItem& item, Mode mo
     std::unique_ptr<BinaryStream> s(new BinaryStream(item.path()));
     QIODevice::OpenMode m;
     switch (mode) {
-    case Read:
-        m = QIODevice::ReadOnly;
-        break;
+    case Read: m = QIODevice::ReadOnly; break;
     case ReadWrite:
         if (!item.exists())
             return nullptr;
         m = QIODevice::ReadWrite;
         break;
-    case Append:
-        m = QIODevice::ReadWrite | QIODevice::Append;
-        break;
-    case Create:
-        m = QIODevice::ReadWrite | QIODevice::Truncate;
-        break;
+    case Append: m = QIODevice::ReadWrite | QIODevice::Append; break;
+    case Create: m = QIODevice::ReadWrite | QIODevice::Truncate; break;
     }
     if (!s->file_.open(m))
         return nullptr;

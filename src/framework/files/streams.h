@@ -29,7 +29,10 @@ public:
     void close();
 
 private:
-    explicit TextInputStream(const QString& path) : file_(path) {}
+    explicit TextInputStream(const QString& path)
+        : file_(path)
+    {
+    }
     bool fill(); // reads more into the buffer; false at the end of the file
 
     QFile file_;
@@ -50,7 +53,10 @@ public:
     void close();
 
 private:
-    explicit TextOutputStream(const QString& path) : file_(path) {}
+    explicit TextOutputStream(const QString& path)
+        : file_(path)
+    {
+    }
     QFile file_;
 };
 
@@ -77,7 +83,10 @@ public:
     bool isOpen() const { return file_.isOpen(); }
 
 private:
-    explicit BinaryStream(const QString& path) : file_(path) {}
+    explicit BinaryStream(const QString& path)
+        : file_(path)
+    {
+    }
     QFile file_;
 };
 

@@ -45,13 +45,12 @@ public:
         try {
             if (auto box = platform().messageBox) {
                 box->beep();
-                box->show(MessageBoxRequest{unhandledExceptionText(handler, typeName)});
+                box->show(MessageBoxRequest { unhandledExceptionText(handler, typeName) });
             } else {
                 qWarning().noquote() << unhandledExceptionText(handler, typeName) << what;
             }
         } catch (...) {
-            qWarning().noquote() << "The error report itself failed:"
-                                 << unhandledExceptionText(handler, typeName);
+            qWarning().noquote() << "The error report itself failed:" << unhandledExceptionText(handler, typeName);
         }
         reporting_ = false;
     }

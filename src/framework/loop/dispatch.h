@@ -16,8 +16,7 @@ public:
     virtual ~UnhandledExceptionPolicy() = default;
     // `handler` is the bound name ("ServiceMenu_Change"), `typeName` the
     // exception's kind ("NilObjectException"), `what` its message.
-    virtual void unhandled(const QString& handler, const QString& typeName,
-                           const QString& what) = 0;
+    virtual void unhandled(const QString& handler, const QString& typeName, const QString& what) = 0;
 };
 
 // Production policy: beep and "An error occurred in <handler>: <type>"
@@ -36,11 +35,9 @@ bool dispatch(const QString& handler, const std::function<void()>& fn);
 // window that owns it. Raising runs the handler through dispatch(), so an
 // exception never reaches Qt; a handler that throws, or no handler, gives
 // the result type's default (false for the Boolean events).
-template <class Sig>
-class Event;
+template <class Sig> class Event;
 
-template <class R, class... A>
-class Event<R(A...)> {
+template <class R, class... A> class Event<R(A...)> {
 public:
     using Handler = std::function<R(A...)>;
 
@@ -62,7 +59,7 @@ public:
         if constexpr (std::is_void_v<R>) {
             dispatch(name_, [&] { fn(args...); });
         } else {
-            R result{};
+            R result {};
             dispatch(name_, [&] { result = fn(args...); });
             return result;
         }
@@ -77,8 +74,7 @@ private:
 // Binds a handler by name: `fw::connectHandler("ServiceMenu_Change",
 // menu.change, [&] { ... })`. The name is what an unhandled exception is
 // reported under.
-template <class R, class... A, class F>
-void connectHandler(const QString& name, Event<R(A...)>& event, F&& fn)
+template <class R, class... A, class F> void connectHandler(const QString& name, Event<R(A...)>& event, F&& fn)
 {
     event.bind(name, typename Event<R(A...)>::Handler(std::forward<F>(fn)));
 }

@@ -22,14 +22,18 @@ QString formEncode(const FormPairs& pairs);
 // Any dictionary with positional keys (count(), key(i), value(key)) whose
 // values are texts or numbers, in its own order.
 template <class Dict>
-concept PositionalDictionary = requires(const Dict& d, int i) {
-    { d.count() } -> std::convertible_to<long>;
-    { d.key(i) } -> std::convertible_to<QString>;
+concept PositionalDictionary = requires(const Dict& d, int i)
+{
+    {
+        d.count()
+        } -> std::convertible_to<long>;
+    {
+        d.key(i)
+        } -> std::convertible_to<QString>;
     d.value(d.key(i));
 };
 
-template <PositionalDictionary Dict>
-FormPairs formPairs(const Dict& dict)
+template <PositionalDictionary Dict> FormPairs formPairs(const Dict& dict)
 {
     FormPairs pairs;
     const auto n = dict.count();

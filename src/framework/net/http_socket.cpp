@@ -23,8 +23,7 @@ QByteArray headerValue(const HttpHeaders& headers, QByteArrayView name)
 int httpSocketErrorCode(QNetworkReply::NetworkError error)
 {
     switch (error) {
-    case QNetworkReply::RemoteHostClosedError:
-        return kHttpPeerClosed;
+    case QNetworkReply::RemoteHostClosedError: return kHttpPeerClosed;
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TimeoutError:
@@ -32,10 +31,8 @@ int httpSocketErrorCode(QNetworkReply::NetworkError error)
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::UnknownNetworkError: // Qt's name for "network unreachable"
         return kHttpUnreachable;
-    case QNetworkReply::SslHandshakeFailedError:
-        return kHttpTlsFailed;
-    default:
-        return kHttpOtherBase + int(error);
+    case QNetworkReply::SslHandshakeFailedError: return kHttpTlsFailed;
+    default: return kHttpOtherBase + int(error);
     }
 }
 
@@ -46,8 +43,8 @@ namespace {
 bool isHttpStatusError(QNetworkReply::NetworkError e)
 {
     return (e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError)
-        || e == QNetworkReply::ProtocolInvalidOperationError
-        || (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
+           || e == QNetworkReply::ProtocolInvalidOperationError
+           || (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
 }
 
 bool inflateWith(const QByteArray& in, int windowBits, QByteArray& out)
@@ -230,8 +227,7 @@ void HttpSocket::start(const QString& address, bool isPost)
     if (!acceptEncoding)
         request.setRawHeader("Accept-Encoding", "gzip, deflate");
     if (isPost && !contentType)
-        request.setHeader(QNetworkRequest::ContentTypeHeader,
-                          QByteArrayLiteral("application/x-www-form-urlencoded"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
 
     QNetworkReply* reply = isPost ? manager_->post(request, body_) : manager_->get(request);
     reply_ = reply;

@@ -9,7 +9,7 @@ namespace fw {
 // One modal message box. Without buttons it is the plain box with one OK
 // button.
 struct MessageBoxRequest {
-    QString text;         // stored text: CR line ends, "&&" for "&"
+    QString text; // stored text: CR line ends, "&&" for "&"
     QString title = {};
     QStringList buttons = {}; // captions, first is the default; empty = OK only
 };

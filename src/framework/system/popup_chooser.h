@@ -22,10 +22,10 @@ struct MenuSpec {
 
     Item& add(const QString& text, const QString& tag = {})
     {
-        items.push_back(Item{text, tag});
+        items.push_back(Item { text, tag });
         return items.back();
     }
-    void addSeparator() { items.push_back(Item{QStringLiteral("-")}); }
+    void addSeparator() { items.push_back(Item { QStringLiteral("-") }); }
 };
 
 struct ChosenMenuItem {

@@ -18,7 +18,7 @@ void beepAndShow(const QString& text)
 {
     if (auto box = platform().messageBox) {
         box->beep();
-        box->show(MessageBoxRequest{text});
+        box->show(MessageBoxRequest { text });
     }
 }
 

@@ -10,12 +10,17 @@ namespace fw {
 
 // The framework's array: a vector whose indexing throws OutOfBoundsException
 // instead of being undefined, with the framework's names alongside.
-template <class T>
-class Array {
+template <class T> class Array {
 public:
     Array() = default;
-    Array(std::initializer_list<T> items) : v_(items) {}
-    explicit Array(std::vector<T> items) : v_(std::move(items)) {}
+    Array(std::initializer_list<T> items)
+        : v_(items)
+    {
+    }
+    explicit Array(std::vector<T> items)
+        : v_(std::move(items))
+    {
+    }
 
     T& operator[](long i) { return at(i); }
     const T& operator[](long i) const { return at(i); }

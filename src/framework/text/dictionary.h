@@ -14,7 +14,9 @@ namespace fw {
 class KeyNotFoundException : public RuntimeException {
 public:
     explicit KeyNotFoundException(const std::string& what = "KeyNotFoundException")
-        : RuntimeException(what) {}
+        : RuntimeException(what)
+    {
+    }
     const char* typeName() const override { return "KeyNotFoundException"; }
 };
 
@@ -30,8 +32,7 @@ struct ExactKey {
 // A text-keyed dictionary that keeps its entries in insertion order, so that
 // key(i) is reproducible. KeyPolicy decides when two keys are the same key;
 // the first spelling of a key is the one kept.
-template <class V, class KeyPolicy>
-class BasicDictionary {
+template <class V, class KeyPolicy> class BasicDictionary {
 public:
     using Entry = std::pair<QString, V>;
 
@@ -99,7 +100,7 @@ private:
         if (it != index_.cend())
             return entries_[size_t(*it)].second;
         index_.insert(k, long(entries_.size()));
-        entries_.emplace_back(key, V{});
+        entries_.emplace_back(key, V {});
         return entries_.back().second;
     }
     const Entry& entry(long i) const
@@ -114,11 +115,9 @@ private:
 };
 
 // Keys compared ignoring letter case (simple case folding).
-template <class V>
-using Dictionary = BasicDictionary<V, detail::FoldedKey>;
+template <class V> using Dictionary = BasicDictionary<V, detail::FoldedKey>;
 
 // Keys compared exactly.
-template <class V>
-using ExactDictionary = BasicDictionary<V, detail::ExactKey>;
+template <class V> using ExactDictionary = BasicDictionary<V, detail::ExactKey>;
 
 } // namespace fw

@@ -49,8 +49,8 @@ double val(QStringView s)
     if (number.front() == '.')
         number.insert(number.begin(), '0');
     double result = 0.0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), result,
-                                           std::chars_format::fixed);
+    const auto [end, ec] =
+        std::from_chars(number.data(), number.data() + number.size(), result, std::chars_format::fixed);
     if (ec == std::errc::result_out_of_range)
         result = std::numeric_limits<double>::max();
     else if (ec != std::errc())

@@ -32,7 +32,10 @@ int32_t toInt32(double value);
 // back the same.
 QString str(double value);
 QString str(int64_t value);
-inline QString str(int32_t value) { return str(int64_t(value)); }
+inline QString str(int32_t value)
+{
+    return str(int64_t(value));
+}
 
 // Hexadecimal digits in capitals, no leading zeros ("0" for 0).
 QString hex(uint64_t value);

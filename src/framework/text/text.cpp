@@ -65,8 +65,7 @@ qsizetype findFolded(const QString& foldedText, const QString& foldedFind, qsize
     return foldedText.indexOf(foldedFind, fromUnit, Qt::CaseSensitive);
 }
 
-QString replaceImpl(QStringView text, QStringView find, QStringView replacement, bool all,
-                    bool ignoreCase)
+QString replaceImpl(QStringView text, QStringView find, QStringView replacement, bool all, bool ignoreCase)
 {
     if (find.isEmpty())
         return text.toString();

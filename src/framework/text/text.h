@@ -30,7 +30,10 @@ bool contains(QStringView text, QStringView find);
 // Position (1-based, in characters) of the first `find` at or after
 // character `start`, ignoring case; 0 when absent or when `find` is empty.
 long inStr(long start, QStringView text, QStringView find);
-inline long inStr(QStringView text, QStringView find) { return inStr(1, text, find); }
+inline long inStr(QStringView text, QStringView find)
+{
+    return inStr(1, text, find);
+}
 // The same, with exact comparison.
 long inStrExact(long start, QStringView text, QStringView find);
 
@@ -82,8 +85,7 @@ private:
 };
 
 // Index (0-based) of the first element equal to s ignoring case, -1 if none.
-template <class List>
-long indexOf(const List& list, QStringView s, long from = 0)
+template <class List> long indexOf(const List& list, QStringView s, long from = 0)
 {
     long i = 0;
     for (const auto& item : list) {
@@ -97,18 +99,15 @@ long indexOf(const List& list, QStringView s, long from = 0)
 // Stable sort ignoring letter case: texts equal but for case keep their order.
 inline void sortTexts(QStringList& list)
 {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const QString& a, const QString& b) { return less(a, b); });
+    std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return less(a, b); });
 }
 inline void sortTexts(Array<QString>& list)
 {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const QString& a, const QString& b) { return less(a, b); });
+    std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return less(a, b); });
 }
 inline void sortTexts(std::vector<QString>& list)
 {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const QString& a, const QString& b) { return less(a, b); });
+    std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return less(a, b); });
 }
 
 } // namespace fw::text

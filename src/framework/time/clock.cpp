@@ -19,8 +19,8 @@ public:
     Date localNow() const override
     {
         const QDateTime t = QDateTime::currentDateTime();
-        return Date(t.date().year(), t.date().month(), t.date().day(), t.time().hour(),
-                    t.time().minute(), t.time().second());
+        return Date(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
+                    t.time().second());
     }
 
 private:

@@ -31,8 +31,8 @@ int64_t daysSince1904(int year, int month, int day)
 
 Date::Date(int year, int month, int day, int hour, int minute, int second)
 {
-    const double total = double(daysSince1904(year, month, day)) * kSecondsPerDay
-                         + double(hour) * 3600 + double(minute) * 60 + double(second);
+    const double total = double(daysSince1904(year, month, day)) * kSecondsPerDay + double(hour) * 3600
+                         + double(minute) * 60 + double(second);
     setTotalSeconds(total);
 }
 
@@ -45,8 +45,7 @@ Date Date::fromTotalSeconds(double seconds)
 
 double Date::totalSeconds() const
 {
-    return double(daysSince1904(year_, month_, day_)) * kSecondsPerDay + hour_ * 3600 + minute_ * 60
-           + second_;
+    return double(daysSince1904(year_, month_, day_)) * kSecondsPerDay + hour_ * 3600 + minute_ * 60 + second_;
 }
 
 void Date::setTotalSeconds(double seconds)

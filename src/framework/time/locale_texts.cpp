@@ -45,16 +45,16 @@ std::vector<Token> tokenize(const QString& pattern)
                 }
                 ++j;
             }
-            out.push_back({pattern.mid(i, j + 1 - i), false});
+            out.push_back({ pattern.mid(i, j + 1 - i), false });
             i = j + 1;
         } else if (c.isLetter()) {
             qsizetype j = i;
             while (j < pattern.size() && pattern[j] == c)
                 ++j;
-            out.push_back({pattern.mid(i, j - i), true});
+            out.push_back({ pattern.mid(i, j - i), true });
             i = j;
         } else {
-            out.push_back({QString(c), false});
+            out.push_back({ QString(c), false });
             ++i;
         }
     }
@@ -68,8 +68,7 @@ bool isSeparator(const Token& t)
 
 // Removes the fields for which `drop` holds, with the separators that tie
 // them to their neighbours.
-template <class Pred>
-QString removeFields(const QString& pattern, Pred drop)
+template <class Pred> QString removeFields(const QString& pattern, Pred drop)
 {
     std::vector<Token> tokens = tokenize(pattern);
     for (size_t i = 0; i < tokens.size();) {
@@ -94,15 +93,18 @@ QString removeFields(const QString& pattern, Pred drop)
     return out.trimmed();
 }
 
-const std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",
-                                             "May",     "June",     "July",      "August",
-                                             "September", "October", "November", "December"};
-const std::array<const char*, 7> kDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                          "Thursday", "Friday", "Saturday"};
+const std::array<const char*, 12> kMonths = { "January", "February", "March",     "April",   "May",      "June",
+                                              "July",    "August",   "September", "October", "November", "December" };
+const std::array<const char*, 7> kDays = {
+    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"
+};
 
 } // namespace
 
-LocaleTexts::LocaleTexts(const QLocale& locale) : locale_(locale) {}
+LocaleTexts::LocaleTexts(const QLocale& locale)
+    : locale_(locale)
+{
+}
 
 QString LocaleTexts::shortDate(const Date& d) const
 {
@@ -137,8 +139,7 @@ QString LocaleTexts::shortTime(const Date& d) const
 
 QString LocaleTexts::longTimePattern() const
 {
-    return removeFields(locale_.timeFormat(QLocale::LongFormat),
-                        [](const QString& f) { return f.startsWith(u't'); });
+    return removeFields(locale_.timeFormat(QLocale::LongFormat), [](const QString& f) { return f.startsWith(u't'); });
 }
 
 QString LocaleTexts::longTime(const Date& d) const
@@ -158,8 +159,7 @@ QString englishMonthAbbrev(int month)
 
 QString englishDayName(int dayOfWeek)
 {
-    return dayOfWeek >= 1 && dayOfWeek <= 7 ? QString::fromLatin1(kDays[size_t(dayOfWeek - 1)])
-                                            : QString();
+    return dayOfWeek >= 1 && dayOfWeek <= 7 ? QString::fromLatin1(kDays[size_t(dayOfWeek - 1)]) : QString();
 }
 
 QString englishDayAbbrev(int dayOfWeek)

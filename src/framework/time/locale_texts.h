@@ -33,9 +33,9 @@ private:
 };
 
 // Fixed English names, for the texts that name them whatever the locale.
-QString englishMonthName(int month);   // 1 = "January"
-QString englishMonthAbbrev(int month); // 1 = "Jan"
-QString englishDayName(int dayOfWeek); // 1 = "Sunday"
+QString englishMonthName(int month);     // 1 = "January"
+QString englishMonthAbbrev(int month);   // 1 = "Jan"
+QString englishDayName(int dayOfWeek);   // 1 = "Sunday"
 QString englishDayAbbrev(int dayOfWeek); // 1 = "Sun"
 
 } // namespace fw

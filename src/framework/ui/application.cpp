@@ -48,8 +48,7 @@ Application* Application::instance()
 int Application::run(const QStringList& arguments)
 {
     QMetaObject::invokeMethod(
-        this, [this] { dispatch(QStringLiteral("App.Open"), [this] { onOpen(); }); },
-        Qt::QueuedConnection);
+        this, [this] { dispatch(QStringLiteral("App.Open"), [this] { onOpen(); }); }, Qt::QueuedConnection);
     const QString document = arguments.value(0);
     QMetaObject::invokeMethod(
         this,

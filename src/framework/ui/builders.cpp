@@ -16,7 +16,9 @@ namespace {
 class PressFilter : public QObject {
 public:
     PressFilter(QObject* parent, QString name, std::function<bool(int, int)> handler)
-        : QObject(parent), name_(std::move(name)), handler_(std::move(handler))
+        : QObject(parent)
+        , name_(std::move(name))
+        , handler_(std::move(handler))
     {
     }
 
@@ -39,7 +41,9 @@ private:
 class KeyDownFilter : public QObject {
 public:
     KeyDownFilter(QObject* parent, QString name, std::function<bool(const QString&)> handler)
-        : QObject(parent), name_(std::move(name)), handler_(std::move(handler))
+        : QObject(parent)
+        , name_(std::move(name))
+        , handler_(std::move(handler))
     {
     }
 

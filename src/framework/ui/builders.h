@@ -19,8 +19,7 @@ class PopupArrow;
 
 // Puts a control of a window's layout at its place (content coordinates)
 // and shows it.
-template <class C>
-C* place(C* control, int left, int top, int width, int height)
+template <class C> C* place(C* control, int left, int top, int width, int height)
 {
     control->setGeometry(left, top, width, height);
     control->show();
@@ -28,8 +27,7 @@ C* place(C* control, int left, int top, int width, int height)
 }
 
 // A square picture button of the window that takes no focus.
-template <class Button>
-Button* makePictureButton(QWidget* parent, int left, int top, int size)
+template <class Button> Button* makePictureButton(QWidget* parent, int left, int top, int size)
 {
     auto* b = new Button(parent);
     b->setFocusPolicy(Qt::NoFocus);
@@ -69,13 +67,19 @@ void bindHover(W* window, C* control, const QString& name, void (W::*enter)(C&),
 // the control as `c`) through the window's enter(sentence, enabled), which
 // uses the alert colour for a disabled control, and
 // Window::Control_MouseExit empties the line through exit().
-#define FW_HOVER_HELP(Window, Control, Type, enter, exit, sentence)                                    \
-    void Window::Control##_MouseEnter(Type& c) { enter(sentence, c.isEnabled()); }                     \
-    void Window::Control##_MouseExit(Type&) { exit(); }
+#define FW_HOVER_HELP(Window, Control, Type, enter, exit, sentence)                                                    \
+    void Window::Control##_MouseEnter(Type& c)                                                                         \
+    {                                                                                                                  \
+        enter(sentence, c.isEnabled());                                                                                \
+    }                                                                                                                  \
+    void Window::Control##_MouseExit(Type&)                                                                            \
+    {                                                                                                                  \
+        exit();                                                                                                        \
+    }
 
 // Binds the event `member` of the window's control `control##_` to the
 // window's handler `control##_##Event`, which gets the control and the
 // event's arguments; the handler name is "control_Event".
-#define FW_BIND(control, Event, member)                                                                 \
-    fw::connectHandler(QString::fromLatin1(#control "_" #Event), control##_->member,                    \
+#define FW_BIND(control, Event, member)                                                                                \
+    fw::connectHandler(QString::fromLatin1(#control "_" #Event), control##_->member,                                   \
                        [this](auto... args) { return control##_##Event(*control##_, args...); })

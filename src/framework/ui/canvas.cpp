@@ -3,9 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "framework/ui/picture.h"
 #include "framework/platform.h"
 #include "framework/system/screen_info.h"
+#include "framework/ui/picture.h"
 
 namespace fw {
 

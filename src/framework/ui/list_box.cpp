@@ -98,8 +98,7 @@ void ListBox::syncSelection(bool raise)
 {
     const QList<int> rows = selectedRows();
     const int index = rows.isEmpty() ? -1 : rows.first();
-    const bool changed = selectionMode() == QAbstractItemView::SingleSelection ? index != index_
-                                                                               : rows != selection_;
+    const bool changed = selectionMode() == QAbstractItemView::SingleSelection ? index != index_ : rows != selection_;
     index_ = index;
     selection_ = rows;
     if (changed && raise)
@@ -108,7 +107,7 @@ void ListBox::syncSelection(bool raise)
 
 int ListBox::addRow(const QString& text)
 {
-    return addRow(QStringList{text});
+    return addRow(QStringList { text });
 }
 
 int ListBox::addRow(const QStringList& cells)
@@ -120,7 +119,7 @@ int ListBox::addRow(const QStringList& cells)
 void ListBox::insertRow(int row, const QString& text)
 {
     row = std::clamp(row, 0, listCount());
-    quietly([&] { insertTopLevelItem(row, newItem(QStringList{text})); });
+    quietly([&] { insertTopLevelItem(row, newItem(QStringList { text })); });
     // The selected rows keep their selection; their numbers move.
     syncSelection(false);
 }
@@ -190,7 +189,7 @@ void ListBox::setListIndex(int row)
 {
     if (row != -1)
         itemAt(row, "setListIndex");
-    if (row == index_ && (row == -1 || selectedRows() == QList<int>{row}))
+    if (row == index_ && (row == -1 || selectedRows() == QList<int> { row }))
         return;
     quietly([&] {
         clearSelection();
@@ -230,9 +229,7 @@ int ListBox::selCount() const
 
 void ListBox::setMultipleSelection(bool on)
 {
-    quietly([&] {
-        setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-    });
+    quietly([&] { setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection); });
     syncSelection(true);
 }
 
@@ -326,8 +323,7 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
 
 bool ListBox::viewportEvent(QEvent* e)
 {
-    if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
-        && cellClick.isBound()) {
+    if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) && cellClick.isBound()) {
         auto* m = static_cast<QMouseEvent*>(e);
         const QPoint p = m->position().toPoint();
         const QModelIndex index = indexAt(p);

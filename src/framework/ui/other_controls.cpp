@@ -4,8 +4,8 @@
 #include <QPainterPath>
 #include <QtMath>
 
-#include "framework/ui/picture.h"
 #include "framework/loop/timer.h"
+#include "framework/ui/picture.h"
 
 namespace fw {
 
@@ -91,10 +91,26 @@ void PopupArrow::paintEvent(QPaintEvent*)
     const double w = width(), h = height();
     QPainterPath path;
     switch (facing_) {
-    case 0: path.moveTo(0, h); path.lineTo(w, h); path.lineTo(w / 2, 0); break;
-    case 1: path.moveTo(0, 0); path.lineTo(w, 0); path.lineTo(w / 2, h); break;
-    case 2: path.moveTo(0, 0); path.lineTo(0, h); path.lineTo(w, h / 2); break;
-    default: path.moveTo(w, 0); path.lineTo(w, h); path.lineTo(0, h / 2); break;
+    case 0:
+        path.moveTo(0, h);
+        path.lineTo(w, h);
+        path.lineTo(w / 2, 0);
+        break;
+    case 1:
+        path.moveTo(0, 0);
+        path.lineTo(w, 0);
+        path.lineTo(w / 2, h);
+        break;
+    case 2:
+        path.moveTo(0, 0);
+        path.lineTo(0, h);
+        path.lineTo(w, h / 2);
+        break;
+    default:
+        path.moveTo(w, 0);
+        path.lineTo(w, h);
+        path.lineTo(0, h / 2);
+        break;
     }
     path.closeSubpath();
     p.fillPath(path, palette().color(QPalette::WindowText));

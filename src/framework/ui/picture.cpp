@@ -30,12 +30,16 @@ std::shared_ptr<Picture> readFrom(QImageReader& reader)
 
 } // namespace
 
-Picture::Picture(int width, int height) : image_(width, height, QImage::Format_RGB32)
+Picture::Picture(int width, int height)
+    : image_(width, height, QImage::Format_RGB32)
 {
     image_.fill(Qt::white);
 }
 
-Picture::Picture(const QImage& image) : image_(overWhite(image)) {}
+Picture::Picture(const QImage& image)
+    : image_(overWhite(image))
+{
+}
 
 std::shared_ptr<Picture> Picture::open(const FolderItem& file)
 {

@@ -14,8 +14,7 @@ namespace {
 void checkRow(int row, int count, const char* what)
 {
     if (row < 0 || row >= count)
-        throw OutOfBoundsException(std::string(what) + ": row " + std::to_string(row) + " of "
-                                   + std::to_string(count));
+        throw OutOfBoundsException(std::string(what) + ": row " + std::to_string(row) + " of " + std::to_string(count));
 }
 
 } // namespace

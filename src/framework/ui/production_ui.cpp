@@ -7,15 +7,15 @@
 #include "framework/ui/production_ui.h"
 
 #include "framework/platform.h"
+#include "framework/system/file_chooser.h"
 #include "framework/system/message_box.h"
+#include "framework/system/popup_chooser.h"
 #include "framework/system/screen_info.h"
 #include "framework/text/display_text.h"
-#include "framework/system/file_chooser.h"
 #include "framework/ui/input/clipboard.h"
 #include "framework/ui/input/drag.h"
 #include "framework/ui/input/keyboard.h"
 #include "framework/ui/input/keystrokes.h"
-#include "framework/system/popup_chooser.h"
 #include "framework/ui/url_opener.h"
 
 namespace fw {
@@ -101,7 +101,7 @@ private:
                     action->setCheckable(true);
                     action->setChecked(true);
                 }
-                chosen_.insert(action, ChosenMenuItem{item.text, item.tag});
+                chosen_.insert(action, ChosenMenuItem { item.text, item.tag });
             }
         }
     }

@@ -65,8 +65,8 @@ bool overLimit(int limit, int length, int selected, int typed)
 
 // The shared key rule of the text controls: KeyDown may refuse the key,
 // then the typing limit may. `lineBreaks` counts Return as typed text.
-bool refuseKeyPress(QEvent* e, const Event<bool(QString)>& keyDown, int limit, int length,
-                    int selected, bool lineBreaks)
+bool refuseKeyPress(QEvent* e, const Event<bool(QString)>& keyDown, int limit, int length, int selected,
+                    bool lineBreaks)
 {
     if (e->type() != QEvent::KeyPress)
         return false;
@@ -234,8 +234,7 @@ void TextArea::setSelLength(int length)
 {
     QTextCursor c = textCursor();
     const int start = c.selectionStart();
-    const int end = std::clamp(start + std::clamp(length, 0, kSelectAll + start), start,
-                               int(toPlainText().size()));
+    const int end = std::clamp(start + std::clamp(length, 0, kSelectAll + start), start, int(toPlainText().size()));
     c.setPosition(start);
     c.setPosition(end, QTextCursor::KeepAnchor);
     setTextCursor(c);

@@ -8,10 +8,7 @@ namespace {
 class DesktopUrlOpener final : public UrlOpener {
 public:
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
-    bool openFile(const QString& path) override
-    {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    }
+    bool openFile(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 };
 
 } // namespace
@@ -20,8 +17,8 @@ bool opensWithoutAsking(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
-            || scheme == QLatin1String("ftp") || scheme == QLatin1String("mailto"));
+           && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp")
+               || scheme == QLatin1String("mailto"));
 }
 
 std::shared_ptr<UrlOpener> makeProductionUrlOpener()

@@ -8,15 +8,15 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPushButton>
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <typeinfo>
 #include <vector>
 
-#include "framework/ui/picture.h"
 #include "framework/loop/dispatch.h"
-#include "framework/ui/menu/menu_model.h"
 #include "framework/text/display_text.h"
+#include "framework/ui/menu/menu_model.h"
+#include "framework/ui/picture.h"
 
 namespace fw {
 
@@ -32,8 +32,7 @@ std::vector<QPointer<Window>>& order()
 void prune()
 {
     auto& o = order();
-    o.erase(std::remove_if(o.begin(), o.end(), [](const QPointer<Window>& w) { return w.isNull(); }),
-            o.end());
+    o.erase(std::remove_if(o.begin(), o.end(), [](const QPointer<Window>& w) { return w.isNull(); }), o.end());
 }
 
 Qt::WindowFlags flagsFor(WindowKind kind, bool closeBox)
@@ -41,15 +40,11 @@ Qt::WindowFlags flagsFor(WindowKind kind, bool closeBox)
     Qt::WindowFlags flags;
     switch (kind) {
     case WindowKind::Document:
-        flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-              | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+        flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                | Qt::WindowMaximizeButtonHint;
         break;
-    case WindowKind::MovableModal:
-        flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
-        break;
-    case WindowKind::PlainBox:
-        flags = Qt::Window | Qt::FramelessWindowHint;
-        break;
+    case WindowKind::MovableModal: flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint; break;
+    case WindowKind::PlainBox: flags = Qt::Window | Qt::FramelessWindowHint; break;
     case WindowKind::GlobalFloating:
         flags = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
         break;
@@ -148,10 +143,22 @@ void Window::placeContent()
     content_->setGeometry(0, bar, QWidget::width(), std::max(0, QWidget::height() - bar));
 }
 
-int Window::left() const { return geometry().x(); }
-int Window::top() const { return geometry().y() + menuBarHeight(); }
-int Window::width() const { return geometry().width(); }
-int Window::height() const { return geometry().height() - menuBarHeight(); }
+int Window::left() const
+{
+    return geometry().x();
+}
+int Window::top() const
+{
+    return geometry().y() + menuBarHeight();
+}
+int Window::width() const
+{
+    return geometry().width();
+}
+int Window::height() const
+{
+    return geometry().height() - menuBarHeight();
+}
 
 void Window::setBounds(int left, int top, int width, int height)
 {
@@ -160,10 +167,22 @@ void Window::setBounds(int left, int top, int width, int height)
     setGeometry(left, top - bar, std::max(0, width), std::max(0, height) + bar);
 }
 
-void Window::setLeft(int l) { setBounds(l, top(), width(), height()); }
-void Window::setTop(int t) { setBounds(left(), t, width(), height()); }
-void Window::setWidth(int w) { setBounds(left(), top(), w, height()); }
-void Window::setHeight(int h) { setBounds(left(), top(), width(), h); }
+void Window::setLeft(int l)
+{
+    setBounds(l, top(), width(), height());
+}
+void Window::setTop(int t)
+{
+    setBounds(left(), t, width(), height());
+}
+void Window::setWidth(int w)
+{
+    setBounds(left(), top(), w, height());
+}
+void Window::setHeight(int h)
+{
+    setBounds(left(), top(), width(), h);
+}
 
 bool Window::close()
 {
@@ -200,8 +219,7 @@ bool Window::handleMenuItem(const QString& itemName)
         return false;
     std::function<bool()> handler = it.value();
     bool handled = false;
-    dispatch(className() + QStringLiteral(".") + itemName + QStringLiteral("_Action"),
-             [&] { handled = handler(); });
+    dispatch(className() + QStringLiteral(".") + itemName + QStringLiteral("_Action"), [&] { handled = handler(); });
     return handled;
 }
 
@@ -230,16 +248,13 @@ bool Window::event(QEvent* e)
         WindowRegistry::broughtToFront(this);
         raiseEvent("Activate", [this] { onActivate(); });
         break;
-    case QEvent::WindowDeactivate:
-        raiseEvent("Deactivate", [this] { onDeactivate(); });
-        break;
+    case QEvent::WindowDeactivate: raiseEvent("Deactivate", [this] { onDeactivate(); }); break;
     case QEvent::WindowTitleChange:
         // A title set through QWidget reads back too.
         if (windowTitle() != crToLf(title_))
             title_ = windowTitle();
         break;
-    default:
-        break;
+    default: break;
     }
     return QWidget::event(e);
 }
@@ -385,8 +400,7 @@ void WindowRegistry::added(Window* w)
 void WindowRegistry::removed(Window* w)
 {
     auto& o = order();
-    o.erase(std::remove_if(o.begin(), o.end(),
-                           [w](const QPointer<Window>& p) { return p.isNull() || p.data() == w; }),
+    o.erase(std::remove_if(o.begin(), o.end(), [w](const QPointer<Window>& p) { return p.isNull() || p.data() == w; }),
             o.end());
 }
 

@@ -8,7 +8,6 @@ namespace info {
 
 namespace {
 
-
 class QuickStartForMainWindow : public mainwindow::QuickStartWindow {
 public:
     int32_t left() const override { return quickStartDialogInstance().left(); }

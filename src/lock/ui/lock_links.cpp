@@ -13,8 +13,7 @@ namespace {
 
 // A placed window of the store's seam that is one of the lock's windows,
 // reached through its accessor.
-template <class Base, class W, W& (*instance)()>
-class PlacedAdapter : public Base {
+template <class Base, class W, W& (*instance)()> class PlacedAdapter : public Base {
 public:
     int32_t left() const override { return w().left(); }
     int32_t top() const override { return w().top(); }
@@ -42,8 +41,8 @@ public:
     }
 };
 
-class RecoveryWindowAdapter : public PlacedAdapter<store::RecoveryWindowControls, MasterRecoveryUserDialog,
-                                                   &masterRecoveryUserDialogInstance> {
+class RecoveryWindowAdapter
+    : public PlacedAdapter<store::RecoveryWindowControls, MasterRecoveryUserDialog, &masterRecoveryUserDialogInstance> {
 public:
     void setStatusText(const QString& text) override { w().StatusText().setText(text); }
 };
@@ -65,8 +64,8 @@ private:
     static MasterRecoveryEntryDialog& w() { return masterRecoveryEntryDialogInstance(); }
 };
 
-using MasterPasswordEditorAdapter =
-    PlacedAdapter<mainwindow::MasterPasswordEditorWindow, MasterRecoveryEntryDialog, &masterRecoveryEntryDialogInstance>;
+using MasterPasswordEditorAdapter = PlacedAdapter<mainwindow::MasterPasswordEditorWindow, MasterRecoveryEntryDialog,
+                                                  &masterRecoveryEntryDialogInstance>;
 
 } // namespace
 

@@ -6,7 +6,7 @@ namespace store {
 class UnlockWindowControls;
 class RecoveryWindowControls;
 class RecoveryEditorControls;
-}
+} // namespace store
 namespace mainwindow {
 class MasterPasswordEditorWindow;
 }

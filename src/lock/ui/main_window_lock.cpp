@@ -10,10 +10,10 @@
 #include "framework/exceptions.h"
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
-#include "lock/ui/links.h"
-#include "lock/lock_state.h"
-#include "lock/ui/main_window_link.h"
 #include "framework/ui/modal.h"
+#include "lock/lock_state.h"
+#include "lock/ui/links.h"
+#include "lock/ui/main_window_link.h"
 #include "lock/ui/master_password_dialog.h"
 #include "lock/ui/master_recovery_entry_dialog.h"
 #include "lock/ui/master_recovery_user_dialog.h"
@@ -21,8 +21,8 @@
 #include "mainwindow/ui/timed_paste.h"
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
-#include "store/store_state.h"
 #include "store/links.h"
+#include "store/store_state.h"
 
 namespace lock::detail {
 
@@ -171,9 +171,10 @@ void MainWindow::SecondTimer_Action(fw::Timer&)
     }
 
     const bool anyVisible = isVisible() || n.floater->isVisible() || lock::masterPasswordDialogInstance().isVisible()
-        || links().importExport->isVisible() || n.jobs->importDataPromptVisible()
-        || lock::masterRecoveryEntryDialogInstance().isVisible()
-        || lock::masterRecoveryUserDialogInstance().isVisible() || store::links().splash->isVisible();
+                            || links().importExport->isVisible() || n.jobs->importDataPromptVisible()
+                            || lock::masterRecoveryEntryDialogInstance().isVisible()
+                            || lock::masterRecoveryUserDialogInstance().isVisible()
+                            || store::links().splash->isVisible();
     if (s.StartupComplete && !anyVisible) {
         --InvisibleWindowsCount;
         if (InvisibleWindowsCount == 0)
@@ -203,8 +204,8 @@ void MainWindow::Event_Close()
     ls.MainWindowCloseDone = true;
     try {
         // A timed paste still pending is abandoned, then the program's text
-    // leaves the clipboard.
-    endHandoversForLock();
+        // leaves the clipboard.
+        endHandoversForLock();
         if (!app::state().SecondInstanceQuitting)
             lock::links().shell->releaseSingleInstanceLock();
         store::saveDataFile();

@@ -6,16 +6,16 @@
 #include "app/ui/bundle_pictures.h"
 #include "app/ui/utilities.h"
 #include "crypto/core_block.h"
-#include "framework/ui/menu/menu_model.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
+#include "framework/ui/menu/menu_model.h"
+#include "lock/lock_state.h"
+#include "lock/password_check.h"
 #include "lock/ui/control_helpers.h"
 #include "lock/ui/links.h"
-#include "lock/lock_state.h"
 #include "lock/ui/main_window_link.h"
 #include "lock/ui/master_recovery_entry_dialog.h"
 #include "lock/ui/master_recovery_user_dialog.h"
-#include "lock/password_check.h"
 #include "store/account_defaults.h"
 #include "store/category_helpers.h"
 #include "store/core_unlock.h"
@@ -83,8 +83,9 @@ void MasterPasswordDialog::createControls()
     recoveryButton_->setAttribute(Qt::WA_TranslucentBackground);
     detail::giveDefaultPictures(*recoveryButton_, &app::upkeysPicture);
     fw::connectHandler(QStringLiteral("MasterPasswordDialog.MasterPasswordRecoveryButton_MouseUp"),
-                       recoveryButton_->mouseUp,
-                       [this](int x, int y) { MasterPasswordRecoveryButton_MouseUp(MasterPasswordRecoveryButton(), x, y); });
+                       recoveryButton_->mouseUp, [this](int x, int y) {
+                           MasterPasswordRecoveryButton_MouseUp(MasterPasswordRecoveryButton(), x, y);
+                       });
     fw::connectHandler(QStringLiteral("MasterPasswordDialog.MasterPasswordRecoveryButton_MouseDown"),
                        recoveryButton_->mouseDown, [this](int x, int y) {
                            return MasterPasswordRecoveryButton_MouseDown(MasterPasswordRecoveryButton(), x, y);
@@ -108,8 +109,7 @@ void MasterPasswordDialog::createControls()
                        userAccountPopupMenu_->mouseDown,
                        [this](int x, int y) { return UserAccountPopupMenu_MouseDown(UserAccountPopupMenu(), x, y); });
     fw::connectHandler(QStringLiteral("MasterPasswordDialog.UserAccountPopupMenu_Change"),
-                       userAccountPopupMenu_->change,
-                       [this] { UserAccountPopupMenu_Change(UserAccountPopupMenu()); });
+                       userAccountPopupMenu_->change, [this] { UserAccountPopupMenu_Change(UserAccountPopupMenu()); });
 
     userNameTitleText_ = detail::placedText(new fw::Label(this), 10, 4, 123, 20);
     userNameTitleText_->setObjectName(QStringLiteral("UserNameTitleText"));

@@ -5,10 +5,10 @@
 #include "app/ui/app_state.h"
 #include "app/ui/bundle_pictures.h"
 #include "app/ui/utilities.h"
+#include "lock/lock_state.h"
 #include "lock/ui/add_update_clue_dialog.h"
 #include "lock/ui/control_helpers.h"
 #include "lock/ui/links.h"
-#include "lock/lock_state.h"
 #include "lock/ui/main_window_link.h"
 #include "lock/ui/master_password_dialog.h"
 #include "store/data_text_writer.h"
@@ -67,7 +67,8 @@ void MasterRecoveryEntryDialog::createControls()
     cancelButton_->setTextSize(12);
     place(cancelButton_, 430, 398, 101, 25);
     hover(cancelButton_, "CancelButton", QStringLiteral("Close this window without saving."));
-    fw::connectHandler(named("CancelButton_Action"), cancelButton_->action, [this] { CancelButton_Action(CancelButton()); });
+    fw::connectHandler(named("CancelButton_Action"), cancelButton_->action,
+                       [this] { CancelButton_Action(CancelButton()); });
 
     helpText_ = new fw::Label(this);
     helpText_->setObjectName(QStringLiteral("HelpText"));
@@ -83,7 +84,8 @@ void MasterRecoveryEntryDialog::createControls()
     masterPasswordField_->setLimitText(60);
     place(masterPasswordField_, 20, 35, 184, 22);
     hover(masterPasswordField_, "MasterPasswordField",
-          QStringLiteral("Allows you to set the 'Master Password', the password which protects your information from unauthorized users."));
+          QStringLiteral("Allows you to set the 'Master Password', the password which protects your information from "
+                         "unauthorized users."));
     fw::connectHandler(named("MasterPasswordField_TextChange"), masterPasswordField_->textChange,
                        [this] { MasterPasswordField_TextChange(MasterPasswordField()); });
 
@@ -196,7 +198,8 @@ void MasterRecoveryEntryDialog::createControls()
     displayPasswordButton_->setFocusPolicy(Qt::NoFocus);
     place(displayPasswordButton_, 209, 32, 26, 26);
     detail::giveDefaultPictures(*displayPasswordButton_, &app::uplookPicture);
-    hover(displayPasswordButton_, "DisplayPasswordButton", QStringLiteral("Unmask the master password for 15 seconds."));
+    hover(displayPasswordButton_, "DisplayPasswordButton",
+          QStringLiteral("Unmask the master password for 15 seconds."));
     fw::connectHandler(named("DisplayPasswordButton_MouseUp"), displayPasswordButton_->mouseUp,
                        [this](int x, int y) { DisplayPasswordButton_MouseUp(DisplayPasswordButton(), x, y); });
     fw::connectHandler(named("DisplayPasswordButton_MouseDown"), displayPasswordButton_->mouseDown,
@@ -214,7 +217,9 @@ void MasterRecoveryEntryDialog::createControls()
     fw::connectHandler(named("PasswordAdviceURLButton_MouseUp"), passwordAdviceURLButton_->mouseUp,
                        [this](int x, int y) { PasswordAdviceURLButton_MouseUp(PasswordAdviceURLButton(), x, y); });
     fw::connectHandler(named("PasswordAdviceURLButton_MouseDown"), passwordAdviceURLButton_->mouseDown,
-                       [this](int x, int y) { return PasswordAdviceURLButton_MouseDown(PasswordAdviceURLButton(), x, y); });
+                       [this](int x, int y) {
+                           return PasswordAdviceURLButton_MouseDown(PasswordAdviceURLButton(), x, y);
+                       });
     fw::connectHandler(named("PasswordAdviceURLButton_Action"), passwordAdviceURLButton_->action,
                        [this] { PasswordAdviceURLButton_Action(PasswordAdviceURLButton()); });
     PasswordAdviceURLButton_Open(*passwordAdviceURLButton_);

@@ -3,14 +3,14 @@
 #include <QList>
 #include <QString>
 
+#include "app/ui/canvas_button.h"
 #include "framework/loop/timer.h"
 #include "framework/ui/buttons.h"
-#include "app/ui/canvas_button.h"
 #include "framework/ui/label.h"
 #include "framework/ui/list_box.h"
+#include "framework/ui/modal.h"
 #include "framework/ui/other_controls.h"
 #include "framework/ui/text_field.h"
-#include "framework/ui/modal.h"
 #include "framework/ui/window.h"
 #include "store/store_state.h"
 

@@ -7,11 +7,11 @@
 #include <numeric>
 
 #include "crypto/data_file.h"
-#include "mainwindow/document_file_types.h"
+#include "framework/system/file_chooser.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
-#include "framework/system/file_chooser.h"
+#include "mainwindow/document_file_types.h"
 #include "mainwindow/ui/links.h"
 #include "mainwindow/ui/main_window.h"
 #include "store/data_text_writer.h"
@@ -29,8 +29,8 @@ namespace {
 QString proposedBackupName(const QString& account, const fw::Date& now)
 {
     return QStringLiteral("Prefs-") + account + QStringLiteral("- Backup ")
-         + QStringLiteral("%1%2").arg(now.hour(), 2, 10, QLatin1Char('0')).arg(now.minute(), 2, 10, QLatin1Char('0'))
-         + QLatin1Char(' ') + links().shell->formatCompactDate(now) + QStringLiteral(".txt");
+           + QStringLiteral("%1%2").arg(now.hour(), 2, 10, QLatin1Char('0')).arg(now.minute(), 2, 10, QLatin1Char('0'))
+           + QLatin1Char(' ') + links().shell->formatCompactDate(now) + QStringLiteral(".txt");
 }
 
 } // namespace

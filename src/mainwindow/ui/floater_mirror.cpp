@@ -2,11 +2,11 @@
 // into it. The floater has no list logic of its own: it shows copies of the
 // main window's category pop-up, search field and service pop-up, and calls
 // the main window's operations.
-#include "mainwindow/ui/links.h"
 #include "mainwindow/ui/guard.h"
+#include "mainwindow/ui/links.h"
 #include "mainwindow/ui/main_window.h"
-#include "store/store_state.h"
 #include "store/links.h"
+#include "store/store_state.h"
 
 namespace mainwindow {
 

@@ -3,18 +3,18 @@
 #include <QUrl>
 
 #include "app/ui/canvas_button.h"
-#include "framework/ui/input/clipboard.h"
-#include "framework/ui/input/drag.h"
-#include "framework/ui/input/keyboard.h"
 #include "framework/platform.h"
-#include "framework/ui/url_opener.h"
+#include "framework/system/message_box.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
-#include "framework/system/message_box.h"
+#include "framework/ui/input/clipboard.h"
+#include "framework/ui/input/drag.h"
+#include "framework/ui/input/keyboard.h"
+#include "framework/ui/url_opener.h"
+#include "mainwindow/service_list_state.h"
 #include "mainwindow/ui/links.h"
 #include "mainwindow/ui/main_window.h"
-#include "mainwindow/service_list_state.h"
 #include "store/category_helpers.h"
 #include "store/store_state.h"
 
@@ -48,7 +48,7 @@ bool userConfirmsAddress(const QString& address)
     const QString& br = store::state().MessageLineEnd;
     fw::MessageBoxRequest question;
     question.text = QStringLiteral("Open this address?") + br + br + address + br + br
-                  + QStringLiteral("It is not a web or mail address, so it may start another program.");
+                    + QStringLiteral("It is not a web or mail address, so it may start another program.");
     question.buttons = { QStringLiteral("Cancel"), QStringLiteral("Open") };
     return fw::platform().messageBox && fw::platform().messageBox->show(question) == 1;
 }
@@ -71,12 +71,9 @@ QString handoverText(PasteField field, int32_t index)
 {
     const store::ServiceRecordClass& r = store::state().Services.at(index);
     switch (field) {
-    case PasteField::Username:
-        return firstUsernameField(r.ServiceUsername);
-    case PasteField::Password:
-        return r.ServicePassword;
-    case PasteField::Textclip:
-        return t::replaceAllExact(r.ServiceNotes, u"\t", u"\r");
+    case PasteField::Username: return firstUsernameField(r.ServiceUsername);
+    case PasteField::Password: return r.ServicePassword;
+    case PasteField::Textclip: return t::replaceAllExact(r.ServiceNotes, u"\t", u"\r");
     }
     return {};
 }
@@ -143,15 +140,9 @@ void actOnHandoverButton(PasteField field, HandoverOrigin origin)
     switch (currentHandoverPath()) {
     case HandoverPath::Copy:
         switch (field) {
-        case PasteField::Username:
-            mw.usernameClipBButtonAction();
-            break;
-        case PasteField::Password:
-            mw.passwordClipBButtonAction();
-            break;
-        case PasteField::Textclip:
-            mw.textclipClipBButtonAction();
-            break;
+        case PasteField::Username: mw.usernameClipBButtonAction(); break;
+        case PasteField::Password: mw.passwordClipBButtonAction(); break;
+        case PasteField::Textclip: mw.textclipClipBButtonAction(); break;
         }
         break;
     case HandoverPath::Drag: {
@@ -166,15 +157,9 @@ void actOnHandoverButton(PasteField field, HandoverOrigin origin)
         if (i >= 0)
             recordServiceUse(i);
         switch (field) {
-        case PasteField::Username:
-            mw.setupUsernameTimedPasteAction();
-            break;
-        case PasteField::Password:
-            mw.setupPasswordTimedPasteAction();
-            break;
-        case PasteField::Textclip:
-            mw.setupTextclipTimedPasteAction();
-            break;
+        case PasteField::Username: mw.setupUsernameTimedPasteAction(); break;
+        case PasteField::Password: mw.setupPasswordTimedPasteAction(); break;
+        case PasteField::Textclip: mw.setupTextclipTimedPasteAction(); break;
         }
         ServiceListState& ls = listState();
         if (field != PasteField::Password)
@@ -191,8 +176,7 @@ void actOnHandoverButton(PasteField field, HandoverOrigin origin)
         mw.PasteTimer().setMode(fw::Timer::Single);
         break;
     }
-    case HandoverPath::None:
-        break;
+    case HandoverPath::None: break;
     }
     links().shell->resetAutoLockTimer();
 }
@@ -204,25 +188,24 @@ QString handoverHoverText(PasteField field, const QString& method, const QString
     const QString name = clip ? QStringLiteral("Textclip") : title;
     if (t::eq(method, u"CopyToClipboard")) {
         return QStringLiteral("Copies the '") + name + QStringLiteral("' to the clipboard. ")
-             + (clip ? QStringLiteral("Use 'Ctrl-v' to paste it into the email message, text editor window, or "
-                                      "console command line.")
-                     : QStringLiteral("Use 'Ctrl-v' to paste it into the web browser textbox."));
+               + (clip ? QStringLiteral("Use 'Ctrl-v' to paste it into the email message, text editor window, or "
+                                        "console command line.")
+                       : QStringLiteral("Use 'Ctrl-v' to paste it into the web browser textbox."));
     }
     if (t::eq(method, u"DragAndDrop")) {
         return QStringLiteral("Drag the '") + name + QStringLiteral("' text directly from here to the ")
-             + (clip ? QStringLiteral("email message, text editor window, or console command line. ")
-                     : QStringLiteral("web browser textbox. "));
+               + (clip ? QStringLiteral("email message, text editor window, or console command line. ")
+                       : QStringLiteral("web browser textbox. "));
     }
     if (t::eq(method, u"TimedPaste")) {
-        const QString hold =
-            QStringLiteral(" Hold 'Ctrl' to force Drag-And-Drop; 'Shift' for Copy-To-Clipboard.");
+        const QString hold = QStringLiteral(" Hold 'Ctrl' to force Drag-And-Drop; 'Shift' for Copy-To-Clipboard.");
         if (field == PasteField::Username)
             return QStringLiteral("Triggers a timed paste sequence after ") + delayText
-                 + QStringLiteral(" seconds. In that time, place the cursor in the webpage textbox.") + hold;
+                   + QStringLiteral(" seconds. In that time, place the cursor in the webpage textbox.") + hold;
         return QStringLiteral("Triggers a '") + name + QStringLiteral("' timed paste after ") + delayText
-             + (clip ? QStringLiteral(" seconds. In that time, place the cursor in the email message.")
-                     : QStringLiteral(" seconds. In that time, place the cursor in the webpage textbox."))
-             + hold;
+               + (clip ? QStringLiteral(" seconds. In that time, place the cursor in the email message.")
+                       : QStringLiteral(" seconds. In that time, place the cursor in the webpage textbox."))
+               + hold;
     }
     return {};
 }

@@ -1,10 +1,10 @@
 // The main window's handover and web buttons and the copy, clipboard and
 // timed-paste methods that they (and the floater window's twins) call.
 #include "framework/text/text.h"
-#include "mainwindow/ui/links.h"
 #include "mainwindow/ui/guard.h"
-#include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/handover.h"
+#include "mainwindow/ui/links.h"
+#include "mainwindow/ui/main_window.h"
 #include "store/store_state.h"
 
 namespace mainwindow {

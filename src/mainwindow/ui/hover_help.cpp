@@ -1,26 +1,26 @@
 // The help line: each control's sentence while the pointer is over it.
-#include "framework/ui/input/keyboard.h"
-#include "framework/ui/builders.h"
 #include "framework/platform.h"
-#include "mainwindow/ui/links.h"
-#include "mainwindow/ui/guard.h"
-#include "mainwindow/ui/main_window.h"
+#include "framework/ui/builders.h"
+#include "framework/ui/input/keyboard.h"
 #include "mainwindow/maker_addresses.h"
+#include "mainwindow/ui/guard.h"
+#include "mainwindow/ui/links.h"
+#include "mainwindow/ui/main_window.h"
 
 namespace mainwindow {
 
 namespace help {
 
-const QString kNotes = QStringLiteral(
-    "Displays notes included with the selected service information. Any text from the notes can be "
-    "highlighted and copied to the clipboard.");
+const QString kNotes =
+    QStringLiteral("Displays notes included with the selected service information. Any text from the notes can be "
+                   "highlighted and copied to the clipboard.");
 const QString kServiceMenu = QStringLiteral("Allows you to select the service you need information on.");
 const QString kCategory = QStringLiteral(
     "Show services in the selected category. Selecting 'All' shows all services. Hold down the 'Ctrl' key "
     "to keep the existing service type when changing categories.");
-const QString kLogo = QStringLiteral(
-    "Displays the Brindlecote home page (containing more information on Quendrel as well as our other "
-    "products) in your Web browser.");
+const QString kLogo =
+    QStringLiteral("Displays the Brindlecote home page (containing more information on Quendrel as well as our other "
+                   "products) in your Web browser.");
 const QString kExpand = QStringLiteral(
     "Minimizes and maximizes the main window. The minimum size takes up very little screen area and floats "
     "above all other windows.");
@@ -31,8 +31,8 @@ const QString kAdd = QStringLiteral("Add a new service.");
 const QString kRemoveFlush = QStringLiteral(
     "Flush all services cached in the hidden 'Deleted' category (this special caching is needed to ensure "
     "proper service deletion during multi-user sync).");
-const QString kRemove = QStringLiteral(
-    "Remove the service selected in the popup menu (hold down 'Ctrl-Shift' for advanced help).");
+const QString kRemove =
+    QStringLiteral("Remove the service selected in the popup menu (hold down 'Ctrl-Shift' for advanced help).");
 const QString kEdit = QStringLiteral("Edit the service selected in the popup menu.");
 const QString kMasterPassword = QStringLiteral(
     "Displays the 'Master Password Preferences' dialog, so you can change your master password and clues "
@@ -40,24 +40,24 @@ const QString kMasterPassword = QStringLiteral(
 const QString kWeb = QStringLiteral(
     "Makes your Web browser go to the 'Web Address' set for this service. Hold 'Ctrl' key (or 'Shift' key) "
     "down to copy it to the clipboard instead.");
-const QString kUnmask = QStringLiteral(
-    "Unmask the password for 15 seconds. Pressing the button again before this timeout masks it "
-    "immediately.");
-const QString kSearch = QStringLiteral(
-    "Enter the first characters of a service name to filter the results. Start with '%' to display all "
-    "service names containing the text eg. '%foru' finds 'Yo forums'. Double-click clears it.");
-const QString kSubCategory = QStringLiteral(
-    "Select a service sub-category. Sub-categories allow you to organize and locate services more "
-    "effectively.");
+const QString kUnmask =
+    QStringLiteral("Unmask the password for 15 seconds. Pressing the button again before this timeout masks it "
+                   "immediately.");
+const QString kSearch =
+    QStringLiteral("Enter the first characters of a service name to filter the results. Start with '%' to display all "
+                   "service names containing the text eg. '%foru' finds 'Yo forums'. Double-click clears it.");
+const QString kSubCategory =
+    QStringLiteral("Select a service sub-category. Sub-categories allow you to organize and locate services more "
+                   "effectively.");
 const QString kSortBy = QStringLiteral(
     "Sort the displayed services. For example, this allows you to have recently used services shown at the "
     "top of the list.");
 const QString kServiceTypeArrow = QStringLiteral(
     "Show all services, or only a particular type of service in the selected category. For example, choose "
     "'Show Textclips' when constructing a standardized email.");
-const QString kServiceTypeCanvas = QStringLiteral(
-    "Show only one service type in the selected category. For example, choose 'Show Textclips' when "
-    "constructing a standardized email.");
+const QString kServiceTypeCanvas =
+    QStringLiteral("Show only one service type in the selected category. For example, choose 'Show Textclips' when "
+                   "constructing a standardized email.");
 const QString kOrganize = QStringLiteral("Organize services by category and subcategory.");
 const QString kDropBox = QStringLiteral(
     "To add a new service, drag a web address (URL) from a web browser onto this dropbox, or right-click "
@@ -82,7 +82,8 @@ void MainWindow::helpExitText()
 }
 
 // MouseEnter shows the control's sentence, MouseExit empties the line.
-#define QW_HOVER(control, Kind, sentence) FW_HOVER_HELP(MainWindow, control, Kind, helpEnterText, helpExitText, sentence)
+#define QW_HOVER(control, Kind, sentence)                                                                              \
+    FW_HOVER_HELP(MainWindow, control, Kind, helpEnterText, helpExitText, sentence)
 
 QW_HOVER(NotesField, fw::TextArea, help::kNotes)
 QW_HOVER(ServiceMenu, fw::PopupMenu, help::kServiceMenu)
@@ -107,9 +108,18 @@ QW_HOVER(DropCanvas, fw::Canvas, help::kDropBox)
 
 // The handover buttons' sentences depend on the handover method and come
 // with their feature; leaving them empties the line as for the others.
-void MainWindow::UsernameClipBButton_MouseExit(CanvasButtonClass&) { helpExitText(); }
-void MainWindow::PasswordClipBButton_MouseExit(CanvasButtonClass&) { helpExitText(); }
-void MainWindow::TextclipButton_MouseExit(CanvasButtonClass&) { helpExitText(); }
+void MainWindow::UsernameClipBButton_MouseExit(CanvasButtonClass&)
+{
+    helpExitText();
+}
+void MainWindow::PasswordClipBButton_MouseExit(CanvasButtonClass&)
+{
+    helpExitText();
+}
+void MainWindow::TextclipButton_MouseExit(CanvasButtonClass&)
+{
+    helpExitText();
+}
 
 void MainWindow::RemoveButton_MouseEnter(CanvasButtonClass& b)
 {

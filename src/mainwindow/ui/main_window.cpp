@@ -8,9 +8,9 @@
 #include "app/ui/bundle_pictures.h"
 #include "app/ui/menu_bar.h"
 #include "framework/exceptions.h"
+#include "framework/loop/dispatch.h"
 #include "framework/ui/builders.h"
 #include "framework/ui/input/drop.h"
-#include "framework/loop/dispatch.h"
 #include "server/request_channel.h"
 
 namespace mainwindow {
@@ -23,36 +23,34 @@ constexpr int kTextSize = 12;
 
 } // namespace
 
-#define QW_BIND_TIMER(control)                                                                          \
-    fw::connectHandler(QString::fromLatin1(#control "_Action"), control##_->actionEvent,                \
+#define QW_BIND_TIMER(control)                                                                                         \
+    fw::connectHandler(QString::fromLatin1(#control "_Action"), control##_->actionEvent,                               \
                        [this](fw::Timer&) { control##_Action(*control##_); })
 
 // The five bound events of a picture button; its Open comes with the
 // window's.
-#define QW_BIND_BUTTON(control)                                                                         \
-    FW_BIND(control, MouseEnter, mouseEnter);                                                           \
-    FW_BIND(control, MouseExit, mouseExit);                                                             \
-    FW_BIND(control, MouseUp, mouseUp);                                                                 \
-    FW_BIND(control, MouseDown, mouseDown);                                                             \
+#define QW_BIND_BUTTON(control)                                                                                        \
+    FW_BIND(control, MouseEnter, mouseEnter);                                                                          \
+    FW_BIND(control, MouseExit, mouseExit);                                                                            \
+    FW_BIND(control, MouseUp, mouseUp);                                                                                \
+    FW_BIND(control, MouseDown, mouseDown);                                                                            \
     FW_BIND(control, Action, action)
 
-#define QW_BIND_SOCKET(control)                                                                         \
-    connect(control##_, &fw::HttpSocket::connected, this, [this] {                                      \
-        fw::dispatch(QStringLiteral(#control "_Connected"), [this] { control##_Connected(*control##_); }); \
-    });                                                                                                 \
-    connect(control##_, &fw::HttpSocket::headersReceived, this,                                         \
-            [this](const fw::HttpHeaders& headers, int status) {                                        \
-                fw::dispatch(QStringLiteral(#control "_HeadersReceived"),                               \
-                             [&] { control##_HeadersReceived(*control##_, headers, status); });         \
-            });                                                                                         \
-    connect(control##_, &fw::HttpSocket::pageReceived, this,                                            \
-            [this](const QString& url, int status, const fw::HttpHeaders& headers,                      \
-                   const QByteArray& content) {                                                         \
-                fw::dispatch(QStringLiteral(#control "_PageReceived"),                                  \
-                             [&] { control##_PageReceived(*control##_, url, status, headers, content); }); \
-            });                                                                                         \
-    connect(control##_, &fw::HttpSocket::error, this, [this](int code) {                                \
-        fw::dispatch(QStringLiteral(#control "_Error"), [&] { control##_Error(*control##_, code); });   \
+#define QW_BIND_SOCKET(control)                                                                                        \
+    connect(control##_, &fw::HttpSocket::connected, this, [this] {                                                     \
+        fw::dispatch(QStringLiteral(#control "_Connected"), [this] { control##_Connected(*control##_); });             \
+    });                                                                                                                \
+    connect(control##_, &fw::HttpSocket::headersReceived, this, [this](const fw::HttpHeaders& headers, int status) {   \
+        fw::dispatch(QStringLiteral(#control "_HeadersReceived"),                                                      \
+                     [&] { control##_HeadersReceived(*control##_, headers, status); });                                \
+    });                                                                                                                \
+    connect(control##_, &fw::HttpSocket::pageReceived, this,                                                           \
+            [this](const QString& url, int status, const fw::HttpHeaders& headers, const QByteArray& content) {        \
+                fw::dispatch(QStringLiteral(#control "_PageReceived"),                                                 \
+                             [&] { control##_PageReceived(*control##_, url, status, headers, content); });             \
+            });                                                                                                        \
+    connect(control##_, &fw::HttpSocket::error, this, [this](int code) {                                               \
+        fw::dispatch(QStringLiteral(#control "_Error"), [&] { control##_Error(*control##_, code); });                  \
     })
 
 MainWindow::MainWindow()
@@ -317,18 +315,19 @@ void MainWindow::onOpen()
 {
     // The picture buttons' Open events, then the window's.
     for (auto [name, button, handler] : {
-             std::tuple{ "ExpandButton_Open", ExpandButton_, &MainWindow::ExpandButton_Open },
-             std::tuple{ "LockButton_Open", LockButton_, &MainWindow::LockButton_Open },
-             std::tuple{ "UsernameClipBButton_Open", UsernameClipBButton_, &MainWindow::UsernameClipBButton_Open },
-             std::tuple{ "AddButton_Open", AddButton_, &MainWindow::AddButton_Open },
-             std::tuple{ "RemoveButton_Open", RemoveButton_, &MainWindow::RemoveButton_Open },
-             std::tuple{ "EditButton_Open", EditButton_, &MainWindow::EditButton_Open },
-             std::tuple{ "MasterPasswordButton_Open", MasterPasswordButton_, &MainWindow::MasterPasswordButton_Open },
-             std::tuple{ "WebButton_Open", WebButton_, &MainWindow::WebButton_Open },
-             std::tuple{ "PasswordClipBButton_Open", PasswordClipBButton_, &MainWindow::PasswordClipBButton_Open },
-             std::tuple{ "UnmaskButton_Open", UnmaskButton_, &MainWindow::UnmaskButton_Open },
-             std::tuple{ "TextclipButton_Open", TextclipButton_, &MainWindow::TextclipButton_Open },
-             std::tuple{ "OrganizeServiceButton_Open", OrganizeServiceButton_, &MainWindow::OrganizeServiceButton_Open },
+             std::tuple { "ExpandButton_Open", ExpandButton_, &MainWindow::ExpandButton_Open },
+             std::tuple { "LockButton_Open", LockButton_, &MainWindow::LockButton_Open },
+             std::tuple { "UsernameClipBButton_Open", UsernameClipBButton_, &MainWindow::UsernameClipBButton_Open },
+             std::tuple { "AddButton_Open", AddButton_, &MainWindow::AddButton_Open },
+             std::tuple { "RemoveButton_Open", RemoveButton_, &MainWindow::RemoveButton_Open },
+             std::tuple { "EditButton_Open", EditButton_, &MainWindow::EditButton_Open },
+             std::tuple { "MasterPasswordButton_Open", MasterPasswordButton_, &MainWindow::MasterPasswordButton_Open },
+             std::tuple { "WebButton_Open", WebButton_, &MainWindow::WebButton_Open },
+             std::tuple { "PasswordClipBButton_Open", PasswordClipBButton_, &MainWindow::PasswordClipBButton_Open },
+             std::tuple { "UnmaskButton_Open", UnmaskButton_, &MainWindow::UnmaskButton_Open },
+             std::tuple { "TextclipButton_Open", TextclipButton_, &MainWindow::TextclipButton_Open },
+             std::tuple { "OrganizeServiceButton_Open", OrganizeServiceButton_,
+                          &MainWindow::OrganizeServiceButton_Open },
          }) {
         fw::dispatch(QString::fromLatin1(name), [&] { (this->*handler)(*button); });
     }
@@ -337,8 +336,11 @@ void MainWindow::onOpen()
 
 // --- Menu-item accessors ---
 
-#define QW_MENU_ITEM(item)                                                                              \
-    fw::MenuItem* MainWindow::item() const { return app::menuInstance().find(QStringLiteral(#item)); }
+#define QW_MENU_ITEM(item)                                                                                             \
+    fw::MenuItem* MainWindow::item() const                                                                             \
+    {                                                                                                                  \
+        return app::menuInstance().find(QStringLiteral(#item));                                                        \
+    }
 QW_MENU_ITEM(OtherMenu)
 QW_MENU_ITEM(HelpMenu)
 QW_MENU_ITEM(AppleAbout)

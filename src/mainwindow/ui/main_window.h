@@ -10,12 +10,12 @@
 #include "app/ui/canvas_button.h"
 #include "framework/files/folder_item.h"
 #include "framework/loop/timer.h"
-#include "framework/ui/menu/menu_model.h"
 #include "framework/net/http_socket.h"
 #include "framework/text/array.h"
 #include "framework/text/dictionary.h"
 #include "framework/ui/canvas.h"
 #include "framework/ui/label.h"
+#include "framework/ui/menu/menu_model.h"
 #include "framework/ui/other_controls.h"
 #include "framework/ui/popup_menu.h"
 #include "framework/ui/text_field.h"
@@ -35,8 +35,7 @@ using app::CanvasButtonClass;
 // framework's control plus the owning window and the control's index in a
 // control array. It adds no behaviour; its events reach the window only
 // through the bindings the window's control set-up makes.
-template <class Base>
-class MainWindowControl : public Base {
+template <class Base> class MainWindowControl : public Base {
 public:
     using Base::Base;
     void SetWindow(MainWindow* window) { window_ = window; }
@@ -70,15 +69,15 @@ public:
 
     // --- Data members, initial values as a new window has them ---
 
-    fw::FolderItem PrefFolderFolderItem;      // the data folder
-    bool ForeMost = false;                    // the main window is the active window
-    QString LastClipboardCopy;                // the text the program last put on the clipboard
-    QString BookmarkSubcategory;              // sub-category filter; empty = none
-    fw::Array<QString> BookmarkPopupHistoryArray; // recent sub-category choices
-    int32_t InvisibleWindowsCount = 8;        // quit watch countdown
-    bool isClickOnCategoryPopupMenu = false;  // lets the next category change act
-    bool isClickOnServiceMenu = false;        // lets the next service change act
-    int32_t ValidateAttemptCountdown = 1;     // minutes to the next validate command
+    fw::FolderItem PrefFolderFolderItem;            // the data folder
+    bool ForeMost = false;                          // the main window is the active window
+    QString LastClipboardCopy;                      // the text the program last put on the clipboard
+    QString BookmarkSubcategory;                    // sub-category filter; empty = none
+    fw::Array<QString> BookmarkPopupHistoryArray;   // recent sub-category choices
+    int32_t InvisibleWindowsCount = 8;              // quit watch countdown
+    bool isClickOnCategoryPopupMenu = false;        // lets the next category change act
+    bool isClickOnServiceMenu = false;              // lets the next service change act
+    int32_t ValidateAttemptCountdown = 1;           // minutes to the next validate command
     std::shared_ptr<app::NSProcessInfoToken> token; // background activity; released with the window
 
     // --- Construction hooks ---
@@ -292,7 +291,6 @@ public:
     void DropCanvas_MouseEnter(fw::Canvas& c);
     void DropCanvas_MouseExit(fw::Canvas& c);
 
-
     // --- Menu-item accessors: the item of that name in the menu bar, or
     // null when the bar has none (OtherMenu, dfdf, UntitledMenu6) ---
 
@@ -392,8 +390,7 @@ public:
     void usernameClipBButtonAction();
     void passwordClipBButtonAction();
     void webButtonAction();
-    void loadPortableNameValuePairs(const QString& dataText, const QString& password, bool& isOK,
-                                    int32_t& errorCode);
+    void loadPortableNameValuePairs(const QString& dataText, const QString& password, bool& isOK, int32_t& errorCode);
     QString getPortablePrefValue(const QString& key);
     void syncMasterAndPortableServices();
     void setPortablePrefValue(const QString& key, const QString& value);
@@ -438,8 +435,8 @@ protected:
 
 private:
     // The six counters of a synchronisation and its change lines.
-    void showNewAndUpdatedServices(int32_t added1, int32_t updated1, int32_t added2, int32_t updated2,
-                                   int32_t added3, int32_t updated3);
+    void showNewAndUpdatedServices(int32_t added1, int32_t updated1, int32_t added2, int32_t updated2, int32_t added3,
+                                   int32_t updated3);
 
     MainWindowTimer* makeTimer(const char* name, int periodMs, int mode);
     MainWindowSocket* makeSocket(const char* name, bool secure);

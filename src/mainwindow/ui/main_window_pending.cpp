@@ -5,6 +5,9 @@
 
 namespace mainwindow {
 
+// One line a handler, with the folder that will own it.
+// clang-format off
+
 // --- Service list and actions (src/mainwindow/, service list) ---
 void MainWindow::setMainWindowHeight() {}                                       // src/mainwindow/ (service list)
 
@@ -43,5 +46,7 @@ bool MainWindow::HelpNews_Action() { return false; }                           /
 bool MainWindow::QNServerSettingsItem_Action() { return true; }                // src/server/
 bool MainWindow::QNServerSyncNowItem_Action() { return true; }                 // src/server/
 bool MainWindow::QNServerShowMonitor_Action() { return true; }                 // src/server/
+
+// clang-format on
 
 } // namespace mainwindow

@@ -24,8 +24,8 @@ public:
     void copyPopupsToFloater() override { mainWindowInstance().copyPopupsToFloater(); }
 
 private:
-    store::ControlRows category_{ []() -> fw::RowControl& { return mainWindowInstance().CategoryPopupMenu(); } };
-    store::ControlRows service_{ []() -> fw::RowControl& { return mainWindowInstance().ServiceMenu(); } };
+    store::ControlRows category_ { []() -> fw::RowControl& { return mainWindowInstance().CategoryPopupMenu(); } };
+    store::ControlRows service_ { []() -> fw::RowControl& { return mainWindowInstance().ServiceMenu(); } };
 };
 
 } // namespace

@@ -1,10 +1,10 @@
 // The File, Edit and Help menu commands of the main window.
-#include "framework/ui/input/keyboard.h"
 #include "framework/platform.h"
+#include "framework/ui/input/keyboard.h"
 #include "framework/ui/url_opener.h"
+#include "mainwindow/maker_addresses.h"
 #include "mainwindow/ui/links.h"
 #include "mainwindow/ui/main_window.h"
-#include "mainwindow/maker_addresses.h"
 
 namespace mainwindow {
 

@@ -4,11 +4,17 @@
 
 namespace mainwindow {
 
-#define QW_PRESS(control)                                                                               \
-    bool MainWindow::control##_MouseDown(CanvasButtonClass& b, int32_t x, int32_t y) { return b.setButtonDownPict(x, y); }
+#define QW_PRESS(control)                                                                                              \
+    bool MainWindow::control##_MouseDown(CanvasButtonClass& b, int32_t x, int32_t y)                                   \
+    {                                                                                                                  \
+        return b.setButtonDownPict(x, y);                                                                              \
+    }
 
-#define QW_RELEASE_AND_OPEN(control)                                                                    \
-    void MainWindow::control##_MouseUp(CanvasButtonClass& b, int32_t x, int32_t y) { b.setButtonUpPict(x, y); } \
+#define QW_RELEASE_AND_OPEN(control)                                                                                   \
+    void MainWindow::control##_MouseUp(CanvasButtonClass& b, int32_t x, int32_t y)                                     \
+    {                                                                                                                  \
+        b.setButtonUpPict(x, y);                                                                                       \
+    }                                                                                                                  \
     void MainWindow::control##_Open(CanvasButtonClass&) {}
 
 QW_PRESS(ExpandButton)

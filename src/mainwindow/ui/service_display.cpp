@@ -3,12 +3,12 @@
 // service; the unmask button with its 15-second timer; and the choice of a
 // service in the pop-up.
 #include "framework/loop/yield.h"
-#include "framework/ui/repaint.h"
 #include "framework/text/text.h"
-#include "mainwindow/ui/links.h"
-#include "mainwindow/ui/guard.h"
-#include "mainwindow/ui/main_window.h"
+#include "framework/ui/repaint.h"
 #include "mainwindow/service_list_state.h"
+#include "mainwindow/ui/guard.h"
+#include "mainwindow/ui/links.h"
+#include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/timed_paste.h"
 #include "store/category_helpers.h"
 #include "store/data_text_writer.h"
@@ -74,9 +74,7 @@ void MainWindow::changeServiceLabels()
 QString MainWindow::setPasswordText(const QString& password, bool masked)
 {
     QString shown;
-    guardedBody("14", [&] {
-        shown = masked ? QString(qsizetype(t::len(password)), QChar(0x2022)) : password;
-    });
+    guardedBody("14", [&] { shown = masked ? QString(qsizetype(t::len(password)), QChar(0x2022)) : password; });
     return shown;
 }
 

@@ -2,14 +2,14 @@
 // filters, and the controls that change the filters (category pop-up, search
 // field, the deferred rebuild after a sub-category or kind choice).
 #include "app/ui/bundle_pictures.h"
-#include "framework/ui/input/keyboard.h"
 #include "framework/platform.h"
 #include "framework/time/clock.h"
-#include "mainwindow/ui/links.h"
-#include "mainwindow/ui/guard.h"
-#include "mainwindow/ui/main_window.h"
+#include "framework/ui/input/keyboard.h"
 #include "mainwindow/service_list_state.h"
 #include "mainwindow/service_rows.h"
+#include "mainwindow/ui/guard.h"
+#include "mainwindow/ui/links.h"
+#include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/timed_paste.h"
 #include "store/category_helpers.h"
 #include "store/data_text_writer.h"

@@ -3,12 +3,12 @@
 #include <QPoint>
 
 #include "app/ui/bundle_pictures.h"
-#include "framework/text/text.h"
 #include "framework/system/popup_chooser.h"
-#include "mainwindow/ui/links.h"
-#include "mainwindow/ui/main_window.h"
+#include "framework/text/text.h"
 #include "mainwindow/service_list_state.h"
 #include "mainwindow/service_rows.h"
+#include "mainwindow/ui/links.h"
+#include "mainwindow/ui/main_window.h"
 
 namespace mainwindow {
 
@@ -20,8 +20,7 @@ namespace {
 // top + height, all bounds included.
 bool inClickArea(const QWidget& canvas, const QWidget& arrow, int x, int y)
 {
-    return x >= canvas.x() && x <= canvas.x() + canvas.width() && y >= canvas.y()
-        && y <= arrow.y() + arrow.height();
+    return x >= canvas.x() && x <= canvas.x() + canvas.width() && y >= canvas.y() && y <= arrow.y() + arrow.height();
 }
 
 std::shared_ptr<fw::Picture> kindPicture(const QString& filter)

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "framework/ui/input/clipboard.h"
-#include "framework/ui/input/keystrokes.h"
 #include "framework/platform.h"
 #include "framework/text/text.h"
-#include "mainwindow/ui/main_window.h"
+#include "framework/ui/input/clipboard.h"
+#include "framework/ui/input/keystrokes.h"
 #include "mainwindow/service_list_state.h"
 #include "mainwindow/ui/handover.h"
+#include "mainwindow/ui/main_window.h"
 #include "store/category_helpers.h"
 #include "store/error_reporter.h"
 #include "store/store_state.h"
@@ -131,13 +131,11 @@ bool prepareTimedPaste(PasteField field)
     QString text;
     switch (field) {
     case PasteField::Username:
-        text = usernamePasteText(s.Services.at(i).ServiceUsername, s.Services.at(i).ServicePassword,
-                                 s.AutoEnterKeyPress);
+        text =
+            usernamePasteText(s.Services.at(i).ServiceUsername, s.Services.at(i).ServicePassword, s.AutoEnterKeyPress);
         break;
     case PasteField::Password:
-    case PasteField::Textclip:
-        text = handoverText(field, i);
-        break;
+    case PasteField::Textclip: text = handoverText(field, i); break;
     }
     listState().TimedPasteText = text;
     return true;
@@ -146,8 +144,7 @@ bool prepareTimedPaste(PasteField field)
 void splitTimedPaste()
 {
     ServiceListState& ls = listState();
-    const QStringList chunks =
-        pasteChunks(ls.TimedPasteText, store::state().AutoEnterKeyPress, ls.PasteControlKeyDown);
+    const QStringList chunks = pasteChunks(ls.TimedPasteText, store::state().AutoEnterKeyPress, ls.PasteControlKeyDown);
     ls.PacedArray = fw::Array<QString>(std::vector<QString>(chunks.begin(), chunks.end()));
     ls.TimedPasteText.clear();
     if (!ls.PacedArray.isEmpty())

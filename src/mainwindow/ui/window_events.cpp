@@ -3,16 +3,16 @@
 #include <QUrl>
 
 #include "framework/exceptions.h"
-#include "framework/ui/input/drop.h"
 #include "framework/platform.h"
+#include "framework/ui/input/drop.h"
 #include "framework/ui/url_opener.h"
-#include "mainwindow/ui/links.h"
-#include "mainwindow/ui/guard.h"
-#include "mainwindow/ui/main_window.h"
 #include "mainwindow/maker_addresses.h"
+#include "mainwindow/ui/guard.h"
+#include "mainwindow/ui/links.h"
+#include "mainwindow/ui/main_window.h"
 #include "store/data_text_writer.h"
-#include "store/store_state.h"
 #include "store/links.h"
+#include "store/store_state.h"
 
 namespace mainwindow {
 
@@ -27,8 +27,7 @@ void MainWindow::Event_Open()
     // Web addresses and text may be dropped on the drop box.
     auto* drop = new fw::DropTarget(DropCanvas_);
     drop->onDrop = [this](const QString& text, QPoint) {
-        fw::dispatch(QStringLiteral("DropCanvas_DropObject"),
-                     [&] { DropCanvas_DropObject(*DropCanvas_, text, 0); });
+        fw::dispatch(QStringLiteral("DropCanvas_DropObject"), [&] { DropCanvas_DropObject(*DropCanvas_, text, 0); });
     };
     // The text-clip button takes the user-name button's place, one pixel
     // lower; the selected service decides which of the two shows.
@@ -76,6 +75,7 @@ namespace {
 using MenuHandler = bool (MainWindow::*)();
 
 // The main window's bindings, in registration order.
+// clang-format off
 const std::pair<const char*, MenuHandler> kMenuBindings[] = {
     { "FileQuit", &MainWindow::FileQuit_Action },
     { "AppleAbout", &MainWindow::AppleAbout_Action },
@@ -102,6 +102,7 @@ const std::pair<const char*, MenuHandler> kMenuBindings[] = {
     { "QNServerSyncNowItem", &MainWindow::QNServerSyncNowItem_Action },
     { "QNServerShowMonitor", &MainWindow::QNServerShowMonitor_Action },
 };
+// clang-format on
 
 } // namespace
 
@@ -112,9 +113,8 @@ void MainWindow::AddMenuHandlers(fw::Window& window)
         throw fw::IllegalCastException("AddMenuHandlers: not a main window");
     QPointer<MainWindow> target(main);
     for (const auto& [name, handler] : kMenuBindings) {
-        window.addMenuHandler(QString::fromLatin1(name), [target, handler = handler] {
-            return target ? (target.data()->*handler)() : false;
-        });
+        window.addMenuHandler(QString::fromLatin1(name),
+                              [target, handler = handler] { return target ? (target.data()->*handler)() : false; });
     }
 }
 

@@ -95,8 +95,7 @@ void PreferencesDialog::SkinMenu_Change(fw::PopupMenu& c)
         setSkinBackdrops(app::whiteMarblePicture(), app::whiteMarbleFW3Picture());
         s.SkinName = c.text();
         return;
-    default:
-        break;
+    default: break;
     }
     customSkinPicture_.reset();
     const fw::FolderItem& folder = app::state().SkinsFolder;

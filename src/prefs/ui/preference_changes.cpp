@@ -2,8 +2,8 @@
 // buttons change their setting at once, the number fields filter their keys
 // and are taken over by the Close button, and the help line explains the
 // control under the pointer.
-#include "prefs/ui/preferences_dialog.h"
 #include "framework/ui/builders.h"
+#include "prefs/ui/preferences_dialog.h"
 
 #include <QHash>
 
@@ -40,6 +40,7 @@ bool movesOn(const QString& key)
 
 const QHash<QString, QString>& helpTexts()
 {
+    // clang-format off
     static const QHash<QString, QString> texts = {
         { "UserAccountPopupMenu", "Select the name of the user to delete (enabled for 'Default' user only)." },
         { "AddUserAccountButton",
@@ -80,6 +81,7 @@ const QHash<QString, QString>& helpTexts()
         { "ButtonStyleMenu", "Allows you to select a button style for the main window." },
         { "TransparencySlider", "Set the level of transparency of the global floating window." },
     };
+    // clang-format on
     return texts;
 }
 
@@ -215,8 +217,8 @@ void PreferencesDialog::helpPrefsExitText()
     HelpText().setText(QString());
 }
 
-#define QW_PREF_HELP(Name, Type)                                                                        \
-    FW_HOVER_HELP(PreferencesDialog, Name, Type, helpPrefsEnterText, helpPrefsExitText,                 \
+#define QW_PREF_HELP(Name, Type)                                                                                       \
+    FW_HOVER_HELP(PreferencesDialog, Name, Type, helpPrefsEnterText, helpPrefsExitText,                                \
                   helpSentence(QStringLiteral(#Name)))
 
 QW_PREF_HELP(UserAccountPopupMenu, fw::PopupMenu)

@@ -7,10 +7,10 @@
 #include "framework/ui/builders.h"
 
 #include "app/ui/utilities.h"
-#include "framework/ui/application.h"
 #include "framework/loop/dispatch.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
+#include "framework/ui/application.h"
 #include "store/store_state.h"
 #include "themes/ui/button_style.h"
 #include "transfer/transfer_state.h"
@@ -23,8 +23,7 @@ namespace {
 
 constexpr int kTextSize = 12;
 
-template <class C>
-C* place(C* control, QWidget* group, int left, int top, int width, int height)
+template <class C> C* place(C* control, QWidget* group, int left, int top, int width, int height)
 {
     // Positions are the window's; a control inside a group box is placed
     // relative to the box.
@@ -35,16 +34,14 @@ C* place(C* control, QWidget* group, int left, int top, int width, int height)
     return control;
 }
 
-template <class C>
-C* sized(C* control, bool standardSize = false)
+template <class C> C* sized(C* control, bool standardSize = false)
 {
     if (!standardSize)
         control->setTextSize(kTextSize);
     return control;
 }
 
-fw::Label* makeLabel(QWidget* parent, QWidget* group, const QString& text, int left, int top, int width,
-                     int height)
+fw::Label* makeLabel(QWidget* parent, QWidget* group, const QString& text, int left, int top, int width, int height)
 {
     auto* label = sized(place(new fw::Label(group ? group : parent), group, left, top, width, height));
     label->setText(text);
@@ -54,8 +51,8 @@ fw::Label* makeLabel(QWidget* parent, QWidget* group, const QString& text, int l
 fw::TextField* makeField(QWidget* parent, QWidget* group, int limit, int left, int top, int width, int height,
                          bool standardSize = false)
 {
-    auto* field = sized(place(new fw::TextField(group ? group : parent), group, left, top, width, height),
-                        standardSize);
+    auto* field =
+        sized(place(new fw::TextField(group ? group : parent), group, left, top, width, height), standardSize);
     field->setLimitText(limit);
     return field;
 }
@@ -165,8 +162,8 @@ void PreferencesDialog::CreateControls0()
     NumericRadioButton_ = makeRadio(generator, QStringLiteral("Numeric"), 38, 66, 120, 20);
 
     // User name and password transfers.
-    GroupBox3_ = sized(place(new fw::GroupBox(w, QStringLiteral("Username/Password Transfers")), nullptr, 303, 114,
-                             219, 134));
+    GroupBox3_ =
+        sized(place(new fw::GroupBox(w, QStringLiteral("Username/Password Transfers")), nullptr, 303, 114, 219, 134));
     QWidget* transfers = GroupBox3_;
     CopyToClipboardRadioButton_ = makeRadio(transfers, QStringLiteral("Copy To Clipboard"), 319, 145, 180, 20);
     DragAndDropRadioButton_ = makeRadio(transfers, QStringLiteral("Drag And Drop"), 319, 168, 180, 20);
@@ -185,8 +182,8 @@ void PreferencesDialog::CreateControls0()
     TransparencyTitleText_ = makeLabel(w, nullptr, QStringLiteral("Transparency: 0%"), 40, 161, 140, 20);
 
     // Handlers, in the order of the controls.
-#define QW_HOVER(Name)                                                                                  \
-    fw::bindHover(this, Name##_, QStringLiteral("PreferencesDialog." #Name), &Self::Name##_MouseEnter,  \
+#define QW_HOVER(Name)                                                                                                 \
+    fw::bindHover(this, Name##_, QStringLiteral("PreferencesDialog." #Name), &Self::Name##_MouseEnter,                 \
                   &Self::Name##_MouseExit)
     bindChange(this, UserAccountPopupMenu_, QStringLiteral("UserAccountPopupMenu"), &Self::UserAccountPopupMenu_Change);
     QW_HOVER(UserAccountPopupMenu);
@@ -200,7 +197,8 @@ void PreferencesDialog::CreateControls0()
     QW_HOVER(SkinMenu);
     bindChange(this, SkinMenu_, QStringLiteral("SkinMenu"), &Self::SkinMenu_Change);
     QW_HOVER(MaskPasswordsCheckBox);
-    bindAction(this, MaskPasswordsCheckBox_, QStringLiteral("MaskPasswordsCheckBox"), &Self::MaskPasswordsCheckBox_Action);
+    bindAction(this, MaskPasswordsCheckBox_, QStringLiteral("MaskPasswordsCheckBox"),
+               &Self::MaskPasswordsCheckBox_Action);
     QW_HOVER(AutoSyncCheckBox);
     bindAction(this, AutoSyncCheckBox_, QStringLiteral("AutoSyncCheckBox"), &Self::AutoSyncCheckBox_Action);
     QW_HOVER(PrefCloseButton);

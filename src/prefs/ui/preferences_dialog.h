@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "framework/ui/picture.h"
 #include "framework/ui/buttons.h"
 #include "framework/ui/label.h"
 #include "framework/ui/other_controls.h"
+#include "framework/ui/picture.h"
 #include "framework/ui/popup_menu.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"

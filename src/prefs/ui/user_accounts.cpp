@@ -8,13 +8,13 @@
 
 #include "framework/files/streams.h"
 #include "framework/loop/yield.h"
-#include "framework/text/text.h"
 #include "framework/system/message_box.h"
+#include "framework/text/text.h"
 #include "lock/ui/master_password_dialog.h"
 #include "mainwindow/ui/main_window.h"
-#include "store/ui/confirm_delete_dialog.h"
 #include "store/error_reporter.h"
 #include "store/store_state.h"
+#include "store/ui/confirm_delete_dialog.h"
 
 namespace prefs {
 
@@ -62,8 +62,7 @@ void PreferencesDialog::AddUserAccountButton_Action(fw::BevelButton&)
         return;
     // Account names ignore letter case, so "bob" and "Bob" are one account.
     if (file.exists() || !folder.findChildIgnoringCase(fileName).isNil()) {
-        store::reportError(
-            QStringLiteral("This user login account already exists - please choose a different name."));
+        store::reportError(QStringLiteral("This user login account already exists - please choose a different name."));
         return;
     }
     if (!file.createTextFile() || !file.exists()) {

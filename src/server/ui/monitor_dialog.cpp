@@ -4,8 +4,8 @@
 
 #include "app/ui/menu_bar.h"
 #include "framework/loop/yield.h"
-#include "framework/ui/repaint.h"
 #include "framework/text/text.h"
+#include "framework/ui/repaint.h"
 
 namespace server {
 
@@ -46,8 +46,8 @@ void QNServerMonitorDialog::layoutControls()
     ClearMonButton = new fw::PushButton(this, QStringLiteral("Clear"));
     ClearMonButton->setTextFont(QStringLiteral("System"));
     ClearMonButton->setTextSize(12);
-    fw::connectHandler(QStringLiteral("QNServerMonitorDialog.ClearMonButton_Action"),
-                       ClearMonButton->action, [this] { ClearMonButton_Action(); });
+    fw::connectHandler(QStringLiteral("QNServerMonitorDialog.ClearMonButton_Action"), ClearMonButton->action,
+                       [this] { ClearMonButton_Action(); });
 
     setTabOrder(DoneButton, MsgField);
     setTabOrder(MsgField, ClearMonButton);

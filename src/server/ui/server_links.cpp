@@ -61,7 +61,6 @@ public:
     void writeTrafficLine(const QString& text) override { server::writeTrafficLine(text); }
 };
 
-
 } // namespace
 
 std::shared_ptr<SettingsWindowLink> settingsWindowForServer()
@@ -74,17 +73,32 @@ std::shared_ptr<TrafficMonitorLink> trafficMonitorForServer()
     return std::make_shared<ProgramTrafficMonitor>();
 }
 
-QString ServerForLock::syncPeriod() const { return state().QNServerNextSyncPeriod; }
-QString ServerForLock::address() const { return state().QNServerIPAddress; }
-void ServerForLock::addQNServerSyncJobs() { server::addQNServerSyncJobs(); }
+QString ServerForLock::syncPeriod() const
+{
+    return state().QNServerNextSyncPeriod;
+}
+QString ServerForLock::address() const
+{
+    return state().QNServerIPAddress;
+}
+void ServerForLock::addQNServerSyncJobs()
+{
+    server::addQNServerSyncJobs();
+}
 
 bool ServerForLock::doQNSCommand(int32_t code, const QString& address, bool fast)
 {
     return server::doQNSCommand(code, address, fast);
 }
 
-QString ServerForLock::pendingServerNews() const { return state().QNServerNewsText; }
-void ServerForLock::setShowServerNewsOnReply(bool on) { state().isQNServerNewsRequested = on; }
+QString ServerForLock::pendingServerNews() const
+{
+    return state().QNServerNewsText;
+}
+void ServerForLock::setShowServerNewsOnReply(bool on)
+{
+    state().isQNServerNewsRequested = on;
+}
 
 std::shared_ptr<lock::ServerServices> serverForLock()
 {

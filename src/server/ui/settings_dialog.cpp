@@ -19,16 +19,15 @@ constexpr int kWindowHeight = 627;
 
 // Places a control by its window coordinates, inside its group box when it
 // has one.
-template <class C>
-C* place(C* control, QWidget* box, int left, int top, int width, int height)
+template <class C> C* place(C* control, QWidget* box, int left, int top, int width, int height)
 {
     const QPoint origin = box ? box->pos() : QPoint();
     control->setGeometry(left - origin.x(), top - origin.y(), width, height);
     return control;
 }
 
-fw::Label* makeLabel(QWidget* parent, QWidget* box, int left, int top, int width, int height,
-                     const QString& text, bool arial14, Qt::Alignment align)
+fw::Label* makeLabel(QWidget* parent, QWidget* box, int left, int top, int width, int height, const QString& text,
+                     bool arial14, Qt::Alignment align)
 {
     auto* label = place(new fw::Label(box ? box : parent), box, left, top, width, height);
     if (arial14) {
@@ -118,15 +117,14 @@ void QNServerDialog::createControls0()
     IPAddressTextField = makeField(GroupBox1, 109, 49, 152, 22, false);
     IPAddressTextField->setText(sampleAddress);
     IPAddressTextField->setCueText(sampleAddress);
-    IPAddressTextField->setHelpTag(QStringLiteral(
-        "Enter the IP address of the QN Server (your QN Server administrator can provide you with "
-        "this information)"));
-    fw::connectHandler(QStringLiteral("QNServerDialog.IPAddressTextField_KeyDown"),
-                       IPAddressTextField->keyDown,
+    IPAddressTextField->setHelpTag(
+        QStringLiteral("Enter the IP address of the QN Server (your QN Server administrator can provide you with "
+                       "this information)"));
+    fw::connectHandler(QStringLiteral("QNServerDialog.IPAddressTextField_KeyDown"), IPAddressTextField->keyDown,
                        [this](QString key) { return IPAddressTextField_KeyDown(key); });
     ConnectWithQNSButton = makeButton(w, GroupBox1, 274, 47, QStringLiteral("Connect"));
-    fw::connectHandler(QStringLiteral("QNServerDialog.ConnectWithQNSButton_Action"),
-                       ConnectWithQNSButton->action, [this] { ConnectWithQNSButton_Action(); });
+    fw::connectHandler(QStringLiteral("QNServerDialog.ConnectWithQNSButton_Action"), ConnectWithQNSButton->action,
+                       [this] { ConnectWithQNSButton_Action(); });
     ConnectProgressWheel = place(new fw::ProgressWheel(GroupBox1), GroupBox1, 364, 52, 16, 16);
     ConnectProgressWheel->hide();
 
@@ -139,8 +137,8 @@ void QNServerDialog::createControls0()
     ComputerNameLabel = valueLabel(w, GroupBox2, 169, 308, 201);
     RegisterWithQNSButton = makeButton(w, GroupBox2, 274, 477, QStringLiteral("Register"));
     RegisterWithQNSButton->setEnabled(false);
-    fw::connectHandler(QStringLiteral("QNServerDialog.RegisterWithQNSButton_Action"),
-                       RegisterWithQNSButton->action, [this] { RegisterWithQNSButton_Action(); });
+    fw::connectHandler(QStringLiteral("QNServerDialog.RegisterWithQNSButton_Action"), RegisterWithQNSButton->action,
+                       [this] { RegisterWithQNSButton_Action(); });
     RegisterProgressWheel = place(new fw::ProgressWheel(GroupBox2), GroupBox2, 365, 479, 16, 16);
     RegisterProgressWheel->hide();
     EmailAddressTitleLabel = titleLabel(w, GroupBox2, 53, 422, 100, QStringLiteral("Email Address:"));
@@ -148,8 +146,7 @@ void QNServerDialog::createControls0()
     UserNameTitleLabel = titleLabel(w, GroupBox2, 53, 362, 100, QStringLiteral("User Name:"));
     UserNameTextField = makeField(GroupBox2, 169, 363, 202, 100, true);
     UserNameTextField->setCueText(QStringLiteral("Jane Citizen"));
-    fw::connectHandler(QStringLiteral("QNServerDialog.UserNameTextField_KeyDown"),
-                       UserNameTextField->keyDown,
+    fw::connectHandler(QStringLiteral("QNServerDialog.UserNameTextField_KeyDown"), UserNameTextField->keyDown,
                        [this](QString key) { return UserNameTextField_KeyDown(key); });
     DeptTextField = makeField(GroupBox2, 169, 393, 202, 100, true);
     DeptTextField->setCueText(QStringLiteral("Admin/Accounting"));
@@ -157,8 +154,7 @@ void QNServerDialog::createControls0()
                        [this](QString key) { return DeptTextField_KeyDown(key); });
     EmailAddressTextField = makeField(GroupBox2, 169, 422, 202, 100, true);
     EmailAddressTextField->setCueText(QStringLiteral("jane.citizen@example.com"));
-    fw::connectHandler(QStringLiteral("QNServerDialog.EmailAddressTextField_KeyDown"),
-                       EmailAddressTextField->keyDown,
+    fw::connectHandler(QStringLiteral("QNServerDialog.EmailAddressTextField_KeyDown"), EmailAddressTextField->keyDown,
                        [this](QString key) { return EmailAddressTextField_KeyDown(key); });
 
     GroupBox3 = makeGroupBox(w, 19, 106, 370, 134, QStringLiteral("Server Information"));
@@ -224,8 +220,7 @@ bool QNServerDialog::EmailAddressTextField_KeyDown(const QString& key)
     return !(isValidEmailText(key) || app::itsAControlKey(key));
 }
 
-bool QNServerDialog::sendFromWindow(int code, bool shortTimeout, fw::ProgressWheel* wheel,
-                                    const QString& sentStatus)
+bool QNServerDialog::sendFromWindow(int code, bool shortTimeout, fw::ProgressWheel* wheel, const QString& sentStatus)
 {
     const QString address = IPAddressTextField->text();
     if (doQNSCommand(code, address, shortTimeout)) {
@@ -247,8 +242,7 @@ void QNServerDialog::ConnectWithQNSButton_Action()
 {
     ConnectProgressWheel->show();
     state().isQNServerConnectPending = true;
-    sendFromWindow(kQNSValidate, true, ConnectProgressWheel,
-                   QStringLiteral("Attempting to connect to QN Server..."));
+    sendFromWindow(kQNSValidate, true, ConnectProgressWheel, QStringLiteral("Attempting to connect to QN Server..."));
 }
 
 void QNServerDialog::RegisterWithQNSButton_Action()
@@ -282,9 +276,7 @@ void QNServerDialog::DoneButton_Action()
     hide();
 }
 
-void QNServerDialog::StatusOffTimer_Action()
-{
-}
+void QNServerDialog::StatusOffTimer_Action() {}
 
 void QNServerDialog::setStatusLabel(const QString& status)
 {

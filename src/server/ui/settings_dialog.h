@@ -89,5 +89,4 @@ private:
 // The settings window: the open one (shown or hidden) or a new hidden one.
 QNServerDialog& qnServerDialogInstance();
 
-
 } // namespace server

@@ -15,7 +15,10 @@ namespace store {
 // control's own Change.
 class ControlRows : public PopupRows {
 public:
-    explicit ControlRows(std::function<fw::RowControl&()> control) : control_(std::move(control)) {}
+    explicit ControlRows(std::function<fw::RowControl&()> control)
+        : control_(std::move(control))
+    {
+    }
 
     void deleteAllRows() override { control_().deleteAllRows(); }
     void addRow(const QString& text) override { control_().addRow(text); }

@@ -26,14 +26,14 @@ void RestoreServiceDataDialog::layoutControls()
     staticText1_->setMultiline(true);
     staticText1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     staticText1_->setTextColor(Qt::black);
-    staticText1_->setText(QStringLiteral(
-        "Your service data is automatically backed up every two hours as you use Quendrel. Older "
-        "backup files are automatically cleared to minimize storage space used.\r\r"
-        "Please select the date you wish to restore from.\r\r"
-        "Note that any changes made to your data from that backup date to the present time will be "
-        "lost, if you restore.\r\r"
-        "If you restore, Quendrel will restore your data and then quit. Simply relaunch Quendrel to "
-        "continue."));
+    staticText1_->setText(
+        QStringLiteral("Your service data is automatically backed up every two hours as you use Quendrel. Older "
+                       "backup files are automatically cleared to minimize storage space used.\r\r"
+                       "Please select the date you wish to restore from.\r\r"
+                       "Note that any changes made to your data from that backup date to the present time will be "
+                       "lost, if you restore.\r\r"
+                       "If you restore, Quendrel will restore your data and then quit. Simply relaunch Quendrel to "
+                       "continue."));
 
     restoreDayPopupMenu_ = placed(new fw::PopupMenu(this), "RestoreDayPopupMenu", 120, 211, 190, 20);
 

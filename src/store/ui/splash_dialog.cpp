@@ -26,8 +26,8 @@ void SplashDialog::layoutControls()
     setPalette(palette);
     setAutoFillBackground(true);
 
-    auto label = [this](const char* name, const QString& text, int points, Qt::Alignment align,
-                        int l, int t, int w, int h) {
+    auto label = [this](const char* name, const QString& text, int points, Qt::Alignment align, int l, int t, int w,
+                        int h) {
         fw::Label* lb = placed(new fw::Label(this), name, l, t, w, h);
         lb->setTextFont(QStringLiteral("Arial"));
         lb->setTextSize(points);
@@ -53,9 +53,9 @@ void SplashDialog::layoutControls()
     }
 
     versionText_ = label("VersionText", QStringLiteral("v8.2.0"), 12, Qt::AlignRight, 300, 260, 57, 20);
-    copyrightText_ = label("CopyrightText",
-                           QStringLiteral("Copyright \u00A9 2004-2013 Brindlecote. All rights reserved."),
-                           12, Qt::AlignHCenter, 20, 314, 337, 20);
+    copyrightText_ =
+        label("CopyrightText", QStringLiteral("Copyright \u00A9 2004-2013 Brindlecote. All rights reserved."), 12,
+              Qt::AlignHCenter, 20, 314, 337, 20);
 }
 
 SplashDialog& splashDialogInstance()

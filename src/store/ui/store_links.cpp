@@ -27,7 +27,7 @@ public:
     PopupRows& restoreDayPopupMenu() override { return days_; }
 
 private:
-    ControlRows days_{ []() -> fw::RowControl& { return restoreWindow().RestoreDayPopupMenu(); } };
+    ControlRows days_ { []() -> fw::RowControl& { return restoreWindow().RestoreDayPopupMenu(); } };
 };
 
 } // namespace

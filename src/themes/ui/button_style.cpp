@@ -31,7 +31,11 @@ struct StylePicture {
     Accessor sketch;
 };
 
-#define QW_STYLE(name) StylePicture{ app::name##Picture, app::name##macPicture, app::name##sketchPicture }
+#define QW_STYLE(name)                                                                                                 \
+    StylePicture                                                                                                       \
+    {                                                                                                                  \
+        app::name##Picture, app::name##macPicture, app::name##sketchPicture                                            \
+    }
 const StylePicture kTarget = QW_STYLE(target);
 const StylePicture kOrganize = QW_STYLE(uporganizeservice);
 const StylePicture kWeb = QW_STYLE(upgoweb);
@@ -55,12 +59,9 @@ enum class Style { Aqua, Sketch, WinXP };
 std::shared_ptr<fw::Picture> source(const StylePicture& p, Style style)
 {
     switch (style) {
-    case Style::Aqua:
-        return p.aqua();
-    case Style::Sketch:
-        return p.sketch();
-    case Style::WinXP:
-        break;
+    case Style::Aqua: return p.aqua();
+    case Style::Sketch: return p.sketch();
+    case Style::WinXP: break;
     }
     return p.winxp();
 }
@@ -132,11 +133,11 @@ void applyButtonStyle()
         }
     }
     const Style style = t::eq(s.ButtonStyle, u"Aqua")     ? Style::Aqua
-                      : t::eq(s.ButtonStyle, u"Sketch") ? Style::Sketch
-                                                        : Style::WinXP;
+                        : t::eq(s.ButtonStyle, u"Sketch") ? Style::Sketch
+                                                          : Style::WinXP;
 
-    auto main = [] () -> mainwindow::MainWindow& { return mainwindow::mainWindowInstance(); };
-    auto floater = [] () -> floater::FloaterWindow& { return floater::floaterWindowInstance(); };
+    auto main = []() -> mainwindow::MainWindow& { return mainwindow::mainWindowInstance(); };
+    auto floater = []() -> floater::FloaterWindow& { return floater::floaterWindowInstance(); };
 
     main().DropCanvas().setBackdrop(source(kTarget, style));
     floater().DropCanvas().setBackdrop(source(kTarget, style));
@@ -169,7 +170,7 @@ void applyButtonStyle()
 void applyTextSizes()
 {
     constexpr int kSize = 12;
-    auto main = [] () -> mainwindow::MainWindow& { return mainwindow::mainWindowInstance(); };
+    auto main = []() -> mainwindow::MainWindow& { return mainwindow::mainWindowInstance(); };
     main().VersionText().setTextSize(kSize);
     main().UsernameTitleText().setTextSize(kSize);
     main().UsernameText().setTextSize(kSize);

@@ -49,8 +49,14 @@ int main(int argc, char** argv)
     };
     QObject::connect(first, &QLineEdit::textChanged, write);
     QObject::connect(second, &QLineEdit::textChanged, write);
-    QObject::connect(first, &QLineEdit::returnPressed, [&] { returns << QStringLiteral("RETURN 1"); write(); });
-    QObject::connect(second, &QLineEdit::returnPressed, [&] { returns << QStringLiteral("RETURN 2"); write(); });
+    QObject::connect(first, &QLineEdit::returnPressed, [&] {
+        returns << QStringLiteral("RETURN 1");
+        write();
+    });
+    QObject::connect(second, &QLineEdit::returnPressed, [&] {
+        returns << QStringLiteral("RETURN 2");
+        write();
+    });
 
     window.resize(300, 100);
     window.show();

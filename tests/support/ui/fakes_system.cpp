@@ -57,8 +57,7 @@ private:
     FakeKeyStrokeSinkFactory& factory_;
 };
 
-template <class Fake, class Seam>
-Fake* installedAs(const std::shared_ptr<Seam>& seam)
+template <class Fake, class Seam> Fake* installedAs(const std::shared_ptr<Seam>& seam)
 {
     return dynamic_cast<Fake*>(seam.get());
 }
@@ -81,30 +80,34 @@ QStringList FakeKeyStrokeSinkFactory::log() const
     QStringList out;
     for (const Stroke& s : strokes) {
         switch (s.key) {
-        case fw::KeyStroke::Tab:
-            out << QStringLiteral("Tab");
-            break;
-        case fw::KeyStroke::Return:
-            out << QStringLiteral("Return");
-            break;
-        case fw::KeyStroke::PasteShortcut:
-            out << QStringLiteral("Paste:") + s.clipboard;
-            break;
+        case fw::KeyStroke::Tab: out << QStringLiteral("Tab"); break;
+        case fw::KeyStroke::Return: out << QStringLiteral("Return"); break;
+        case fw::KeyStroke::PasteShortcut: out << QStringLiteral("Paste:") + s.clipboard; break;
         }
     }
     return out;
 }
 
-
-
-FakeClipboard* fakeClipboard() { return installedAs<FakeClipboard>(fw::platform().clipboard); }
-FakeDragSource* fakeDrag() { return installedAs<FakeDragSource>(fw::platform().drag); }
-FakeKeyboardState* fakeKeyboard() { return installedAs<FakeKeyboardState>(fw::platform().keyboard); }
+FakeClipboard* fakeClipboard()
+{
+    return installedAs<FakeClipboard>(fw::platform().clipboard);
+}
+FakeDragSource* fakeDrag()
+{
+    return installedAs<FakeDragSource>(fw::platform().drag);
+}
+FakeKeyboardState* fakeKeyboard()
+{
+    return installedAs<FakeKeyboardState>(fw::platform().keyboard);
+}
 FakeKeyStrokeSinkFactory* fakeKeyStrokes()
 {
     return installedAs<FakeKeyStrokeSinkFactory>(fw::platform().keyStrokes);
 }
-FakeUrlOpener* fakeUrlOpener() { return installedAs<FakeUrlOpener>(fw::platform().urlOpener); }
+FakeUrlOpener* fakeUrlOpener()
+{
+    return installedAs<FakeUrlOpener>(fw::platform().urlOpener);
+}
 
 // Fresh fakes each call, so a fixture can call it again to start clean.
 // Under Xvfb the clipboard, keyboard and key strokes stay real: those tests

@@ -80,9 +80,9 @@ public:
     };
     std::unique_ptr<fw::KeyStrokeSink> make(QString* whyNot = nullptr) override;
 
-    QString failReason;  // non-empty: make() fails
+    QString failReason; // non-empty: make() fails
     bool postFails = false;
-    int made = 0;        // sinks made so far
+    int made = 0; // sinks made so far
     std::vector<Stroke> strokes;
     // "Tab", "Return", "Paste:<clipboard text>" for each stroke, for compact checks.
     QStringList log() const;
@@ -104,8 +104,6 @@ public:
     QStringList files;
     bool succeed = true;
 };
-
-
 
 // The installed fakes (null where the real seam is in place).
 FakeClipboard* fakeClipboard();

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "framework/ui/application.h"
 #include "framework/platform.h"
+#include "framework/ui/application.h"
 #include "support/ui/fake_window_links.h"
 #include "support/ui/test_environment.h"
 
@@ -31,10 +31,7 @@ class ResetBeforeEachTest : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { resetUiFakes(); }
 };
 
-
 } // namespace
-
-
 
 void FakeModalHook::modalLoopStarted(fw::Window& window)
 {
@@ -45,8 +42,8 @@ void FakeModalHook::modalLoopStarted(fw::Window& window)
     else if (auto c = byClass.find(std::type_index(typeid(window))); c != byClass.end())
         script = c->second;
     if (!script) {
-        ADD_FAILURE() << "No script for the modal window " << window.className().toStdString()
-                      << " \"" << window.title().toStdString() << "\"";
+        ADD_FAILURE() << "No script for the modal window " << window.className().toStdString() << " \""
+                      << window.title().toStdString() << "\"";
         window.hide();
         return;
     }
@@ -65,10 +62,10 @@ void FakeModalHook::modalLoopStarted(fw::Window& window)
     }
 }
 
-
-
-
-FakeModalHook& fakeModalHook() { return *fakes().modalHook; }
+FakeModalHook& fakeModalHook()
+{
+    return *fakes().modalHook;
+}
 
 int loopExitCount()
 {
@@ -92,7 +89,6 @@ void destroyAllWindows()
     for (fw::Window* w : fw::WindowRegistry::windows())
         delete w;
 }
-
 
 void installUiFakes(bool /*x11*/)
 {

@@ -22,7 +22,6 @@
 
 namespace testenv {
 
-
 // Runs a script when a modal loop starts, chosen by the window's title, else
 // by its class. Without a script the test fails and the window is hidden,
 // so a test never blocks. A window still shown 10 s after its script ran is
@@ -31,8 +30,7 @@ class FakeModalHook : public fw::ModalHook {
 public:
     void modalLoopStarted(fw::Window& window) override;
 
-    template <class W>
-    void on(std::function<void(W&)> script)
+    template <class W> void on(std::function<void(W&)> script)
     {
         byClass[std::type_index(typeid(W))] = [script](fw::Window& w) { script(static_cast<W&>(w)); };
     }
@@ -47,9 +45,6 @@ public:
     std::unordered_map<std::type_index, std::function<void(fw::Window&)>> byClass;
     int watchdogMs = 10000;
 };
-
-
-
 
 // The fakes of the running test.
 FakeModalHook& fakeModalHook();

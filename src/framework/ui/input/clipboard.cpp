@@ -20,15 +20,11 @@ public:
         }
         auto* data = new QMimeData;
         data->setText(text);
-        data->setData(QString::fromLatin1(kPasswordManagerHintMime),
-                      QByteArray(kPasswordManagerHintSecret));
+        data->setData(QString::fromLatin1(kPasswordManagerHintMime), QByteArray(kPasswordManagerHintSecret));
         board->setMimeData(data, QClipboard::Clipboard); // takes ownership
     }
 
-    QString text() const override
-    {
-        return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-    }
+    QString text() const override { return QGuiApplication::clipboard()->text(QClipboard::Clipboard); }
 
     bool hasText() const override
     {

@@ -89,8 +89,7 @@ bool DropTarget::eventFilter(QObject* watched, QEvent* event)
             onDrop(text, e->position().toPoint());
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -7,14 +7,8 @@ namespace {
 
 class QtKeyboardState final : public KeyboardState {
 public:
-    bool shift() const override
-    {
-        return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-    }
-    bool control() const override
-    {
-        return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-    }
+    bool shift() const override { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); }
+    bool control() const override { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); }
 };
 
 } // namespace

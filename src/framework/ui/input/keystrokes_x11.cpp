@@ -61,12 +61,8 @@ public:
             key(code, false);
 
         switch (stroke) {
-        case KeyStroke::Tab:
-            tap(tab_);
-            break;
-        case KeyStroke::Return:
-            tap(return_);
-            break;
+        case KeyStroke::Tab: tap(tab_); break;
+        case KeyStroke::Return: tap(return_); break;
         case KeyStroke::PasteShortcut:
             key(control_, true);
             tap(v_);
@@ -127,8 +123,7 @@ public:
         if (tab == 0 || ret == 0 || control == 0)
             return fail("The keyboard layout lacks the Tab, Return or Ctrl key.");
 
-        return std::make_unique<X11KeyStrokeSink>(display, tab, ret, v, control,
-                                                  modifierKeys(display));
+        return std::make_unique<X11KeyStrokeSink>(display, tab, ret, v, control, modifierKeys(display));
     }
 
 private:

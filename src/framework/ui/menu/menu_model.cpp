@@ -9,8 +9,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
-#include "framework/ui/application.h"
 #include "framework/text/display_text.h"
+#include "framework/ui/application.h"
 #include "framework/ui/window.h"
 
 namespace fw {
@@ -53,11 +53,8 @@ public:
             break;
         }
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            passDone_ = false;
-            break;
-        default:
-            break;
+        case QEvent::KeyRelease: passDone_ = false; break;
+        default: break;
         }
         return QObject::eventFilter(watched, e);
     }
@@ -115,22 +112,26 @@ bool editOnFocus(EditCommand command, bool run)
         const bool selection = line->hasSelectedText();
         switch (command) {
         case EditCommand::Undo:
-            if (run) line->undo();
+            if (run)
+                line->undo();
             return editable && line->isUndoAvailable();
         case EditCommand::Cut:
-            if (run) line->cut();
+            if (run)
+                line->cut();
             return editable && plain && selection;
         case EditCommand::Copy:
-            if (run) line->copy();
+            if (run)
+                line->copy();
             return plain && selection;
         case EditCommand::Paste:
-            if (run) line->paste();
+            if (run)
+                line->paste();
             return editable;
         case EditCommand::Clear:
-            if (run) line->del();
+            if (run)
+                line->del();
             return editable && selection;
-        case EditCommand::None:
-            return false;
+        case EditCommand::None: return false;
         }
     }
     if (auto* area = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget())) {
@@ -138,22 +139,26 @@ bool editOnFocus(EditCommand command, bool run)
         const bool selection = area->textCursor().hasSelection();
         switch (command) {
         case EditCommand::Undo:
-            if (run) area->undo();
+            if (run)
+                area->undo();
             return editable && area->document()->isUndoAvailable();
         case EditCommand::Cut:
-            if (run) area->cut();
+            if (run)
+                area->cut();
             return editable && selection;
         case EditCommand::Copy:
-            if (run) area->copy();
+            if (run)
+                area->copy();
             return selection;
         case EditCommand::Paste:
-            if (run) area->paste();
+            if (run)
+                area->paste();
             return editable;
         case EditCommand::Clear:
-            if (run) area->textCursor().removeSelectedText();
+            if (run)
+                area->textCursor().removeSelectedText();
             return editable && selection;
-        case EditCommand::None:
-            return false;
+        case EditCommand::None: return false;
         }
     }
     return false;
@@ -198,8 +203,7 @@ MenuItem::MenuItem(MenuModel* model, MenuItem* parent, const MenuItemSpec& desc)
     action_->setObjectName(name_);
     action_->setShortcutContext(Qt::WindowShortcut);
     action_->setMenuRole(roleFor(kind_));
-    QObject::connect(action_, &QAction::triggered, model_,
-                     [name = name_] { MenuDispatcher::dispatch(name); });
+    QObject::connect(action_, &QAction::triggered, model_, [name = name_] { MenuDispatcher::dispatch(name); });
     updateAction();
 }
 
@@ -296,7 +300,7 @@ MenuItem& MenuItem::append(const MenuItemSpec& desc)
 // --- MenuModel ---
 
 MenuModel::MenuModel()
-    : root_(std::make_unique<MenuItem>(this, nullptr, MenuItemSpec{QStringLiteral("MenuBar"), QString()}))
+    : root_(std::make_unique<MenuItem>(this, nullptr, MenuItemSpec { QStringLiteral("MenuBar"), QString() }))
 {
     liveModels().append(this);
     installShortcutEnabler();

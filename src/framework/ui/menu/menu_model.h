@@ -22,8 +22,8 @@ class Window;
 enum class MenuItemKind { Plain, Quit, Prefs, About };
 
 struct MenuItemSpec {
-    QString name;         // unique in the bar; handlers bind to it
-    QString text;         // caption; "-" makes a separator
+    QString name;          // unique in the bar; handlers bind to it
+    QString text;          // caption; "-" makes a separator
     QString shortcut = {}; // framework form: "Cmd+Q" (Cmd and Ctrl both become Ctrl)
     bool autoEnable = true;
     MenuItemKind kind = MenuItemKind::Plain;
