@@ -26,6 +26,7 @@
 #include "store/links.h"
 #include "store/settings_dictionary.h"
 #include "store/store_state.h"
+#include "store/ui/store_links.h"
 #include "support/fake_links.h"
 
 namespace {
@@ -211,7 +212,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     fw::installProductionPlatform();
+    // The tests' stand-ins for the windows the store sets, but the
+    // program's own splash window, which the loader reaches as the program's
+    // does.
     testenv::installFakeLinks();
+    store::links().splash = store::splashForStore();
 
     const Fixture& f = fixture();
     store::resetState();

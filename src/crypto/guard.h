@@ -10,7 +10,8 @@
 
 namespace crypto::detail {
 
-template <class R, class Body> R guarded(const char* identifier, R fallback, Body&& body)
+template <class R, class Body>
+R guarded(const char* identifier, R fallback, Body&& body)
 {
     try {
         return body();

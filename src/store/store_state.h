@@ -22,7 +22,8 @@ struct SettingsKey {
 };
 
 // A dictionary of the data text's pairs, keyed like fw::Dictionary.
-template <class V> using SettingsDictionary = fw::BasicDictionary<V, SettingsKey>;
+template <class V>
+using SettingsDictionary = fw::BasicDictionary<V, SettingsKey>;
 
 // The module state the store owns: the service table, the category list, the
 // master-password and recovery data, the settings that travel in the data

@@ -26,7 +26,8 @@ QString saveTime();
 // letters and digits become "_".
 std::string testNameOf(const char* label);
 
-template <class Case> std::string caseName(const ::testing::TestParamInfo<Case>& info)
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
 {
     return testNameOf(info.param.label);
 }

@@ -14,7 +14,8 @@ namespace {
 // Counts the change events of a pop-up that arrive with its click flag set
 // (the ones its handler acts on), passing every event on to the handler.
 // Code-made refills raise further events, with the flag clear.
-template <class Handler> void countChanges(fw::PopupMenu& menu, const bool& clickFlag, int& count, Handler handler)
+template <class Handler>
+void countChanges(fw::PopupMenu& menu, const bool& clickFlag, int& count, Handler handler)
 {
     fw::connectHandler(menu.change.handlerName(), menu.change, [&menu, &clickFlag, &count, handler] {
         if (clickFlag)

@@ -59,7 +59,8 @@ const BlockVector kBlowfish[] = {
 };
 // clang-format on
 
-template <class Cipher> void checkVector(const BlockVector& v)
+template <class Cipher>
+void checkVector(const BlockVector& v)
 {
     SCOPED_TRACE(v.name);
     const QByteArray plain = hex(v.plain);

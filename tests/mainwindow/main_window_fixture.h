@@ -56,7 +56,8 @@ public:
 
 // A modal stand-in that records where it was when it was shown and the
 // suspension flags at that moment.
-template <class Base> class RecordingModal : public testenv::FakePlaced<Base> {
+template <class Base>
+class RecordingModal : public testenv::FakePlaced<Base> {
 public:
     explicit RecordingModal(QString name)
         : name_(std::move(name))

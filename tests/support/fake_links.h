@@ -43,7 +43,8 @@ private:
 
 // A placed window kept in memory: its position as set, hidden until a test
 // says otherwise.
-template <class Base> class FakePlaced : public Base {
+template <class Base>
+class FakePlaced : public Base {
 public:
     int32_t left() const override { return left_; }
     int32_t top() const override { return top_; }

@@ -173,7 +173,8 @@ class ResetBeforeEachTest : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { resetCoreFakes(); }
 };
 
-template <class Fake, class Seam> Fake* installedAs(const std::shared_ptr<Seam>& seam)
+template <class Fake, class Seam>
+Fake* installedAs(const std::shared_ptr<Seam>& seam)
 {
     return dynamic_cast<Fake*>(seam.get());
 }

@@ -40,7 +40,8 @@ public:
 };
 
 // A window that does not exist: never visible, placed nowhere.
-template <class Base> class PendingWindow : public Base {
+template <class Base>
+class PendingWindow : public Base {
 public:
     int32_t left() const override { return 0; }
     int32_t top() const override { return 0; }

@@ -38,7 +38,8 @@ bool isDigit(QChar c)
 
 // Runs a guarded routine body: on any exception the report goes out and
 // the routine's default result comes back.
-template <class R, class F, class Report> R guarded(const QString& name, R fallback, F&& body, Report&& report)
+template <class R, class F, class Report>
+R guarded(const QString& name, R fallback, F&& body, Report&& report)
 {
     try {
         return body();

@@ -43,7 +43,8 @@ OSSL_LIB_CTX* libraryContext()
 
 // Fetches an algorithm by name once and keeps it (null included, so a
 // missing one is not asked for again).
-template <class T, class Fetch> T* fetchOnce(std::map<std::string, T*>& cache, const char* name, Fetch fetch)
+template <class T, class Fetch>
+T* fetchOnce(std::map<std::string, T*>& cache, const char* name, Fetch fetch)
 {
     OSSL_LIB_CTX* ctx = libraryContext();
     std::lock_guard<std::mutex> lock(fetchMutex());

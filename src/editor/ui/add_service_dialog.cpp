@@ -97,7 +97,8 @@ private:
 };
 
 // Sets a control's place without showing it.
-template <class C> C* placeAt(C* control, int left, int top, int width, int height)
+template <class C>
+C* placeAt(C* control, int left, int top, int width, int height)
 {
     control->setGeometry(left, top, width, height);
     return control;

@@ -35,9 +35,11 @@ bool dispatch(const QString& handler, const std::function<void()>& fn);
 // window that owns it. Raising runs the handler through dispatch(), so an
 // exception never reaches Qt; a handler that throws, or no handler, gives
 // the result type's default (false for the Boolean events).
-template <class Sig> class Event;
+template <class Sig>
+class Event;
 
-template <class R, class... A> class Event<R(A...)> {
+template <class R, class... A>
+class Event<R(A...)> {
 public:
     using Handler = std::function<R(A...)>;
 
@@ -74,7 +76,8 @@ private:
 // Binds a handler by name: `fw::connectHandler("ServiceMenu_Change",
 // menu.change, [&] { ... })`. The name is what an unhandled exception is
 // reported under.
-template <class R, class... A, class F> void connectHandler(const QString& name, Event<R(A...)>& event, F&& fn)
+template <class R, class... A, class F>
+void connectHandler(const QString& name, Event<R(A...)>& event, F&& fn)
 {
     event.bind(name, typename Event<R(A...)>::Handler(std::forward<F>(fn)));
 }

@@ -33,7 +33,8 @@ concept PositionalDictionary = requires(const Dict& d, int i)
     d.value(d.key(i));
 };
 
-template <PositionalDictionary Dict> FormPairs formPairs(const Dict& dict)
+template <PositionalDictionary Dict>
+FormPairs formPairs(const Dict& dict)
 {
     FormPairs pairs;
     const auto n = dict.count();

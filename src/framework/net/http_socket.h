@@ -64,7 +64,11 @@ public:
     // The body of the next post(), sent as application/x-www-form-urlencoded
     // (unless a Content-Type header was set).
     void setFormData(const FormPairs& pairs);
-    template <PositionalDictionary Dict> void setFormData(const Dict& dict) { setFormData(formPairs(dict)); }
+    template <PositionalDictionary Dict>
+    void setFormData(const Dict& dict)
+    {
+        setFormData(formPairs(dict));
+    }
 
     // Asynchronous requests. An address without a scheme is http (port 80),
     // or https when the socket is secure; a secure socket never sends in

@@ -10,7 +10,8 @@ namespace fw {
 
 // The framework's array: a vector whose indexing throws OutOfBoundsException
 // instead of being undefined, with the framework's names alongside.
-template <class T> class Array {
+template <class T>
+class Array {
 public:
     Array() = default;
     Array(std::initializer_list<T> items)

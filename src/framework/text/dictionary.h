@@ -32,7 +32,8 @@ struct ExactKey {
 // A text-keyed dictionary that keeps its entries in insertion order, so that
 // key(i) is reproducible. KeyPolicy decides when two keys are the same key;
 // the first spelling of a key is the one kept.
-template <class V, class KeyPolicy> class BasicDictionary {
+template <class V, class KeyPolicy>
+class BasicDictionary {
 public:
     using Entry = std::pair<QString, V>;
 
@@ -115,9 +116,11 @@ private:
 };
 
 // Keys compared ignoring letter case (simple case folding).
-template <class V> using Dictionary = BasicDictionary<V, detail::FoldedKey>;
+template <class V>
+using Dictionary = BasicDictionary<V, detail::FoldedKey>;
 
 // Keys compared exactly.
-template <class V> using ExactDictionary = BasicDictionary<V, detail::ExactKey>;
+template <class V>
+using ExactDictionary = BasicDictionary<V, detail::ExactKey>;
 
 } // namespace fw

@@ -23,7 +23,8 @@ std::shared_ptr<Random> makeSystemRandom();
 
 // Rejection sampling: maps 32-bit uniform draws to a uniform value below n.
 // `draw` is called until a draw falls outside the biased remainder.
-template <class Draw> uint32_t uniformBelow(uint32_t n, Draw&& draw)
+template <class Draw>
+uint32_t uniformBelow(uint32_t n, Draw&& draw)
 {
     if (n == 0)
         return 0;

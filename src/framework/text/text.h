@@ -85,7 +85,8 @@ private:
 };
 
 // Index (0-based) of the first element equal to s ignoring case, -1 if none.
-template <class List> long indexOf(const List& list, QStringView s, long from = 0)
+template <class List>
+long indexOf(const List& list, QStringView s, long from = 0)
 {
     long i = 0;
     for (const auto& item : list) {

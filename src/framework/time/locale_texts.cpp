@@ -68,7 +68,8 @@ bool isSeparator(const Token& t)
 
 // Removes the fields for which `drop` holds, with the separators that tie
 // them to their neighbours.
-template <class Pred> QString removeFields(const QString& pattern, Pred drop)
+template <class Pred>
+QString removeFields(const QString& pattern, Pred drop)
 {
     std::vector<Token> tokens = tokenize(pattern);
     for (size_t i = 0; i < tokens.size();) {

@@ -19,7 +19,8 @@ class PopupArrow;
 
 // Puts a control of a window's layout at its place (content coordinates)
 // and shows it.
-template <class C> C* place(C* control, int left, int top, int width, int height)
+template <class C>
+C* place(C* control, int left, int top, int width, int height)
 {
     control->setGeometry(left, top, width, height);
     control->show();
@@ -27,7 +28,8 @@ template <class C> C* place(C* control, int left, int top, int width, int height
 }
 
 // A square picture button of the window that takes no focus.
-template <class Button> Button* makePictureButton(QWidget* parent, int left, int top, int size)
+template <class Button>
+Button* makePictureButton(QWidget* parent, int left, int top, int size)
 {
     auto* b = new Button(parent);
     b->setFocusPolicy(Qt::NoFocus);

@@ -22,7 +22,8 @@ QButtonGroup* radioGroupOf(QWidget* parent)
 }
 
 // Sets a checkable button without its signals.
-template <class B> void setQuietly(B* b, bool on)
+template <class B>
+void setQuietly(B* b, bool on)
 {
     const bool blocked = b->blockSignals(true);
     b->setChecked(on);

@@ -18,7 +18,8 @@ QFont fontNamed(const QFont& base, const QString& family);
 // What every framework control has: MouseEnter and MouseExit (also while
 // disabled), a help tag, text size and font by name. Made with a window as
 // parent, a control lands in the window's content area.
-template <class Base> class Control : public Base {
+template <class Base>
+class Control : public Base {
 public:
     explicit Control(QWidget* parent)
         : Base(contentParent(parent))

@@ -183,7 +183,8 @@ public:
 };
 
 // Makes a window and runs its layout and Open event.
-template <class W, class... Args> W* create(Args&&... args)
+template <class W, class... Args>
+W* create(Args&&... args)
 {
     W* w = new W(std::forward<Args>(args)...);
     w->construct();
@@ -192,7 +193,8 @@ template <class W, class... Args> W* create(Args&&... args)
 
 // The implicit instance of a window class: the open one (shown or hidden),
 // or a new one built now. It never shows, moves or resets a window it finds.
-template <class W> W& instance()
+template <class W>
+W& instance()
 {
     static QPointer<W> current;
     // A Close event that reaches its own window through the accessor gets
@@ -204,7 +206,8 @@ template <class W> W& instance()
 
 // The front-most live window of class W, without creating one; null when
 // none is open.
-template <class W> W* findWindow()
+template <class W>
+W* findWindow()
 {
     for (Window* w : WindowRegistry::windows())
         if (auto* found = dynamic_cast<W*>(w))

@@ -9,14 +9,16 @@
 namespace lock::detail {
 
 // Places a control at window coordinates.
-template <class W> W* placed(W* control, int left, int top, int width, int height)
+template <class W>
+W* placed(W* control, int left, int top, int width, int height)
 {
     control->setGeometry(left, top, width, height);
     return control;
 }
 
 // The same for a control that shows text, at the windows' 12 points.
-template <class W> W* placedText(W* control, int left, int top, int width, int height)
+template <class W>
+W* placedText(W* control, int left, int top, int width, int height)
 {
     control->setTextSize(12);
     return placed(control, left, top, width, height);

@@ -13,7 +13,8 @@ namespace {
 
 // A placed window of the store's seam that is one of the lock's windows,
 // reached through its accessor.
-template <class Base, class W, W& (*instance)()> class PlacedAdapter : public Base {
+template <class Base, class W, W& (*instance)()>
+class PlacedAdapter : public Base {
 public:
     int32_t left() const override { return w().left(); }
     int32_t top() const override { return w().top(); }

@@ -35,7 +35,8 @@ using app::CanvasButtonClass;
 // framework's control plus the owning window and the control's index in a
 // control array. It adds no behaviour; its events reach the window only
 // through the bindings the window's control set-up makes.
-template <class Base> class MainWindowControl : public Base {
+template <class Base>
+class MainWindowControl : public Base {
 public:
     using Base::Base;
     void SetWindow(MainWindow* window) { window_ = window; }

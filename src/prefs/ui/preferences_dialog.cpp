@@ -23,7 +23,8 @@ namespace {
 
 constexpr int kTextSize = 12;
 
-template <class C> C* place(C* control, QWidget* group, int left, int top, int width, int height)
+template <class C>
+C* place(C* control, QWidget* group, int left, int top, int width, int height)
 {
     // Positions are the window's; a control inside a group box is placed
     // relative to the box.
@@ -34,7 +35,8 @@ template <class C> C* place(C* control, QWidget* group, int left, int top, int w
     return control;
 }
 
-template <class C> C* sized(C* control, bool standardSize = false)
+template <class C>
+C* sized(C* control, bool standardSize = false)
 {
     if (!standardSize)
         control->setTextSize(kTextSize);

@@ -19,7 +19,8 @@ constexpr int kWindowHeight = 627;
 
 // Places a control by its window coordinates, inside its group box when it
 // has one.
-template <class C> C* place(C* control, QWidget* box, int left, int top, int width, int height)
+template <class C>
+C* place(C* control, QWidget* box, int left, int top, int width, int height)
 {
     const QPoint origin = box ? box->pos() : QPoint();
     control->setGeometry(left - origin.x(), top - origin.y(), width, height);

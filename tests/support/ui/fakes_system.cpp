@@ -57,7 +57,8 @@ private:
     FakeKeyStrokeSinkFactory& factory_;
 };
 
-template <class Fake, class Seam> Fake* installedAs(const std::shared_ptr<Seam>& seam)
+template <class Fake, class Seam>
+Fake* installedAs(const std::shared_ptr<Seam>& seam)
 {
     return dynamic_cast<Fake*>(seam.get());
 }

@@ -30,7 +30,8 @@ class FakeModalHook : public fw::ModalHook {
 public:
     void modalLoopStarted(fw::Window& window) override;
 
-    template <class W> void on(std::function<void(W&)> script)
+    template <class W>
+    void on(std::function<void(W&)> script)
     {
         byClass[std::type_index(typeid(W))] = [script](fw::Window& w) { script(static_cast<W&>(w)); };
     }
