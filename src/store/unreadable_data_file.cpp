@@ -1,5 +1,7 @@
 #include "store/unreadable_data_file.h"
 
+#include "framework/platform.h"
+#include "framework/system/message_box.h"
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
 #include "store/error_reporter.h"
@@ -23,6 +25,18 @@ fw::FolderItem freeName(const fw::FolderItem& folder, const QString& base, const
     for (int n = 2; item.exists(); ++n)
         item = folder.child(base + u' ' + QString::number(n) + ext);
     return item;
+}
+
+// Beeps and asks; only the "Start New Account" button says yes (the box
+// closed without a button, or no box at all, says no).
+bool askStartNewAccount(const QString& question)
+{
+    fw::beep();
+    const auto& box = fw::platform().messageBox;
+    if (!box)
+        return false;
+    const QStringList answers { QString::fromLatin1(kQuitAnswer), QString::fromLatin1(kStartNewAccountAnswer) };
+    return box->show(fw::MessageBoxRequest { question, QString(), answers }) == 1;
 }
 
 } // namespace
@@ -59,9 +73,10 @@ UnreadableDataFile setAsideUnreadableDataFile(const fw::FolderItem& dataFile, co
     }
     if (keptAs)
         *keptAs = target;
-    reportError(headline + lineEnd + lineEnd + QStringLiteral("It has been kept unchanged as \"") + target.name()
-                + QStringLiteral("\" in the Backups folder."));
-    return UnreadableDataFile::SetAside;
+    const QString question = headline + lineEnd + lineEnd + QStringLiteral("It has been kept unchanged as \"")
+                             + target.name() + QStringLiteral("\" in the Backups folder.") + lineEnd + lineEnd
+                             + QStringLiteral("Start with a new, empty account, or quit?");
+    return askStartNewAccount(question) ? UnreadableDataFile::SetAside : UnreadableDataFile::SetAsideAndQuit;
 }
 
 } // namespace store

@@ -300,27 +300,52 @@ TEST_F(AppTest, EachLaunchAppendsItsLineToTheActivityLog)
     testenv::destroyAllWindows();
 }
 
-TEST_F(AppTest, UnreadableDataFileIsKeptAsideAndTheUserTold)
-{
-    writeServerSettings();
-    const QByteArray damaged("AAAAdamaged-base64-that-does-not-decrypt====\r");
-    {
-        QFile f(prefsFile().path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(damaged);
-    }
-    closeMasterPasswordEditor();
-    launch();
+// An unreadable data file is kept aside and the user is asked: a new account
+// starts only when the user says so; otherwise the program quits and writes
+// no data file. The damaged bytes are in the backup folder either way.
+class UnreadableDataFileTest : public AppTest {
+protected:
+    const QByteArray damaged_ { "AAAAdamaged-base64-that-does-not-decrypt====\r" };
 
-    ASSERT_EQ(fakeMessageBox().texts().size(), 1);
-    EXPECT_TRUE(fakeMessageBox().texts()[0].contains(QStringLiteral("could not be read")));
-    // The damaged bytes are safe in the backup folder.
-    bool kept = false;
-    for (const fw::FolderItem& item : dataFolder().child(QStringLiteral("Backups")).trueItems())
-        kept = kept || item.readAll() == damaged;
-    EXPECT_TRUE(kept);
+    // Launches on a damaged data file with `answer` scripted for the
+    // question; true when the damaged bytes are in the backup folder.
+    bool launchAnswering(int answer)
+    {
+        writeServerSettings();
+        QFile f(prefsFile().path());
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(damaged_);
+        f.close();
+        closeMasterPasswordEditor();
+        fakeMessageBox().answer(answer);
+        launch();
+        EXPECT_EQ(fakeMessageBox().texts().size(), 1);
+        EXPECT_TRUE(fakeMessageBox().texts().value(0).contains(QStringLiteral("could not be read")));
+        bool kept = false;
+        for (const fw::FolderItem& item : dataFolder().child(QStringLiteral("Backups")).trueItems())
+            kept = kept || item.readAll() == damaged_;
+        return kept;
+    }
+};
+
+TEST_F(UnreadableDataFileTest, ANewAccountStartsWhenTheUserSaysSo)
+{
+    EXPECT_TRUE(launchAnswering(1));
     // The account starts afresh: the master-password editor.
     EXPECT_EQ(modalWindowsStarted(), QStringList { QStringLiteral("MasterRecoveryEntryDialog") });
+}
+
+TEST_F(UnreadableDataFileTest, OtherwiseTheProgramQuitsAndWritesNoDataFile)
+{
+    const int before = loopExitCount();
+    EXPECT_TRUE(launchAnswering(0));
+    EXPECT_TRUE(modalWindowsStarted().isEmpty());
+    ASSERT_TRUE(app::state().QuitTimer);
+    EXPECT_EQ(app::state().QuitTimer->mode(), fw::Timer::Single);
+    fakeTime().advance(100);
+    EXPECT_EQ(loopExitCount(), before + 1);
+    EXPECT_FALSE(prefsFile().exists());
 }
 
 TEST_F(AppTest, ControlAndShiftHeldAtLaunchShowTheMonitorWithAnEmptyLog)

@@ -136,6 +136,7 @@ class Road:
         self.program_out = open(os.path.join(self.out, "program-output.txt"), "a")
         self.program_out.write("--- start %s\n" % " ".join(argv))
         self.program_out.flush()
+        self.program_out_start = self.program_out.tell()
         self.program = subprocess.Popen([self.args.binary, *argv], env=self.env(),
                                         stdout=self.program_out, stderr=subprocess.STDOUT)
 
@@ -146,6 +147,12 @@ class Road:
             self.dump_stacks()
             raise
         self.program = None
+        # What the program printed on its way out: no TLS state may outlive
+        # the network plug-in.
+        with open(self.program_out.name, encoding="utf-8", errors="replace") as f:
+            f.seek(self.program_out_start)
+            if "No TLS backend is available" in f.read():
+                raise StepFailed("the program made TLS objects after its network plug-in was gone")
 
     def dump_stacks(self):
         """Where a program that does not end is waiting (when gdb is there)."""

@@ -1,6 +1,7 @@
 // A data file that exists but yields no text is never taken for a first
-// start: the user is told and the file is moved aside before anything can
-// write the data file.
+// start on its own: the file is moved aside before anything can write the
+// data file, and the user is told and chooses between a new account and
+// quitting.
 #include "store_test.h"
 
 #include <QDir>
@@ -40,6 +41,7 @@ TEST_F(UnreadableFile, IsMovedIntoBackupsAndTheUserIsTold)
     const QByteArray damaged("not a data file\r");
     write(damaged);
     fw::FolderItem keptAs;
+    testenv::fakeMessageBox().answer(1);
     EXPECT_EQ(setAsideUnreadableDataFile(file_, QString(), &keptAs), UnreadableDataFile::SetAside);
 
     EXPECT_FALSE(file_.exists());
@@ -58,10 +60,37 @@ TEST_F(UnreadableFile, IsMovedIntoBackupsAndTheUserIsTold)
     // A second unreadable file in the same second gets a name of its own.
     write("again");
     fw::FolderItem second;
+    testenv::fakeMessageBox().answer(1);
     EXPECT_EQ(setAsideUnreadableDataFile(file_, QString(), &second), UnreadableDataFile::SetAside);
     EXPECT_NE(second, keptAs);
     EXPECT_EQ(keptAs.readAll(), damaged);
     EXPECT_EQ(second.readAll(), "again");
+}
+
+// The question's answers: only "Start New Account" lets the caller go on as a
+// first start; quitting is the default, and a box closed without a button
+// quits too. The file is in the backup folder whatever the answer.
+TEST_F(UnreadableFile, OnlyTheUsersConsentStartsANewAccount)
+{
+    struct Case {
+        int answer;
+        UnreadableDataFile outcome;
+    };
+    for (const Case& c : { Case { 1, UnreadableDataFile::SetAside }, Case { 0, UnreadableDataFile::SetAsideAndQuit },
+                           Case { -1, UnreadableDataFile::SetAsideAndQuit } }) {
+        SCOPED_TRACE(c.answer);
+        testenv::resetCoreFakes();
+        write("damaged");
+        fw::FolderItem keptAs;
+        testenv::fakeMessageBox().answer(c.answer);
+        EXPECT_EQ(setAsideUnreadableDataFile(file_, QString(), &keptAs), c.outcome);
+        EXPECT_FALSE(file_.exists());
+        EXPECT_EQ(keptAs.readAll(), "damaged");
+        ASSERT_EQ(testenv::fakeMessageBox().shown.size(), 1u);
+        const fw::MessageBoxRequest& box = testenv::fakeMessageBox().shown[0];
+        EXPECT_EQ(box.buttons, QStringList({ kQuitAnswer, kStartNewAccountAnswer }));
+        EXPECT_TRUE(box.text.endsWith("Start with a new, empty account, or quit?"));
+    }
 }
 
 TEST_F(UnreadableFile, NothingToDoForMissingEmptyOrReadableFiles)

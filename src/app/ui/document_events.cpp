@@ -103,12 +103,14 @@ void App::Event_NewDocument()
             switch (store::setAsideUnreadableDataFile(st.PrefsFile, text)) {
             case store::UnreadableDataFile::NotApplicable: loadDataText(text); break;
             case store::UnreadableDataFile::SetAside:
-                // The unreadable file is safe in the backup folder; the
-                // account starts afresh.
+                // The unreadable file is safe in the backup folder; the user
+                // chose to start afresh.
                 store::setDefaultPreferences(QStringLiteral("Default"));
                 break;
+            case store::UnreadableDataFile::SetAsideAndQuit:
             case store::UnreadableDataFile::CouldNotSetAside:
-                // Nothing may write over the file that could not be moved.
+                // The user chose to quit, or nothing may write over the file
+                // that could not be moved.
                 armQuitTimer();
                 return;
             }

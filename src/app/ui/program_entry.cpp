@@ -14,6 +14,7 @@
 #include "framework/platform.h"
 #include "mainwindow/document_file_types.h"
 #include "mainwindow/ui/main_window.h"
+#include "server/request_channel.h"
 #include "transfer/transfer_state.h"
 
 namespace app {
@@ -39,10 +40,14 @@ void reportUnhandled(const QString& typeName, const QString& what)
         policy->unhandled(QStringLiteral("App.startUpRoutine"), typeName, what);
 }
 
-// Lets go of what the modules hold, the cursor first.
+// Lets go of what the modules hold, the cursor first, while the application
+// object and its plug-ins still exist: the central-server channel's network
+// access and TLS state would otherwise be torn down after the network
+// plug-in is gone.
 void releaseModules()
 {
     storedCursor().reset();
+    server::destroyQNServerChannel();
     if (fw::BinaryStream* log = transfer::state().DistributionLogStream.get())
         log->close();
     transfer::state().DistributionLogStream.reset();

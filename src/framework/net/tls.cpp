@@ -1,5 +1,6 @@
 #include "framework/net/tls.h"
 
+#include <QCoreApplication>
 #include <QSslCertificate>
 
 namespace fw {
@@ -9,11 +10,25 @@ namespace {
 // Reading the system store parses every certificate of it (a quarter of a
 // second here, at every request), so it is read once per run. The one extra
 // certificate is cheap to read and is read for each connection, so a new one
-// counts at once.
+// counts at once. The certificates are let go when the application object
+// goes, while the TLS plug-in that made them is still loaded.
+QList<QSslCertificate>*& cachedSystemCertificates()
+{
+    static QList<QSslCertificate>* certificates = nullptr;
+    return certificates;
+}
+
 const QList<QSslCertificate>& systemCertificates()
 {
-    static const QList<QSslCertificate> certificates = QSslConfiguration::systemCaCertificates();
-    return certificates;
+    QList<QSslCertificate>*& certificates = cachedSystemCertificates();
+    if (!certificates) {
+        certificates = new QList<QSslCertificate>(QSslConfiguration::systemCaCertificates());
+        qAddPostRoutine([] {
+            delete cachedSystemCertificates();
+            cachedSystemCertificates() = nullptr;
+        });
+    }
+    return *certificates;
 }
 
 } // namespace
