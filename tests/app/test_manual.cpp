@@ -1,5 +1,6 @@
 // The user manual that comes with the program: its pages link only to one
-// another and to its own pictures, and every link and picture is there.
+// another and to its own pictures, every link and picture is there, and the
+// maker's default addresses are pages of it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
+
+#include "mainwindow/maker_addresses.h"
 
 namespace apptest {
 namespace {
@@ -88,6 +91,22 @@ TEST(ManualTest, TheContentsLeadToEveryPage)
         if (page == QLatin1String("contents.html"))
             continue;
         EXPECT_TRUE(contents.contains(QStringLiteral("href=\"") + page + u'"')) << page.toStdString();
+    }
+}
+
+TEST(ManualTest, TheMakersDefaultAddressesArePagesOfTheManual)
+{
+    namespace maker = mainwindow::maker;
+    const fw::FolderItem folder(kManual);
+    const QString addresses[] = { maker::homePage(folder), maker::supportPage(folder), maker::basicTutorialPage(folder),
+                                  maker::contactPage(folder) };
+    for (const QString& address : addresses) {
+        const QUrl url(address);
+        ASSERT_TRUE(url.isLocalFile()) << address.toStdString();
+        const QString page = QFileInfo(url.toLocalFile()).fileName();
+        EXPECT_EQ(QFileInfo(url.toLocalFile()).absolutePath(), kManual) << address.toStdString();
+        const QString target = url.hasFragment() ? page + u'#' + url.fragment() : page;
+        EXPECT_EQ(brokenLink(page, target), QString()) << address.toStdString();
     }
 }
 
