@@ -1,9 +1,10 @@
 // The real program: two copies started one after the other, and the
-// Resources folder beside the executable in the build tree and under
-// share/quendrel installed.
+// Resources and User_Manual folders beside the executable in the build tree
+// and under share/quendrel installed.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -75,6 +76,28 @@ protected:
         EXPECT_TRUE(QDir(data()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
 
+    // The files below a folder, by their paths inside it.
+    static QStringList filesBelow(const QString& folder)
+    {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(folder).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+
+    // The manual where the program looks for it from its executable's
+    // folder holds every file of the manual's source.
+    static void expectManualFoundFrom(const QString& executableFolder)
+    {
+        const fw::FolderItem manual = fw::programFolder(executableFolder).child(QStringLiteral("User_Manual"));
+        EXPECT_TRUE(manual.child(QStringLiteral("contents.html")).exists()) << manual.path().toStdString();
+        const QStringList source = filesBelow(QStringLiteral(QUENDREL_SOURCE_DIR "/manual"));
+        EXPECT_TRUE(source.contains(QStringLiteral("images/main-window.png")));
+        EXPECT_EQ(filesBelow(manual.path()), source);
+    }
+
     QByteArray readLock() const
     {
         QFile f(lockFile());
@@ -90,10 +113,11 @@ TEST_F(ProgramTest, ASecondCopyQuitsAtOnceAndLeavesTheFirstOnesLockAlone)
     expectSecondCopyQuitsAtOnce(QStringLiteral(QUENDREL_BINARY));
 }
 
-TEST_F(ProgramTest, TheResourcesLieBesideTheProgramInTheBuildTreeAndUnderShareInstalled)
+TEST_F(ProgramTest, TheResourcesAndTheManualLieBesideTheProgramInTheBuildTreeAndUnderShareInstalled)
 {
     const QFileInfo binary(QStringLiteral(QUENDREL_BINARY));
     EXPECT_TRUE(QFileInfo::exists(binary.dir().filePath(QStringLiteral("Resources/qniconnew.png"))));
+    expectManualFoundFrom(binary.absolutePath());
 
     const QString prefix = dir_.path() + QStringLiteral("/installed");
     QProcess install;
@@ -110,6 +134,7 @@ TEST_F(ProgramTest, TheResourcesLieBesideTheProgramInTheBuildTreeAndUnderShareIn
     EXPECT_EQ(fw::programFolder(prefix + QStringLiteral("/bin")).path(),
               QFileInfo(prefix + QStringLiteral("/share/quendrel")).absoluteFilePath());
     EXPECT_EQ(fw::programFolder(binary.absolutePath()).path(), binary.absolutePath());
+    expectManualFoundFrom(prefix + QStringLiteral("/bin"));
 
     // The installed copy starts and, as the second copy, quits at once.
     expectSecondCopyQuitsAtOnce(installed);

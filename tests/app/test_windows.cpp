@@ -351,6 +351,23 @@ TEST_F(AboutTest, ASmallScreenPlacesItAtNegativeCoordinates)
     fakeScreen()->geometry = QRect(0, 0, 1280, 1000);
 }
 
+TEST_F(AboutTest, TheTextGivesTheSupportAddressWhereTheBuildNamesOneAndElseTheManual)
+{
+    const QString cr(QChar(13));
+    const QString sentence =
+        QStringLiteral("Please send your questions, comments, requests for new features and fault reports to ");
+    // The build names no mail address and its home page is a page of the
+    // manual, which is no address to give: the company's name stands alone.
+    EXPECT_TRUE(app::aboutText().endsWith(sentence + QStringLiteral("the support contact named in the user manual.")
+                                          + cr + cr + QStringLiteral("Brindlecote")));
+
+    qputenv("QUENDREL_SETTING_MAKER_SUPPORT_MAIL", "help@example.org");
+    const QString text = app::aboutText();
+    qunsetenv("QUENDREL_SETTING_MAKER_SUPPORT_MAIL");
+    EXPECT_TRUE(text.endsWith(sentence + QStringLiteral("help@example.org.") + cr + cr + QStringLiteral("Brindlecote")
+                              + cr + QStringLiteral("help@example.org")));
+}
+
 // --- Process activity ---
 
 class ProcessActivityTest : public ::testing::Test {

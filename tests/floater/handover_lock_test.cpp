@@ -1,6 +1,7 @@
 // The floater's handover buttons hand over what the main window's hand over
-// (one implementation behind both), a timed paste from the floater never
-// outlives a lock, and the lock brings back the window that was in use.
+// (one implementation behind both), its logo opens the main window's home
+// page, a timed paste from the floater never outlives a lock, and the lock
+// brings back the window that was in use.
 #include "floater_fixture.h"
 
 #include "lock/ui/master_password_dialog.h"
@@ -180,6 +181,19 @@ TEST_F(FloaterHandover, WithoutAChosenServiceNothingIsArmed)
     EXPECT_EQ(w.PasteTimer().mode(), fw::Timer::Off);
     advance(10000);
     EXPECT_TRUE(testenv::fakeKeyStrokes()->strokes.empty());
+}
+
+TEST_F(FloaterHandover, TheLogoOpensTheSameHomePageAsTheMainWindowsLogo)
+{
+    // By default the home page is the contents of the manual beside the
+    // program.
+    app::state().UserManualFile = fw::FolderItem(QStringLiteral(QUENDREL_SOURCE_DIR "/manual/contents.html"));
+    EXPECT_FALSE(fl().Canvas1_MouseDown(fl().Canvas1(), 5, 5));
+    EXPECT_FALSE(window().Canvas1_MouseDown(window().Canvas1(), 5, 5));
+    const auto& urls = testenv::fakeUrlOpener()->urls;
+    ASSERT_EQ(urls.size(), 2u);
+    EXPECT_EQ(urls[0], QUrl::fromLocalFile(QStringLiteral(QUENDREL_SOURCE_DIR "/manual/contents.html")));
+    EXPECT_EQ(urls[1], urls[0]);
 }
 
 TEST_F(FloaterHandover, TheHoverTagFollowsTheMethodAndIsSetOnlyWhenItChanges)

@@ -10,6 +10,7 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QStringList>
+#include <QUrl>
 
 #include "app/ui/app_state.h"
 #include "app/ui/menu_bar.h"
@@ -169,6 +170,22 @@ protected:
     }
 
     mainwindow::MainWindow& window() { return mainwindow::mainWindowInstance(); }
+
+    // The shell finds the source tree's user manual, whose pages the maker's
+    // addresses name by default.
+    void useSourceManual()
+    {
+        rec.shell->manual = fw::FolderItem(QStringLiteral(QUENDREL_SOURCE_DIR "/manual/contents.html"));
+        rec.shell->manualPresent = true;
+    }
+    // A page of that manual as the address that opens it.
+    static QString manualPage(const QString& page, const QString& anchor = QString())
+    {
+        QUrl url = QUrl::fromLocalFile(QStringLiteral(QUENDREL_SOURCE_DIR "/manual/") + page);
+        if (!anchor.isEmpty())
+            url.setFragment(anchor);
+        return url.toString();
+    }
 
     QStringList urls() const
     {

@@ -77,24 +77,45 @@ TEST_F(CommandTest, UserManualOpensTheManualOrWithCtrlShiftAnEmptiedMonitor)
     EXPECT_EQ(testenv::fakeUrlOpener()->files.size(), 1);
 }
 
-TEST_F(CommandTest, HelpItemsOpenTheMakersPagesAndMailLinks)
+void pressHelpItems(MainWindow& w)
 {
-    MainWindow& w = window();
     EXPECT_FALSE(w.HelpWebsite_Action());
     EXPECT_FALSE(w.HelpEmail_Action());
     EXPECT_FALSE(w.HelpSubscribe_Action());
     EXPECT_FALSE(w.HelpOnlineTutorialVideos_Action());
     EXPECT_FALSE(w.HelpBasicSetupItem_Action());
-    // clang-format off
-    EXPECT_EQ(urls(), QStringList({
-                          "https://www.brindlecote.example/",
-                          "mailto:support@brindlecote.example?Subject=Quendrel v8.2.5 question",
-                          "mailto:support@brindlecote.example?Subject=Subscribe To Brindlecote Newsletter",
-                          "https://www.brindlecote.example/Support.html",
-                          "https://www.brindlecote.example/Tutorial-Basics.html",
-                      }));
 }
-// clang-format on
+
+TEST_F(CommandTest, HelpItemsOpenTheManualsPagesWhereTheBuildNamesNoOtherAddresses)
+{
+    useSourceManual();
+    pressHelpItems(window());
+    // Without a support mail address both mail items open the contact section.
+    EXPECT_EQ(urls(), QStringList({ manualPage("contents.html"), manualPage("support.html", "contact"),
+                                    manualPage("support.html", "contact"), manualPage("support.html"),
+                                    manualPage("first_start.html") }));
+}
+
+TEST_F(CommandTest, WithoutTheManualTheHelpItemsOpenNothing)
+{
+    // A manual that is not beside the program: no dead page opens.
+    rec.shell->manual = fw::FolderItem("/nonexistent/User_Manual/contents.html");
+    pressHelpItems(window());
+    EXPECT_TRUE(urls().isEmpty());
+    EXPECT_TRUE(testenv::fakeUrlOpener()->files.isEmpty());
+}
+
+TEST_F(CommandTest, ASupportMailAddressGivesTheMailItemsTheirMessages)
+{
+    // The build leaves the address empty, so the environment may name it.
+    qputenv("QUENDREL_SETTING_MAKER_SUPPORT_MAIL", "help@example.org");
+    MainWindow& w = window();
+    w.HelpEmail_Action();
+    w.HelpSubscribe_Action();
+    qunsetenv("QUENDREL_SETTING_MAKER_SUPPORT_MAIL");
+    EXPECT_EQ(urls(), QStringList({ "mailto:help@example.org?Subject=Quendrel v8.2.5 question",
+                                    "mailto:help@example.org?Subject=Subscribe To Brindlecote Newsletter" }));
+}
 
 // --- Backup menu ---
 

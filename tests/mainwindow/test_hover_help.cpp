@@ -160,6 +160,7 @@ TEST_F(HoverHelpTest, RemoveButtonShowsTheFlushSentenceOnlyWithCtrlAndShiftHeldO
 TEST_F(HoverHelpTest, LogoShowsTheLinkCursorAndOpensTheHomePageOncePerClick)
 {
     MainWindow& w = activeWindow();
+    useSourceManual();
     mwtest::enter(&w.Canvas1());
     EXPECT_EQ(w.cursor().shape(), Qt::PointingHandCursor);
     // Leaving restores the pointer, even while another window is in front.
@@ -169,7 +170,7 @@ TEST_F(HoverHelpTest, LogoShowsTheLinkCursorAndOpensTheHomePageOncePerClick)
 
     mwtest::sendMouse(&w.Canvas1(), QEvent::MouseButtonPress, { 5, 5 });
     mwtest::sendMouse(&w.Canvas1(), QEvent::MouseButtonRelease, { 5, 5 });
-    EXPECT_EQ(urls(), QStringList({ "https://www.brindlecote.example/" }));
+    EXPECT_EQ(urls(), QStringList({ manualPage("contents.html") }));
     EXPECT_FALSE(w.Canvas1_MouseDown(w.Canvas1(), 5, 5));
 }
 

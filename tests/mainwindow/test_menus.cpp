@@ -248,6 +248,7 @@ TEST_F(MenuTest, ShortcutsReachAModalWindowWithoutAMenuBar)
 TEST_F(MenuTest, ShortcutOfAClosedMenuDoesNothingButItsItemIsStillFound)
 {
     MainWindow& w = window();
+    useSourceManual();
     ASSERT_TRUE(mwtest::activate(&w));
     app::SyncMenu()->close();
     app::BackupMenu()->close();
@@ -261,7 +262,7 @@ TEST_F(MenuTest, ShortcutOfAClosedMenuDoesNothingButItsItemIsStillFound)
     ASSERT_TRUE(app::SyncShowMonitorItem());
     EXPECT_TRUE(w.BackupBackupServiceData());
     mwtest::typeKey(&w, Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(urls(), QStringList({ "https://www.brindlecote.example/" }));
+    EXPECT_EQ(urls(), QStringList({ manualPage("contents.html") }));
 }
 
 TEST_F(MenuTest, QuitItemQuitsThroughTheFrameworkDefault)

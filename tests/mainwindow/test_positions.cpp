@@ -74,6 +74,7 @@ TEST_F(PositionTest, TheTimerFiringWhileTheWindowIsHiddenChangesNothing)
 TEST_F(PositionTest, QuickStartOpensFromTheSavedPositionWithTheTutorialPage)
 {
     MainWindow& w = window();
+    useSourceManual();
     w.setLeft(400);
     w.setTop(500);
     store::state().MainWindowLeft = 60;
@@ -81,7 +82,7 @@ TEST_F(PositionTest, QuickStartOpensFromTheSavedPositionWithTheTutorialPage)
     w.QuickStartHelpTimer().setMode(fw::Timer::Single);
     testenv::fakeTime().advance(1000);
     EXPECT_EQ(mwtest::calls(), QStringList({ "quickStart.show at 80,100" }));
-    EXPECT_EQ(urls(), QStringList({ "https://www.brindlecote.example/Tutorial-Basics.html" }));
+    EXPECT_EQ(urls(), QStringList({ manualPage("first_start.html") }));
     EXPECT_EQ(w.QuickStartHelpTimer().mode(), fw::Timer::Off);
 }
 

@@ -21,14 +21,19 @@ QString aboutText()
 {
     const QString cr(QChar(13));
     const QString gap = cr + cr;
+    // Addresses the build does not name are not shown: without a mail
+    // address the reader is sent to the manual's contact section.
+    const QString mail = mainwindow::maker::supportMailAddress();
+    const QString web = mainwindow::maker::webSiteAddress();
     return QStringLiteral("Quendrel is copyright 2003-2014 Brindlecote. All rights reserved.") + gap
            + QStringLiteral("Quendrel is a password manager that automates website logins and organises and "
                             "secures your passwords, web bookmarks and text clips. It is easy to use, and it has "
                             "the features that advanced users ask for.")
            + gap + QStringLiteral("There are versions available for Windows, MacOS X and Linux (x86).") + gap
            + QStringLiteral("Please send your questions, comments, requests for new features and fault reports to ")
-           + mainwindow::maker::supportMailAddress() + QStringLiteral(".") + gap + QStringLiteral("Brindlecote") + cr
-           + mainwindow::maker::supportMailAddress() + cr + mainwindow::maker::homePage();
+           + (mail.isEmpty() ? QStringLiteral("the support contact named in the user manual") : mail)
+           + QStringLiteral(".") + gap + QStringLiteral("Brindlecote") + (mail.isEmpty() ? QString() : cr + mail)
+           + (web.isEmpty() ? QString() : cr + web);
 }
 
 AboutDialog::AboutDialog()

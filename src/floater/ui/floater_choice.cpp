@@ -177,7 +177,7 @@ void FloaterWindow::Canvas1_MouseExit(fw::Canvas&)
 
 bool FloaterWindow::Canvas1_MouseDown(fw::Canvas&, int32_t, int32_t)
 {
-    mainwindow::openAddress(mainwindow::maker::homePage());
+    mainwindow::openAddress(mainwindow::maker::homePage(mainwindow::userManualFolder()));
     return false;
 }
 

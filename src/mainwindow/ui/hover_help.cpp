@@ -148,7 +148,7 @@ void MainWindow::Canvas1_MouseExit(fw::Canvas&)
 
 bool MainWindow::Canvas1_MouseDown(fw::Canvas&, int32_t, int32_t)
 {
-    openAddress(maker::homePage());
+    openAddress(maker::homePage(userManualFolder()));
     return false;
 }
 

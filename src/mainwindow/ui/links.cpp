@@ -8,4 +8,9 @@ Links& links()
     return l;
 }
 
+fw::FolderItem userManualFolder()
+{
+    return links().shell->userManualFile().parent();
+}
+
 } // namespace mainwindow

@@ -166,4 +166,8 @@ struct Links {
 // The installed links; each member is null until the wiring installs it.
 Links& links();
 
+// The folder of the user manual ("User_Manual" beside the program), where
+// the maker's pages are unless the build names others.
+fw::FolderItem userManualFolder();
+
 } // namespace mainwindow

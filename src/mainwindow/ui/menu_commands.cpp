@@ -98,33 +98,33 @@ bool MainWindow::HelpUserManual_Action()
 
 bool MainWindow::HelpWebsite_Action()
 {
-    openAddress(maker::homePage());
+    openAddress(maker::homePage(userManualFolder()));
     return false;
 }
 
 bool MainWindow::HelpEmail_Action()
 {
-    openAddress(QStringLiteral("mailto:") + maker::supportMailAddress() + QStringLiteral("?Subject=Quendrel v")
-                + links().shell->programVersion() + QStringLiteral(" question"));
+    openAddress(
+        maker::mailLink(QStringLiteral("Quendrel v") + links().shell->programVersion() + QStringLiteral(" question"),
+                        userManualFolder()));
     return false;
 }
 
 bool MainWindow::HelpSubscribe_Action()
 {
-    openAddress(QStringLiteral("mailto:") + maker::supportMailAddress()
-                + QStringLiteral("?Subject=Subscribe To Brindlecote Newsletter"));
+    openAddress(maker::mailLink(QStringLiteral("Subscribe To Brindlecote Newsletter"), userManualFolder()));
     return false;
 }
 
 bool MainWindow::HelpOnlineTutorialVideos_Action()
 {
-    openAddress(maker::supportPage());
+    openAddress(maker::supportPage(userManualFolder()));
     return false;
 }
 
 bool MainWindow::HelpBasicSetupItem_Action()
 {
-    openAddress(maker::basicTutorialPage());
+    openAddress(maker::basicTutorialPage(userManualFolder()));
     return false;
 }
 

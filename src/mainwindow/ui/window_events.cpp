@@ -18,6 +18,8 @@ namespace mainwindow {
 
 void openAddress(const QString& address)
 {
+    if (address.isEmpty())
+        return;
     if (auto& opener = fw::platform().urlOpener)
         opener->openUrl(QUrl(address, QUrl::TolerantMode));
 }
@@ -61,7 +63,7 @@ void MainWindow::QuickStartHelpTimer_Action(fw::Timer&)
     quickStart.setLeft(store::state().MainWindowLeft + 20);
     quickStart.setTop(store::state().MainWindowTop + 20);
     quickStart.show();
-    openAddress(maker::basicTutorialPage());
+    openAddress(maker::basicTutorialPage(userManualFolder()));
 }
 
 void MainWindow::Event_EnableMenuItems()
