@@ -138,4 +138,34 @@ void AppTest::closeUnlockWindow()
     testenv::fakeModalHook().on<lock::MasterPasswordDialog>([](lock::MasterPasswordDialog& w) { w.hide(); });
 }
 
+QString seeThroughFaults(QWidget& control, const fw::Picture& picture, QPoint at)
+{
+    QWidget& behind = *control.parentWidget();
+    const QRect place = control.geometry();
+    const QImage drawn = behind.grab(place).toImage();
+    control.hide();
+    const QImage background = behind.grab(place).toImage();
+    control.show();
+    int whiteShown = 0, inkLost = 0, whiteBehind = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QPoint p = at + QPoint(x, y);
+            const QRgb source = picture.pixel(x, y) | 0xFF000000u;
+            if (source == 0xFFFFFFFFu) {
+                whiteShown += drawn.pixel(p) != background.pixel(p);
+                whiteBehind += (background.pixel(p) | 0xFF000000u) == 0xFFFFFFFFu;
+            } else {
+                inkLost += (drawn.pixel(p) | 0xFF000000u) != source;
+            }
+        }
+    QStringList faults;
+    if (whiteBehind)
+        faults << QStringLiteral("the window behind is white at %1 pixels, which shows no square").arg(whiteBehind);
+    if (whiteShown)
+        faults << QStringLiteral("%1 white pixels drawn over the window").arg(whiteShown);
+    if (inkLost)
+        faults << QStringLiteral("%1 pixels of the picture not drawn in its colour").arg(inkLost);
+    return faults.join(QStringLiteral("; "));
+}
+
 } // namespace apptest

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <memory>
 
 #include "app/ui/app.h"
 #include "framework/files/folder_item.h"
+#include "framework/ui/picture.h"
 #include "support/fakes_core.h"
 
 namespace apptest {
@@ -55,5 +58,12 @@ private:
 // Resets every module the shell touches (between cases and for tests
 // without the fixture).
 void resetProgramState();
+
+// How a control that shows the picture with its top left at `at` differs
+// from a see-through picture, rendered as its window draws it: where the
+// picture is pure white the window behind it must show, elsewhere the
+// picture's colour. Empty when it draws as it should; the control is hidden
+// for a moment to see what is behind it.
+QString seeThroughFaults(QWidget& control, const fw::Picture& picture, QPoint at = QPoint());
 
 } // namespace apptest

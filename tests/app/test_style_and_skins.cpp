@@ -46,6 +46,33 @@ TEST_F(StyleTest, ABuiltInStyleGivesEveryButtonItsPicturesOffsetByOnePixel)
     EXPECT_EQ(store::state().ButtonStyle, QStringLiteral("Sketch"));
 }
 
+// In every built-in style the drop boxes and the picture buttons stand on
+// the window itself: a picture's white ground is not drawn.
+TEST_F(StyleTest, DropBoxesAndButtonsDrawTheirPicturesWithoutTheWhiteGround)
+{
+    for (const char* style : { "Aqua", "Sketch", "WinXP" }) {
+        store::state().ButtonStyle = QString::fromLatin1(style);
+        themes::applyButtonStyle();
+        mainwindow::MainWindow& main = mainwindow::mainWindowInstance();
+        floater::FloaterWindow& floater = floater::floaterWindowInstance();
+        main.show();
+        floater.show();
+        const struct {
+            const char* name;
+            fw::Canvas& control;
+        } rows[] = {
+            { "main window's drop box", main.DropCanvas() },
+            { "floater's drop box", floater.DropCanvas() },
+            { "main window's lock button", main.LockButton() },
+            { "floater's web button", floater.WebButton() },
+        };
+        for (const auto& r : rows) {
+            ASSERT_TRUE(r.control.backdrop()) << style << ", " << r.name;
+            EXPECT_EQ(seeThroughFaults(r.control, *r.control.backdrop()).toStdString(), "") << style << ", " << r.name;
+        }
+    }
+}
+
 TEST_F(StyleTest, AMissingCustomStyleFallsBackToWinXPWithoutSwallowingTheNextChoice)
 {
     fw::PopupMenu& menu = prefs::preferencesDialogInstance().ButtonStyleMenu();

@@ -340,6 +340,18 @@ TEST_F(AboutTest, OpensCentredWithNameVersionAndTextAndClosesWithItsButton)
     EXPECT_EQ(openings, 2);
 }
 
+TEST_F(AboutTest, ThePictureStandsOnTheWindowWithoutAWhiteSquare)
+{
+    app::AboutDialog& about = app::aboutDialogInstance();
+    fw::ImageWell& well = about.ImageWell1();
+    ASSERT_TRUE(well.image());
+    const fw::Picture& picture = *well.image();
+    // The well shows its picture centred.
+    const QPoint at((well.width() - picture.width()) / 2, (well.height() - picture.height()) / 2);
+    EXPECT_EQ(seeThroughFaults(well, picture, at).toStdString(), "");
+    about.close();
+}
+
 TEST_F(AboutTest, ASmallScreenPlacesItAtNegativeCoordinates)
 {
     fakeScreen()->geometry = QRect(0, 0, 400, 300);

@@ -4,6 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -454,6 +457,93 @@ TEST(CarriageReturns, RoundTripThroughTextAreaAndLabel)
     EXPECT_EQ(label.text(), stored);
     EXPECT_EQ(label.QLabel::text(), QStringLiteral("first\nsecond & third\n\nlast\n"));
     EXPECT_EQ(fw::toDisplay(QStringLiteral("a\r\nb")), QStringLiteral("a\nb"));
+}
+
+// --- fonts by name ---
+
+// A font by name draws a text as wide as the font it should stand for: a
+// family missing under its name takes fontconfig's metric-compatible
+// substitute, not the wider general font.
+TEST(FontNamed, AFamilyMissingUnderItsNameTakesItsSubstituteAndSystemIsTheDesktopFont)
+{
+    ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("Liberation Sans")))
+        << "the Liberation fonts are not installed";
+    ASSERT_FALSE(QFontDatabase::families().contains(QStringLiteral("Arial"), Qt::CaseInsensitive));
+    const QString sample = QStringLiteral("Server Signature: 5d41402abc4b2a76b9719d911017c592");
+    const auto widthIn = [&](const QFont& font) { return QFontMetrics(font).horizontalAdvance(sample); };
+    const auto drawnFamily = [](const QFont& font) { return QFontInfo(font).family(); };
+    const auto atSize = [](QFont font) {
+        font.setPixelSize(14);
+        return font;
+    };
+    const QFont base = atSize(QFont());
+    const QFont liberation = atSize(QFont(QStringLiteral("Liberation Sans")));
+    const QFont general = atSize(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+
+    const struct {
+        const char* name;
+        QFont expected;
+    } rows[] = {
+        { "Arial", liberation },           // missing, metric alias
+        { "arial", liberation },           // names match without letter case
+        { "Liberation Sans", liberation }, // installed under its name
+        { "Geneva", general },             // missing, no alias: the default sans face
+        { "System", general },
+        { "system", general },
+    };
+    for (const auto& r : rows) {
+        const QFont font = fw::fontNamed(base, QString::fromLatin1(r.name));
+        EXPECT_EQ(drawnFamily(font), drawnFamily(r.expected)) << r.name;
+        EXPECT_EQ(widthIn(font), widthIn(r.expected)) << r.name;
+        EXPECT_EQ(font.pixelSize(), 14) << r.name << ": the size is kept";
+    }
+    // The general font is wider, which is what clipped "Arial" captions.
+    EXPECT_GT(widthIn(general), widthIn(liberation));
+
+    // A control's setTextFont goes the same way.
+    fw::Label label(nullptr);
+    label.setTextSize(14);
+    label.setTextFont(QStringLiteral("Arial"));
+    EXPECT_EQ(widthIn(label.font()), widthIn(liberation));
+}
+
+// A label that shrinks to fit draws a text wider than itself at the largest
+// size that fits, and a text that fits at its own size; its size as set stays.
+TEST(Label, ShrinkToFitDrawsATooWideTextAtTheLargestSizeThatFits)
+{
+    fw::Label label(nullptr);
+    label.setTextFont(QStringLiteral("Arial"));
+    label.setTextSize(14);
+    label.resize(214, 20);
+    const QString signature = QStringLiteral("5d41402abc4b2a76b9719d911017c592");
+    const auto advance = [](const QFont& font, const QString& text) {
+        return QFontMetrics(font).horizontalAdvance(text);
+    };
+    label.setText(signature);
+    ASSERT_GT(advance(label.font(), signature), 214) << "the sample must be too wide at 14 pixels";
+    EXPECT_EQ(label.drawnFont(), label.font()) << "off: drawn as set";
+
+    label.setShrinkToFit(true);
+    const QFont drawn = label.drawnFont();
+    EXPECT_LE(advance(drawn, signature), 214);
+    QFont oneLarger = drawn;
+    oneLarger.setPixelSize(drawn.pixelSize() + 1);
+    EXPECT_GT(advance(oneLarger, signature), 214) << "not the largest size that fits";
+    EXPECT_EQ(drawn.family(), label.font().family());
+    EXPECT_EQ(label.textSize(), 14);
+
+    // A text that fits, a word-wrapped label and a text of several lines
+    // are drawn as set; nothing goes below the smallest size.
+    label.setText(QStringLiteral("-"));
+    EXPECT_EQ(label.drawnFont(), label.font());
+    label.setText(signature);
+    label.resize(20, 20);
+    EXPECT_EQ(label.drawnFont().pixelSize(), fw::Label::kSmallestFitSize);
+    label.setText(signature + QStringLiteral("\r") + signature);
+    EXPECT_EQ(label.drawnFont(), label.font());
+    label.setText(signature);
+    label.setMultiline(true);
+    EXPECT_EQ(label.drawnFont(), label.font());
 }
 
 // --- check boxes and radio buttons ---

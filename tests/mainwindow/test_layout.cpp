@@ -33,7 +33,7 @@ const Placement kPlacements[] = {
     { "ServiceMenu", CONTROL(ServiceMenu), { 210, 6, 165, 20 }, true },
     { "UsernameTitleText", CONTROL(UsernameTitleText), { 8, 62, 80, 20 }, true },
     { "PasswordTitleText", CONTROL(PasswordTitleText), { 8, 81, 80, 20 }, true },
-    { "HelpText", CONTROL(HelpText), { 8, 219, 350, 52 }, true },
+    { "HelpText", CONTROL(HelpText), { 8, 219, 350, 56 }, true },
     { "UsernameText", CONTROL(UsernameText), { 94, 62, 249, 20 }, true },
     { "PasswordText", CONTROL(PasswordText), { 94, 81, 249, 20 }, true },
     { "CategoryPopupMenu", CONTROL(CategoryPopupMenu), { 6, 6, 114, 20 }, true },

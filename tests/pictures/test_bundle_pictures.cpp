@@ -14,6 +14,7 @@
 #include "framework/exceptions.h"
 #include "framework/files/special_folders.h"
 #include "framework/platform.h"
+#include "framework/ui/canvas.h"
 #include "support/fakes_core.h"
 
 namespace {
@@ -159,13 +160,32 @@ TEST_F(BundlePictures, EveryAccessorLoadsItsOwnFileOnceAndSharesIt)
     EXPECT_EQ(distinct.size(), 76u);
 }
 
-TEST_F(BundlePictures, OnlyTheLogoIsTransparent)
+// Pure white is every bundled picture's see-through ground: it is not drawn,
+// yet it reads back white, so the hit test still finds no button there.
+TEST_F(BundlePictures, EveryPictureDrawsWithoutItsWhiteAndStillReadsItForHits)
 {
     for (const auto& e : app::bundlePictureTable()) {
         auto pic = e.accessor();
         ASSERT_TRUE(pic);
-        const bool logo = std::string(e.accessorName) == "brindlecotelgPicture";
-        EXPECT_EQ(pic->transparent(), logo ? 1 : 0) << e.accessorName;
+        EXPECT_EQ(pic->transparent(), 1) << e.accessorName;
+        const QImage drawn = pic->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        long whiteDrawn = 0, inkMissing = 0, whiteHits = 0, inkMisses = 0;
+        for (int y = 0; y < pic->height(); ++y)
+            for (int x = 0; x < pic->width(); ++x) {
+                const bool white = pic->pixel(x, y) == qRgb(255, 255, 255);
+                const bool hit = fw::PictureButton::hit(pic.get(), x, y, 32);
+                if (white) {
+                    whiteDrawn += qAlpha(drawn.pixel(x, y)) != 0;
+                    whiteHits += hit;
+                } else {
+                    inkMissing += drawn.pixel(x, y) != pic->pixel(x, y);
+                    inkMisses += !hit;
+                }
+            }
+        EXPECT_EQ(whiteDrawn, 0) << e.accessorName << ": white drawn";
+        EXPECT_EQ(inkMissing, 0) << e.accessorName << ": subject not drawn as it is";
+        EXPECT_EQ(whiteHits, 0) << e.accessorName;
+        EXPECT_EQ(inkMisses, 0) << e.accessorName;
     }
 }
 

@@ -38,9 +38,12 @@ std::shared_ptr<fw::Picture> cachedPicture(Slot slot, const char* fileName)
     if (file.isNil())
         throw fw::NilObjectException(std::string("no item for \"") + fileName + "\" in the Resources folder");
     held = fw::openAsPicture(file);
-    // The maker's logo is shown over the window's backdrop, so its white
-    // ground must not be drawn.
-    if (held && slot == slot_brindlecotelgPicture)
+    // Every bundled picture is drawn on pure white as its see-through ground
+    // (no subject pixel is pure white), so none draws its white: the drop
+    // box's target, the logo, the state marks and the about and splash
+    // pictures stand on the window's own background. Hit tests still read
+    // that ground as white.
+    if (held)
         held->setTransparent(1);
     return held;
 }

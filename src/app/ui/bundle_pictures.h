@@ -15,8 +15,9 @@ namespace app {
 // picture for the rest of the run: later calls return the very same object,
 // so callers may compare pictures by identity (the organiser tells its two
 // folder pictures apart that way). A file that is missing or not a picture
-// gives null, and the next call tries again. Only the maker's logo
-// (brindlecotelgPicture) is set to draw without its white (transparent 1).
+// gives null, and the next call tries again. Every picture is set, when it
+// is loaded, to draw without its pure white (transparent 1), the see-through
+// ground of the bundled pictures.
 //
 // X(accessor, file name): the button faces of the three built-in styles
 // ("mac" for Aqua, "sketch" for Sketch, no suffix for WinXP), then the state,

@@ -11,8 +11,10 @@
 
 namespace fw {
 
-// Font by name ("Geneva", "Arial"), falling back to the system sans font
-// when the family is not installed.
+// Font by name ("Geneva", "Arial"). "System" is the desktop's general font;
+// a family that is not installed under its name takes the one fontconfig
+// substitutes for it (Liberation Sans for Arial and Helvetica, the same
+// widths), else the default sans face.
 QFont fontNamed(const QFont& base, const QString& family);
 
 // What every framework control has: MouseEnter and MouseExit (also while

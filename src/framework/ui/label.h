@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QLabel>
 
 #include "framework/ui/control.h"
@@ -21,8 +22,22 @@ public:
     QColor textColor() const;
     void setMultiline(bool on) { setWordWrap(on); }
 
+    // While on, a one-line text wider than the label is drawn in a smaller
+    // size of the label's font, the largest that fits (not below
+    // kSmallestFitSize pixels), for a value of fixed length that is longer
+    // than its place. The label's font and text size stay as they were set.
+    void setShrinkToFit(bool on);
+    static constexpr int kSmallestFitSize = 9;
+
+    // The font the text is drawn in.
+    QFont drawnFont() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
 private:
     QString text_;
+    bool shrinkToFit_ = false;
 };
 
 } // namespace fw

@@ -158,7 +158,9 @@ void MainWindow::CreateControls0()
     UsernameTitleText_ = makeLabel(8, 62, 80, 20, QStringLiteral("Username:"));
     PasswordTitleText_ = makeLabel(8, 81, 80, 20, QStringLiteral("Password:"));
 
-    HelpText_ = makeLabel(8, 219, 350, 52, QString());
+    // Four lines of 12-pixel text: the longest help sentences take four
+    // lines at this width, so the line reaches the window's bottom edge.
+    HelpText_ = makeLabel(8, 219, 350, 56, QString());
     HelpText_->setMultiline(true);
     HelpText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

@@ -163,7 +163,12 @@ void QNServerDialog::createControls0()
     LoginTitleLabel1 = titleLabel(w, GroupBox3, 32, 181, 120, QStringLiteral("Server Signature:"));
     ComputerIDTitleLabel1 = titleLabel(w, GroupBox3, 32, 159, 120, QStringLiteral("Server Name:"));
     ServerIPAddressLabel = valueLabel(w, GroupBox3, 167, 203, 201);
-    ServerSignatureLabel = valueLabel(w, GroupBox3, 167, 181, 201);
+    // The server's signature, 32 hexadecimal digits, needs up to 249 pixels
+    // at 14 pixels, more than the group has right of the title. Its label is
+    // 214 pixels wide, where the digits fit at 12 pixels, and draws a value
+    // wider than itself at the largest size that fits.
+    ServerSignatureLabel = valueLabel(w, GroupBox3, 167, 181, 214);
+    ServerSignatureLabel->setShrinkToFit(true);
     ServerNameLabel = valueLabel(w, GroupBox3, 167, 158, 201);
     OrganizationTitleLabel = titleLabel(w, GroupBox3, 32, 137, 120, QStringLiteral("Organization:"));
     OrganizationLabel = valueLabel(w, GroupBox3, 167, 136, 201);
