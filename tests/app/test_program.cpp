@@ -168,18 +168,24 @@ protected:
         EXPECT_TRUE(QDir(data()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
 
-    // `cmake --install` of the build tree into a fresh prefix.
-    QString install()
+    // `cmake --install` of the build tree into a fresh prefix; with a
+    // staging folder (DESTDIR), under that folder.
+    QString install(const QString& destdir = QString())
     {
         const QString prefix = dir_.path() + QStringLiteral("/installed");
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DESTDIR"));
+        if (!destdir.isEmpty())
+            env.insert(QStringLiteral("DESTDIR"), destdir);
+        install.setProcessEnvironment(env);
         install.start(QStringLiteral("cmake"),
                       { QStringLiteral("--install"), QFileInfo(QStringLiteral(QUENDREL_BINARY)).absolutePath(),
                         QStringLiteral("--prefix"), prefix });
         EXPECT_TRUE(install.waitForFinished(120000));
         EXPECT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
-        return prefix;
+        return destdir.isEmpty() ? prefix : destdir + prefix;
     }
 
     QByteArray readLock() const
@@ -218,8 +224,8 @@ TEST_F(ProgramTest, TheResourcesLieBesideTheProgramInTheBuildTreeAndUnderShareIn
 }
 
 // A file manager opens the program's encrypted files with it: the desktop
-// entry hands the file to the program as its one argument, and the MIME
-// types match the files by their extensions.
+// entry hands the file to the program as its one argument, the MIME types
+// match the files by their extensions, and the install makes both known.
 TEST_F(ProgramTest, TheInstalledDesktopEntryAndTypesOpenTheEncryptedFilesWithTheProgram)
 {
     const QString share = install() + QStringLiteral("/share");
@@ -245,13 +251,38 @@ TEST_F(ProgramTest, TheInstalledDesktopEntryAndTypesOpenTheEncryptedFilesWithThe
     EXPECT_EQ(globs[kEncryptedType], std::vector<std::string> { "*.qne" });
     EXPECT_EQ(globs[kDistributionType], std::vector<std::string> { "*.qnd" });
 
+    // The install built the prefix's MIME database from the package, and the
+    // index of the desktop entries by the types they open.
     const QString mime = share + QStringLiteral("/mime");
-    const auto [updateExit, updateOutput] = runTool(QStringLiteral("update-mime-database"), { mime });
-    ASSERT_EQ(updateExit, 0) << updateOutput.toStdString();
     EXPECT_EQ(typeByName(mime, QStringLiteral("x.qne")), kEncryptedType);
     EXPECT_EQ(typeByName(mime, QStringLiteral("QN data 1-2-25.qne")), kEncryptedType);
     EXPECT_EQ(typeByName(mime, QStringLiteral("x.qnd")), kDistributionType);
     EXPECT_EQ(typeByName(mime, QStringLiteral("x.qne.txt")), "");
+    const QStringList index = fileLines(share + QStringLiteral("/applications/mimeinfo.cache"));
+    for (const std::string& type : { kEncryptedType, kDistributionType })
+        EXPECT_TRUE(index.contains(QString::fromStdString(type + "=quendrel.desktop;")))
+            << index.join(QLatin1Char('\n')).toStdString();
+}
+
+// A staged install (a package build's DESTDIR) leaves the databases to the
+// package's triggers: built there, they would clash with the system's own.
+TEST_F(ProgramTest, AStagedInstallBuildsNoDesktopDatabases)
+{
+    // The prefix exists, as /usr does on a machine that builds packages.
+    const QString prefixShare = dir_.path() + QStringLiteral("/installed/share");
+    ASSERT_TRUE(QDir().mkpath(prefixShare + QStringLiteral("/mime")));
+    ASSERT_TRUE(QDir().mkpath(prefixShare + QStringLiteral("/applications")));
+    const QString share = install(dir_.path() + QStringLiteral("/staged")) + QStringLiteral("/share");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(QFileInfo::exists(share + QStringLiteral("/mime/packages/quendrel.xml")));
+    EXPECT_TRUE(QFileInfo::exists(share + QStringLiteral("/applications/quendrel.desktop")));
+    EXPECT_EQ(QDir(share + QStringLiteral("/mime")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList { QStringLiteral("packages") });
+    EXPECT_EQ(QDir(share + QStringLiteral("/applications")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList { QStringLiteral("quendrel.desktop") });
+    // Nor anything at the prefix itself, outside the staging folder.
+    EXPECT_TRUE(QDir(prefixShare + QStringLiteral("/mime")).isEmpty());
+    EXPECT_TRUE(QDir(prefixShare + QStringLiteral("/applications")).isEmpty());
 }
 
 } // namespace
