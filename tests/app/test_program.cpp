@@ -1,19 +1,113 @@
-// The real program: two copies started one after the other, and the
-// Resources and User_Manual folders beside the executable in the build tree
-// and under share/quendrel installed.
+// The real program: two copies started one after the other, the Resources
+// and User_Manual folders beside the executable in the build tree and under
+// share/quendrel installed, and the installed desktop entry and document
+// types.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include "framework/files/special_folders.h"
 #include "support/ui/fakes_system.h"
 
 namespace apptest {
 namespace {
+
+// Texts are compared as std::string so that a failure prints them.
+const std::string kEncryptedType = "application/x-quendrel-encrypted";
+const std::string kDistributionType = "application/x-quendrel-encrypted-dist";
+
+QStringList fileLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+}
+
+// The keys and values of a desktop entry's main group.
+std::map<std::string, std::string> desktopEntry(const QString& path)
+{
+    std::map<std::string, std::string> keys;
+    bool mainGroup = false;
+    for (const QString& line : fileLines(path)) {
+        if (line.startsWith(QLatin1Char('['))) {
+            mainGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (mainGroup && equals > 0 && !line.startsWith(QLatin1Char('#')))
+            keys[line.left(equals).trimmed().toStdString()] = line.mid(equals + 1).trimmed().toStdString();
+    }
+    return keys;
+}
+
+// The glob patterns of each type in a shared-mime-info package file.
+std::map<std::string, std::vector<std::string>> declaredGlobs(const QString& path)
+{
+    std::map<std::string, std::vector<std::string>> globs;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return globs;
+    }
+    QXmlStreamReader xml(&file);
+    std::string type;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("mime-type"))
+            type = xml.attributes().value(QLatin1String("type")).toString().toStdString();
+        else if (xml.name() == QLatin1String("glob"))
+            globs[type].push_back(xml.attributes().value(QLatin1String("pattern")).toString().toStdString());
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return globs;
+}
+
+// The type that a built MIME database (its globs2 file: weight, type and
+// pattern a line, the heaviest first) gives a file name; empty for none.
+std::string typeByName(const QString& mimeFolder, const QString& fileName)
+{
+    for (const QString& line : fileLines(mimeFolder + QStringLiteral("/globs2"))) {
+        const QStringList fields = line.split(QLatin1Char(':'));
+        if (line.startsWith(QLatin1Char('#')) || fields.size() < 3)
+            continue;
+        const QRegularExpression glob(QRegularExpression::wildcardToRegularExpression(fields.at(2)));
+        if (glob.match(fileName).hasMatch())
+            return fields.at(1).toStdString();
+    }
+    return {};
+}
+
+// Runs a desktop tool that tools/deps installs, with its exit code and output.
+std::pair<int, QString> runTool(const QString& name, const QStringList& arguments)
+{
+    const QString program = QStandardPaths::findExecutable(name);
+    if (program.isEmpty()) {
+        ADD_FAILURE() << name.toStdString() << " is not installed (tools/deps installs it)";
+        return { -1, QString() };
+    }
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(60000))
+        return { -1, QStringLiteral("did not finish") };
+    return { tool.exitCode(), QString::fromUtf8(tool.readAll()) };
+}
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -98,6 +192,26 @@ protected:
         EXPECT_EQ(filesBelow(manual.path()), source);
     }
 
+    // `cmake --install` of the build tree into a fresh prefix; with a
+    // staging folder (DESTDIR), under that folder.
+    QString install(const QString& destdir = QString())
+    {
+        const QString prefix = dir_.path() + QStringLiteral("/installed");
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DESTDIR"));
+        if (!destdir.isEmpty())
+            env.insert(QStringLiteral("DESTDIR"), destdir);
+        install.setProcessEnvironment(env);
+        install.start(QStringLiteral("cmake"),
+                      { QStringLiteral("--install"), QFileInfo(QStringLiteral(QUENDREL_BINARY)).absolutePath(),
+                        QStringLiteral("--prefix"), prefix });
+        EXPECT_TRUE(install.waitForFinished(120000));
+        EXPECT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+        return destdir.isEmpty() ? prefix : destdir + prefix;
+    }
+
     QByteArray readLock() const
     {
         QFile f(lockFile());
@@ -119,13 +233,8 @@ TEST_F(ProgramTest, TheResourcesAndTheManualLieBesideTheProgramInTheBuildTreeAnd
     EXPECT_TRUE(QFileInfo::exists(binary.dir().filePath(QStringLiteral("Resources/qniconnew.png"))));
     expectManualFoundFrom(binary.absolutePath());
 
-    const QString prefix = dir_.path() + QStringLiteral("/installed");
-    QProcess install;
-    install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral("cmake"),
-                  { QStringLiteral("--install"), binary.absolutePath(), QStringLiteral("--prefix"), prefix });
-    ASSERT_TRUE(install.waitForFinished(120000));
-    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    const QString prefix = install();
+    ASSERT_FALSE(HasFailure());
     const QString installed = prefix + QStringLiteral("/bin/quendrel");
     EXPECT_TRUE(QFileInfo(installed).isExecutable());
     EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/share/quendrel/Resources/qniconnew.png")));
@@ -138,6 +247,68 @@ TEST_F(ProgramTest, TheResourcesAndTheManualLieBesideTheProgramInTheBuildTreeAnd
 
     // The installed copy starts and, as the second copy, quits at once.
     expectSecondCopyQuitsAtOnce(installed);
+}
+
+// A file manager opens the program's encrypted files with it: the desktop
+// entry hands the file to the program as its one argument, the MIME types
+// match the files by their extensions, and the install makes both known.
+TEST_F(ProgramTest, TheInstalledDesktopEntryAndTypesOpenTheEncryptedFilesWithTheProgram)
+{
+    const QString share = install() + QStringLiteral("/share");
+    ASSERT_FALSE(HasFailure());
+
+    const QString entryFile = share + QStringLiteral("/applications/quendrel.desktop");
+    std::map<std::string, std::string> entry = desktopEntry(entryFile);
+    EXPECT_EQ(entry["Type"], "Application");
+    EXPECT_EQ(entry["Name"], "Quendrel");
+    EXPECT_EQ(entry["Exec"], "quendrel %f");
+    EXPECT_EQ(entry["Icon"], "quendrel");
+    QStringList types = QString::fromStdString(entry["MimeType"]).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    types.sort();
+    EXPECT_EQ(types.join(QLatin1Char(' ')).toStdString(), kEncryptedType + " " + kDistributionType);
+    const auto [validateExit, validateOutput] = runTool(QStringLiteral("desktop-file-validate"), { entryFile });
+    EXPECT_EQ(validateExit, 0) << validateOutput.toStdString();
+    EXPECT_EQ(validateOutput.trimmed().toStdString(), "");
+
+    // The icon the entry names, at the size of its folder.
+    EXPECT_EQ(QImageReader(share + QStringLiteral("/icons/hicolor/64x64/apps/quendrel.png")).size(), QSize(64, 64));
+
+    auto globs = declaredGlobs(share + QStringLiteral("/mime/packages/quendrel.xml"));
+    EXPECT_EQ(globs[kEncryptedType], std::vector<std::string> { "*.qne" });
+    EXPECT_EQ(globs[kDistributionType], std::vector<std::string> { "*.qnd" });
+
+    // The install built the prefix's MIME database from the package, and the
+    // index of the desktop entries by the types they open.
+    const QString mime = share + QStringLiteral("/mime");
+    EXPECT_EQ(typeByName(mime, QStringLiteral("x.qne")), kEncryptedType);
+    EXPECT_EQ(typeByName(mime, QStringLiteral("QN data 1-2-25.qne")), kEncryptedType);
+    EXPECT_EQ(typeByName(mime, QStringLiteral("x.qnd")), kDistributionType);
+    EXPECT_EQ(typeByName(mime, QStringLiteral("x.qne.txt")), "");
+    const QStringList index = fileLines(share + QStringLiteral("/applications/mimeinfo.cache"));
+    for (const std::string& type : { kEncryptedType, kDistributionType })
+        EXPECT_TRUE(index.contains(QString::fromStdString(type + "=quendrel.desktop;")))
+            << index.join(QLatin1Char('\n')).toStdString();
+}
+
+// A staged install (a package build's DESTDIR) leaves the databases to the
+// package's triggers: built there, they would clash with the system's own.
+TEST_F(ProgramTest, AStagedInstallBuildsNoDesktopDatabases)
+{
+    // The prefix exists, as /usr does on a machine that builds packages.
+    const QString prefixShare = dir_.path() + QStringLiteral("/installed/share");
+    ASSERT_TRUE(QDir().mkpath(prefixShare + QStringLiteral("/mime")));
+    ASSERT_TRUE(QDir().mkpath(prefixShare + QStringLiteral("/applications")));
+    const QString share = install(dir_.path() + QStringLiteral("/staged")) + QStringLiteral("/share");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(QFileInfo::exists(share + QStringLiteral("/mime/packages/quendrel.xml")));
+    EXPECT_TRUE(QFileInfo::exists(share + QStringLiteral("/applications/quendrel.desktop")));
+    EXPECT_EQ(QDir(share + QStringLiteral("/mime")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList { QStringLiteral("packages") });
+    EXPECT_EQ(QDir(share + QStringLiteral("/applications")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList { QStringLiteral("quendrel.desktop") });
+    // Nor anything at the prefix itself, outside the staging folder.
+    EXPECT_TRUE(QDir(prefixShare + QStringLiteral("/mime")).isEmpty());
+    EXPECT_TRUE(QDir(prefixShare + QStringLiteral("/applications")).isEmpty());
 }
 
 } // namespace

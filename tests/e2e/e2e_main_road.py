@@ -223,13 +223,24 @@ class Road:
     def click(self, win, x, y, modifier=None):
         """Clicks at a place in the window's content area."""
         sx, sy = win.x + x, win.y + win.dy + y
-        self.xdo("mousemove", "--sync", sx, sy)
+        self.move_pointer(sx, sy)
         if modifier:
             self.xdo("keydown", modifier)
         self.xdo("click", "1")
         if modifier:
             self.xdo("keyup", modifier)
         time.sleep(0.25)
+
+    def pointer(self):
+        m = re.match(r"x:(-?\d+) y:(-?\d+)", self.xdo("getmouselocation"))
+        return (int(m.group(1)), int(m.group(2))) if m else None
+
+    def move_pointer(self, sx, sy):
+        """Moves the pointer to a place on the screen and waits until it is
+        there. (xdotool's own --sync waits for the pointer to move, and so for
+        its whole time-out when it is there already.)"""
+        self.xdo("mousemove", sx, sy)
+        wait_until("the pointer at %d,%d" % (sx, sy), lambda: self.pointer() == (sx, sy), 5, 0.02)
 
     def type(self, text):
         self.xdo("type", "--delay", "40", "--", text)

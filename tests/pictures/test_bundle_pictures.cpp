@@ -21,14 +21,6 @@ namespace {
 
 const QString kSourceResources = QStringLiteral(QUENDREL_SOURCE_DIR "/resources");
 
-const app::BundlePictureEntry& entryFor(const QString& fileName)
-{
-    for (const auto& e : app::bundlePictureTable())
-        if (fileName == QLatin1String(e.fileName))
-            return e;
-    throw std::runtime_error("no entry for " + fileName.toStdString());
-}
-
 // Counts pure white and other pixels.
 std::pair<long, long> whiteAndInk(const fw::Picture& pic)
 {

@@ -143,8 +143,8 @@ TEST_F(CommandTest, WriteSendsTheDataInDistributionFormUnderTheBuiltInPassword)
 TEST(Envelope, RoundTripAndAlphabet)
 {
     const QString cr(QChar(13));
-    for (const QString text : { QString("<QNCommand>QNPing</QNCommand>") + cr, QString("Zürich – Ærø ☃"),
-                                QString(20000, u'+'), QString("x") }) {
+    for (const QString& text : { QString("<QNCommand>QNPing</QNCommand>") + cr, QString("Zürich – Ærø ☃"),
+                                 QString(20000, u'+'), QString("x") }) {
         const QString sealed = server::encryptQNSCommand(text);
         EXPECT_FALSE(sealed.contains('+'));
         EXPECT_FALSE(sealed.contains('/'));
@@ -185,7 +185,7 @@ TEST(Envelope, WhatCannotBeOpenedGivesTheEmptyText)
         QString::fromLatin1(kit::base64Encode(kit::AesCbc(QByteArray(32, 'k')).encryptAll(QByteArray(64, 'x')))
                                 .replace('+', '-')
                                 .replace('/', '.'));
-    for (const QString text : { QString(), QString("not an envelope!"), QString("AAAA"), other })
+    for (const QString& text : { QString(), QString("not an envelope!"), QString("AAAA"), other })
         EXPECT_TRUE(server::decryptQNSCommand(text).isEmpty()) << text.toStdString();
 }
 

@@ -238,8 +238,9 @@ TEST_F(LoopbackTest, UpdatedRegistrationStartsARestoreOnlyWithoutADataFile)
         SCOPED_TRACE(testing::Message() << "folder existed " << c.folderExisted << ", data file " << c.dataFilePresent);
         restartClient();
         prefs.remove();
-        if (c.dataFilePresent)
+        if (c.dataFilePresent) {
             ASSERT_TRUE(fw::atomicReplace(prefs, "data\r"));
+        }
         neighbours->folderExisted = c.folderExisted;
         peer->control({ { "users", QJsonObject { { "tester", QJsonObject { { "registered", true } } } } } });
         const int before = int(peer->requests().size());

@@ -62,7 +62,7 @@ TEST(SettingsFileCipher, KeysAndRoundTrip)
     for (int other : { 0, 7, -1 })
         EXPECT_EQ(server::keyQNServerPrefs(other), server::keyQNServerPrefs(2));
 
-    for (const QString plain :
+    for (const QString& plain :
          { QString("<QNServerUserName>Zoë Çelik</QNServerUserName>\r"), QString("x"), QString(5000, u'q') }) {
         const QByteArray content = server::encryptQNServerPrefs(plain);
         ASSERT_TRUE(content.endsWith('\r'));
@@ -91,7 +91,7 @@ protected:
 TEST_F(SettingsFileTest, SaveThenLoadGivesTheValuesAndTheWindowTexts)
 {
     const QString cr(QChar(13));
-    for (const QString v : { QString(), QString("two words "), QString("Zoë Çelik ☃ "), "line" + cr + "break " }) {
+    for (const QString& v : { QString(), QString("two words "), QString("Zoë Çelik ☃ "), "line" + cr + "break " }) {
         SCOPED_TRACE(v.toStdString());
         restartClient();
         setAll(v);

@@ -179,8 +179,9 @@ TEST_F(DataText, ExportsLeaveTheStoredBlockAlone)
         ASSERT_FALSE(core.isEmpty());
         EXPECT_TRUE(core.startsWith("xMasterPasswordx " + r.password + CR));
         EXPECT_TRUE(core.contains("xServiceCountx " + QString::number(r.exported) + CR));
-        if (r.exported > 0)
+        if (r.exported > 0) {
             EXPECT_TRUE(core.contains("xServiceName" + QString::number(r.exported) + "x "));
+        }
         EXPECT_FALSE(core.contains("xServiceName" + QString::number(r.exported + 1) + "x "));
         if (r.foreign) {
             EXPECT_EQ(valueOf(text, "xMasterQuestionCountx"), "0");

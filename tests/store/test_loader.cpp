@@ -205,8 +205,9 @@ TEST_F(Loader, PreferenceRules)
         load(with(fullVersion2(), r.key, r.stored));
         EXPECT_EQ(r.target(), r.expected);
         EXPECT_FALSE(state().PrefKeyMissing);
-        if (*r.control)
+        if (*r.control) {
             EXPECT_TRUE(controlLog().contains(r.control)) << controlLog().join(" | ").toStdString();
+        }
     }
 
     // The controls in their order, for the ordinary file.

@@ -229,9 +229,13 @@ std::optional<QString> FakeFileChooser::choose(const fw::FileChooserRequest& req
         ADD_FAILURE() << "A file dialog came and no answer was scripted: " << request.title.toStdString();
         return std::nullopt;
     }
-    auto answer = answers.front();
+    // The path is handed on by value: returning the popped optional itself
+    // makes GCC 12 warn, wrongly, that its text may be uninitialised.
+    const std::optional<QString> answer = answers.front();
     answers.pop_front();
-    return answer;
+    if (!answer)
+        return std::nullopt;
+    return *answer;
 }
 
 std::optional<fw::ChosenMenuItem> FakePopupChooser::choose(const fw::MenuSpec& menu, QPoint globalPos)
