@@ -1,7 +1,8 @@
 // Every label of every window holds its text: no line is wider than the
 // label, and a word-wrapped text's lines fit the label's height. Checked on
 // each window rendered offscreen, with the texts it shows when it opens and
-// with the help sentence of each control the pointer enters.
+// with the help sentence of each control the pointer enters. Only the main
+// window shows the menu bar.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QSet>
 
 #include <functional>
+#include <vector>
 
 #include "app/ui/about_dialog.h"
 #include "app/ui/monitor_dialog.h"
@@ -145,11 +147,10 @@ fw::Window& settingsWindowWithServerDetails()
     return w;
 }
 
-class LabelsFitTest : public AppTest {};
-
-TEST_F(LabelsFitTest, EveryLabelHoldsItsText)
+// Every window of the program.
+std::vector<WindowCase> everyWindow()
 {
-    const WindowCase windows[] = {
+    return {
         windowCase("main window", mainwindow::mainWindowInstance),
         windowCase("floater", floater::floaterWindowInstance),
         windowCase("service editor", editor::addServiceDialogInstance),
@@ -171,10 +172,27 @@ TEST_F(LabelsFitTest, EveryLabelHoldsItsText)
         windowCase("quick start", info::quickStartDialogInstance),
         windowCase("message", info::generalMessageDialogInstance),
     };
-    for (const WindowCase& c : windows) {
+}
+
+class LabelsFitTest : public AppTest {};
+
+TEST_F(LabelsFitTest, EveryLabelHoldsItsText)
+{
+    for (const WindowCase& c : everyWindow()) {
         SCOPED_TRACE(c.name);
         fw::Window& window = c.open();
         EXPECT_EQ(clippedLabels(window).toStdString(), "");
+        window.close();
+    }
+}
+
+TEST_F(LabelsFitTest, OnlyTheMainWindowShowsTheMenuBar)
+{
+    for (const WindowCase& c : everyWindow()) {
+        SCOPED_TRACE(c.name);
+        fw::Window& window = c.open();
+        const bool main = dynamic_cast<mainwindow::MainWindow*>(&window) != nullptr;
+        EXPECT_EQ(window.menuBarView() != nullptr, main);
         window.close();
     }
 }

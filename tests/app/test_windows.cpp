@@ -352,13 +352,13 @@ TEST_F(AboutTest, ThePictureStandsOnTheWindowWithoutAWhiteSquare)
     about.close();
 }
 
-TEST_F(AboutTest, ASmallScreenPlacesItAtNegativeCoordinates)
+TEST_F(AboutTest, OnAScreenSmallerThanTheBoxItKeepsItsTopLeftCornerOnTheScreen)
 {
+    // Centring would give a negative place, off the screen.
     fakeScreen()->geometry = QRect(0, 0, 400, 300);
     app::AboutDialog& about = app::aboutDialogInstance();
-    EXPECT_EQ(about.left(), int((400 - 497) / 2.0));
-    EXPECT_EQ(about.top(), int((300 - 358) / 2.0));
-    EXPECT_LT(about.left(), 0);
+    EXPECT_EQ(about.left(), 0);
+    EXPECT_EQ(about.top(), 0);
     about.close();
     fakeScreen()->geometry = QRect(0, 0, 1280, 1000);
 }

@@ -325,6 +325,9 @@ class Road:
             self.xdo("windowmove", w.id, 760, 600)
         time.sleep(0.3 if found else 0)
 
+    def came_up(self, what, win):
+        """Called with each window the road waits for before it uses it."""
+
     # --- the main road ---
 
     def step1_first_start(self):
@@ -332,6 +335,7 @@ class Road:
         self.start_program()
         win = self.wait_window("the central-server settings window", "QN Server Connection",
                                content_h=SETTINGS_CONTENT_H)
+        self.came_up("the central-server settings window", win)
         self.fill(win, 185, 60, "127.0.0.1:%d" % self.port)
         self.click(win, 314, 59)  # Connect
         self.wait_request("QNServerValidate", "ValidateSuccess")
@@ -351,6 +355,7 @@ class Road:
     def step2_master_password(self):
         """Master-password editor: the password and one recovery clue, Save."""
         win = self.wait_window("the master-password editor", "Master Password Preferences")
+        self.came_up("the master-password editor", win)
         self.fill(win, 112, 46, MASTER_PASSWORD)
         self.fill(win, 199, 200, CLUE_QUESTION)
         self.fill(win, 439, 200, CLUE_ANSWER)
@@ -619,13 +624,15 @@ class Road:
         return 0
 
 
-def main():
-    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def main(road_class=None, description=__doc__, output="output"):
+    """Runs a road (this one, or another test's subclass) with the options
+    every end-to-end test takes."""
+    p = argparse.ArgumentParser(description=description.splitlines()[0])
     p.add_argument("--binary", required=True, help="the quendrel program")
     p.add_argument("--keytarget", required=True, help="the key target program")
-    p.add_argument("--output", default=os.path.join(HERE, "output"), help="screenshots and logs")
+    p.add_argument("--output", default=os.path.join(HERE, output), help="screenshots and logs")
     args = p.parse_args()
-    road = Road(args)
+    road = (road_class or Road)(args)
     try:
         return road.run()
     finally:

@@ -212,7 +212,11 @@ TEST_F(MenuTest, CaptionsShortcutsAndKindsMapOntoActions)
     EXPECT_EQ(about->action()->text(), QStringLiteral("About Q && A..."));
     EXPECT_EQ(about->action()->menuRole(), QAction::AboutRole);
     EXPECT_EQ(model->find(QStringLiteral("FileQuit"))->action()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    EXPECT_TRUE(model->find(QStringLiteral("UntitledMenu5"))->action()->isSeparator());
+    // A separator draws as a line: the style would draw a caption beside it.
+    fw::MenuItem* separator = model->find(QStringLiteral("UntitledMenu5"));
+    EXPECT_TRUE(separator->action()->isSeparator());
+    EXPECT_EQ(separator->action()->text(), QString());
+    EXPECT_EQ(separator->text(), QStringLiteral("-"));
     EXPECT_EQ(fw::MenuModel::keySequence(QStringLiteral("Cmd+Shift+E")),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     EXPECT_EQ(fw::MenuModel::keySequence(QString()), QKeySequence());

@@ -382,6 +382,88 @@ TEST_F(WindowTest, GeometryWorksWhileHiddenAndOnlyUserMovesRaiseMoved)
     EXPECT_EQ(w.moves, 1);
 }
 
+// --- placement on the screen ---
+
+// A place asked for and where the frame goes: the frame, title bar included,
+// stays on the available area (here below a 24-pixel panel).
+struct PlaceCase {
+    const char* name;
+    QPoint asked;
+    QSize content;
+    QPoint placed;
+};
+
+class Placement : public WindowTest, public ::testing::WithParamInterface<PlaceCase> {
+protected:
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        testenv::fakeScreen()->geometry = savedArea_;
+    }
+
+private:
+    QRect savedArea_ = testenv::fakeScreen()->geometry;
+};
+
+TEST_P(Placement, TheFrameGoesWhereAskedAndStaysOnTheAvailableArea)
+{
+    const PlaceCase& c = GetParam();
+    const QRect area(0, 24, 1000, 700);
+    testenv::fakeScreen()->geometry = area;
+    Noting w(QStringLiteral("W"));
+    w.setBounds(c.asked.x(), c.asked.y(), c.content.width(), c.content.height());
+    EXPECT_EQ(QPoint(w.left(), w.top()), c.placed);
+    EXPECT_EQ(QSize(w.width(), w.height()), c.content);
+    w.show();
+    ASSERT_TRUE(uitest::waitUntil([&] { return w.windowHandle() && w.windowHandle()->isExposed(); }));
+    testenv::drainEvents();
+    // Shown with a frame (the test platform draws a 2-pixel one): the frame
+    // is at the place, the content inside it.
+    EXPECT_EQ(w.frameGeometry().topLeft(), c.placed);
+    EXPECT_GT(w.geometry().top(), w.frameGeometry().top());
+    // Placed again, now that the frame is known, it still fits.
+    w.setBounds(c.asked.x(), c.asked.y(), c.content.width(), c.content.height());
+    testenv::drainEvents();
+    if (c.content.width() < area.width() && c.content.height() < area.height())
+        EXPECT_TRUE(area.contains(w.frameGeometry())) << w.frameGeometry().x() << "," << w.frameGeometry().y();
+    else
+        EXPECT_EQ(w.frameGeometry().topLeft(), area.topLeft());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, Placement, ::testing::Values(
+    PlaceCase{"Inside", {100, 100}, {300, 200}, {100, 100}},
+    PlaceCase{"AtTheAreasCorner", {0, 24}, {300, 200}, {0, 24}},
+    PlaceCase{"AboveTheArea", {100, 0}, {300, 200}, {100, 24}},
+    PlaceCase{"LeftOfTheScreen", {-60, 100}, {300, 200}, {0, 100}},
+    PlaceCase{"PastTheRightEdge", {900, 100}, {300, 200}, {700, 100}},
+    PlaceCase{"PastTheBottom", {100, 650}, {300, 200}, {100, 524}},
+    PlaceCase{"LargerThanTheArea", {-40, -30}, {1100, 800}, {0, 24}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(WindowTest, AWindowNeverPlacedIsLeftToTheWindowManagerWhenItsSizeChanges)
+{
+    fw::Window w;
+    // The size set as a window's layout sets it, at the place it has.
+    w.setBounds(w.left(), w.top(), 250, 150);
+    w.setWidth(260);
+    EXPECT_FALSE(w.testAttribute(Qt::WA_Moved));
+    EXPECT_EQ(QSize(w.width(), w.height()), QSize(260, 150));
+    w.setLeft(30);
+    EXPECT_TRUE(w.testAttribute(Qt::WA_Moved));
+}
+
+TEST_F(WindowTest, TheAboutBoxKindHasABorderWithoutATitleBarAndTheSplashKindNeither)
+{
+    Noting box(QStringLiteral("Box"), fw::WindowKind::ShadowedBox, false);
+    EXPECT_FALSE(box.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(box.windowFlags().testFlag(Qt::WindowTitleHint));
+    EXPECT_FALSE(box.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    Noting splash(QStringLiteral("Splash"), fw::WindowKind::PlainBox, false);
+    EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
 // --- default button, Return and Escape ---
 
 TEST_F(WindowTest, ReturnPressesTheDefaultButtonUnlessKeyDownTookItAndEscapeDoesNothing)

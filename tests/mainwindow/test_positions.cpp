@@ -25,8 +25,7 @@ protected:
     // framework raises Moved, which arms the 200 ms move timer afresh.
     void userMove(MainWindow& w, int left, int top)
     {
-        const int bar = w.top() - w.geometry().y();
-        w.QWidget::setGeometry(left, top - bar, w.QWidget::width(), w.QWidget::height());
+        w.QWidget::move(left, top); // the frame, as a drag moves it
         ASSERT_TRUE(mwtest::waitUntil([] { return testenv::fakeTime().msUntilNextFiring() == 200; }, 2000));
         ASSERT_EQ(w.left(), left);
         ASSERT_EQ(w.top(), top);

@@ -30,6 +30,11 @@ TEST_F(WindowTest, SettingsWindowAfterConstruction)
     EXPECT_EQ(w.width(), 411);
     EXPECT_EQ(w.height(), 627);
     EXPECT_FALSE(w.hasCloseBox());
+    // Done is the way out: no close, minimise or maximise button, and no
+    // menu bar of its own (the main window shows it).
+    EXPECT_FALSE(w.windowFlags().testAnyFlags(Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
+                                              | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(w.menuBarView(), nullptr);
     EXPECT_EQ(w.StatusLabel->text(), "Status:");
     EXPECT_FALSE(w.RegisterWithQNSButton->isEnabled());
     EXPECT_TRUE(w.ConnectProgressWheel->isHidden());

@@ -2,7 +2,6 @@
 
 #include "app/ui/app_state.h"
 #include "app/ui/bundle_pictures.h"
-#include "app/ui/menu_bar.h"
 #include "framework/platform.h"
 #include "framework/system/screen_info.h"
 #include "mainwindow/maker_addresses.h"
@@ -37,15 +36,15 @@ QString aboutText()
 }
 
 AboutDialog::AboutDialog()
-    : fw::Window(fw::WindowKind::PlainBox, /*hasCloseBox=*/false)
+    : fw::Window(fw::WindowKind::ShadowedBox, /*hasCloseBox=*/false)
 {
 }
 
 void AboutDialog::layoutControls()
 {
     setTitle(QStringLiteral("About Quendrel"));
+    // Only the main window shows the menu bar; the shortcuts work here too.
     setBounds(left(), top(), kWidth, kHeight);
-    showMenuBar(menuInstance());
     setFixedSize(QWidget::size());
 
     imageWell_ = new fw::ImageWell(this);
@@ -79,8 +78,8 @@ void AboutDialog::onOpen()
 {
     titleText_->setTextSize(10);
     mainField_->setTextSize(10);
-    // Centred on the main screen; a screen smaller than the box gives a
-    // negative place, which stands.
+    // Centred on the main screen; on a screen smaller than the box the
+    // window keeps its top-left corner on the screen.
     const auto& screen = fw::platform().screenInfo;
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, kWidth, kHeight);
     // (This is the window the accessor returns; asking the accessor here,

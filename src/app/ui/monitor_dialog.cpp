@@ -2,7 +2,6 @@
 
 #include <QScrollBar>
 
-#include "app/ui/menu_bar.h"
 #include "framework/loop/yield.h"
 #include "framework/net/form_encode.h"
 #include "framework/platform.h"
@@ -42,11 +41,9 @@ void MonitorDialog::layoutControls()
 {
     setTitle(QStringLiteral("Activity Monitor"));
     setBounds(left(), top(), kWidth, kHeight);
-    showMenuBar(menuInstance());
-    // The bar sits above the content area; the limits are the content's.
-    const int bar = QWidget::height() - height();
-    setMinimumSize(kWidth, kHeight + bar);
-    setMaximumSize(kWidth, 32000 + bar);
+    // Only the main window shows the menu bar; the shortcuts work here too.
+    setMinimumSize(kWidth, kHeight);
+    setMaximumSize(kWidth, 32000);
 
     msgField_ = new fw::TextArea(this);
     msgField_->setGeometry(20, 20, 734, 258);

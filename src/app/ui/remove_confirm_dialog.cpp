@@ -1,6 +1,5 @@
 #include "app/ui/remove_confirm_dialog.h"
 
-#include "app/ui/menu_bar.h"
 #include "editor/export_jobs.h"
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
@@ -20,8 +19,8 @@ RemoveConfirmDialog::RemoveConfirmDialog()
 void RemoveConfirmDialog::layoutControls()
 {
     setTitle(QStringLiteral("Remove Service Confirmation"));
+    // Only the main window shows the menu bar; the shortcuts work here too.
     setBounds(left(), top(), 394, 110);
-    showMenuBar(menuInstance());
     setFixedSize(QWidget::size());
 
     messageText_ = new fw::Label(this);

@@ -13,6 +13,13 @@ public:
     virtual ~ScreenInfo() = default;
     virtual int depth() const = 0;
     virtual QRect availableGeometry() const = 0;
+    // The usable part of the screen a window at this point is on (the
+    // nearest screen when none holds it); windows are kept inside it.
+    virtual QRect availableGeometryAt(QPoint point) const
+    {
+        (void)point;
+        return availableGeometry();
+    }
 };
 
 } // namespace fw

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 namespace fw {
 namespace {
@@ -24,6 +25,26 @@ public:
     {
         QScreen* screen = firstScreen();
         return screen ? screen->availableGeometry() : QRect();
+    }
+    QRect availableGeometryAt(QPoint point) const override
+    {
+        QScreen* best = QGuiApplication::screenAt(point);
+        if (!best) {
+            // Off every screen: the one whose area is nearest.
+            long nearest = -1;
+            for (QScreen* screen : QGuiApplication::screens()) {
+                const QRect area = screen->availableGeometry();
+                const long dx = std::max({ 0, area.left() - point.x(), point.x() - area.right() });
+                const long dy = std::max({ 0, area.top() - point.y(), point.y() - area.bottom() });
+                if (nearest < 0 || dx * dx + dy * dy < nearest) {
+                    nearest = dx * dx + dy * dy;
+                    best = screen;
+                }
+            }
+        }
+        if (!best)
+            best = firstScreen();
+        return best ? best->availableGeometry() : QRect();
     }
 };
 

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "framework/loop/dispatch.h"
+#include "framework/platform.h"
+#include "framework/system/screen_info.h"
 #include "framework/text/display_text.h"
+#include "framework/ui/frame_hints.h"
 #include "framework/ui/menu/menu_model.h"
 #include "framework/ui/picture.h"
 
@@ -45,14 +48,32 @@ Qt::WindowFlags flagsFor(WindowKind kind, bool closeBox)
         break;
     case WindowKind::MovableModal: flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint; break;
     case WindowKind::PlainBox: flags = Qt::Window | Qt::FramelessWindowHint; break;
+    // Customised without a title hint: the window manager draws the border
+    // (and its shadow) but no title bar.
+    case WindowKind::ShadowedBox: flags = Qt::Window; break;
     case WindowKind::GlobalFloating:
         flags = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
         break;
     }
     flags |= Qt::CustomizeWindowHint;
-    if (closeBox && kind != WindowKind::PlainBox)
+    if (closeBox && kind != WindowKind::PlainBox && kind != WindowKind::ShadowedBox)
         flags |= Qt::WindowCloseButtonHint;
     return flags;
+}
+
+// The frame the window's flags and size limits ask for.
+FrameHints frameHintsOf(const QWidget& w)
+{
+    const Qt::WindowFlags flags = w.windowFlags();
+    FrameHints hints;
+    hints.frame = !flags.testFlag(Qt::FramelessWindowHint);
+    hints.titleBar = flags.testFlag(Qt::WindowTitleHint);
+    hints.systemMenu = flags.testFlag(Qt::WindowSystemMenuHint);
+    hints.resizable = w.minimumSize() != w.maximumSize();
+    hints.minimise = flags.testFlag(Qt::WindowMinimizeButtonHint);
+    hints.maximise = flags.testFlag(Qt::WindowMaximizeButtonHint) && hints.resizable;
+    hints.close = flags.testFlag(Qt::WindowCloseButtonHint);
+    return hints;
 }
 
 } // namespace
@@ -145,11 +166,11 @@ void Window::placeContent()
 
 int Window::left() const
 {
-    return geometry().x();
+    return QWidget::x();
 }
 int Window::top() const
 {
-    return geometry().y() + menuBarHeight();
+    return QWidget::y();
 }
 int Window::width() const
 {
@@ -160,11 +181,37 @@ int Window::height() const
     return geometry().height() - menuBarHeight();
 }
 
+QPoint Window::placeOnScreen(QPoint frame, QSize content) const
+{
+    const auto& screen = platform().screenInfo;
+    if (!screen)
+        return frame;
+    const QRect area = screen->availableGeometryAt(frame);
+    if (area.isEmpty())
+        return frame;
+    // The frame's size: the border and title bar as the window manager drew
+    // them when the window was last shown (nothing yet before that).
+    const QSize border = frameGeometry().size() - geometry().size();
+    const QSize size = content + border;
+    // The top-left corner wins when the frame is larger than the area.
+    const int x = std::max(area.left(), std::min(frame.x(), area.left() + area.width() - size.width()));
+    const int y = std::max(area.top(), std::min(frame.y(), area.top() + area.height() - size.height()));
+    return QPoint(x, y);
+}
+
 void Window::setBounds(int left, int top, int width, int height)
 {
-    const int bar = menuBarHeight();
-    codePosition_ = QPoint(left, top - bar);
-    setGeometry(left, top - bar, std::max(0, width), std::max(0, height) + bar);
+    const QSize content(std::max(0, width), std::max(0, height) + menuBarHeight());
+    const QPoint place = placeOnScreen(QPoint(left, top), content);
+    if (content != QWidget::size())
+        resize(content);
+    // The frame goes there (move() places the frame, setGeometry() the
+    // content). A window not yet placed keeps the window manager's
+    // placement until a place other than its current one is asked for.
+    if (place != QWidget::pos()) {
+        codePosition_ = place;
+        move(place);
+    }
 }
 
 void Window::setLeft(int l)
@@ -226,11 +273,11 @@ bool Window::handleMenuItem(const QString& itemName)
 void Window::showMenuBar(MenuModel& model)
 {
     if (!menuBar_) {
-        const QRect before = geometry();
+        const int contentHeight = height();
         menuBar_ = model.createMenuBarView(this);
         menuBar_->show();
         // The window grows by the bar; the content keeps its size.
-        setBounds(before.x(), before.y() + menuBarHeight(), before.width(), before.height());
+        setBounds(left(), top(), width(), contentHeight);
     }
     model.attachWindow(this);
     placeContent();
@@ -286,8 +333,11 @@ void Window::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (!e->spontaneous()) {
+        // The native window exists now; the window manager reads the frame
+        // it asks for when it maps the window.
+        applyFrameHints(this, frameHintsOf(*this));
         firstMoveAfterShow_ = true;
-        codePosition_ = geometry().topLeft();
+        codePosition_ = QWidget::pos();
         WindowRegistry::broughtToFront(this);
     }
 }
@@ -299,7 +349,7 @@ void Window::moveEvent(QMoveEvent* e)
         return;
     // The placement at show, and moves this program made, are not the
     // user's.
-    const QPoint now = geometry().topLeft();
+    const QPoint now = QWidget::pos();
     if (firstMoveAfterShow_) {
         firstMoveAfterShow_ = false;
         codePosition_ = now;

@@ -22,7 +22,8 @@ class Picture;
 enum class WindowKind {
     Document,       // title bar; close box unless hasCloseBox is false
     MovableModal,   // dialog with a title bar, shown with showModal
-    PlainBox,       // no title bar (about box, splash)
+    PlainBox,       // no title bar, no border (splash)
+    ShadowedBox,    // a border and the window manager's shadow, no title bar (about box)
     GlobalFloating, // tool window above all applications (floater, confirmation)
 };
 
@@ -37,9 +38,14 @@ enum class WindowKind {
 // the window when setCloseRequestHides(true); close() from code (and the
 // application's quit) always closes.
 //
-// Geometry is the content area (below a shown menu bar), read and set also
-// while hidden. onMoved() is raised for user moves only: moves from the
-// setters, and the window manager's placement at show, raise nothing.
+// Left and top are the frame's: the window manager's title bar and border
+// included, as a window is placed on a desktop; width and height are the
+// content area's (below a shown menu bar). All are read and set also while
+// hidden. A place set is kept inside the available area of its screen, so
+// the title bar can always be reached; a window never placed by the program
+// is placed by the window manager. onMoved() is raised for user moves only:
+// moves from the setters, and the window manager's placement at show, raise
+// nothing.
 //
 // Controls are made with the window as parent; they land in content().
 class Window : public QWidget {
@@ -144,6 +150,9 @@ protected:
 private:
     int menuBarHeight() const;
     void placeContent();
+    // The frame place nearest to the one asked for at which a frame of the
+    // window's coming size lies on the screen's available area.
+    QPoint placeOnScreen(QPoint frame, QSize content) const;
     void raiseEvent(const char* event, const std::function<void()>& fn);
 
     WindowKind kind_;

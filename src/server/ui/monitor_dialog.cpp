@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/ui/menu_bar.h"
 #include "framework/loop/yield.h"
 #include "framework/text/text.h"
 #include "framework/ui/repaint.h"
@@ -26,11 +25,9 @@ void QNServerMonitorDialog::layoutControls()
     setTitle(QStringLiteral("QN Server Monitor"));
     setWidth(kInitialWidth);
     setHeight(kInitialHeight);
-    showMenuBar(app::menuInstance());
-    // Only the height can change; the limits are the content area's, below
-    // the menu bar.
-    const int bar = QWidget::height() - height();
-    setMinimumSize(kInitialWidth, kInitialHeight + bar);
+    // Only the height can change. Only the main window shows the menu bar;
+    // the shortcuts work here too.
+    setMinimumSize(kInitialWidth, kInitialHeight);
     setMaximumWidth(kInitialWidth);
 
     DoneButton = new fw::PushButton(this, QStringLiteral("Done"));

@@ -1,6 +1,5 @@
 #include "server/ui/settings_dialog.h"
 
-#include "app/ui/menu_bar.h"
 #include "app/ui/utilities.h"
 #include "framework/platform.h"
 #include "framework/system/system_info.h"
@@ -90,11 +89,13 @@ QNServerDialog::QNServerDialog()
 void QNServerDialog::layoutControls()
 {
     setTitle(QStringLiteral("QN Server Connection"));
+    // "Done" is the only way out: no close, minimise or maximise button.
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setWidth(kWindowWidth);
     setHeight(kWindowHeight);
-    app::Menu& bar = app::menuInstance();
-    showMenuBar(bar);
-    // Not resizable; the menu bar sits above the content area.
+    // Not resizable. Only the main window shows the menu bar (here it would
+    // offer menus that start-up removes later); the shortcuts work here too.
     setFixedSize(QWidget::size());
     createControls0();
     createControls1();

@@ -217,7 +217,9 @@ void MenuItem::updateAction()
     if (!action_)
         return;
     action_->setSeparator(isSeparator());
-    action_->setText(escapeMnemonics(text_));
+    // A separator with a caption draws it in some styles: the "-" that
+    // marks one is not its text.
+    action_->setText(isSeparator() ? QString() : escapeMnemonics(text_));
     action_->setShortcut(isSeparator() || count() > 0 ? QKeySequence() : MenuModel::keySequence(shortcut_));
     action_->setEnabled(enabled_);
     action_->setVisible(visible_ && !isClosed());
