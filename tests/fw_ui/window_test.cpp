@@ -444,6 +444,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Placement, ::testing::Values(
 
 TEST_F(WindowTest, AWindowNeverPlacedIsLeftToTheWindowManagerWhenItsSizeChanges)
 {
+    // A panel above the area: the window's place (0, 0) is off it, yet the
+    // window manager, not the program, places a window never placed.
+    const QRect saved = testenv::fakeScreen()->geometry;
+    testenv::fakeScreen()->geometry = QRect(0, 24, 1000, 700);
     fw::Window w;
     // The size set as a window's layout sets it, at the place it has.
     w.setBounds(w.left(), w.top(), 250, 150);
@@ -452,6 +456,8 @@ TEST_F(WindowTest, AWindowNeverPlacedIsLeftToTheWindowManagerWhenItsSizeChanges)
     EXPECT_EQ(QSize(w.width(), w.height()), QSize(260, 150));
     w.setLeft(30);
     EXPECT_TRUE(w.testAttribute(Qt::WA_Moved));
+    EXPECT_EQ(QPoint(w.left(), w.top()), QPoint(30, 24));
+    testenv::fakeScreen()->geometry = saved;
 }
 
 TEST_F(WindowTest, TheAboutBoxKindHasABorderWithoutATitleBarAndTheSplashKindNeither)

@@ -202,12 +202,16 @@ QPoint Window::placeOnScreen(QPoint frame, QSize content) const
 void Window::setBounds(int left, int top, int width, int height)
 {
     const QSize content(std::max(0, width), std::max(0, height) + menuBarHeight());
-    const QPoint place = placeOnScreen(QPoint(left, top), content);
     if (content != QWidget::size())
         resize(content);
-    // The frame goes there (move() places the frame, setGeometry() the
-    // content). A window not yet placed keeps the window manager's
+    // A window the program never placed keeps the window manager's
     // placement until a place other than its current one is asked for.
+    const QPoint asked(left, top);
+    if (!testAttribute(Qt::WA_Moved) && asked == QWidget::pos())
+        return;
+    // The frame goes there (move() places the frame, setGeometry() the
+    // content).
+    const QPoint place = placeOnScreen(asked, content);
     if (place != QWidget::pos()) {
         codePosition_ = place;
         move(place);
