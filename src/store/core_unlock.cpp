@@ -138,7 +138,7 @@ bool unlockCoreBlock(const QString& cipherText, const QByteArray& key)
     unlock.setProgressValue(0);
     unlock.setProgressVisible(true);
 
-    const int32_t count = fw::valInt32(getPrefValue(QStringLiteral("xServiceCountx")));
+    const long count = countTheTextCanHold(fw::valInt32(getPrefValue(QStringLiteral("xServiceCountx"))));
     s.Services.clear();
     detail::ServiceRecordReader reader(loadSeconds, count);
     const int32_t interval = w.shell->isVistaDetected() ? 15 : 6;
@@ -164,7 +164,7 @@ bool unlockCoreBlock(const QString& cipherText, const QByteArray& key)
 void loadServicesFromPairs()
 {
     const double loadSeconds = fw::now().totalSeconds();
-    const int32_t count = fw::valInt32(getPrefValue(QStringLiteral("xServiceCountx")));
+    const long count = countTheTextCanHold(fw::valInt32(getPrefValue(QStringLiteral("xServiceCountx"))));
     state().Services.clear();
     detail::ServiceRecordReader reader(loadSeconds, count);
     for (long i = 1; i <= count; ++i)

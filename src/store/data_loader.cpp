@@ -110,7 +110,7 @@ void Loader::loadVersion2()
     crypto::clearRecoveryQuestionArrays();
     s_.Services.clear();
     s_.StoredRecoveryClue = value(u"xBinarySettingsx");
-    const int32_t questions = fw::valInt32(value(u"xMasterQuestionCountx"));
+    const long questions = countTheTextCanHold(fw::valInt32(value(u"xMasterQuestionCountx")), text_);
     for (long n = 1; n <= questions; ++n)
         s_.MasterQuestionArray.append(value(indexedKey(u"MasterQuestion", n)));
     s_.StoredCoreBlock = value(u"xCoreVaultx");
@@ -131,7 +131,7 @@ void Loader::loadVersion1()
 
     crypto::clearRecoveryQuestionArrays();
     const bool sequential = s_.SequentialPrefReading;
-    const int32_t questions = fw::valInt32(value(u"xMasterQuestionCountx"));
+    const long questions = countTheTextCanHold(fw::valInt32(value(u"xMasterQuestionCountx")), text_);
     for (long n = 1; n <= questions; ++n) {
         QString question;
         QString answer;
@@ -147,7 +147,7 @@ void Loader::loadVersion1()
     }
     w_.recoveryEditor->setQuestionAnswerList(s_.MasterQuestionArray, s_.MasterAnswerArray);
 
-    const int32_t count = fw::valInt32(value(u"xServiceCountx"));
+    const long count = countTheTextCanHold(fw::valInt32(value(u"xServiceCountx")), text_);
     SplashControls& splash = *w_.splash;
     if (splash.isVisible())
         splash.setStatusText(QStringLiteral("Loading services..."));

@@ -1,5 +1,7 @@
 #include "store/settings_dictionary.h"
 
+#include <algorithm>
+
 #include "framework/loop/yield.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
@@ -65,6 +67,18 @@ void loadMasterNameValuePairs(const QString& text, PairsLoad mode)
     } catch (...) {
         reportError(QStringLiteral("CommonModule.loadMasterNameValuePairs"));
     }
+}
+
+long countTheTextCanHold(int32_t claimed, const QString& text)
+{
+    const StoreState& s = state();
+    const long room = s.SequentialPrefReading ? long(text.count(QChar(13))) + 1 : s.MasterNameValuePairs.count();
+    return std::clamp<long>(claimed, 0, room);
+}
+
+long countTheTextCanHold(int32_t claimed)
+{
+    return std::clamp<long>(claimed, 0, state().MasterNameValuePairs.count());
 }
 
 bool hasPrefValue(const QString& key)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // The settings dictionary (store::state().MasterNameValuePairs) and the
 // lookups every reader of a data text uses, plus the two readers of the
 // version-1.0 layout, which take values one after the other from the front
@@ -33,6 +35,14 @@ bool findPrefValue(const QString& key, QString& value);
 // by readTaggedLine instead.
 QString getPrefValue(const QString& key, QString& text);
 QString getPrefValue(const QString& key);
+
+// A count that a data text claims ("xServiceCountx", "xMasterQuestionCountx"),
+// no larger than the text can hold: every counted item needs a pair of its
+// own, or a line of `text` while SequentialPrefReading is set. The text's
+// head is readable by anyone with the program, so a forged count must cost
+// no more time or memory than the text's own size. Below 0 counts as 0.
+long countTheTextCanHold(int32_t claimed, const QString& text);
+long countTheTextCanHold(int32_t claimed);
 
 // Version-1.0 readers. A line is the key, one separator character, the value
 // and CR; a block ends with a line of the key followed by "Endx". When the

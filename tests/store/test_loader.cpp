@@ -436,3 +436,37 @@ TEST_F(Loader, Version1ReadByKey)
     EXPECT_FALSE(s.PrefKeyMissing); // the optional service keys are asked with hasPrefValue
     EXPECT_EQ(s.PasswordSize, 16);
 }
+
+// --- forged counts ---
+
+// The counts in a data text's head are readable and writable by anyone who
+// has the program. One far beyond the file costs no more than the file: the
+// load neither loops two thousand million times nor makes room for as many
+// records, and what the file does hold loads as before.
+TEST_F(Loader, ACountFarBeyondTheTextCostsNoMoreThanTheText)
+{
+    const StoreState& s = state();
+    const Pairs head = with(fullVersion2(), "xMasterQuestionCountx", "2000000000");
+    load(head);
+    EXPECT_LE(s.MasterQuestionArray.count(), long(head.size()));
+    ASSERT_GE(s.MasterQuestionArray.count(), 2);
+    EXPECT_EQ(s.MasterQuestionArray[0], "First?");
+    EXPECT_EQ(s.MasterQuestionArray[1], "Second?");
+
+    // A version-1.0 file read by key, with the count beyond int32 as well.
+    Pairs keyed = without(without(with(fullVersion2(), "xVersionx", "1.0"), "xCoreVaultx"), "xBinarySettingsx");
+    keyed += Pairs { { "xServiceCountx", "38000000004" },   { "xServiceName1x", "Only" },
+                     { "xServiceUsername1x", "u" },         { "xServicePassword1x", "p" },
+                     { "xServiceCategoryArray1x", "Work" }, { "xServiceUpdateTimeArray1x", "3800000000" } };
+    load(keyed);
+    ASSERT_EQ(serviceCount(), 1);
+    EXPECT_EQ(serviceAt(0).ServiceName, "Only");
+
+    // Read in file order: no more records than the text has lines.
+    state().SequentialPrefReading = true;
+    QString sequential = sequentialVersion1();
+    sequential.replace("xServiceCountx 3", "xServiceCountx 2000000000");
+    loadServiceData(sequential);
+    EXPECT_LE(serviceCount(), sequential.count(CR) + 1);
+    EXPECT_EQ(serviceAt(2).ServiceName, "Third");
+}

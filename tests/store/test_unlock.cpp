@@ -111,6 +111,19 @@ TEST_F(Unlock, RecordRules)
     EXPECT_TRUE(controlLog().contains("unlock.progressVisible on"));
 }
 
+// The core block's count is the one a forged file would raise: a count far
+// beyond the block's pairs neither loops that often nor makes room for as
+// many records.
+TEST_F(Unlock, ACountFarBeyondTheBlockCostsNoMoreThanTheBlock)
+{
+    installRecordingWindows();
+    const QString plain = lines({ "xMasterPasswordx pw", "xServiceCountx 38000000004", "xServiceName1x Only",
+                                  "xServiceUsername1x u", "xServicePassword1x p" });
+    ASSERT_TRUE(unlockCoreBlock(block(plain), crypto::hashMasterPassword("pw")));
+    ASSERT_EQ(serviceCount(), 1);
+    EXPECT_EQ(serviceAt(0).ServiceName, "Only");
+}
+
 TEST_F(Unlock, WrongKeyChangesOnlyTheCategoryListAndTheFlag)
 {
     addService({ .ServiceName = "Kept" });
