@@ -2,6 +2,8 @@
 #include <QStringList>
 
 #include "app/ui/program_entry.h"
+#include "config/build_settings.h"
+#include "framework/net/http_socket.h"
 #include "framework/platform.h"
 #include "framework/ui/production_ui.h"
 
@@ -15,6 +17,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quendrel"));
     fw::installProductionPlatform();
+    fw::setHttpBodyLimit(config::setting("http.body.limit").toLongLong());
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();

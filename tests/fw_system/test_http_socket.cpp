@@ -184,6 +184,67 @@ TEST_F(HttpSocketTest, ErrorStatusIsAPageAndBrokenCompressionAnError)
     EXPECT_EQ(log.errorCode, fw::kHttpOtherBase + int(QNetworkReply::ProtocolFailure));
 }
 
+// A body bounded as sent and once inflated: a few hundred compressed bytes
+// must not become gigabytes. Here with a limit of 64 KiB.
+TEST(DecodeContent, InflatesWithinTheLimitAndRefusesPastItOrStackedDeep)
+{
+    constexpr qint64 limit = 64 * 1024;
+    const QByteArray page = QByteArray("<title>T</title> ").repeated(100);
+    const QByteArray bomb = compress(QByteArray(limit + 1, '\0'), 16 + MAX_WBITS);
+    const QByteArray twice = compress(compress(page, 16 + MAX_WBITS), 16 + MAX_WBITS);
+    const QByteArray thrice = compress(twice, 16 + MAX_WBITS);
+    const struct {
+        const char* name;
+        QByteArray coding;
+        QByteArray body;
+        bool decoded;
+    } cases[] = {
+        // clang-format off
+        { "within the limit", "gzip", compress(QByteArray(limit, 'a'), 16 + MAX_WBITS), true },
+        { "one byte past it once inflated", "gzip", bomb, false },
+        { "past it as sent", "identity", QByteArray(limit + 1, 'a'), false },
+        { "two stacked codings", "gzip, gzip", twice, true },
+        { "three stacked codings", "gzip, gzip, gzip", thrice, false },
+        { "three with identity between", "gzip, identity, gzip", twice, true },
+        // clang-format on
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray body = c.body;
+        EXPECT_EQ(fw::decodeContent(c.coding, body, limit), c.decoded);
+        if (c.decoded) {
+            EXPECT_LE(body.size(), limit);
+        }
+    }
+    QByteArray body = twice;
+    ASSERT_TRUE(fw::decodeContent("gzip, gzip", body, limit));
+    EXPECT_EQ(body, page);
+}
+
+TEST_F(HttpSocketTest, AReplyPastTheBodyLimitIsAFailedRequestAndSyncGetGivesNothing)
+{
+    fw::setHttpBodyLimit(64 * 1024);
+    const QByteArray bomb = compress(QByteArray(64 * 1024 + 1, '\0'), 16 + MAX_WBITS);
+    server.handler = [&](const HttpRequest& r, QTcpSocket* s) {
+        if (r.path == "/bomb")
+            s->write(LoopbackHttpServer::response(200, bomb, { { "Content-Encoding", "gzip" } }));
+        else
+            s->write(LoopbackHttpServer::response(200, QByteArray(200 * 1024, 'a')));
+    };
+    for (const char* path : { "/bomb", "/long" }) {
+        SCOPED_TRACE(path);
+        EventLog one;
+        fw::HttpSocket socket;
+        one.attach(socket);
+        socket.get(url(path));
+        ASSERT_TRUE(waitUntil([&] { return one.done(); }));
+        EXPECT_EQ(one.errorCode, fw::kHttpOtherBase + int(QNetworkReply::ProtocolFailure));
+        EXPECT_TRUE(one.content.isEmpty());
+        EXPECT_TRUE(fw::syncGet(url(path)).isEmpty());
+    }
+    fw::setHttpBodyLimit(fw::kDefaultHttpBodyLimit);
+}
+
 TEST_F(HttpSocketTest, RefusedConnectionGives103)
 {
     const QString address = url("/x");

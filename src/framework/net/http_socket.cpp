@@ -47,7 +47,7 @@ bool isHttpStatusError(QNetworkReply::NetworkError e)
            || (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
 }
 
-bool inflateWith(const QByteArray& in, int windowBits, QByteArray& out)
+bool inflateWith(const QByteArray& in, int windowBits, qint64 limit, QByteArray& out)
 {
     z_stream zs {};
     if (inflateInit2(&zs, windowBits) != Z_OK)
@@ -62,6 +62,10 @@ bool inflateWith(const QByteArray& in, int windowBits, QByteArray& out)
         zs.avail_out = sizeof buffer;
         rc = inflate(&zs, Z_NO_FLUSH);
         result.append(buffer, qsizetype(sizeof buffer - zs.avail_out));
+        if (result.size() > limit) {
+            rc = Z_MEM_ERROR; // past the limit: refused, not cut
+            break;
+        }
         if (rc == Z_STREAM_END) {
             // gzip allows several members one after the other.
             if (zs.avail_in == 0)
@@ -86,9 +90,38 @@ bool inflateWith(const QByteArray& in, int windowBits, QByteArray& out)
 
 } // namespace
 
-bool decodeContent(const QByteArray& contentEncoding, QByteArray& body)
+namespace {
+qint64& bodyLimit()
 {
+    static qint64 limit = kDefaultHttpBodyLimit;
+    return limit;
+}
+} // namespace
+
+void setHttpBodyLimit(qint64 bytes)
+{
+    bodyLimit() = bytes > 0 ? bytes : kDefaultHttpBodyLimit;
+}
+
+qint64 httpBodyLimit()
+{
+    return bodyLimit();
+}
+
+bool decodeContent(const QByteArray& contentEncoding, QByteArray& body, qint64 limit)
+{
+    if (body.size() > limit)
+        return false;
     const QList<QByteArray> codings = contentEncoding.split(',');
+    // No server of ours stacks codings; two is the most a proxy adds.
+    int stacked = 0;
+    for (const QByteArray& coding : codings) {
+        const QByteArray c = coding.trimmed().toLower();
+        if (!c.isEmpty() && c != "identity")
+            ++stacked;
+    }
+    if (stacked > 2)
+        return false;
     // Codings apply in the order listed, so they come off from the last.
     for (auto it = codings.crbegin(); it != codings.crend(); ++it) {
         const QByteArray coding = it->trimmed().toLower();
@@ -98,11 +131,11 @@ bool decodeContent(const QByteArray& contentEncoding, QByteArray& body)
             continue;
         QByteArray out;
         if (coding == "gzip" || coding == "x-gzip") {
-            if (!inflateWith(body, 16 + MAX_WBITS, out))
+            if (!inflateWith(body, 16 + MAX_WBITS, limit, out))
                 return false;
         } else if (coding == "deflate") {
             // Properly a zlib stream; some servers send raw deflate.
-            if (!inflateWith(body, MAX_WBITS, out) && !inflateWith(body, -MAX_WBITS, out))
+            if (!inflateWith(body, MAX_WBITS, limit, out) && !inflateWith(body, -MAX_WBITS, limit, out))
                 return false;
         } else {
             return true; // not one we asked for: hand it over as it came
@@ -241,6 +274,14 @@ void HttpSocket::start(const QString& address, bool isPost)
         lastSslError_ = texts.join(QLatin1String("; "));
         // Never ignored: the handshake fails and error(22) follows.
     });
+    // A body past the limit is not read to its end.
+    bodyTooLarge_ = false;
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
+        if (received > httpBodyLimit() && reply == reply_) {
+            bodyTooLarge_ = true;
+            reply->abort();
+        }
+    });
     connect(reply, &QNetworkReply::finished, this, &HttpSocket::onFinished);
 }
 
@@ -280,6 +321,11 @@ void HttpSocket::onFinished()
     QPointer<HttpSocket> self(this);
     auto stillCurrent = [&] { return self && generation == generation_; };
 
+    if (bodyTooLarge_) {
+        lastErrorText_ = QStringLiteral("The server's reply is larger than the program accepts.");
+        emit error(kHttpOtherBase + int(QNetworkReply::ProtocolFailure));
+        return;
+    }
     if (!isHttpAnswer(reply)) {
         const QNetworkReply::NetworkError e = reply->error();
         lastErrorText_ = reply->errorString();
@@ -293,7 +339,8 @@ void HttpSocket::onFinished()
     const HttpHeaders headers = reply->rawHeaderPairs();
     QByteArray content = reply->readAll();
     if (!decodeContent(headerValue(headers, "Content-Encoding"), content)) {
-        lastErrorText_ = QStringLiteral("The server's compressed reply could not be read.");
+        lastErrorText_ = QStringLiteral("The server's reply could not be read: it is damaged, or larger than the "
+                                        "program accepts.");
         emit error(kHttpOtherBase + int(QNetworkReply::ProtocolFailure));
         return;
     }

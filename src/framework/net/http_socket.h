@@ -118,15 +118,25 @@ private:
     int port_ = 80;
     bool connectedSent_ = false;
     bool headersSent_ = false;
+    bool bodyTooLarge_ = false;
     quint64 generation_ = 0;
     QString lastSslError_;
     QString lastErrorText_;
 };
 
+// The most bytes a reply body may hold, as sent and once inflated: well
+// above the largest real reply (a distribution text of a large account), so
+// that a small compressed body cannot inflate without bound. The start-up
+// sets it from the build setting "http.body.limit"; this is its default.
+constexpr qint64 kDefaultHttpBodyLimit = 64 * 1024 * 1024;
+void setHttpBodyLimit(qint64 bytes);
+qint64 httpBodyLimit();
+
 // Inflates a body sent with the given Content-Encoding (gzip, deflate, or a
-// list of them). Identity and unknown codings give the body unchanged; a
-// body that does not inflate gives false.
-bool decodeContent(const QByteArray& contentEncoding, QByteArray& body);
+// list of at most two of them). Identity and unknown codings give the body
+// unchanged; a body that does not inflate, more than two stacked codings,
+// and a body that would exceed `limit` bytes give false.
+bool decodeContent(const QByteArray& contentEncoding, QByteArray& body, qint64 limit = httpBodyLimit());
 
 // Whether a finished reply carries an HTTP answer (any status) rather than a
 // transport failure.

@@ -24,8 +24,18 @@ QByteArray syncGet(const QString& url, int timeoutMs)
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     if (scheme == QLatin1String("https"))
         request.setSslConfiguration(tlsConfiguration());
+    // Set by hand, so Qt leaves the body alone and it inflates within the
+    // body limit.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
 
     QNetworkReply* reply = manager.get(request);
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, [&tooLarge, reply](qint64 received, qint64) {
+        if (received > httpBodyLimit()) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // The transfer time-out counts from the last data; this one bounds the
@@ -39,8 +49,11 @@ QByteArray syncGet(const QString& url, int timeoutMs)
     deadline.stop();
 
     QByteArray body;
-    if (isHttpAnswer(reply))
+    if (!tooLarge && isHttpAnswer(reply)) {
         body = reply->readAll();
+        if (!decodeContent(reply->rawHeader("Content-Encoding"), body))
+            body.clear();
+    }
     delete reply;
     return body;
 }
