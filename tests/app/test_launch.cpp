@@ -2,6 +2,7 @@
 // clock, timers and modal hook.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include "app/ui/app_state.h"
@@ -143,6 +144,29 @@ TEST_F(AppTest, ExistingDataFileLeadsToTheUnlockWindow)
     // Left without the password: the program is to quit.
     ASSERT_TRUE(app::state().QuitTimer);
     EXPECT_EQ(app::state().QuitTimer->mode(), fw::Timer::Single);
+}
+
+TEST_F(AppTest, CopiesThatAKillDuringASaveLeftAreRemovedOnceTheDataFileIsRead)
+{
+    writeServerSettings();
+    writeDataFile();
+    const QStringList stale { "Prefs.txt.a1B2c3", "QNServer.txt.Zz9Yy8", "Prefs-bob.txt.000000" };
+    // Not the saver's temporaries, or not of the program's own files.
+    const QStringList kept { "Prefs.txt", "Prefs.txt.backup", "Prefs.txt.a1B2c", "Notes.txt.a1B2c3",
+                             "Prefs.txt.a1B2c3.old" };
+    for (const QString& name : stale + kept.mid(1)) {
+        QFile file(dataFolder().child(name).path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.write("a copy");
+    }
+    testenv::fakeModalHook().on<lock::MasterPasswordDialog>([](lock::MasterPasswordDialog& w) { w.hide(); });
+    launch();
+
+    ASSERT_FALSE(store::state().StoredCoreBlock.isEmpty());
+    for (const QString& name : stale)
+        EXPECT_FALSE(dataFolder().child(name).exists()) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(dataFolder().child(name).exists()) << name.toStdString();
 }
 
 TEST_F(AppTest, SecondInstanceQuitsAtOnceAndLeavesTheFirstOnesLockAlone)

@@ -5,6 +5,7 @@
 #include "app/ui/utilities.h"
 #include "crypto/data_file.h"
 #include "floater/ui/floater_window.h"
+#include "framework/files/atomic_replace.h"
 #include "framework/loop/yield.h"
 #include "framework/ui/repaint.h"
 #include "info/ui/message_windows.h"
@@ -39,6 +40,22 @@ void loadDataText(const QString& text)
     if (store::getPrefValue(QStringLiteral("xVersionx")) == QLatin1String("1.0"))
         backupDataFile(store::state().PrefsFile, QString::fromLatin1(kVersion10Prefix));
     store::loadServiceData(QString());
+}
+
+// The program's own files in the data folder that are saved through a
+// temporary file: the data files of every account and the central-server
+// settings.
+bool isSavedDataFolderFile(const QString& name)
+{
+    return name == QLatin1String("Prefs.txt") || name == QLatin1String("QNServer.txt")
+           || (name.startsWith(QLatin1String("Prefs-")) && name.endsWith(QLatin1String(".txt")));
+}
+
+// Copies of a data file that a kill during a save left beside it; once the
+// data file has been read they are only clutter, and they would accumulate.
+void removeStaleSaveTemporaries(const fw::FolderItem& dataFolder)
+{
+    fw::removeSaveTemporaries(dataFolder, isSavedDataFolderFile);
 }
 
 // The preferences window follows the loaded settings, and the buttons take
@@ -101,7 +118,10 @@ void App::Event_NewDocument()
         if (state().DataFolderExisted) {
             const QString text = QString::fromUtf8(crypto::readDataFile(st.PrefsFile));
             switch (store::setAsideUnreadableDataFile(st.PrefsFile, text)) {
-            case store::UnreadableDataFile::NotApplicable: loadDataText(text); break;
+            case store::UnreadableDataFile::NotApplicable:
+                loadDataText(text);
+                removeStaleSaveTemporaries(main.PrefFolderFolderItem);
+                break;
             case store::UnreadableDataFile::SetAside:
                 // The unreadable file is safe in the backup folder; the user
                 // chose to start afresh.

@@ -1,6 +1,9 @@
 #include "framework/files/atomic_replace.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace fw {
@@ -39,6 +42,24 @@ bool atomicReplace(const FolderItem& file, const QByteArray& bytes, QString* err
     if (error)
         error->clear();
     return true;
+}
+
+int removeSaveTemporaries(const FolderItem& folder, const std::function<bool(const QString&)>& isOwnFile)
+{
+    if (folder.isNil() || !folder.isDirectory())
+        return 0;
+    // Six random letters and digits; a suffix of small letters alone reads
+    // as a word ("backup") and is left alone, at the price of now and then
+    // missing a temporary whose random letters all came out small.
+    static const QRegularExpression temporary(QStringLiteral("^(.+)\\.(?=[a-z]*[A-Z0-9])[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    const QDir dir(folder.path());
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::System)) {
+        const QRegularExpressionMatch m = temporary.match(entry.fileName());
+        if (m.hasMatch() && isOwnFile(m.captured(1)) && QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace fw

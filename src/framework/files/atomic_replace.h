@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include "framework/files/folder_item.h"
 
 namespace fw {
@@ -13,5 +15,13 @@ namespace fw {
 // failure the old file stays as it was, false is returned and `error` (when
 // given) says why.
 bool atomicReplace(const FolderItem& file, const QByteArray& bytes, QString* error = nullptr);
+
+// Removes what atomicReplace leaves in `folder` when the program is killed
+// between writing a temporary file and renaming it over its target: regular
+// files named as its temporaries are (the target's name, ".", six letters or
+// digits, not all of them small letters) beside a target for which
+// `isOwnFile(targetName)` holds. Nothing else is touched, the targets
+// themselves never. Returns how many it removed.
+int removeSaveTemporaries(const FolderItem& folder, const std::function<bool(const QString&)>& isOwnFile);
 
 } // namespace fw
