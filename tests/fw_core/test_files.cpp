@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -187,9 +189,52 @@ TEST_F(FilesTest, AtomicReplaceFailureKeepsTheOldFile)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(replaced);
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.contains(u"the file is too large"_qs)) << error.toStdString();
     EXPECT_EQ(data.readAll(), QByteArray("old content"));
     EXPECT_EQ(entryNames(root_), (QStringList { u"Data.txt"_qs, u"plain"_qs, u"Prefs.txt"_qs }));
+}
+
+// A failed save says what happened in words, from the operating system's
+// error: Qt's text for a full disk is "Unknown error".
+TEST(SaveErrors, TheOperatingSystemsErrorInWords)
+{
+    const struct {
+        int code;
+        const char* words;
+    } cases[] = {
+        { ENOSPC, "the disk is full" },
+        { EDQUOT, "the disk quota is used up" },
+        { EROFS, "the disk is read-only" },
+        { EACCES, "the folder is read-only or may not be written by this user" },
+        { EFBIG, "the file is too large" },
+        { EISDIR, "there is a folder in its place" },
+        { ENOENT, "its folder does not exist" },
+        { 0, "Qt's text" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fw::reasonFor(c.code, u"Qt's text"_qs).toStdString(), c.words) << c.code;
+    EXPECT_FALSE(fw::reasonFor(EIO, u"Unknown error"_qs).contains(u"Unknown"_qs));
+}
+
+// On a real full disk where the test may make one (a small tmpfs).
+TEST_F(FilesTest, AFullDiskIsReportedAsFullAndKeepsTheOldFile)
+{
+    const FolderItem disk = root_.child(u"disk"_qs);
+    ASSERT_TRUE(disk.createAsFolder());
+    if (QProcess::execute(u"mount"_qs, { u"-t"_qs, u"tmpfs"_qs, u"-o"_qs, u"size=64k"_qs, u"tmpfs"_qs, disk.path() })
+        != 0)
+        GTEST_SKIP() << "no small disk can be mounted here";
+    const FolderItem data = disk.child(u"Prefs.txt"_qs);
+    ASSERT_TRUE(atomicReplace(data, "old content"));
+    QString error;
+    const bool replaced = atomicReplace(data, QByteArray(256 * 1024, 'n'), &error);
+    const QByteArray after = data.readAll();
+    const QStringList left = entryNames(disk);
+    QProcess::execute(u"umount"_qs, { disk.path() });
+    EXPECT_FALSE(replaced);
+    EXPECT_TRUE(error.contains(u"the disk is full"_qs)) << error.toStdString();
+    EXPECT_EQ(after, QByteArray("old content"));
+    EXPECT_EQ(left, QStringList { u"Prefs.txt"_qs });
 }
 
 TEST_F(FilesTest, TextInputSplitsAtCrLfAndCrLf)

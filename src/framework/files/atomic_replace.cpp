@@ -6,6 +6,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
 namespace fw {
 
 namespace {
@@ -15,7 +18,25 @@ bool fail(QString* error, const QString& why)
         *error = why;
     return false;
 }
+
 } // namespace
+
+QString reasonFor(int code, const QString& qtText)
+{
+    switch (code) {
+    case 0: return qtText;
+    case ENOSPC: return QStringLiteral("the disk is full");
+    case EDQUOT: return QStringLiteral("the disk quota is used up");
+    case EROFS: return QStringLiteral("the disk is read-only");
+    case EACCES:
+    case EPERM: return QStringLiteral("the folder is read-only or may not be written by this user");
+    case EFBIG: return QStringLiteral("the file is too large");
+    case EISDIR: return QStringLiteral("there is a folder in its place");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("its folder does not exist");
+    default: return QString::fromLocal8Bit(std::strerror(code));
+    }
+}
 
 bool atomicReplace(const FolderItem& file, const QByteArray& bytes, QString* error)
 {
@@ -27,18 +48,25 @@ bool atomicReplace(const FolderItem& file, const QByteArray& bytes, QString* err
     // Never fall back to writing the target in place: that is what would
     // leave a short file behind.
     out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(error, QStringLiteral("Cannot create a file beside %1: %2").arg(file.path(), out.errorString()));
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly)) {
+        const QString why = reasonFor(errno, out.errorString());
+        return fail(error, QStringLiteral("Cannot create a file beside %1: %2.").arg(file.path(), why));
+    }
     // The temporary file takes this mode; the rename carries it to the target.
     out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    errno = 0;
     if (out.write(bytes) != bytes.size()) {
-        const QString why = out.errorString();
+        const QString why = reasonFor(errno, out.errorString());
         out.cancelWriting();
         out.commit(); // removes the temporary file
-        return fail(error, QStringLiteral("Cannot write %1: %2").arg(file.path(), why));
+        return fail(error, QStringLiteral("Cannot write %1: %2.").arg(file.path(), why));
     }
-    if (!out.commit())
-        return fail(error, QStringLiteral("Cannot replace %1: %2").arg(file.path(), out.errorString()));
+    errno = 0;
+    if (!out.commit()) {
+        const QString why = reasonFor(errno, out.errorString());
+        return fail(error, QStringLiteral("Cannot replace %1: %2.").arg(file.path(), why));
+    }
     if (error)
         error->clear();
     return true;

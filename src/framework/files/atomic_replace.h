@@ -16,6 +16,11 @@ namespace fw {
 // given) says why.
 bool atomicReplace(const FolderItem& file, const QByteArray& bytes, QString* error = nullptr);
 
+// Why a write failed, from the operating system's error number (errno), in
+// words a user can act on ("the disk is full"); `qtText` when there is none.
+// Qt's own text for a full disk is "Unknown error".
+QString reasonFor(int code, const QString& qtText);
+
 // Removes what atomicReplace leaves in `folder` when the program is killed
 // between writing a temporary file and renaming it over its target: regular
 // files named as its temporaries are (the target's name, ".", six letters or
