@@ -5,7 +5,6 @@
 #include "app/ui/utilities.h"
 #include "crypto/data_file.h"
 #include "floater/ui/floater_window.h"
-#include "framework/files/atomic_replace.h"
 #include "framework/loop/yield.h"
 #include "framework/ui/repaint.h"
 #include "info/ui/message_windows.h"
@@ -17,6 +16,7 @@
 #include "server/server_state.h"
 #include "store/account_defaults.h"
 #include "store/category_helpers.h"
+#include "store/data_folder_files.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
@@ -40,22 +40,6 @@ void loadDataText(const QString& text)
     if (store::getPrefValue(QStringLiteral("xVersionx")) == QLatin1String("1.0"))
         backupDataFile(store::state().PrefsFile, QString::fromLatin1(kVersion10Prefix));
     store::loadServiceData(QString());
-}
-
-// The program's own files in the data folder that are saved through a
-// temporary file: the data files of every account and the central-server
-// settings.
-bool isSavedDataFolderFile(const QString& name)
-{
-    return name == QLatin1String("Prefs.txt") || name == QLatin1String("QNServer.txt")
-           || (name.startsWith(QLatin1String("Prefs-")) && name.endsWith(QLatin1String(".txt")));
-}
-
-// Copies of a data file that a kill during a save left beside it; once the
-// data file has been read they are only clutter, and they would accumulate.
-void removeStaleSaveTemporaries(const fw::FolderItem& dataFolder)
-{
-    fw::removeSaveTemporaries(dataFolder, isSavedDataFolderFile);
 }
 
 // The preferences window follows the loaded settings, and the buttons take
@@ -120,7 +104,7 @@ void App::Event_NewDocument()
             switch (store::setAsideUnreadableDataFile(st.PrefsFile, text)) {
             case store::UnreadableDataFile::NotApplicable:
                 loadDataText(text);
-                removeStaleSaveTemporaries(main.PrefFolderFolderItem);
+                store::removeStaleSaveTemporaries(main.PrefFolderFolderItem);
                 break;
             case store::UnreadableDataFile::SetAside:
                 // The unreadable file is safe in the backup folder; the user

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include "framework/files/folder_item.h"
+
+// The program's own files in the data folder that are saved through a
+// temporary file beside them: the data files of every account and the
+// central-server settings.
+namespace store {
+
+bool isSavedDataFolderFile(const QString& name);
+
+// Removes the copies of such files that a kill during a save left beside
+// them ("Prefs.txt." and six letters or digits). Called once the data file
+// has been read at start: they are only clutter then, and they would
+// accumulate.
+void removeStaleSaveTemporaries(const fw::FolderItem& dataFolder);
+
+} // namespace store

@@ -1,0 +1,131 @@
+// A save killed at any moment: the data file afterwards opens whole, with
+// every service of the old or of a newer generation, and what a kill left
+// beside it is gone after the start-up's clean-up. A child process saves
+// generation after generation; the test kills it at random moments.
+#include "store_test.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "crypto/core_block.h"
+#include "crypto/data_file.h"
+#include "framework/text/encoding.h"
+#include "store/core_unlock.h"
+#include "store/data_folder_files.h"
+#include "store/data_loader.h"
+#include "store/data_text_writer.h"
+#include "store/settings_dictionary.h"
+#include "store/store_state.h"
+
+using namespace store;
+using namespace storetest;
+
+namespace {
+
+constexpr int kServices = 2000;
+constexpr int kKills = 100;
+const QString kPassword = QStringLiteral("Kill-Pass1");
+
+QString generationNote(int generation)
+{
+    return QStringLiteral("generation %1").arg(generation);
+}
+
+// Writes the table of one generation: every service carries its number.
+void saveGeneration(const fw::FolderItem& file, int generation)
+{
+    StoreState& s = state();
+    s.Services.clear();
+    for (int i = 1; i <= kServices; ++i)
+        addService({ .ServiceName = QStringLiteral("Service %1").arg(i),
+                     .ServiceNotes = generationNote(generation),
+                     .ServicePassword = QStringLiteral("pw-%1").arg(i) });
+    s.MasterPassword = kPassword;
+    s.UserNameAccount = QStringLiteral("Default");
+    s.ServiceDataChanged = true;
+    const QString text = buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
+    crypto::saveEncryptedDataFile(file, text.toUtf8(), false, crypto::SaveGuard::DataFile);
+}
+
+// The child's life: save generation after generation until it is killed.
+[[noreturn]] void saveUntilKilled(const fw::FolderItem& file, int firstGeneration)
+{
+    try {
+        for (int g = firstGeneration;; ++g)
+            saveGeneration(file, g);
+    } catch (...) {
+    }
+    _exit(3);
+}
+
+// The generation the data file holds whole, or -1 when it does not open
+// with every service of one generation.
+int generationIn(const fw::FolderItem& file)
+{
+    resetState();
+    const QString text = fw::markUtf8(crypto::readDataFile(file));
+    if (text.isEmpty())
+        return -1;
+    loadMasterNameValuePairs(text);
+    loadServiceData(QString());
+    if (!unlockCoreBlock(state().StoredCoreBlock, crypto::hashMasterPassword(kPassword)) || serviceCount() != kServices)
+        return -1;
+    const QString note = serviceAt(0).ServiceNotes;
+    for (long i = 0; i < kServices; ++i)
+        if (serviceAt(i).ServiceNotes != note || serviceAt(i).ServiceName != QStringLiteral("Service %1").arg(i + 1))
+            return -1;
+    return note.mid(QStringLiteral("generation ").size()).toInt();
+}
+
+class KillDuringSave : public StoreTest {};
+
+} // namespace
+
+TEST_F(KillDuringSave, TheDataFileStaysWholeOldOrNewAndNothingStaysBesideIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const fw::FolderItem folder(dir.path());
+    const fw::FolderItem file = folder.child(QStringLiteral("Prefs.txt"));
+    QElapsedTimer clock;
+    clock.start();
+    saveGeneration(file, 0);
+    // Kills land anywhere from before the child's first write to after a few
+    // whole saves.
+    const int saveMicroseconds = std::max<int>(1000, int(clock.nsecsElapsed() / 1000));
+    ASSERT_EQ(generationIn(file), 0);
+
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> moment(0, 3 * saveMicroseconds);
+    int last = 0;
+    int newer = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            saveUntilKilled(file, last + 1);
+        usleep(useconds_t(moment(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself: " << status;
+
+        const int generation = generationIn(file);
+        ASSERT_GE(generation, last) << "after kill " << kill << " the data file does not open whole";
+        newer += generation > last;
+        last = generation;
+        removeStaleSaveTemporaries(folder);
+        ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList { QStringLiteral("Prefs.txt") })
+            << "after kill " << kill;
+    }
+    // Some kills came after a whole save, so both outcomes were seen.
+    EXPECT_GT(newer, 0);
+    EXPECT_LT(newer, kKills);
+}
