@@ -4,6 +4,8 @@
 #include "framework/text/numbers.h"
 #include "framework/text/random.h"
 #include "framework/time/clock.h"
+#include "transfer/job_socket.h"
+#include "transfer/scheduler.h"
 
 namespace testenv {
 
@@ -84,7 +86,12 @@ void installFakeLinks()
     v.settingsWindow = std::make_shared<FakeSettingsWindow>();
     v.trafficMonitor = std::make_shared<FakeTrafficMonitor>();
 
-    transfer::links().shell = std::make_shared<FakeTransferShell>();
+    transfer::Links& t = transfer::links();
+    t.shell = std::make_shared<FakeTransferShell>();
+    t.windows = std::make_shared<FakeJobWindows>();
+    t.server = std::make_shared<FakeTransferServer>();
+    transfer::destroyJobChannel();
+    transfer::destroyQuarterMinuteTimer();
 }
 
 FakeMainWindowControls* fakeStoreMainWindow()
