@@ -4,8 +4,6 @@
 #include "framework/text/numbers.h"
 #include "framework/text/random.h"
 #include "framework/time/clock.h"
-#include "transfer/job_socket.h"
-#include "transfer/scheduler.h"
 
 namespace testenv {
 
@@ -90,8 +88,6 @@ void installFakeLinks()
     t.shell = std::make_shared<FakeTransferShell>();
     t.windows = std::make_shared<FakeJobWindows>();
     t.server = std::make_shared<FakeTransferServer>();
-    transfer::destroyJobChannel();
-    transfer::destroyQuarterMinuteTimer();
 }
 
 FakeMainWindowControls* fakeStoreMainWindow()

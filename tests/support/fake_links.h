@@ -294,8 +294,7 @@ public:
 };
 
 // Installs a fresh fake in every link of the store, the central-server
-// client and the job state (done before every test), and lets go of the job
-// engine's socket and quarter-minute timer, so each test makes its own.
+// client and the job state (done before every test).
 void installFakeLinks();
 
 // The store's window fakes installed now (null where a test put another

@@ -3,6 +3,8 @@
 // failures.
 #include "job_test.h"
 
+#include <ostream>
+
 #include "store/store_state.h"
 #include "transfer/job_lookup.h"
 #include "transfer/job_queue.h"
@@ -40,6 +42,11 @@ struct PrefixCase {
     const char* current;
     const char* prefix;
 };
+
+void PrintTo(const PrefixCase& c, std::ostream* os)
+{
+    *os << "'" << c.name << "' current '" << c.current << "'";
+}
 
 class PrefixTable : public JobLookupTest, public ::testing::WithParamInterface<PrefixCase> {};
 

@@ -4,6 +4,8 @@
 // it, and then only their own entry.
 #include "job_test.h"
 
+#include <ostream>
+
 #include "store/store_state.h"
 #include "support/fake_time.h"
 #include "support/fakes_core.h"
@@ -45,6 +47,11 @@ struct NothingToRunCase {
     const char* type;
     const char* location;
 };
+
+void PrintTo(const NothingToRunCase& c, std::ostream* os)
+{
+    *os << c.type << " '" << c.location << "'";
+}
 
 class NothingToRun : public QueueRuleTest, public ::testing::WithParamInterface<NothingToRunCase> {};
 

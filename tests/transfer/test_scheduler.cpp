@@ -3,6 +3,8 @@
 // the 500 ms tick's edge test.
 #include "job_test.h"
 
+#include <ostream>
+
 #include "framework/time/date.h"
 #include "server/server_state.h"
 #include "store/store_state.h"
@@ -50,6 +52,11 @@ struct DueCase {
     const char* every;
     bool due;
 };
+
+void PrintTo(const DueCase& c, std::ostream* os)
+{
+    *os << "offset '" << c.offset << "' minute " << c.minute << " '" << c.every << "'";
+}
 
 class DueTable : public SchedulerTest, public ::testing::WithParamInterface<DueCase> {};
 
@@ -206,6 +213,11 @@ struct ResyncCase {
     int hour, minute, second;
     int32_t toReset, minuteCounter, quarterCounter;
 };
+
+void PrintTo(const ResyncCase& c, std::ostream* os)
+{
+    *os << c.hour << ":" << c.minute << ":" << c.second;
+}
 
 class ResyncTable : public SchedulerTest, public ::testing::WithParamInterface<ResyncCase> {};
 
