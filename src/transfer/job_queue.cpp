@@ -1,7 +1,5 @@
 #include "transfer/job_queue.h"
 
-#include "framework/text/text.h"
-
 namespace transfer {
 
 JobQueueState& jobQueue()
@@ -33,11 +31,6 @@ QString jobQueueEntryName(const QString& entry)
 void appendJobQueueEntry(const QString& entry)
 {
     jobQueue().DistributionJobQueue.append(entry);
-}
-
-bool isJobQueueEntryQueued(const QString& entry)
-{
-    return fw::text::indexOf(jobQueue().DistributionJobQueue, entry) >= 0;
 }
 
 void removeJobQueueHead()

@@ -61,8 +61,6 @@ QString jobQueueEntryName(const QString& entry);
 
 // Appends at the end of the queue.
 void appendJobQueueEntry(const QString& entry);
-// Whether an entry equal to this one (letter case ignored) is queued.
-bool isJobQueueEntryQueued(const QString& entry);
 // Removes element 0; nothing on an empty queue.
 void removeJobQueueHead();
 // Removes the head only when it is still `entry` (exactly), so that a

@@ -1,5 +1,7 @@
 #include "transfer/scheduler.h"
 
+#include <QSet>
+
 #include <memory>
 
 #include "distribution/job_list.h"
@@ -106,6 +108,11 @@ void queueDueJobs()
     server::ServerState& server = server::state();
     const distribution::JobListState& jobs = distribution::jobs();
     const int32_t d = q.MinuteCounter - (fw::valInt32(server.QNServerNextSyncOffset) - 1);
+    // The queued entries, letter case folded, so that a long list is tested
+    // against the queue in one pass.
+    QSet<QString> queued;
+    for (const QString& e : q.DistributionJobQueue)
+        queued.insert(e.toCaseFolded());
     for (long i = 0; i < jobs.ImportExportNameArray.count(); ++i) {
         const std::optional<distribution::DistributionJob> job = distribution::savedJob(i);
         if (!t::startsWith(job->every, u"Every "))
@@ -117,16 +124,18 @@ void queueDueJobs()
             due = true;
         }
         const QString entry = jobQueueEntry(job->type, job->name);
-        if (!due || isJobQueueEntryQueued(entry))
+        if (!due || queued.contains(entry.toCaseFolded()))
             continue;
         // The runner marks an export only once its file is written; here the
         // mark is only read.
         const bool upToDate = isDistributionJobMarked(job->name);
         const bool isExport = t::eq(job->type, u"Export");
-        if (q.MinuteCounter == 0 || t::eq(job->type, u"Import") || (isExport && !upToDate))
+        if (q.MinuteCounter == 0 || t::eq(job->type, u"Import") || (isExport && !upToDate)) {
             appendJobQueueEntry(entry);
-        else if (isExport)
+            queued.insert(entry.toCaseFolded());
+        } else if (isExport) {
             writeBypassLines(job->name);
+        }
     }
 }
 
