@@ -38,6 +38,9 @@ public:
     // one period of the indicator timer (a missing custom set falls back to
     // "WinXP").
     virtual void showExportIndicator() = 0;
+    // The import picture of the current button style, likewise (a
+    // distribution import that merged).
+    virtual void showImportIndicator() = 0;
     // The warning picture, likewise.
     virtual void showWarningIndicator() = 0;
     // The job at that row of the auto-distribution window's working copy;

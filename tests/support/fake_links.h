@@ -258,6 +258,7 @@ public:
     void setOnlineSyncStatus(const QString& text) override { onlineSyncStatus.append(text); }
     void endOnlineSync() override { ++onlineSyncEnds; }
     void showExportIndicator() override { indicators.append(QStringLiteral("export")); }
+    void showImportIndicator() override { indicators.append(QStringLiteral("import")); }
     void showWarningIndicator() override { indicators.append(QStringLiteral("warning")); }
     std::optional<distribution::DistributionJob> workingJob(int32_t index) const override
     {

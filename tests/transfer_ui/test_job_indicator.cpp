@@ -79,6 +79,14 @@ TEST_F(JobIndicatorTest, ACustomStyleWhoseSetIsNotLoadedFallsBackToWinXP)
     EXPECT_EQ(prefs::preferencesDialogInstance().ButtonStyleMenu().text(), QStringLiteral("WinXP"));
 }
 
+TEST_F(JobIndicatorTest, AMergedImportShowsTheImportPictureOfTheStyle)
+{
+    store::state().ButtonStyle = QStringLiteral("Sketch");
+    indicator_->showImportIndicator();
+    EXPECT_EQ(mainPicture(), app::importiconsketchPicture());
+    EXPECT_EQ(floaterPicture(), app::importiconsketchPicture());
+}
+
 TEST_F(JobIndicatorTest, AFailedImportShowsTheWarningPicture)
 {
     indicator_->showWarningIndicator();

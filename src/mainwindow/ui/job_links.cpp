@@ -16,20 +16,34 @@ namespace t = fw::text;
 
 namespace {
 
-// The export picture of the current button style. A custom style whose set
-// is not loaded falls back to "WinXP", and the preferences menu follows.
-std::shared_ptr<fw::Picture> exportPicture()
+using PictureAccessor = std::shared_ptr<fw::Picture> (*)();
+
+struct IndicatorPictures {
+    PictureAccessor aqua;
+    PictureAccessor sketch;
+    PictureAccessor winXP;
+};
+
+constexpr IndicatorPictures kExportPictures { app::exporticonmacPicture, app::exporticonsketchPicture,
+                                              app::exporticonPicture };
+constexpr IndicatorPictures kImportPictures { app::importiconmacPicture, app::importiconsketchPicture,
+                                              app::importiconPicture };
+
+// The picture of the current button style. No custom button set is ever
+// loaded, so a custom style falls back to "WinXP", and the preferences menu
+// follows.
+std::shared_ptr<fw::Picture> stylePicture(const IndicatorPictures& pictures)
 {
     QString& style = store::state().ButtonStyle;
     if (t::eq(style, u"Aqua"))
-        return app::exporticonmacPicture();
+        return pictures.aqua();
     if (t::eq(style, u"Sketch"))
-        return app::exporticonsketchPicture();
+        return pictures.sketch();
     if (!t::eq(style, u"WinXP")) {
         style = QStringLiteral("WinXP");
         store::links().preferences->selectButtonStyle(style);
     }
-    return app::exporticonPicture();
+    return pictures.winXP();
 }
 
 void showIndicator(const std::shared_ptr<fw::Picture>& picture)
@@ -50,7 +64,8 @@ public:
     // No online-sync window has controls to give back in this
     // configuration.
     void endOnlineSync() override {}
-    void showExportIndicator() override { showIndicator(exportPicture()); }
+    void showExportIndicator() override { showIndicator(stylePicture(kExportPictures)); }
+    void showImportIndicator() override { showIndicator(stylePicture(kImportPictures)); }
     void showWarningIndicator() override { showIndicator(app::importwarningiconPicture()); }
     std::optional<distribution::DistributionJob> workingJob(int32_t) const override { return std::nullopt; }
 };
