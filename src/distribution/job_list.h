@@ -2,10 +2,13 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "framework/files/folder_item.h"
 #include "framework/text/array.h"
 
-// The distribution job list: six parallel arrays, one entry per job.
+// The distribution job list: six parallel arrays, one entry per job, the
+// first job at index 0. The six arrays always have the same length.
 namespace distribution {
 
 struct JobListState {
@@ -15,6 +18,8 @@ struct JobListState {
     // "OnEveryChange", "Manually", or "Every " and minutes.
     fw::Array<QString> ImportExportEveryArray;
     fw::Array<QString> ImportExportPasswordArray;
+    // "file://" and the Base64 text of the file's reference, "http://" and a
+    // web address, "BrindlecoteServer" or "QNServer".
     fw::Array<QString> ImportExportFilePathURLArray;
     // Category names joined by TAB.
     fw::Array<QString> ImportExportCategoriesArray;
@@ -25,5 +30,25 @@ struct JobListState {
 
 JobListState& jobs();
 void resetJobs();
+
+// One job of the list, its six fields together.
+struct DistributionJob {
+    QString name;
+    QString type;
+    QString every;
+    QString password;
+    QString location;
+    QString categories;
+};
+
+// The number of jobs in the list.
+long jobCount();
+// The job at that index of the saved list; none when the index is out of
+// range.
+std::optional<DistributionJob> savedJob(long index);
+// Empties the six arrays (the settings file's reference stays).
+void resetJobList();
+// Appends a job at the end of the list (all six arrays).
+void appendJob(const DistributionJob& job);
 
 } // namespace distribution

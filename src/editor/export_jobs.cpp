@@ -3,6 +3,7 @@
 #include "distribution/job_list.h"
 #include "framework/text/text.h"
 #include "store/store_state.h"
+#include "transfer/job_runner.h"
 #include "transfer/transfer_state.h"
 
 namespace editor {

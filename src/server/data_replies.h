@@ -3,13 +3,14 @@
 #include <QString>
 
 // The answers to the two data commands: a read brings the user's data
-// (restored as the data file on a new installation, merged otherwise), a
-// write completes a synchronisation.
+// (merged through the job engine's distribution import, and the upload
+// queued), a write completes a synchronisation.
 namespace server {
 
 // Called by the reply handling for a reply naming "QNReadData", with the
-// opened reply text and its status word. Not built yet: until it is, a read
-// reply changes nothing (the final steps of the reply handling still run).
+// opened reply text and its status word. A read in restore mode (the first
+// start of an installation the server knows) stores nothing yet: the
+// restore of the data file comes with the first-start restore.
 void handleQNSReadReply(const QString& reply, const QString& status);
 
 // The same for "QNWriteData".

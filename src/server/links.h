@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -54,6 +55,14 @@ public:
     // command also starts for a single run (120000 ms).
     virtual void startImportTimeout() = 0;
     virtual void stopImportTimeout() = 0;
+    // MainWindow.autoImportFolderItem(no file, text, jobName): the
+    // distribution import of a downloaded text; answers its status word.
+    virtual QString autoImportFolderItem(const QString& text, const QString& jobName) = 0;
+    // MainWindow.autoImportErrorCode: 0 for a word that means the import
+    // went through or had nothing to do, 100 for a failure.
+    virtual int32_t autoImportErrorCode(const QString& word) const = 0;
+    // Appends a job queue entry ("Export XXXQNServerSyncUploadXXX").
+    virtual void appendJobQueueEntry(const QString& entry) = 0;
 };
 
 // Status lines of other windows (their StatusText labels) and the news

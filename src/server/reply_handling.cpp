@@ -24,17 +24,6 @@ QString field(const QString& reply, const char* tag)
     return getXMLValue(reply, QLatin1String(tag));
 }
 
-// A period the server reported, stored when it changed (and valid).
-void takeSyncPeriod(const QString& period)
-{
-    ServerState& s = state();
-    if (!isSyncPeriodText(period) || period == s.QNServerNextSyncPeriod)
-        return;
-    s.QNServerNextSyncPeriod = period;
-    saveQNServerPrefs();
-    addQNServerSyncJobs();
-}
-
 // The validate reply that answers the user's Connect: the server's details
 // shown, Register offered.
 void showConnectAnswer(const QString& reply)
@@ -179,6 +168,16 @@ void repostAfterEmptyAnswer()
 }
 
 } // namespace
+
+void takeSyncPeriod(const QString& period)
+{
+    ServerState& s = state();
+    if (!isSyncPeriodText(period) || period == s.QNServerNextSyncPeriod)
+        return;
+    s.QNServerNextSyncPeriod = period;
+    saveQNServerPrefs();
+    addQNServerSyncJobs();
+}
 
 bool isSyncPeriodText(const QString& period)
 {

@@ -24,6 +24,10 @@ bool openReplyPage(const QByteArray& content, QString* reply);
 // stored period alone.
 bool isSyncPeriodText(const QString& period);
 
+// A period a reply brought: stored, saved with the settings and given to the
+// sync jobs when it is a sync period and differs from the stored one.
+void takeSyncPeriod(const QString& period);
+
 // The server address without its port (the text before the first ":").
 QString addressHost(const QString& address);
 

@@ -76,14 +76,11 @@ QNServerChannel::QNServerChannel()
     : socket_(new fw::HttpSocket(true, this))
     , timeoutTimer_(new fw::Timer(this, QStringLiteral("MainWindow.QNServerTimeoutTimer")))
     , resendTimer_(new fw::Timer(this, QStringLiteral("MainWindow.QNServerResendTimer")))
-    , importTimeoutTimer_(new fw::Timer(this, QStringLiteral("MainWindow.ImportTimeoutTimer")))
 {
     timeoutTimer_->setPeriod(kLongTimeoutMs);
     timeoutTimer_->setAction([this](fw::Timer&) { QNServerTimeoutTimer_Action(); });
     resendTimer_->setPeriod(kResendDelayMs);
     resendTimer_->setAction([this](fw::Timer&) { QNServerResendTimer_Action(); });
-    importTimeoutTimer_->setPeriod(kLongTimeoutMs);
-    importTimeoutTimer_->setAction([this](fw::Timer&) { ImportTimeoutTimer_Action(); });
 
     // Socket events reach the handlers through the framework's dispatch, so
     // an exception in one never leaves Qt's slot.

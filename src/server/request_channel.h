@@ -18,9 +18,10 @@
 // The socket and its two timers are the main window's QNServerSocket,
 // QNServerTimeoutTimer and QNServerResendTimer; this channel object holds
 // them and binds their events, and the main window reaches them through
-// qnServerChannel(). The job engine's ImportTimeoutTimer is reached
-// through JobsLink::startImportTimeout/stopImportTimeout; the channel
-// keeps a stand-in for it until the job engine supplies its own.
+// qnServerChannel(). The job engine's ImportTimeoutTimer, which ends every
+// job request, is reached through JobsLink::startImportTimeout and
+// stopImportTimeout; when it ends a central-server request the job engine
+// calls ImportTimeoutTimer_Action here.
 namespace server {
 
 // What the request in flight owes the job queue: the queue entry of the
@@ -50,8 +51,6 @@ public:
     fw::HttpSocket& QNServerSocket() { return *socket_; }
     fw::Timer& QNServerTimeoutTimer() { return *timeoutTimer_; }
     fw::Timer& QNServerResendTimer() { return *resendTimer_; }
-    // Stand-in for the job engine's ImportTimeoutTimer.
-    fw::Timer& ImportTimeoutTimer() { return *importTimeoutTimer_; }
 
     QNSRequestContext& request() { return request_; }
 
@@ -62,18 +61,15 @@ public:
     // Timer actions.
     void QNServerTimeoutTimer_Action();
     void QNServerResendTimer_Action();
-    // The stand-in ImportTimeoutTimer's action: what the job engine's
-    // time-out does for a central-server command (the request is over, it
-    // gives back its queue entry, the auto-distribution status says so).
-    // The job engine's own action must do the same, through
-    // releaseQueueEntry().
+    // What the job engine's time-out does for a central-server command:
+    // the request is over, it gives back its queue entry, the
+    // auto-distribution status says so.
     void ImportTimeoutTimer_Action();
 
 private:
     fw::HttpSocket* socket_;
     fw::Timer* timeoutTimer_;
     fw::Timer* resendTimer_;
-    fw::Timer* importTimeoutTimer_;
     QNSRequestContext request_;
 };
 

@@ -1,11 +1,28 @@
 #include "server/sync_jobs.h"
 
+#include "distribution/job_list.h"
+#include "framework/text/numbers.h"
+#include "framework/text/text.h"
+#include "server/server_state.h"
+#include "store/store_state.h"
+
 namespace server {
 
 void addQNServerSyncJobs()
 {
-    // The job list and its owner (the auto-distribution settings) are not in
-    // place yet; the reply handling already calls this at the right points.
+    const store::StoreState& s = store::state();
+    QString categories;
+    for (const QString& name : s.CategoryNameArray)
+        if (!fw::text::eq(name, u"DAVoruziredive") && !fw::text::eq(name, u"All"))
+            categories += name + QChar(9);
+    const QString minutes = fw::format(fw::val(state().QNServerNextSyncPeriod) * 60, u"#");
+
+    distribution::resetJobList();
+    distribution::appendJob({ QStringLiteral("XXXQNServerSyncDownloadXXX"), QStringLiteral("Import"),
+                              QStringLiteral("Every ") + minutes, s.MasterPassword, QStringLiteral("QNServer"),
+                              categories });
+    distribution::appendJob({ QStringLiteral("XXXQNServerSyncUploadXXX"), QStringLiteral("Export"),
+                              QStringLiteral("Manually"), s.MasterPassword, QStringLiteral("QNServer"), categories });
 }
 
 } // namespace server

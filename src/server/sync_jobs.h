@@ -4,9 +4,11 @@
 // the server's period, upload when queued).
 namespace server {
 
-// Replaces the job list by the central-server download and upload jobs,
-// built from QNServerNextSyncPeriod. Not built yet: until it is, the job
-// list is left as it is.
+// Replaces the job list by the central-server download job (type "Import",
+// "Every " and the sync period in minutes) and upload job ("Export",
+// "Manually"), both with the current master password, the location
+// "QNServer" and every category but "DAVoruziredive" and "All", each
+// followed by a TAB.
 void addQNServerSyncJobs();
 
 } // namespace server

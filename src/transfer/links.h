@@ -2,11 +2,16 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
-// What the job state needs of other parts of the program: the application
-// shell's diagnostic monitor. The program's start-up wiring
-// (app::wireProgram) installs the program's own implementation in links(),
+#include "distribution/job_list.h"
+
+// What the job state and the job engine need of other parts of the program:
+// the application shell's diagnostic monitor, the windows that show a job's
+// progress, and the central-server client. The program's start-up wiring
+// (app::wireProgram) installs the program's own implementations in links(),
 // and tests install fakes.
 namespace transfer {
 
@@ -18,8 +23,51 @@ public:
     virtual void writeMonitorMessage(bool show, const QString& text) = 0;
 };
 
+// The windows a job reports to: the status lines of the auto-distribution
+// and online-sync windows, the import/export indicator of the main and
+// floater windows, and the auto-distribution window's working copy of the
+// job list.
+class JobWindowsLink {
+public:
+    virtual ~JobWindowsLink() = default;
+    virtual void setAutoDistributionStatus(const QString& text) = 0;
+    virtual void setOnlineSyncStatus(const QString& text) = 0;
+    // Gives the online-sync window its controls back (end of a sync).
+    virtual void endOnlineSync() = 0;
+    // The export picture of the current button style on both windows, for
+    // one period of the indicator timer (a missing custom set falls back to
+    // "WinXP").
+    virtual void showExportIndicator() = 0;
+    // The import picture of the current button style, likewise (a
+    // distribution import that merged).
+    virtual void showImportIndicator() = 0;
+    // The warning picture, likewise.
+    virtual void showWarningIndicator() = 0;
+    // The job at that row of the auto-distribution window's working copy;
+    // none when the row does not exist.
+    virtual std::optional<distribution::DistributionJob> workingJob(int32_t index) const = 0;
+};
+
+// The central-server client as the job engine reaches it.
+class ServerLink {
+public:
+    virtual ~ServerLink() = default;
+    // doQNSCommand with the stored server address: false when nothing was
+    // sent.
+    virtual bool sendCommand(int32_t code, bool fast) = 0;
+    // A central-server request is out.
+    virtual bool isRequestInFlight() const = 0;
+    // The job time-out ended the central-server request: the request is
+    // over, it gives back its queue entry and the status says so.
+    virtual void requestTimedOut() = 0;
+    // One line of the central-server traffic monitor, kept while it is open.
+    virtual void writeTrafficLine(const QString& text) = 0;
+};
+
 struct Links {
     std::shared_ptr<ShellLink> shell;
+    std::shared_ptr<JobWindowsLink> windows;
+    std::shared_ptr<ServerLink> server;
 };
 
 // The installed links; each member is null until the wiring installs it.

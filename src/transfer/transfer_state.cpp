@@ -1,7 +1,7 @@
 #include "transfer/transfer_state.h"
 
-#include "framework/exceptions.h"
 #include "store/store_state.h"
+#include "transfer/job_queue.h"
 #include "transfer/links.h"
 
 namespace transfer {
@@ -15,6 +15,7 @@ TransferState& state()
 void resetState()
 {
     state() = TransferState();
+    resetJobQueue();
 }
 
 void writeLogEntry(const QString& text)
@@ -25,13 +26,6 @@ void writeLogEntry(const QString& text)
         stream->flush();
     }
     links().shell->writeMonitorMessage(false, text);
-}
-
-void runDistributionJob(int32_t jobIndex, bool useSaved)
-{
-    // The job runner comes with the import/export jobs; until then a job
-    // that would run is refused loudly rather than skipped.
-    throw fw::RuntimeException("runDistributionJob: the job runner is not available");
 }
 
 } // namespace transfer

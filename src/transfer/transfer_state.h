@@ -28,14 +28,11 @@ struct TransferState {
 };
 
 TransferState& state();
+// Also resets the job queue and its request context (job_queue.h).
 void resetState();
 
 // Writes the entry and the line end to the activity log while it is open,
 // flushing at once; passes it to the monitor window without display.
 void writeLogEntry(const QString& text);
-
-// Runs the job at that position of the job list at once, outside the queue;
-// useSaved takes its fields from the saved job list.
-void runDistributionJob(int32_t jobIndex, bool useSaved);
 
 } // namespace transfer

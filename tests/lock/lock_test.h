@@ -13,6 +13,7 @@
 #include "framework/files/folder_item.h"
 #include "info/ui/info_links.h"
 #include "lock/ui/links.h"
+#include "mainwindow/ui/job_links.h"
 #include "server/ui/server_links.h"
 #include "store/store_state.h"
 #include "support/ui/fake_window_links.h"
@@ -53,7 +54,7 @@ struct RecordingServer : server::ServerForLock {
     QString period;
 };
 
-struct RecordingJobs : app::PendingLockJobs {
+struct RecordingJobs : mainwindow::JobsForLock {
     explicit RecordingJobs(Calls& c)
         : calls(c)
     {

@@ -6,6 +6,8 @@
 #include "framework/ui/input/drop.h"
 #include "main_window_fixture.h"
 #include "server/request_channel.h"
+#include "transfer/job_socket.h"
+#include "transfer/scheduler.h"
 
 using mainwindow::MainWindow;
 
@@ -79,8 +81,6 @@ const TimerSetting kTimers[] = {
     { "DisplayPasswordTimer", TIMER(DisplayPasswordTimer), 15000, fw::Timer::Off },
     { "WindowMoveTimer", TIMER(WindowMoveTimer), 200, fw::Timer::Off },
     { "PasteTimer", TIMER(PasteTimer), 2000, fw::Timer::Off },
-    { "QuarterMinuteTimer", TIMER(QuarterMinuteTimer), 500, fw::Timer::Off },
-    { "ImportTimeoutTimer", TIMER(ImportTimeoutTimer), 120000, fw::Timer::Off },
     { "ImportExportIconTimer", TIMER(ImportExportIconTimer), 5000, fw::Timer::Off },
     { "PacedPasteTimer", TIMER(PacedPasteTimer), 400, fw::Timer::Off },
     { "SubCatSelectTimer", TIMER(SubCatSelectTimer), 100, fw::Timer::Off },
@@ -167,10 +167,19 @@ TEST_F(LayoutTest, NoTimerRunsFromTheStart)
     EXPECT_EQ(testenv::fakeTime().armedCount(), 0);
 }
 
-TEST_F(LayoutTest, SocketsBelongToTheWindow)
+// The job socket, its time-out and the quarter-minute timer are the job
+// engine's: off from the start, with the periods of the layout.
+TEST_F(LayoutTest, TheJobSocketAndTimersAreTheJobEngines)
 {
     MainWindow& w = window();
+    EXPECT_EQ(&w.ImportHTTPSocket(), &transfer::jobChannel().ImportHTTPSocket());
+    EXPECT_EQ(&w.ImportTimeoutTimer(), &transfer::jobChannel().ImportTimeoutTimer());
+    EXPECT_EQ(&w.QuarterMinuteTimer(), &transfer::quarterMinuteTimer());
     EXPECT_FALSE(w.ImportHTTPSocket().isSecure());
+    EXPECT_EQ(w.ImportTimeoutTimer().period(), 120000);
+    EXPECT_EQ(w.QuarterMinuteTimer().period(), 500);
+    EXPECT_EQ(w.ImportTimeoutTimer().mode(), fw::Timer::Off);
+    EXPECT_EQ(w.QuarterMinuteTimer().mode(), fw::Timer::Off);
 }
 
 // The central-server socket and its timers are the request channel's: the

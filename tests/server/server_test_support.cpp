@@ -12,6 +12,7 @@
 
 #include "server/request_channel.h"
 #include "server/server_state.h"
+#include "server/transfer_links.h"
 #include "server/ui/monitor_dialog.h"
 #include "store/store_state.h"
 #include "support/ui/fake_window_links.h"
@@ -138,6 +139,9 @@ void ServerTest::SetUp()
     links.shell = neighbours;
     links.jobs = neighbours;
     links.otherWindows = neighbours;
+    // The job engine's time-out ends a central-server request through the
+    // client itself.
+    transfer::links().server = server::clientForTransfer();
     server::configureQNServerSocket();
     server::state().QNServerSettingsFile = neighbours->dataFolder.child(QStringLiteral("QNServer.txt"));
 }

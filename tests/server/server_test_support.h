@@ -19,9 +19,9 @@
 #include <optional>
 #include <ostream>
 
-#include "app/ui/pending_links.h"
 #include "server/links.h"
 #include "support/fakes_core.h"
+#include "transfer/server_links.h"
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -71,7 +71,7 @@ private:
 // windows, and scripts the job engine's queue and the data folder. One
 // object stands in all three links; the job engine's log prefix and import
 // time-out are the program's own.
-class RecordingNeighbours : public server::ShellLink, public app::PendingServerJobs, public server::OtherWindowsLink {
+class RecordingNeighbours : public server::ShellLink, public transfer::JobsForServer, public server::OtherWindowsLink {
 public:
     void setCustomQuitImmediately() override { quitRequested = true; }
     fw::FolderItem prefFolder() const override { return dataFolder; }
@@ -93,6 +93,12 @@ public:
         activityLog.append(job + QStringLiteral(": ") + message);
     }
     QString timeDateStamp() const override { return QStringLiteral("9:30:00am Mar 15, 2024"); }
+    QString autoImportFolderItem(const QString& text, const QString& job) override
+    {
+        imports.append(job + QStringLiteral(": ") + text);
+        return importAnswers.isEmpty() ? QStringLiteral("Success") : importAnswers.takeFirst();
+    }
+    void appendJobQueueEntry(const QString& entry) override { queue.append(entry); }
     void setAutoDistributionStatus(const QString& text) override { autoDistributionStatus = text; }
     void setOnlineSyncStatus(const QString& text) override { onlineSyncStatus = text; }
     QString convertEntNews(const QString& text) override { return QStringLiteral("news-file:") + text; }
@@ -110,6 +116,10 @@ public:
     QString autoDistributionStatus;
     QString onlineSyncStatus;
     QStringList newsShown;
+    // The distribution imports asked for ("job: text"), and the status
+    // words they answer in turn ("Success" once these run out).
+    QStringList imports;
+    QStringList importAnswers;
 };
 
 // A fresh client for every test: module state, windows and channel made

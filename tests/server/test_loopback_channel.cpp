@@ -24,6 +24,7 @@
 #include "store/store_state.h"
 #include "support/ui/fakes_system.h"
 #include "support/ui/fakes_ui.h"
+#include "transfer/job_socket.h"
 
 namespace servertest {
 namespace {
@@ -332,7 +333,7 @@ TEST_F(LoopbackTest, RefusedConnectionShowsTheServerUnreachable)
     EXPECT_EQ(w.StatusLabel->text(), "Status: QN Server is unreachable...");
     EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
     EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Off);
-    EXPECT_EQ(server::qnServerChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
+    EXPECT_EQ(transfer::jobChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
     EXPECT_EQ(trafficLines().last(), "QN Server socket error: 103");
     EXPECT_EQ(neighbours->activityLog, QStringList { "QNServer: Could not connect to QN Server" });
 }
@@ -405,7 +406,7 @@ TEST_F(LoopbackTest, PagesWithoutAnOpenableReply)
         EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
         EXPECT_FALSE(w.RegisterWithQNSButton->isEnabled());
         EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Single);
-        EXPECT_EQ(server::qnServerChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
+        EXPECT_EQ(transfer::jobChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
         EXPECT_TRUE(testenv::fakeMessageBox().shown.empty());
     }
 }

@@ -11,6 +11,7 @@
 #include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
 #include "support/ui/fakes_ui.h"
+#include "transfer/job_socket.h"
 
 namespace servertest {
 namespace {
@@ -159,13 +160,13 @@ TEST_F(ReplyTest, SocketErrorCodes)
         window().setStatusLabel("before");
         window().ConnectProgressWheel->show();
         inFlight(server::kQNSValidate);
-        server::qnServerChannel().ImportTimeoutTimer().setMode(fw::Timer::Single);
+        transfer::jobChannel().ImportTimeoutTimer().setMode(fw::Timer::Single);
         server::qnServerChannel().QNServerSocket_Error(c.code);
         EXPECT_EQ(window().StatusLabel->text(), c.status);
         EXPECT_EQ(window().ConnectProgressWheel->isHidden(), c.code == 103 || c.code == 22);
         EXPECT_FALSE(state().isRequestInFlight);
         EXPECT_EQ(timeout().mode(), fw::Timer::Off);
-        EXPECT_EQ(server::qnServerChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
+        EXPECT_EQ(transfer::jobChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
         EXPECT_EQ(trafficLines().last(), QStringLiteral("QN Server socket error: %1").arg(c.code));
         EXPECT_EQ(neighbours->activityLog.size(), c.logged ? 1 : 0);
     }

@@ -84,7 +84,10 @@ void installFakeLinks()
     v.settingsWindow = std::make_shared<FakeSettingsWindow>();
     v.trafficMonitor = std::make_shared<FakeTrafficMonitor>();
 
-    transfer::links().shell = std::make_shared<FakeTransferShell>();
+    transfer::Links& t = transfer::links();
+    t.shell = std::make_shared<FakeTransferShell>();
+    t.windows = std::make_shared<FakeJobWindows>();
+    t.server = std::make_shared<FakeTransferServer>();
 }
 
 FakeMainWindowControls* fakeStoreMainWindow()

@@ -200,6 +200,9 @@ public:
     QString timeDateStamp() const override { return {}; }
     void startImportTimeout() override {}
     void stopImportTimeout() override {}
+    QString autoImportFolderItem(const QString&, const QString&) override { return {}; }
+    int32_t autoImportErrorCode(const QString&) const override { return 0; }
+    void appendJobQueueEntry(const QString&) override {}
 };
 
 class FakeOtherWindows : public server::OtherWindowsLink {
@@ -245,6 +248,50 @@ class FakeTransferShell : public transfer::ShellLink {
 public:
     void writeMonitorMessage(bool, const QString& text) override { lines.append(text); }
     QStringList lines;
+};
+
+// The windows a job reports to: the status lines and indicators they were
+// given, in order; the working copy of the job list a test sets.
+class FakeJobWindows : public transfer::JobWindowsLink {
+public:
+    void setAutoDistributionStatus(const QString& text) override { autoDistributionStatus.append(text); }
+    void setOnlineSyncStatus(const QString& text) override { onlineSyncStatus.append(text); }
+    void endOnlineSync() override { ++onlineSyncEnds; }
+    void showExportIndicator() override { indicators.append(QStringLiteral("export")); }
+    void showImportIndicator() override { indicators.append(QStringLiteral("import")); }
+    void showWarningIndicator() override { indicators.append(QStringLiteral("warning")); }
+    std::optional<distribution::DistributionJob> workingJob(int32_t index) const override
+    {
+        if (index < 0 || index >= workingJobs.size())
+            return std::nullopt;
+        return workingJobs.at(index);
+    }
+
+    QStringList autoDistributionStatus;
+    QStringList onlineSyncStatus;
+    int onlineSyncEnds = 0;
+    QStringList indicators;
+    QList<distribution::DistributionJob> workingJobs;
+};
+
+// The central-server client: records the commands it is asked to send and
+// answers with `accept`; no request is ever out unless a test says so.
+class FakeTransferServer : public transfer::ServerLink {
+public:
+    bool sendCommand(int32_t code, bool) override
+    {
+        commands.append(code);
+        return accept;
+    }
+    bool isRequestInFlight() const override { return inFlight; }
+    void requestTimedOut() override { ++timeouts; }
+    void writeTrafficLine(const QString& text) override { trafficLines.append(text); }
+
+    QList<int32_t> commands;
+    bool accept = true;
+    bool inFlight = false;
+    int timeouts = 0;
+    QStringList trafficLines;
 };
 
 // Installs a fresh fake in every link of the store, the central-server

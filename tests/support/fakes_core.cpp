@@ -10,6 +10,9 @@
 #include "framework/platform.h"
 #include "framework/system/process_activity.h"
 #include "support/fake_links.h"
+#include "transfer/job_queue.h"
+#include "transfer/job_socket.h"
+#include "transfer/scheduler.h"
 
 namespace testenv {
 
@@ -328,6 +331,12 @@ FakeExceptionPolicy& fakeExceptionPolicy()
 
 void resetCoreFakes()
 {
+    // The job engine's socket, time-out and quarter-minute timer run on the
+    // clock of the test that made them: they go before that clock does, and
+    // each test starts with an empty queue and clock counters.
+    transfer::destroyJobChannel();
+    transfer::destroyQuarterMinuteTimer();
+    transfer::resetJobQueue();
     PerTestFakes& f = perTest();
     f.time = std::make_shared<testenv::FakeTime>();
     f.messageBox = std::make_shared<FakeMessageBox>();

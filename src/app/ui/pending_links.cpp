@@ -1,11 +1,6 @@
 #include "app/ui/pending_links.h"
 
-#include "framework/text/text.h"
-#include "framework/time/clock.h"
-#include "framework/time/locale_texts.h"
-#include "lock/ui/links.h"
 #include "mainwindow/ui/links.h"
-#include "server/request_channel.h"
 #include "store/links.h"
 
 namespace app {
@@ -66,71 +61,9 @@ public:
 
 } // namespace
 
-int32_t PendingLockJobs::secondsToQuarterReset() const
-{
-    return secondsToQuarterReset_;
-}
-void PendingLockJobs::setSecondsToQuarterReset(int32_t s)
-{
-    secondsToQuarterReset_ = s;
-}
-
-bool PendingServerJobs::isQueuedJob() const
-{
-    return false;
-}
-QString PendingServerJobs::currentJobName() const
-{
-    return {};
-}
-std::optional<QString> PendingServerJobs::jobQueueHead() const
-{
-    return std::nullopt;
-}
-void PendingServerJobs::removeJobQueueHead() {}
-void PendingServerJobs::logAutoImportError(const QString&, const QString&) {}
-
-QString PendingServerJobs::distributionJobLogPrefix(const QString& jobName) const
-{
-    if (fw::text::startsWith(jobName, u"XXXQNServerSync"))
-        return QStringLiteral("QNServerSync - ");
-    if (fw::text::startsWith(jobName, u"XXXOnlineSync"))
-        return QStringLiteral("OnlineSync - ");
-    return QStringLiteral("Auto-Distribution - ");
-}
-
-QString PendingServerJobs::timeDateStamp() const
-{
-    const fw::LocaleTexts texts;
-    const fw::Date now = fw::now();
-    QString time;
-    for (const QChar c : texts.longTime(now).toLower())
-        if (!c.isSpace())
-            time += c;
-    return time + u' ' + texts.abbreviatedDate(now);
-}
-
-void PendingServerJobs::startImportTimeout()
-{
-    server::qnServerChannel().ImportTimeoutTimer().setMode(1);
-}
-
-void PendingServerJobs::stopImportTimeout()
-{
-    server::qnServerChannel().ImportTimeoutTimer().setMode(0);
-}
-
-std::shared_ptr<server::JobsLink> jobsForServer()
-{
-    return std::make_shared<PendingServerJobs>();
-}
 std::shared_ptr<server::OtherWindowsLink> otherWindowsForServer()
 {
     return std::make_shared<PendingServerWindows>();
-}
-std::shared_ptr<lock::JobServices> jobsForLock()
-{
-    return std::make_shared<PendingLockJobs>();
 }
 std::shared_ptr<store::OnlineSyncControls> onlineSyncForStore()
 {

@@ -15,6 +15,8 @@
 #include "mainwindow/document_file_types.h"
 #include "mainwindow/ui/main_window.h"
 #include "server/request_channel.h"
+#include "transfer/job_socket.h"
+#include "transfer/scheduler.h"
 #include "transfer/transfer_state.h"
 
 namespace app {
@@ -48,6 +50,8 @@ void releaseModules()
 {
     storedCursor().reset();
     server::destroyQNServerChannel();
+    transfer::destroyJobChannel();
+    transfer::destroyQuarterMinuteTimer();
     if (fw::BinaryStream* log = transfer::state().DistributionLogStream.get())
         log->close();
     transfer::state().DistributionLogStream.reset();

@@ -7,14 +7,17 @@
 #include "info/ui/info_links.h"
 #include "lock/ui/links.h"
 #include "lock/ui/lock_links.h"
+#include "mainwindow/ui/job_links.h"
 #include "mainwindow/ui/links.h"
 #include "mainwindow/ui/mainwindow_links.h"
 #include "prefs/ui/prefs_links.h"
 #include "server/links.h"
+#include "server/transfer_links.h"
 #include "server/ui/server_links.h"
 #include "store/links.h"
 #include "store/ui/store_links.h"
 #include "transfer/links.h"
+#include "transfer/server_links.h"
 
 namespace app {
 
@@ -41,7 +44,7 @@ void wireServer()
 {
     server::Links& l = server::links();
     l.shell = shellForServer();
-    l.jobs = jobsForServer();
+    l.jobs = transfer::jobsForServer();
     l.otherWindows = otherWindowsForServer();
     l.settingsWindow = server::settingsWindowForServer();
     l.trafficMonitor = server::trafficMonitorForServer();
@@ -49,14 +52,17 @@ void wireServer()
 
 void wireTransfer()
 {
-    transfer::links().shell = shellForTransfer();
+    transfer::Links& l = transfer::links();
+    l.shell = shellForTransfer();
+    l.windows = mainwindow::jobWindowsForTransfer();
+    l.server = server::clientForTransfer();
 }
 
 void wireLock()
 {
     lock::Links& l = lock::links();
     l.shell = shellForLock();
-    l.jobs = jobsForLock();
+    l.jobs = mainwindow::jobsForLock();
     l.server = server::serverForLock();
     l.news = info::newsForLock();
     l.floater = floater::windowForLock();

@@ -12,6 +12,8 @@
 #include "framework/ui/builders.h"
 #include "framework/ui/input/drop.h"
 #include "server/request_channel.h"
+#include "transfer/job_socket.h"
+#include "transfer/scheduler.h"
 
 namespace mainwindow {
 
@@ -35,23 +37,6 @@ constexpr int kTextSize = 12;
     FW_BIND(control, MouseUp, mouseUp);                                                                                \
     FW_BIND(control, MouseDown, mouseDown);                                                                            \
     FW_BIND(control, Action, action)
-
-#define QW_BIND_SOCKET(control)                                                                                        \
-    connect(control##_, &fw::HttpSocket::connected, this, [this] {                                                     \
-        fw::dispatch(QStringLiteral(#control "_Connected"), [this] { control##_Connected(*control##_); });             \
-    });                                                                                                                \
-    connect(control##_, &fw::HttpSocket::headersReceived, this, [this](const fw::HttpHeaders& headers, int status) {   \
-        fw::dispatch(QStringLiteral(#control "_HeadersReceived"),                                                      \
-                     [&] { control##_HeadersReceived(*control##_, headers, status); });                                \
-    });                                                                                                                \
-    connect(control##_, &fw::HttpSocket::pageReceived, this,                                                           \
-            [this](const QString& url, int status, const fw::HttpHeaders& headers, const QByteArray& content) {        \
-                fw::dispatch(QStringLiteral(#control "_PageReceived"),                                                 \
-                             [&] { control##_PageReceived(*control##_, url, status, headers, content); });             \
-            });                                                                                                        \
-    connect(control##_, &fw::HttpSocket::error, this, [this](int code) {                                               \
-        fw::dispatch(QStringLiteral(#control "_Error"), [&] { control##_Error(*control##_, code); });                  \
-    })
 
 MainWindow::MainWindow()
     : fw::Window(fw::WindowKind::Document, true)
@@ -109,14 +94,6 @@ MainWindowTimer* MainWindow::makeTimer(const char* name, int periodMs, int mode)
     t->setPeriod(periodMs);
     t->setMode(mode);
     return t;
-}
-
-MainWindowSocket* MainWindow::makeSocket(const char* name, bool secure)
-{
-    auto* s = new MainWindowSocket(secure, this);
-    s->setObjectName(QString::fromLatin1(name));
-    s->SetWindow(this);
-    return s;
 }
 
 fw::Label* MainWindow::makeLabel(int left, int top, int width, int height, const QString& text)
@@ -216,16 +193,6 @@ void MainWindow::CreateControls0()
     QW_BIND_TIMER(WindowMoveTimer);
     PasteTimer_ = makeTimer("PasteTimer", 2000, fw::Timer::Off);
     QW_BIND_TIMER(PasteTimer);
-    QuarterMinuteTimer_ = makeTimer("QuarterMinuteTimer", 500, fw::Timer::Off);
-    QW_BIND_TIMER(QuarterMinuteTimer);
-
-    // Plain HTTP, no address yet, no proxy.
-    ImportHTTPSocket_ = makeSocket("ImportHTTPSocket", false);
-    QW_BIND_SOCKET(ImportHTTPSocket);
-
-    ImportTimeoutTimer_ = makeTimer("ImportTimeoutTimer", 120000, fw::Timer::Off);
-    QW_BIND_TIMER(ImportTimeoutTimer);
-
     ImportExportCanvas_ = fw::makeCanvas(this, 299, 35, 16, 16);
 }
 
@@ -296,6 +263,21 @@ void MainWindow::CreateControls1()
     FW_BIND(DropCanvas, MouseDown, mouseDown);
     FW_BIND(DropCanvas, MouseEnter, mouseEnter);
     FW_BIND(DropCanvas, MouseExit, mouseExit);
+}
+
+fw::Timer& MainWindow::QuarterMinuteTimer() const
+{
+    return transfer::quarterMinuteTimer();
+}
+
+fw::HttpSocket& MainWindow::ImportHTTPSocket() const
+{
+    return transfer::jobChannel().ImportHTTPSocket();
+}
+
+fw::Timer& MainWindow::ImportTimeoutTimer() const
+{
+    return transfer::jobChannel().ImportTimeoutTimer();
 }
 
 fw::HttpSocket& MainWindow::QNServerSocket() const

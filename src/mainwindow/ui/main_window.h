@@ -113,9 +113,11 @@ public:
     CanvasButtonClass& UnmaskButton() const { return *UnmaskButton_; }
     fw::Timer& WindowMoveTimer() const { return *WindowMoveTimer_; }
     fw::Timer& PasteTimer() const { return *PasteTimer_; }
-    fw::Timer& QuarterMinuteTimer() const { return *QuarterMinuteTimer_; }
-    fw::HttpSocket& ImportHTTPSocket() const { return *ImportHTTPSocket_; }
-    fw::Timer& ImportTimeoutTimer() const { return *ImportTimeoutTimer_; }
+    // The quarter-minute timer, the job socket and its time-out are the job
+    // engine's own (transfer/scheduler.h, transfer/job_socket.h).
+    fw::Timer& QuarterMinuteTimer() const;
+    fw::HttpSocket& ImportHTTPSocket() const;
+    fw::Timer& ImportTimeoutTimer() const;
     fw::Canvas& ImportExportCanvas() const { return *ImportExportCanvas_; }
     fw::Timer& ImportExportIconTimer() const { return *ImportExportIconTimer_; }
     fw::TextField& SearchEditField() const { return *SearchEditField_; }
@@ -234,15 +236,6 @@ public:
 
     void WindowMoveTimer_Action(fw::Timer& t);
     void PasteTimer_Action(fw::Timer& t);
-    void QuarterMinuteTimer_Action(fw::Timer& t);
-
-    void ImportHTTPSocket_HeadersReceived(fw::HttpSocket& s, const fw::HttpHeaders& headers, int32_t httpStatus);
-    void ImportHTTPSocket_Error(fw::HttpSocket& s, int32_t code);
-    void ImportHTTPSocket_Connected(fw::HttpSocket& s);
-    void ImportHTTPSocket_PageReceived(fw::HttpSocket& s, const QString& url, int32_t httpStatus,
-                                       const fw::HttpHeaders& headers, const QByteArray& content);
-
-    void ImportTimeoutTimer_Action(fw::Timer& t);
     void ImportExportIconTimer_Action(fw::Timer& t);
 
     void SearchEditField_TextChange(fw::TextField& f);
@@ -440,7 +433,6 @@ private:
                                    int32_t updated3);
 
     MainWindowTimer* makeTimer(const char* name, int periodMs, int mode);
-    MainWindowSocket* makeSocket(const char* name, bool secure);
     fw::Label* makeLabel(int left, int top, int width, int height, const QString& text);
     void bindPictureButton(const char* name, CanvasButtonClass* button);
 
@@ -467,9 +459,6 @@ private:
     CanvasButtonClass* UnmaskButton_ = nullptr;
     MainWindowTimer* WindowMoveTimer_ = nullptr;
     MainWindowTimer* PasteTimer_ = nullptr;
-    MainWindowTimer* QuarterMinuteTimer_ = nullptr;
-    MainWindowSocket* ImportHTTPSocket_ = nullptr;
-    MainWindowTimer* ImportTimeoutTimer_ = nullptr;
     fw::Canvas* ImportExportCanvas_ = nullptr;
     MainWindowTimer* ImportExportIconTimer_ = nullptr;
     fw::TextField* SearchEditField_ = nullptr;

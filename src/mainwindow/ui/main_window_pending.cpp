@@ -11,15 +11,7 @@ namespace mainwindow {
 // --- Service list and actions (src/mainwindow/, service list) ---
 void MainWindow::setMainWindowHeight() {}                                       // src/mainwindow/ (service list)
 
-// --- Online synchronisation: tick, job socket, Sync menu (src/sync/) ---
-void MainWindow::QuarterMinuteTimer_Action(fw::Timer&) {}                       // src/sync/
-void MainWindow::ImportHTTPSocket_HeadersReceived(fw::HttpSocket&, const fw::HttpHeaders&, int32_t) {} // src/sync/
-void MainWindow::ImportHTTPSocket_Error(fw::HttpSocket&, int32_t) {}            // src/sync/
-void MainWindow::ImportHTTPSocket_Connected(fw::HttpSocket&) {}                 // src/sync/
-void MainWindow::ImportHTTPSocket_PageReceived(fw::HttpSocket&, const QString&, int32_t, const fw::HttpHeaders&,
-                                               const QByteArray&) {}            // src/sync/
-void MainWindow::ImportTimeoutTimer_Action(fw::Timer&) {}                       // src/sync/
-void MainWindow::ImportExportIconTimer_Action(fw::Timer&) {}                    // src/sync/
+// --- Online synchronisation: Sync menu (src/sync/) ---
 bool MainWindow::SyncOnlineSync_Action() { return false; }                     // src/sync/
 bool MainWindow::SyncOpenDistributionLog_Action() { return false; }            // src/sync/
 bool MainWindow::SyncSynchronizeNow_Action() { return false; }                 // src/sync/
@@ -38,7 +30,6 @@ void MainWindow::showNewAndUpdatedServices(int32_t, int32_t, int32_t, int32_t, i
 
 // --- Import/export jobs (src/transfer/) ---
 QString MainWindow::autoImportFolderItem(const fw::FolderItem&, const QString&, const QString&) { return {}; } // src/transfer/
-void MainWindow::quarterMinuteTimerAction() {}                                  // src/transfer/
 int32_t MainWindow::autoImportErrorCode(const QString&) { return 0; }           // src/transfer/
 
 // --- Central-server client (src/server/) ---

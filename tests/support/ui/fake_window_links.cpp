@@ -32,6 +32,7 @@ void resetLinks()
     const std::shared_ptr<server::SettingsWindowLink> settingsWindow = server::links().settingsWindow;
     const std::shared_ptr<server::TrafficMonitorLink> trafficMonitor = server::links().trafficMonitor;
     const std::shared_ptr<transfer::ShellLink> transferShell = transfer::links().shell;
+    const std::shared_ptr<transfer::ServerLink> transferServer = transfer::links().server;
     installFakeLinks();
     store::links().splash = splash;
     server::Links& v = server::links();
@@ -40,6 +41,7 @@ void resetLinks()
     v.settingsWindow = settingsWindow;
     v.trafficMonitor = trafficMonitor;
     transfer::links().shell = transferShell;
+    transfer::links().server = transferServer;
 
     lock::Links& l = lock::links();
     l.shell = std::make_shared<FakeLockShell>();

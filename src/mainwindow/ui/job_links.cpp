@@ -1,0 +1,105 @@
+#include "mainwindow/ui/job_links.h"
+
+#include "app/ui/bundle_pictures.h"
+#include "floater/ui/floater_window.h"
+#include "framework/text/text.h"
+#include "mainwindow/ui/main_window.h"
+#include "server/links.h"
+#include "store/links.h"
+#include "store/store_state.h"
+#include "transfer/job_queue.h"
+#include "transfer/scheduler.h"
+
+namespace mainwindow {
+
+namespace t = fw::text;
+
+namespace {
+
+using PictureAccessor = std::shared_ptr<fw::Picture> (*)();
+
+struct IndicatorPictures {
+    PictureAccessor aqua;
+    PictureAccessor sketch;
+    PictureAccessor winXP;
+};
+
+constexpr IndicatorPictures kExportPictures { app::exporticonmacPicture, app::exporticonsketchPicture,
+                                              app::exporticonPicture };
+constexpr IndicatorPictures kImportPictures { app::importiconmacPicture, app::importiconsketchPicture,
+                                              app::importiconPicture };
+
+// The picture of the current button style. No custom button set is ever
+// loaded, so a custom style falls back to "WinXP", and the preferences menu
+// follows.
+std::shared_ptr<fw::Picture> stylePicture(const IndicatorPictures& pictures)
+{
+    QString& style = store::state().ButtonStyle;
+    if (t::eq(style, u"Aqua"))
+        return pictures.aqua();
+    if (t::eq(style, u"Sketch"))
+        return pictures.sketch();
+    if (!t::eq(style, u"WinXP")) {
+        style = QStringLiteral("WinXP");
+        store::links().preferences->selectButtonStyle(style);
+    }
+    return pictures.winXP();
+}
+
+void showIndicator(const std::shared_ptr<fw::Picture>& picture)
+{
+    MainWindow& main = mainWindowInstance();
+    main.ImportExportCanvas().setBackdrop(picture);
+    floater::floaterWindowInstance().ImportExportCanvas().setBackdrop(picture);
+    main.ImportExportIconTimer().setMode(fw::Timer::Single);
+}
+
+class JobWindowsForTransfer : public transfer::JobWindowsLink {
+public:
+    void setAutoDistributionStatus(const QString& text) override
+    {
+        server::links().otherWindows->setAutoDistributionStatus(text);
+    }
+    void setOnlineSyncStatus(const QString& text) override { server::links().otherWindows->setOnlineSyncStatus(text); }
+    // No online-sync window has controls to give back in this
+    // configuration.
+    void endOnlineSync() override {}
+    void showExportIndicator() override { showIndicator(stylePicture(kExportPictures)); }
+    void showImportIndicator() override { showIndicator(stylePicture(kImportPictures)); }
+    void showWarningIndicator() override { showIndicator(app::importwarningiconPicture()); }
+    std::optional<distribution::DistributionJob> workingJob(int32_t) const override { return std::nullopt; }
+};
+
+} // namespace
+
+void JobsForLock::resyncQuarterMinuteTimer()
+{
+    transfer::resyncQuarterMinuteTimer();
+}
+
+int32_t JobsForLock::secondsToQuarterReset() const
+{
+    return transfer::jobQueue().SecondsToQuarterReset;
+}
+
+void JobsForLock::setSecondsToQuarterReset(int32_t s)
+{
+    transfer::jobQueue().SecondsToQuarterReset = s;
+}
+
+void JobsForLock::stopQueuedWork()
+{
+    transfer::stopQueuedWork();
+}
+
+std::shared_ptr<lock::JobServices> jobsForLock()
+{
+    return std::make_shared<JobsForLock>();
+}
+
+std::shared_ptr<transfer::JobWindowsLink> jobWindowsForTransfer()
+{
+    return std::make_shared<JobWindowsForTransfer>();
+}
+
+} // namespace mainwindow

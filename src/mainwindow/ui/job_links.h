@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "lock/ui/links.h"
+#include "transfer/links.h"
+
+// The job engine's neighbours on the window side: the scheduler as the lock
+// reaches it, and the windows a job reports to as the job engine reaches
+// them. The wiring (app::wireProgram) plugs them into their links.
+namespace mainwindow {
+
+// The scheduler's clock and queue (transfer/scheduler.h).
+class JobsForLock : public lock::JobServices {
+public:
+    void resyncQuarterMinuteTimer() override;
+    int32_t secondsToQuarterReset() const override;
+    void setSecondsToQuarterReset(int32_t s) override;
+    void stopQueuedWork() override;
+    // The data-export import prompt is never shown in this configuration.
+    bool importDataPromptVisible() const override { return false; }
+};
+
+std::shared_ptr<lock::JobServices> jobsForLock();
+
+// The import/export indicator of the main and floater windows. The status
+// lines go to the auto-distribution and online-sync windows' stand-ins
+// (server::links().otherWindows), which show nothing in this
+// configuration, and no auto-distribution window holds a working copy of
+// the job list.
+std::shared_ptr<transfer::JobWindowsLink> jobWindowsForTransfer();
+
+} // namespace mainwindow

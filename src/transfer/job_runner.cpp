@@ -1,0 +1,236 @@
+#include "transfer/job_runner.h"
+
+#include <optional>
+
+#include "config/build_settings.h"
+#include "crypto/data_file.h"
+#include "distribution/job_list.h"
+#include "framework/text/numbers.h"
+#include "framework/text/text.h"
+#include "store/data_text_writer.h"
+#include "store/store_state.h"
+#include "transfer/distribution_import.h"
+#include "transfer/job_lookup.h"
+#include "transfer/job_queue.h"
+#include "transfer/job_socket.h"
+#include "transfer/links.h"
+#include "transfer/transfer_state.h"
+
+namespace transfer {
+
+namespace t = fw::text;
+
+namespace {
+
+// The central server's command codes for its two data commands.
+constexpr int32_t kReadDataCommand = 5;
+constexpr int32_t kWriteDataCommand = 6;
+
+// One run: the job, where it goes, and the queue entry it owes (when it
+// was started from the queue).
+struct Run {
+    distribution::DistributionJob job;
+    QString kind;
+    QString target;
+    std::optional<QString> queueEntry;
+};
+
+void giveBackEntry(const Run& run)
+{
+    if (run.queueEntry)
+        releaseJobQueueEntry(*run.queueEntry);
+}
+
+void setContext(const Run& run, const QString& type)
+{
+    JobQueueState& q = jobQueue();
+    q.CurrentJobType = type;
+    q.CurrentJobName = run.job.name;
+    q.isQueuedJob = run.queueEntry.has_value();
+}
+
+void exportToFile(const Run& run)
+{
+    setContext(run, QStringLiteral("Export"));
+    const fw::FolderItem file = jobLocationFile(run.target);
+    if (file.isNil())
+        return;
+
+    store::TextArray categories;
+    for (const QString& c : run.job.categories.split(QChar(9)))
+        categories.append(c);
+    categories.append(QStringLiteral("Deleted"));
+
+    store::StoreState& s = store::state();
+    const QString text = store::buildServiceDataText(categories, s.DistributionPassword);
+    QString error;
+    // Written whatever the needs-saving flag says, through a temporary file
+    // renamed over the old one, which stays whole when the write fails.
+    if (crypto::saveEncryptedDataFile(file, text.toUtf8(), true, crypto::SaveGuard::Always, &error).isEmpty()) {
+        links().windows->setAutoDistributionStatus(QStringLiteral("Error: Could not overwrite QND export file"));
+        writeLogEntry(QString());
+        writeLogEntry(QStringLiteral("Auto-export '") + run.job.name + QStringLiteral("' failed at ") + timeDateStamp()
+                      + QStringLiteral(": ") + error);
+        writeJobMonitorLine(distributionJobLogPrefix(QString()) + QStringLiteral("Export under '") + run.job.name
+                            + QStringLiteral("' failed: ") + error);
+        return;
+    }
+    const QString n = fw::str(s.ExportedServiceCount);
+    writeLogEntry(QString());
+    writeLogEntry(QStringLiteral("Auto-export '") + run.job.name + QStringLiteral("' completed at ") + timeDateStamp()
+                  + QStringLiteral(" (") + n + QStringLiteral(" services exported)"));
+    writeJobMonitorLine(distributionJobLogPrefix(QString()) + QStringLiteral("Exported ") + n
+                        + QStringLiteral(" services under '") + run.job.name + u'\'');
+    links().windows->setAutoDistributionStatus(QStringLiteral("Success: ") + n + QStringLiteral(" services exported"));
+    links().windows->showExportIndicator();
+    // Marked up to date only now that the file holds the data, so a failed
+    // export runs again at its next due time.
+    if (t::startsWith(run.job.every, u"Every "))
+        queueDistributionJob(run.job.name);
+}
+
+void importFromFile(const Run& run)
+{
+    setContext(run, QStringLiteral("Import"));
+    const fw::FolderItem file = jobLocationFile(run.target);
+    autoImportFolderItem(file.isNil() ? nullptr : &file, QString(), run.job.name);
+}
+
+void importFromWeb(const Run& run)
+{
+    setContext(run, QStringLiteral("Import"));
+    links().windows->setAutoDistributionStatus(QStringLiteral("Status: Attempting to connect to Web server..."));
+    jobChannel().sendGet(QStringLiteral("http://") + run.target);
+}
+
+// The online sync refused before anything was sent: the reason in the
+// online-sync window, the sync over, the entry given back.
+void refuseOnlineSync(const Run& run, const QString& status)
+{
+    links().windows->setOnlineSyncStatus(status);
+    links().windows->endOnlineSync();
+    giveBackEntry(run);
+}
+
+void onlineSync(const Run& run, bool upload)
+{
+    setContext(run, upload ? QStringLiteral("Export") : QStringLiteral("Import"));
+    store::StoreState& s = store::state();
+    s.DistributionPassword = encryptionPINToKey(s.OnlineEncryptSyncPassword);
+    if (s.DistributionPassword.isEmpty()) {
+        refuseOnlineSync(run, QStringLiteral("Error: The 'Encryption PIN' must be made up of 8 numbers from 0-65535 "
+                                             "separated by commas."));
+        return;
+    }
+    const QString host = QString::fromUtf8(config::setting("maker.sync.host")).trimmed();
+    if (host.isEmpty()) {
+        refuseOnlineSync(run, QStringLiteral("Error: Could not connect to online server."));
+        return;
+    }
+    links().windows->setOnlineSyncStatus(QStringLiteral("Status: Attempting to connect to online server..."));
+    fw::FormPairs form { { QStringLiteral("myusername"), s.OnlineSyncUsername },
+                         { QStringLiteral("mypassword"), s.OnlineSyncPassword } };
+    if (upload) {
+        links().windows->showExportIndicator();
+        const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.DistributionPassword);
+        QString error;
+        const QByteArray data =
+            crypto::saveEncryptedDataFile(fw::FolderItem(), text.toUtf8(), true, crypto::SaveGuard::Always, &error);
+        // An upload without data would replace the online copy with nothing.
+        if (data.isEmpty()) {
+            refuseOnlineSync(run, QStringLiteral("Error: ") + error);
+            return;
+        }
+        form.append({ QStringLiteral("mydata"), QString::fromLatin1(data) });
+    }
+    jobChannel().sendForm(QStringLiteral("http://") + host
+                              + (upload ? QStringLiteral("/putpwfile.php") : QStringLiteral("/getpwfile.php")),
+                          form);
+}
+
+void centralServerSync(const Run& run, bool upload)
+{
+    setContext(run, upload ? QStringLiteral("Export") : QStringLiteral("Import"));
+    if (upload) {
+        // The write command keys its outer layer with the built-in
+        // distribution password and puts the master password inside.
+        store::state().DistributionPassword.clear();
+        links().windows->showExportIndicator();
+    }
+    if (links().server->sendCommand(upload ? kWriteDataCommand : kReadDataCommand, false))
+        return;
+    // Nothing went out (no valid server address, or no data to send): the
+    // entry leaves the queue so the jobs behind it can run.
+    writeJobMonitorLine(distributionJobLogPrefix(QString()) + QStringLiteral("QN Server command not sent under '")
+                        + run.job.name + u'\'');
+    giveBackEntry(run);
+}
+
+} // namespace
+
+void runDistributionJob(int32_t jobIndex, bool useSaved)
+{
+    runDistributionJob(jobIndex, useSaved, false);
+}
+
+void runDistributionJob(int32_t jobIndex, bool useSaved, bool fromQueue)
+{
+    Run run;
+    const fw::Array<QString>& queue = jobQueue().DistributionJobQueue;
+    if (fromQueue && !queue.isEmpty())
+        run.queueEntry = queue.at(0);
+
+    const std::optional<distribution::DistributionJob> job =
+        useSaved ? distribution::savedJob(jobIndex) : links().windows->workingJob(jobIndex);
+    if (!job) {
+        giveBackEntry(run);
+        return;
+    }
+    run.job = *job;
+    store::state().DistributionPassword = run.job.password;
+    run.kind = run.job.location.left(7);
+    run.target = run.job.location.mid(7);
+
+    const bool isFile = t::eq(run.kind, u"file://");
+    const bool isWeb = t::eq(run.kind, u"http://");
+    const bool isOnline = t::eq(run.kind, u"Brindle");
+    const bool isCentral = t::eq(run.kind, u"QNServe");
+    if (run.target.isEmpty() || !(isFile || isWeb || isOnline || isCentral)) {
+        giveBackEntry(run);
+        return;
+    }
+
+    const bool isExport = t::eq(run.job.type, u"Export");
+    if (isCentral) {
+        centralServerSync(run, isExport);
+    } else if (isOnline) {
+        onlineSync(run, isExport);
+    } else if (isExport) {
+        if (isFile)
+            exportToFile(run);
+        giveBackEntry(run);
+    } else if (isFile) {
+        importFromFile(run);
+        giveBackEntry(run);
+    } else {
+        importFromWeb(run);
+    }
+}
+
+QString encryptionPINToKey(const QString& pin)
+{
+    const QStringList fields = pin.split(u',');
+    if (fields.size() != 8)
+        return {};
+    QString key;
+    for (const QString& field : fields) {
+        bool ok = false;
+        const uint number = field.trimmed().toUInt(&ok);
+        if (!ok || number > 65535)
+            return {};
+        key += QString::number(number, 16).toUpper().rightJustified(4, u'0');
+    }
+    return key;
+}
+
+} // namespace transfer

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The job runner: runs one job of the distribution job list once, at the
+// moment it is called, by the kind of its location (the first seven
+// characters): "file://" export and import, "http://" import, "Brindle"
+// (the maker's web server, online sync) and "QNServe" (the central server).
+//
+// A run that ends within the call (nothing to run, a file export or import,
+// an "http://" exporter) gives back its queue entry itself; a run that sends
+// a request leaves the entry at the head for the handling that ends the
+// request. Only a run started from the queue touches the queue, and then
+// only its own entry.
+namespace transfer {
+
+// Runs the job at that index: useSaved takes its fields from the saved job
+// list, otherwise from the auto-distribution window's working copy. Such a
+// run is not the queue's: it never touches the queue.
+void runDistributionJob(int32_t jobIndex, bool useSaved);
+
+// The scheduler's run of the queue head: fromQueue makes the run owe the
+// queue the head's entry.
+void runDistributionJob(int32_t jobIndex, bool useSaved, bool fromQueue);
+
+// The online sync's key from the Encryption PIN: eight numbers joined by
+// ","; each number in hexadecimal capitals, filled with "0" on the left to
+// four digits, all joined in order. The empty text for any other PIN.
+QString encryptionPINToKey(const QString& pin);
+
+} // namespace transfer

@@ -1,0 +1,332 @@
+#include "transfer/job_socket.h"
+
+#include <memory>
+
+#include "framework/loop/dispatch.h"
+#include "framework/text/numbers.h"
+#include "framework/text/text.h"
+#include "store/store_state.h"
+#include "transfer/distribution_import.h"
+#include "transfer/job_lookup.h"
+#include "transfer/job_queue.h"
+#include "transfer/links.h"
+
+namespace transfer {
+
+namespace t = fw::text;
+
+namespace {
+
+std::unique_ptr<JobChannel>& channelSlot()
+{
+    static std::unique_ptr<JobChannel> channel;
+    return channel;
+}
+
+bool isOnlineDownload(const QString& name)
+{
+    return t::eq(name, u"XXXOnlineSyncDownloadXXX");
+}
+
+bool isOnlineSyncJob(const QString& name)
+{
+    return isOnlineDownload(name) || t::eq(name, u"XXXOnlineSyncUploadXXX");
+}
+
+QString prefix()
+{
+    return distributionJobLogPrefix(QString());
+}
+
+// Removes the first queued online upload, wherever it stands.
+void removeQueuedOnlineUpload()
+{
+    fw::Array<QString>& queue = jobQueue().DistributionJobQueue;
+    for (long i = 0; i < queue.count(); ++i) {
+        if (t::eq(jobQueueEntryName(queue.at(i)), u"XXXOnlineSyncUploadXXX")) {
+            queue.remove(i);
+            return;
+        }
+    }
+}
+
+struct ReplyWord {
+    const char16_t* word;
+    const char16_t* monitorLine; // after the prefix; null for none
+    const char16_t* status;
+};
+
+// The maker's scripts answer with one of these words; each ends the sync.
+constexpr ReplyWord kReplyWords[] = {
+    { u"SyncUploadSuccessful",
+      u"Uploaded the updated online file to the server. Data synchronized successfully for user: ",
+      u"Status: Data synchronized successfully." },
+    { u"WrongUsernameOrPassword", u"Username or password incorrect for user: ",
+      u"Status: Username or password incorrect." },
+    { u"PWFileWriteError", nullptr, u"Status: File write failure." },
+    { u"PWFileReadError", nullptr, u"Status: File read failure." },
+    { u"InvalidParameterSize", nullptr, u"Status: Username/Password invalid." },
+};
+
+} // namespace
+
+JobChannel::JobChannel()
+    : socket_(new fw::HttpSocket(false, this))
+    , timeoutTimer_(new fw::Timer(this, QStringLiteral("MainWindow.ImportTimeoutTimer")))
+{
+    timeoutTimer_->setPeriod(kJobRequestTimeoutMs);
+    timeoutTimer_->setAction([this](fw::Timer&) { ImportTimeoutTimer_Action(); });
+
+    // Socket events reach the handlers through the framework's dispatch, so
+    // an exception in one never leaves Qt's slot.
+    connect(socket_, &fw::HttpSocket::connected, this, [this] {
+        fw::dispatch(QStringLiteral("MainWindow.ImportHTTPSocket_Connected"), [this] { ImportHTTPSocket_Connected(); });
+    });
+    connect(socket_, &fw::HttpSocket::pageReceived, this,
+            [this](const QString&, int status, const fw::HttpHeaders&, const QByteArray& content) {
+                fw::dispatch(QStringLiteral("MainWindow.ImportHTTPSocket_PageReceived"),
+                             [&] { ImportHTTPSocket_PageReceived(status, content); });
+            });
+    connect(socket_, &fw::HttpSocket::error, this, [this](int code) {
+        fw::dispatch(QStringLiteral("MainWindow.ImportHTTPSocket_Error"), [&] { ImportHTTPSocket_Error(code); });
+    });
+}
+
+JobChannel::~JobChannel() = default;
+
+void JobChannel::beginRequest(JobRequestKind kind)
+{
+    JobQueueState& q = jobQueue();
+    request_ = JobRequest();
+    request_.kind = kind;
+    if (q.isQueuedJob && !q.DistributionJobQueue.isEmpty())
+        request_.queueEntry = q.DistributionJobQueue.at(0);
+    timeoutTimer_->setMode(fw::Timer::Single);
+}
+
+void JobChannel::sendGet(const QString& address)
+{
+    socket_->yield();
+    beginRequest(JobRequestKind::Web);
+    jobQueue().isRequestInFlight = true;
+    socket_->get(address);
+}
+
+void JobChannel::sendForm(const QString& address, const fw::FormPairs& form)
+{
+    beginRequest(JobRequestKind::Web);
+    jobQueue().isRequestInFlight = true;
+    socket_->setFormData(form);
+    socket_->post(address);
+}
+
+void JobChannel::startCentralServerTimeout()
+{
+    beginRequest(JobRequestKind::CentralServer);
+}
+
+void JobChannel::stopTimeout()
+{
+    timeoutTimer_->setMode(fw::Timer::Off);
+}
+
+void JobChannel::releaseQueueEntry()
+{
+    if (!request_.queueEntry || request_.queueEntryReleased)
+        return;
+    request_.queueEntryReleased = true;
+    if (*request_.queueEntry == failingEntry_) {
+        failingEntry_.clear();
+        failedAttempts_ = 0;
+    }
+    releaseJobQueueEntry(*request_.queueEntry);
+}
+
+void JobChannel::retryOrRelease()
+{
+    if (!request_.queueEntry || request_.queueEntryReleased)
+        return;
+    if (*request_.queueEntry == failingEntry_) {
+        ++failedAttempts_;
+    } else {
+        failingEntry_ = *request_.queueEntry;
+        failedAttempts_ = 1;
+    }
+    if (failedAttempts_ < kMaxJobRequestAttempts)
+        return;
+    writeJobMonitorLine(prefix() + QStringLiteral("Giving up after ") + fw::str(int32_t(failedAttempts_))
+                        + QStringLiteral(" attempts"));
+    releaseQueueEntry();
+}
+
+void JobChannel::ImportHTTPSocket_Connected()
+{
+    JobWindowsLink& windows = *links().windows;
+    windows.setAutoDistributionStatus(QStringLiteral("Status: Connected to Web server..."));
+    const QString& job = jobQueue().CurrentJobName;
+    if (isOnlineDownload(job))
+        windows.setOnlineSyncStatus(QStringLiteral("Status: Downloading data..."));
+    else if (t::eq(job, u"XXXOnlineSyncUploadXXX"))
+        windows.setOnlineSyncStatus(QStringLiteral("Status: Uploading synchronized data..."));
+}
+
+void JobChannel::handleReplyWord(const QString& body, bool* handled)
+{
+    *handled = false;
+    for (const ReplyWord& w : kReplyWords) {
+        if (!t::eq(body, QStringView(w.word)))
+            continue;
+        if (w.monitorLine) {
+            QString line = prefix() + QStringView(w.monitorLine).toString() + store::state().UserNameAccount;
+            if (t::eq(body, u"WrongUsernameOrPassword"))
+                line += QStringLiteral(". Terminating sync.");
+            writeJobMonitorLine(line);
+        }
+        links().windows->setOnlineSyncStatus(QStringView(w.status).toString());
+        links().windows->endOnlineSync();
+        *handled = true;
+        return;
+    }
+}
+
+void JobChannel::handleDownload(const QString& body)
+{
+    JobQueueState& q = jobQueue();
+    JobWindowsLink& windows = *links().windows;
+    bool good = false;
+    if (t::eq(body, u"PWFileNotExists")) {
+        writeJobMonitorLine(prefix() + QStringLiteral("Online file does not yet exist on server."));
+        windows.setOnlineSyncStatus(QStringLiteral("Status: File check in progress..."));
+        good = true;
+    } else {
+        store::StoreState& s = store::state();
+        writeJobMonitorLine(prefix() + QStringLiteral("Online file downloaded from server for user: ")
+                            + s.UserNameAccount);
+        QString result = autoImportFolderItem(nullptr, body, q.CurrentJobName);
+        if (t::eq(result, u"ErrorMasterPasswordMismatch") && !s.MasterPasswordLast.isEmpty()) {
+            writeJobMonitorLine(
+                prefix()
+                + QStringLiteral("Trying older 'Master Password' to decrypt import file (it was recently changed)."));
+            s.DistributionPassword = s.MasterPasswordLast;
+            result = autoImportFolderItem(nullptr, body, q.CurrentJobName);
+            if (!t::eq(result, u"Success"))
+                writeJobMonitorLine(
+                    prefix() + QStringLiteral("Decryption of import file with older 'Master Password' unsuccessful."));
+        }
+        if (t::eq(result, u"Success")) {
+            good = true;
+            windows.setOnlineSyncStatus(QStringLiteral("Status: File downloaded, now importing..."));
+        } else {
+            windows.showWarningIndicator();
+        }
+    }
+    if (!isOnlineDownload(q.CurrentJobName))
+        return;
+    if (good) {
+        appendJobQueueEntry(QStringLiteral("Export XXXOnlineSyncUploadXXX"));
+        return;
+    }
+    writeJobMonitorLine(
+        QStringLiteral("OnlineSync - 'Encryption PIN' incorrect for the online file. Terminating sync."));
+    windows.setOnlineSyncStatus(
+        QStringLiteral("Status: 'Encryption PIN' incorrect for online file!!! Check the PIN and try again, or press "
+                       "the 'Clear Online File' button (online file may be corrupt, and this will reset it)."));
+    windows.endOnlineSync();
+}
+
+void JobChannel::ImportHTTPSocket_PageReceived(int32_t httpStatus, const QByteArray& content)
+{
+    JobQueueState& q = jobQueue();
+    timeoutTimer_->setMode(fw::Timer::Off);
+    q.isRequestInFlight = false;
+
+    if (httpStatus == 404) {
+        if (isOnlineDownload(q.CurrentJobName)) {
+            links().windows->setAutoDistributionStatus(
+                QStringLiteral("Error: script missing from Brindlecote web server."));
+            retryOrRelease();
+            return;
+        }
+        releaseQueueEntry();
+        writeJobMonitorLine(prefix() + QStringLiteral("Import file not found on web server"));
+        return;
+    }
+    if (httpStatus != 200) {
+        const QString code = fw::str(int32_t(httpStatus));
+        links().windows->setAutoDistributionStatus(QStringLiteral("Error: Web server HTTP code: ") + code);
+        writeJobMonitorLine(QStringLiteral("OnlineSync - Server returned the error code: ") + code);
+        retryOrRelease();
+        return;
+    }
+
+    const QString body = QString::fromUtf8(content);
+    if (!q.CurrentJobName.isEmpty()) {
+        bool handled = false;
+        handleReplyWord(body, &handled);
+        if (!handled) {
+            if (t::eq(q.CurrentJobType, u"Import") && !body.isEmpty())
+                handleDownload(body);
+            else if (isOnlineSyncJob(q.CurrentJobName))
+                // An empty or unknown answer ends the sync rather than
+                // leaving the window waiting.
+                links().windows->endOnlineSync();
+        }
+    }
+    releaseQueueEntry();
+    q.CurrentJobName.clear();
+}
+
+void JobChannel::ImportHTTPSocket_Error(int32_t code)
+{
+    JobQueueState& q = jobQueue();
+    timeoutTimer_->setMode(fw::Timer::Off);
+    q.isRequestInFlight = false;
+    if (code == fw::kHttpPeerClosed) {
+        retryOrRelease();
+        return;
+    }
+    logAutoImportError(q.CurrentJobName, QStringLiteral("Could not connect to web server"));
+    writeJobMonitorLine(prefix() + QStringLiteral("HTTP network error (code: ") + fw::str(int32_t(code))
+                        + QStringLiteral(") occurred"));
+    releaseQueueEntry();
+    if (isOnlineSyncJob(q.CurrentJobName)) {
+        removeQueuedOnlineUpload();
+        links().windows->setOnlineSyncStatus(QStringLiteral("Error: Could not connect to online server."));
+        links().windows->endOnlineSync();
+    }
+}
+
+void JobChannel::ImportTimeoutTimer_Action()
+{
+    if (request_.kind == JobRequestKind::CentralServer) {
+        request_.queueEntryReleased = true;
+        links().server->requestTimedOut();
+        return;
+    }
+    jobQueue().isRequestInFlight = false;
+    socket_->close();
+    links().server->writeTrafficLine(QStringLiteral("ImportTimeoutTimer - Timeout occurred on HTTP import"));
+    releaseQueueEntry();
+    links().windows->setAutoDistributionStatus(QStringLiteral("Error: Could not download QND file (timeout)"));
+    links().windows->endOnlineSync();
+}
+
+JobChannel& jobChannel()
+{
+    auto& slot = channelSlot();
+    if (!slot)
+        slot = std::make_unique<JobChannel>();
+    return *slot;
+}
+
+void destroyJobChannel()
+{
+    channelSlot().reset();
+}
+
+bool isAnyRequestInFlight()
+{
+    return jobQueue().isRequestInFlight || (links().server && links().server->isRequestInFlight());
+}
+
+} // namespace transfer

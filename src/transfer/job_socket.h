@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+#include "framework/loop/timer.h"
+#include "framework/net/form_encode.h"
+#include "framework/net/http_socket.h"
+
+// The job transfer socket: the one HTTP socket that carries the web imports
+// ("http://" locations) and the online synchronisation's requests, and the
+// 120 s time-out that ends every job request, the central server's
+// included. The socket and the timer are the main window's ImportHTTPSocket
+// and ImportTimeoutTimer; this channel holds them and binds their events.
+//
+// Every request keeps its own context: whether it belongs to the central
+// server or to this socket, and the queue entry of the job that sent it
+// (when the job came from the queue). The handling that ends the request
+// gives that entry back once, and only while it is still the head, so a
+// time-out followed by a late answer never removes another job's entry.
+namespace transfer {
+
+inline constexpr int kJobRequestTimeoutMs = 120000;
+// Answers that leave a queued job at the head (another HTTP status, the
+// peer closing the connection) run it again at most this many times; then
+// its entry leaves the queue, so the jobs behind it can run.
+inline constexpr int kMaxJobRequestAttempts = 3;
+
+enum class JobRequestKind { None, Web, CentralServer };
+
+struct JobRequest {
+    JobRequestKind kind = JobRequestKind::None;
+    std::optional<QString> queueEntry;
+    bool queueEntryReleased = false;
+};
+
+class JobChannel : public QObject {
+    Q_OBJECT
+public:
+    JobChannel();
+    ~JobChannel() override;
+
+    fw::HttpSocket& ImportHTTPSocket() { return *socket_; }
+    fw::Timer& ImportTimeoutTimer() { return *timeoutTimer_; }
+    const JobRequest& request() const { return request_; }
+
+    // Sends a GET (web import) or a form POST (online sync) for the job
+    // last run: records the request, sets isRequestInFlight and starts the
+    // time-out.
+    void sendGet(const QString& address);
+    void sendForm(const QString& address, const fw::FormPairs& form);
+    // A central-server command went out: the time-out runs for it.
+    void startCentralServerTimeout();
+    void stopTimeout();
+
+    // Socket events.
+    void ImportHTTPSocket_Connected();
+    void ImportHTTPSocket_PageReceived(int32_t httpStatus, const QByteArray& content);
+    void ImportHTTPSocket_Error(int32_t code);
+    void ImportTimeoutTimer_Action();
+
+private:
+    // Records a new request of that kind and starts the time-out.
+    void beginRequest(JobRequestKind kind);
+    void releaseQueueEntry();
+    // Another try for the job at the head, or its entry released once the
+    // tries are used up.
+    void retryOrRelease();
+    void handleReplyWord(const QString& body, bool* handled);
+    void handleDownload(const QString& body);
+
+    fw::HttpSocket* socket_;
+    fw::Timer* timeoutTimer_;
+    JobRequest request_;
+    // The entry that failed last, and how often in a row.
+    QString failingEntry_;
+    int failedAttempts_ = 0;
+};
+
+// The one channel, made on first use.
+JobChannel& jobChannel();
+// Ends the channel (the program's end; tests between cases).
+void destroyJobChannel();
+
+// Whether a job request is out on this socket or on the central server's
+// channel: while it is, the scheduler starts no queued job.
+bool isAnyRequestInFlight();
+
+} // namespace transfer

@@ -1,0 +1,140 @@
+// The answers to the data commands: a read reply feeds the server's copy to
+// the job engine's distribution import and queues the upload; a write reply
+// ends the synchronisation. Each gives back the queued job's entry once.
+
+#include "distribution/job_list.h"
+#include "server/command_envelope.h"
+#include "server/data_replies.h"
+#include "server/request_channel.h"
+#include "server/server_state.h"
+#include "server/tagged_text.h"
+#include "server_test_support.h"
+#include "store/store_state.h"
+#include "support/service_records.h"
+
+namespace servertest {
+namespace {
+
+using server::state;
+
+const QString kUpload = QStringLiteral("Export XXXQNServerSyncUploadXXX");
+const QString kDownload = QStringLiteral("Import XXXQNServerSyncDownloadXXX");
+
+QString reply(const QString& data, const QString& period = QStringLiteral("2"))
+{
+    return server::taggedElement(QStringLiteral("QNSData"), data)
+           + server::taggedElement(QStringLiteral("QNSNextSyncPeriod"), period);
+}
+
+class DataReplyTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        state().QNServerNextSyncPeriod = QStringLiteral("2");
+        neighbours->queuedJob = true;
+        neighbours->queue = QStringList { kDownload };
+    }
+    // The request in flight, as doQNSCommand leaves it for a queued job.
+    void readInFlight()
+    {
+        state().QNServerIPAddress = QStringLiteral("127.0.0.1:9");
+        ASSERT_TRUE(server::doQNSCommand(server::kQNSReadData, state().QNServerIPAddress, false));
+        server::qnServerChannel().QNServerSocket().close();
+    }
+};
+
+struct ImportCase {
+    QStringList answers;
+    QString last;
+    bool retried;
+    QStringList queue;
+    QString monitorLine;
+};
+
+TEST_F(DataReplyTest, ReadDataGoesToTheDistributionImportAndTheUploadFollows)
+{
+    // clang-format off
+    const ImportCase cases[] = {
+        { { "Success" }, "", false, { kUpload }, "" },
+        { { "ErrorMasterPasswordMismatch", "Success" }, "older", true, { kUpload },
+          "QNServerSync - Trying older 'Master Password' to decrypt import file (it was recently changed)." },
+        { { "ErrorMasterPasswordMismatch" }, "", false, { kUpload },
+          "QNServerSync - 'Master Password' incorrect for data file. No data imported." },
+        { { "ErrorFileFormat" }, "", false, {}, "QNServerSync - error occurred during sync. Code: 0" },
+    };
+    // clang-format on
+    for (const ImportCase& c : cases) {
+        SCOPED_TRACE(c.answers.join(u',').toStdString());
+        neighbours->queue = QStringList { kDownload };
+        neighbours->imports.clear();
+        neighbours->monitorLines.clear();
+        neighbours->importAnswers = c.answers;
+        store::state().MasterPasswordLast = c.last;
+        store::state().DistributionPassword = QStringLiteral("job password");
+        readInFlight();
+        server::handleQNSReadReply(reply(QStringLiteral("qndd data")), QStringLiteral("ReadSuccess"));
+        EXPECT_EQ(neighbours->imports.size(), c.retried ? 2 : 1);
+        EXPECT_EQ(neighbours->imports.value(0), QStringLiteral("QNServer: qndd data"));
+        EXPECT_EQ(store::state().DistributionPassword, c.retried ? c.last : QStringLiteral("job password"));
+        EXPECT_EQ(neighbours->queue, c.queue);
+        if (!c.monitorLine.isEmpty()) {
+            EXPECT_TRUE(neighbours->monitorLines.contains(c.monitorLine))
+                << neighbours->monitorLines.join(u'\n').toStdString();
+        }
+    }
+}
+
+TEST_F(DataReplyTest, AnEmptyReadQueuesTheUploadOnlyWhenServicesAreHeld)
+{
+    readInFlight();
+    server::handleQNSReadReply(reply(QString()), QStringLiteral("ReadSuccess"));
+    EXPECT_TRUE(neighbours->queue.isEmpty());
+    EXPECT_TRUE(neighbours->imports.isEmpty());
+
+    store::state().Services.append(testenv::plainService("Bank", "ann", "pw"));
+    neighbours->queue = QStringList { kDownload, kUpload };
+    readInFlight();
+    server::handleQNSReadReply(reply(QString()), QStringLiteral("ReadSuccess"));
+    EXPECT_EQ(neighbours->queue, (QStringList { kUpload, kUpload }));
+}
+
+TEST_F(DataReplyTest, AnotherReadStatusOnlyGivesBackTheEntryAndTakesANewPeriod)
+{
+    store::state().MasterPassword = QStringLiteral("master");
+    store::state().CategoryNameArray = { QStringLiteral("All"), QStringLiteral("Web"), QStringLiteral("DAVoruziredive"),
+                                         QStringLiteral("Mail") };
+    distribution::appendJob({ "Mine", "Export", "Every 5", "pw", "file://", "Web" });
+    readInFlight();
+    server::handleQNSReadReply(reply(QStringLiteral("qndd data"), QStringLiteral("3")), QStringLiteral("ReadFailed"));
+    EXPECT_TRUE(neighbours->queue.isEmpty());
+    EXPECT_TRUE(neighbours->imports.isEmpty());
+    EXPECT_EQ(state().QNServerNextSyncPeriod, QStringLiteral("3"));
+    ASSERT_EQ(distribution::jobCount(), 2);
+    const distribution::DistributionJob download = *distribution::savedJob(0);
+    const distribution::DistributionJob upload = *distribution::savedJob(1);
+    EXPECT_EQ(download.name, QStringLiteral("XXXQNServerSyncDownloadXXX"));
+    EXPECT_EQ(download.every, QStringLiteral("Every 180"));
+    EXPECT_EQ(download.password, QStringLiteral("master"));
+    EXPECT_EQ(download.location, QStringLiteral("QNServer"));
+    EXPECT_EQ(download.categories, QStringLiteral("Web\tMail\t"));
+    EXPECT_EQ(upload.name, QStringLiteral("XXXQNServerSyncUploadXXX"));
+    EXPECT_EQ(upload.type, QStringLiteral("Export"));
+    EXPECT_EQ(upload.every, QStringLiteral("Manually"));
+}
+
+TEST_F(DataReplyTest, AWriteSuccessEndsTheSyncAndForgetsThePreviousMasterPassword)
+{
+    neighbours->queue = QStringList { kUpload, kDownload };
+    store::state().MasterPasswordLast = QStringLiteral("older");
+    readInFlight();
+    server::handleQNSWriteReply(reply(QString()), QStringLiteral("WriteSuccess"));
+    EXPECT_EQ(neighbours->queue, QStringList { kDownload });
+    EXPECT_TRUE(state().isQNServerWriteAnswered);
+    EXPECT_TRUE(store::state().MasterPasswordLast.isEmpty());
+    EXPECT_TRUE(neighbours->monitorLines.contains(
+        QStringLiteral("QNServerSync - Uploaded synced data file to QN Server. Data synchronized successfully.")));
+}
+
+} // namespace
+} // namespace servertest
