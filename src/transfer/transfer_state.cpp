@@ -1,8 +1,6 @@
 #include "transfer/transfer_state.h"
 
 #include "framework/exceptions.h"
-#include "store/store_state.h"
-#include "transfer/links.h"
 
 namespace transfer {
 
@@ -15,16 +13,6 @@ TransferState& state()
 void resetState()
 {
     state() = TransferState();
-}
-
-void writeLogEntry(const QString& text)
-{
-    fw::BinaryStream* stream = state().DistributionLogStream.get();
-    if (stream && stream->isOpen()) {
-        stream->write((text + store::state().MessageLineEnd).toUtf8());
-        stream->flush();
-    }
-    links().shell->writeMonitorMessage(false, text);
 }
 
 void runDistributionJob(int32_t jobIndex, bool useSaved)

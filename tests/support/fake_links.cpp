@@ -84,7 +84,10 @@ void installFakeLinks()
     v.settingsWindow = std::make_shared<FakeSettingsWindow>();
     v.trafficMonitor = std::make_shared<FakeTrafficMonitor>();
 
-    transfer::links().shell = std::make_shared<FakeTransferShell>();
+    transfer::Links& t = transfer::links();
+    t.shell = std::make_shared<FakeTransferShell>();
+    t.jobs = std::make_shared<FakeJobContext>();
+    t.importWindows = std::make_shared<FakeImportWindows>();
 }
 
 FakeMainWindowControls* fakeStoreMainWindow()
@@ -95,6 +98,21 @@ FakeMainWindowControls* fakeStoreMainWindow()
 FakeFloaterControls* fakeStoreFloater()
 {
     return dynamic_cast<FakeFloaterControls*>(store::links().floater.get());
+}
+
+FakeTransferShell* fakeTransferShell()
+{
+    return dynamic_cast<FakeTransferShell*>(transfer::links().shell.get());
+}
+
+FakeJobContext* fakeJobContext()
+{
+    return dynamic_cast<FakeJobContext*>(transfer::links().jobs.get());
+}
+
+FakeImportWindows* fakeImportWindows()
+{
+    return dynamic_cast<FakeImportWindows*>(transfer::links().importWindows.get());
 }
 
 } // namespace testenv

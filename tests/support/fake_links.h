@@ -243,8 +243,43 @@ public:
 
 class FakeTransferShell : public transfer::ShellLink {
 public:
-    void writeMonitorMessage(bool, const QString& text) override { lines.append(text); }
+    void writeMonitorMessage(bool show, const QString& text) override
+    {
+        lines.append(text);
+        if (show)
+            shownLines.append(text);
+    }
+    void setAutoLockSuspended(bool on) override { autoLockSuspended = on; }
+    void resetAutoLockTimer() override
+    {
+        autoLockSuspended = false;
+        ++autoLockResets;
+    }
     QStringList lines;
+    // The lines written with display on.
+    QStringList shownLines;
+    bool autoLockSuspended = false;
+    int autoLockResets = 0;
+};
+
+// The job context a test sets.
+class FakeJobContext : public transfer::JobContextLink {
+public:
+    QString currentJobName() const override { return jobName; }
+    QString jobName;
+};
+
+// The import's windows: what they were told, in order.
+class FakeImportWindows : public transfer::ImportWindowsLink {
+public:
+    void showChangeReport(const QStringList& lines) override { reports.append(lines); }
+    void setAutoDistributionStatus(const QString& text) override { statusLines.append(text); }
+    void showImportIndicator() override { ++indicatorShown; }
+    void hideImportExportWindow() override { ++importExportHidden; }
+    QList<QStringList> reports;
+    QStringList statusLines;
+    int indicatorShown = 0;
+    int importExportHidden = 0;
 };
 
 // Installs a fresh fake in every link of the store, the central-server
@@ -255,5 +290,9 @@ void installFakeLinks();
 // implementation in place).
 FakeMainWindowControls* fakeStoreMainWindow();
 FakeFloaterControls* fakeStoreFloater();
+// The job state's fakes installed now (null where a test put another in place).
+FakeTransferShell* fakeTransferShell();
+FakeJobContext* fakeJobContext();
+FakeImportWindows* fakeImportWindows();
 
 } // namespace testenv

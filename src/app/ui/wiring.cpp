@@ -15,6 +15,7 @@
 #include "store/links.h"
 #include "store/ui/store_links.h"
 #include "transfer/links.h"
+#include "transfer/ui/transfer_links.h"
 
 namespace app {
 
@@ -49,7 +50,10 @@ void wireServer()
 
 void wireTransfer()
 {
-    transfer::links().shell = shellForTransfer();
+    transfer::Links& l = transfer::links();
+    l.shell = shellForTransfer();
+    l.jobs = transfer::jobContextForTransfer();
+    l.importWindows = transfer::importWindowsForTransfer();
 }
 
 void wireLock()

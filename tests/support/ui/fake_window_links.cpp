@@ -31,7 +31,7 @@ void resetLinks()
     const std::shared_ptr<server::OtherWindowsLink> otherWindows = server::links().otherWindows;
     const std::shared_ptr<server::SettingsWindowLink> settingsWindow = server::links().settingsWindow;
     const std::shared_ptr<server::TrafficMonitorLink> trafficMonitor = server::links().trafficMonitor;
-    const std::shared_ptr<transfer::ShellLink> transferShell = transfer::links().shell;
+    const transfer::Links transferLinks = transfer::links();
     installFakeLinks();
     store::links().splash = splash;
     server::Links& v = server::links();
@@ -39,7 +39,7 @@ void resetLinks()
     v.otherWindows = otherWindows;
     v.settingsWindow = settingsWindow;
     v.trafficMonitor = trafficMonitor;
-    transfer::links().shell = transferShell;
+    transfer::links() = transferLinks;
 
     lock::Links& l = lock::links();
     l.shell = std::make_shared<FakeLockShell>();
