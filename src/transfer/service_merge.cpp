@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <vector>
 
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
@@ -104,6 +105,18 @@ store::ServiceRecordClass asStored(const store::ServiceRecordClass& in)
     return r;
 }
 
+// A service name as a hash key that ignores letter case, without a folded
+// copy; it views a text that outlives the merge's tables.
+struct NameKey {
+    QStringView text;
+    friend bool operator==(NameKey a, NameKey b) { return t::eq(a.text, b.text); }
+};
+
+size_t qHash(NameKey key, size_t seed)
+{
+    return t::foldedHash(key.text, seed);
+}
+
 bool hasName(const store::ServiceRecordClass& r)
 {
     return !t::trim(r.ServiceName).isEmpty();
@@ -127,29 +140,44 @@ MergeResult mergeServices(store::ServiceTable& table, const IncomingServices& in
     result.RecordsCheckedCount = incoming.count;
     const std::vector<store::ServiceRecordClass>& records = incoming.records;
 
-    // Incoming folded name to its position; of two records with one name the
-    // later one is the one compared with a held service.
-    QHash<QString, long> incomingIndex;
-    incomingIndex.reserve(qsizetype(records.size()));
-    for (long p = 0; p < long(records.size()); ++p)
-        if (hasName(records[size_t(p)]))
-            incomingIndex.insert(t::toCaseFolded(records[size_t(p)].ServiceName), p);
+    // One group per incoming folded name: the position of its last record
+    // (the one compared with a held service) and whether a held service
+    // carries the name. Every record knows its group, so the add step needs
+    // no second lookup.
+    struct NameGroup {
+        long last;
+        bool held;
+    };
+    std::vector<NameGroup> groups;
+    std::vector<long> groupOf(records.size(), -1);
+    QHash<NameKey, long> groupByName;
+    groupByName.reserve(qsizetype(records.size()));
+    for (long p = 0; p < long(records.size()); ++p) {
+        if (!hasName(records[size_t(p)]))
+            continue;
+        const NameKey key { records[size_t(p)].ServiceName };
+        auto it = groupByName.find(key);
+        if (it == groupByName.end()) {
+            it = groupByName.insert(key, long(groups.size()));
+            groups.push_back({ p, false });
+        } else {
+            groups[size_t(*it)].last = p;
+        }
+        groupOf[size_t(p)] = *it;
+    }
 
     CategoryIntake categories;
     ChangeLineWriter lines;
 
-    // Update step: every held row, deletion marks included. Names do not
-    // change here, so the held names gathered on the way serve the add step.
-    QSet<QString> heldNames;
-    heldNames.reserve(qsizetype(table.count()));
+    // Update step: every held row, deletion marks included.
     for (long r = 0; r < table.count(); ++r) {
         store::ServiceRecordClass& held = table.at(r);
-        QString folded = t::toCaseFolded(held.ServiceName);
-        const auto found = incomingIndex.constFind(folded);
-        heldNames.insert(std::move(folded));
-        if (found == incomingIndex.cend())
+        const auto found = groupByName.constFind(NameKey { held.ServiceName });
+        if (found == groupByName.cend())
             continue;
-        const store::ServiceRecordClass& in = records[size_t(*found)];
+        NameGroup& group = groups[size_t(*found)];
+        group.held = true;
+        const store::ServiceRecordClass& in = records[size_t(group.last)];
         if (!(absoluteTime(held.ServiceUpdateTime) < absoluteTime(in.ServiceUpdateTime)))
             continue;
         const QString name = held.ServiceName;
@@ -163,16 +191,24 @@ MergeResult mergeServices(store::ServiceTable& table, const IncomingServices& in
     }
 
     // Add step: incoming records whose name no held service carries; two
-    // such records of one name are both appended.
-    for (const store::ServiceRecordClass& in : records) {
-        if (!hasName(in) || heldNames.contains(t::toCaseFolded(in.ServiceName)))
+    // such records of one name are both appended. The table grows once.
+    long adds = 0;
+    for (const long group : groupOf)
+        if (group >= 0 && !groups[size_t(group)].held)
+            ++adds;
+    table.reserve(table.count() + adds);
+    for (long p = 0; p < long(records.size()); ++p) {
+        const long group = groupOf[size_t(p)];
+        if (group < 0 || groups[size_t(group)].held)
             continue;
+        const store::ServiceRecordClass& in = records[size_t(p)];
         store::ServiceRecordClass added = asStored(in);
         added.ServiceCategory = categories.stored(in.ServiceCategory);
-        table.append(added);
+        table.append(std::move(added));
+        const store::ServiceRecordClass& stored = table.at(table.count() - 1);
         if (options.onStored)
             options.onStored(QStringLiteral("New Service Name: ") + in.ServiceName);
-        result.changeLines.append(lines.line(true, added.ServiceCategory, in.ServiceName, in.ServiceUpdateTime));
+        result.changeLines.append(lines.line(true, stored.ServiceCategory, in.ServiceName, in.ServiceUpdateTime));
         ++result.NewCount;
     }
     categories.finish();

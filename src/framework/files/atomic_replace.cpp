@@ -24,7 +24,11 @@ bool atomicReplace(const FolderItem& file, const QByteArray& bytes, QString* err
     // Never fall back to writing the target in place: that is what would
     // leave a short file behind.
     out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered, so a short write (a full disk, a file-size limit) shows in
+    // write()'s count: a buffered QSaveFile flushes at commit() and takes a
+    // short write there for success, renaming a truncated file over the
+    // target.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(error, QStringLiteral("Cannot create a file beside %1: %2").arg(file.path(), out.errorString()));
     // The temporary file takes this mode; the rename carries it to the target.
     out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);

@@ -124,6 +124,18 @@ QString toCaseFolded(QStringView s)
     return out;
 }
 
+size_t foldedHash(QStringView s, size_t seed)
+{
+    // FNV-1a over the folded code points.
+    uint64_t h = 0xcbf29ce484222325ull ^ uint64_t(seed);
+    qsizetype i = 0;
+    while (i < s.size()) {
+        h ^= uint64_t(foldKeepingLength(nextCodePoint(s, i)));
+        h *= 0x100000001b3ull;
+    }
+    return size_t(h);
+}
+
 int compare(QStringView a, QStringView b)
 {
     qsizetype i = 0, j = 0;
