@@ -107,14 +107,22 @@ store::ServiceRecordClass asStored(const store::ServiceRecordClass& in)
 
 // A service name as a hash key that ignores letter case, without a folded
 // copy; it views a text that outlives the merge's tables.
+// It carries its hash, so a probe that meets another name rarely has to
+// read that name's characters.
 struct NameKey {
+    explicit NameKey(QStringView name)
+        : text(name)
+        , hash(t::foldedHash(name))
+    {
+    }
     QStringView text;
-    friend bool operator==(NameKey a, NameKey b) { return t::eq(a.text, b.text); }
+    size_t hash;
+    friend bool operator==(const NameKey& a, const NameKey& b) { return a.hash == b.hash && t::eq(a.text, b.text); }
 };
 
-size_t qHash(NameKey key, size_t seed)
+size_t qHash(const NameKey& key, size_t seed)
 {
-    return t::foldedHash(key.text, seed);
+    return key.hash ^ seed;
 }
 
 bool hasName(const store::ServiceRecordClass& r)
@@ -155,7 +163,7 @@ MergeResult mergeServices(store::ServiceTable& table, const IncomingServices& in
     for (long p = 0; p < long(records.size()); ++p) {
         if (!hasName(records[size_t(p)]))
             continue;
-        const NameKey key { records[size_t(p)].ServiceName };
+        const NameKey key(records[size_t(p)].ServiceName);
         auto it = groupByName.find(key);
         if (it == groupByName.end()) {
             it = groupByName.insert(key, long(groups.size()));
@@ -172,7 +180,7 @@ MergeResult mergeServices(store::ServiceTable& table, const IncomingServices& in
     // Update step: every held row, deletion marks included.
     for (long r = 0; r < table.count(); ++r) {
         store::ServiceRecordClass& held = table.at(r);
-        const auto found = groupByName.constFind(NameKey { held.ServiceName });
+        const auto found = groupByName.constFind(NameKey(held.ServiceName));
         if (found == groupByName.cend())
             continue;
         NameGroup& group = groups[size_t(*found)];

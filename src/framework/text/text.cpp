@@ -24,6 +24,9 @@ char32_t nextCodePoint(QStringView s, qsizetype& i)
 // folded text are positions in the original.
 char32_t foldKeepingLength(char32_t cp)
 {
+    // ASCII, by far the most common, without the Unicode tables.
+    if (cp < 128)
+        return cp >= 'A' && cp <= 'Z' ? cp + ('a' - 'A') : cp;
     const char32_t f = QChar::toCaseFolded(cp);
     if (QChar::requiresSurrogates(f) != QChar::requiresSurrogates(cp))
         return cp;
