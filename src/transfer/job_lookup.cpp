@@ -6,6 +6,7 @@
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
 #include "framework/time/locale_texts.h"
+#include "transfer/activity_log.h"
 #include "transfer/job_queue.h"
 #include "transfer/links.h"
 #include "transfer/transfer_state.h"

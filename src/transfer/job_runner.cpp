@@ -9,6 +9,7 @@
 #include "framework/text/text.h"
 #include "store/data_text_writer.h"
 #include "store/store_state.h"
+#include "transfer/activity_log.h"
 #include "transfer/distribution_import.h"
 #include "transfer/job_lookup.h"
 #include "transfer/job_queue.h"

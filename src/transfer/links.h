@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -8,9 +9,10 @@
 
 #include "distribution/job_list.h"
 
-// What the job state and the job engine need of other parts of the program:
-// the application shell's diagnostic monitor, the windows that show a job's
-// progress, and the central-server client. The program's start-up wiring
+// What the job state, the job engine and the importers need of other parts
+// of the program: the application shell (monitor, idle lock), the windows
+// that show a job's progress and an import's outcome, and the central-server
+// client. The program's start-up wiring
 // (app::wireProgram) installs the program's own implementations in links(),
 // and tests install fakes.
 namespace transfer {
@@ -21,6 +23,26 @@ public:
     // MonitorDialog.WriteMessage(show, text): a line appears only while the
     // monitor is open and `show` is true.
     virtual void writeMonitorMessage(bool show, const QString& text) = 0;
+    // Holds the idle lock off while a modal window is shown.
+    virtual void setAutoLockSuspended(bool on) = 0;
+    // resetAutoLockTimer: releases the hold and restarts the idle countdown.
+    virtual void resetAutoLockTimer() = 0;
+};
+
+// The windows that show what an import did.
+class ImportWindowsLink {
+public:
+    virtual ~ImportWindowsLink() = default;
+    // A new change report (SyncInfoDialog) with MessageWindowTitle and
+    // MessageWindowText, one row per line, collapsed; returns when the user
+    // has closed it.
+    virtual void showChangeReport(const QStringList& lines) = 0;
+    // The auto-distribution window's status line.
+    virtual void setAutoDistributionStatus(const QString& text) = 0;
+    // The import indicator of the main window and the floater for 5 s.
+    virtual void showImportIndicator() = 0;
+    // Hides the import/export window after an encrypted data import.
+    virtual void hideImportExportWindow() = 0;
 };
 
 // The windows a job reports to: the status lines of the auto-distribution
@@ -68,6 +90,7 @@ struct Links {
     std::shared_ptr<ShellLink> shell;
     std::shared_ptr<JobWindowsLink> windows;
     std::shared_ptr<ServerLink> server;
+    std::shared_ptr<ImportWindowsLink> importWindows;
 };
 
 // The installed links; each member is null until the wiring installs it.

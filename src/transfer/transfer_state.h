@@ -25,14 +25,19 @@ struct TransferState {
     // Periodic export jobs whose last export holds the current data; a name
     // taken out makes the scheduler export that job at its next due time.
     fw::Array<QString> ExportedJobNameArray;
+    // The change lines of the last import or merge, in the order made;
+    // emptied when the next one starts.
+    fw::Array<QString> ServiceChangeArray;
+    // Title and text the next change report or general message takes.
+    QString MessageWindowTitle;
+    QString MessageWindowText;
+    // Distribution texts already taken in this run: job name, ":", stamp.
+    fw::Array<QString> ImportedStampList;
 };
 
 TransferState& state();
 // Also resets the job queue and its request context (job_queue.h).
 void resetState();
 
-// Writes the entry and the line end to the activity log while it is open,
-// flushing at once; passes it to the monitor window without display.
-void writeLogEntry(const QString& text);
 
 } // namespace transfer

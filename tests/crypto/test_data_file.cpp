@@ -7,16 +7,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "crypto/data_file.h"
 #include "crypto/data_file_cipher.h"
 #include "crypto/distribution_cipher.h"
 #include "framework/time/date.h"
+#include "support/file_size_limit.h"
 
 using crypto::SaveGuard;
 using cryptotest::CryptoTest;
+using testenv::FileSizeLimit;
 
 namespace {
 
@@ -44,29 +43,6 @@ protected:
     }
 
     QTemporaryDir dir_;
-};
-
-// Makes every write beyond `bytes` fail for the lifetime of the object
-// (works for every user, root included).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_ {};
-    void (*oldHandler_)(int) = nullptr;
 };
 
 } // namespace

@@ -6,14 +6,13 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "framework/files/atomic_replace.h"
 #include "framework/files/folder_item.h"
 #include "framework/files/streams.h"
 #include "posix_mode.h"
+#include "support/file_size_limit.h"
 
 using namespace fw;
 
@@ -177,21 +176,31 @@ TEST_F(FilesTest, AtomicReplaceFailureKeepsTheOldFile)
     EXPECT_TRUE(folder.isDirectory());
 
     // A write that fails half way (the file size limit stands in for a full
-    // disk, and holds for root too): the old content stays whole.
+    // disk, and holds for root too): the old content stays whole, for a
+    // content larger than the write buffer and for one that fits in it.
     const FolderItem data = writeFile(u"Data.txt"_qs, "old content");
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool replaced = atomicReplace(data, QByteArray(64 * 1024, 'n'), &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(replaced);
-    EXPECT_TRUE(error.contains(u"the file is too large"_qs)) << error.toStdString();
-    EXPECT_EQ(data.readAll(), QByteArray("old content"));
+    for (const qsizetype size : { qsizetype(64 * 1024), qsizetype(700) }) {
+        SCOPED_TRACE(size);
+        bool replaced = true;
+        {
+            testenv::FileSizeLimit limit(64);
+            replaced = atomicReplace(data, QByteArray(size, 'n'), &error);
+        }
+        EXPECT_FALSE(replaced);
+        EXPECT_TRUE(error.contains(u"the file is too large"_qs)) << error.toStdString();
+        EXPECT_EQ(data.readAll(), QByteArray("old content"));
+    }
     EXPECT_EQ(entryNames(root_), (QStringList { u"Data.txt"_qs, u"plain"_qs, u"Prefs.txt"_qs }));
+
+    // The same for a copy over an existing file.
+    const FolderItem source = writeFile(u"Source.txt"_qs, QByteArray(700, 's'));
+    bool copied = true;
+    {
+        testenv::FileSizeLimit limit(64);
+        copied = source.copyFileTo(data);
+    }
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(data.readAll(), QByteArray("old content"));
 }
 
 // A failed save says what happened in words, from the operating system's

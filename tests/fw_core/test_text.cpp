@@ -31,6 +31,25 @@ TEST(TextCompare, IgnoresCaseAcrossScripts)
     EXPECT_TRUE(endsWith(u"Prefs.TXT", u".txt"));
 }
 
+// Hash tables keyed by names that ignore case rely on equal texts hashing
+// alike, outside the basic plane too.
+TEST(TextCompare, FoldedHashAgreesWithEquality)
+{
+    const std::pair<QString, QString> same[] = {
+        { "Bookmark", "BOOKMARK" },
+        { "ΣΊΣΥΦΟΣ", "σίσυφος" },
+        { QString::fromUcs4(U"\U00010400x", 2), QString::fromUcs4(U"\U00010428X", 2) },
+        { "", "" },
+    };
+    for (const auto& [a, b] : same) {
+        ASSERT_TRUE(eq(a, b));
+        EXPECT_EQ(foldedHash(a, 7), foldedHash(b, 7)) << a.toStdString();
+        EXPECT_EQ(foldedHash(a), foldedHash(toCaseFolded(a)));
+    }
+    EXPECT_NE(foldedHash(u"Bank"), foldedHash(u"Bang"));
+    EXPECT_NE(foldedHash(u"Bank", 1), foldedHash(u"Bank", 2));
+}
+
 TEST(TextSort, CaseInsensitiveAndStable)
 {
     QStringList list { u"bob"_qs, u"Alice"_qs, u"Bob"_qs, u"alice"_qs, u"BOB"_qs, u"carl"_qs };

@@ -88,6 +88,7 @@ void installFakeLinks()
     t.shell = std::make_shared<FakeTransferShell>();
     t.windows = std::make_shared<FakeJobWindows>();
     t.server = std::make_shared<FakeTransferServer>();
+    t.importWindows = std::make_shared<FakeImportWindows>();
 }
 
 FakeMainWindowControls* fakeStoreMainWindow()
@@ -98,6 +99,16 @@ FakeMainWindowControls* fakeStoreMainWindow()
 FakeFloaterControls* fakeStoreFloater()
 {
     return dynamic_cast<FakeFloaterControls*>(store::links().floater.get());
+}
+
+FakeTransferShell* fakeTransferShell()
+{
+    return dynamic_cast<FakeTransferShell*>(transfer::links().shell.get());
+}
+
+FakeImportWindows* fakeImportWindows()
+{
+    return dynamic_cast<FakeImportWindows*>(transfer::links().importWindows.get());
 }
 
 } // namespace testenv

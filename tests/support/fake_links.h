@@ -246,8 +246,36 @@ public:
 
 class FakeTransferShell : public transfer::ShellLink {
 public:
-    void writeMonitorMessage(bool, const QString& text) override { lines.append(text); }
+    void writeMonitorMessage(bool show, const QString& text) override
+    {
+        lines.append(text);
+        if (show)
+            shownLines.append(text);
+    }
+    void setAutoLockSuspended(bool on) override { autoLockSuspended = on; }
+    void resetAutoLockTimer() override
+    {
+        autoLockSuspended = false;
+        ++autoLockResets;
+    }
     QStringList lines;
+    // The lines written with display on.
+    QStringList shownLines;
+    bool autoLockSuspended = false;
+    int autoLockResets = 0;
+};
+
+// The import's windows: what they were told, in order.
+class FakeImportWindows : public transfer::ImportWindowsLink {
+public:
+    void showChangeReport(const QStringList& lines) override { reports.append(lines); }
+    void setAutoDistributionStatus(const QString& text) override { statusLines.append(text); }
+    void showImportIndicator() override { ++indicatorShown; }
+    void hideImportExportWindow() override { ++importExportHidden; }
+    QList<QStringList> reports;
+    QStringList statusLines;
+    int indicatorShown = 0;
+    int importExportHidden = 0;
 };
 
 // The windows a job reports to: the status lines and indicators they were
@@ -302,5 +330,8 @@ void installFakeLinks();
 // implementation in place).
 FakeMainWindowControls* fakeStoreMainWindow();
 FakeFloaterControls* fakeStoreFloater();
+// The job state's fakes installed now (null where a test put another in place).
+FakeTransferShell* fakeTransferShell();
+FakeImportWindows* fakeImportWindows();
 
 } // namespace testenv

@@ -35,6 +35,7 @@
 #include "store/store_state.h"
 #include "store/ui/splash_dialog.h"
 #include "themes/ui/button_style.h"
+#include "transfer/activity_log.h"
 #include "transfer/transfer_state.h"
 
 namespace app {

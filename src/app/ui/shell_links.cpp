@@ -119,6 +119,8 @@ public:
     {
         monitorDialogInstance().WriteMessage(show, text);
     }
+    void setAutoLockSuspended(bool on) override { state().AutoLockSuspended = on; }
+    void resetAutoLockTimer() override { app::resetAutoLockTimer(); }
 };
 
 } // namespace

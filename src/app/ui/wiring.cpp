@@ -18,6 +18,7 @@
 #include "store/ui/store_links.h"
 #include "transfer/links.h"
 #include "transfer/server_links.h"
+#include "transfer/ui/transfer_links.h"
 
 namespace app {
 
@@ -56,6 +57,7 @@ void wireTransfer()
     l.shell = shellForTransfer();
     l.windows = mainwindow::jobWindowsForTransfer();
     l.server = server::clientForTransfer();
+    l.importWindows = transfer::importWindowsForTransfer();
 }
 
 void wireLock()

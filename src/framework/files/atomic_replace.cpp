@@ -48,8 +48,12 @@ bool atomicReplace(const FolderItem& file, const QByteArray& bytes, QString* err
     // Never fall back to writing the target in place: that is what would
     // leave a short file behind.
     out.setDirectWriteFallback(false);
+    // Unbuffered, so a short write (a full disk, a file-size limit) shows in
+    // write()'s count: a buffered QSaveFile flushes at commit() and takes a
+    // short write there for success, renaming a truncated file over the
+    // target.
     errno = 0;
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const QString why = reasonFor(errno, out.errorString());
         return fail(error, QStringLiteral("Cannot create a file beside %1: %2.").arg(file.path(), why));
     }

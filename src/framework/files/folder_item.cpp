@@ -205,7 +205,10 @@ bool FolderItem::copyFileTo(const FolderItem& target) const
     if (!in.open(QIODevice::ReadOnly))
         return false;
     QSaveFile out(dest.path_);
-    if (!out.open(QIODevice::WriteOnly))
+    out.setDirectWriteFallback(false);
+    // Unbuffered, so a short write shows in write()'s count (see
+    // atomicReplace).
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     out.setPermissions(src.permissions());
     char buffer[64 * 1024];

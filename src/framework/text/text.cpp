@@ -24,6 +24,9 @@ char32_t nextCodePoint(QStringView s, qsizetype& i)
 // folded text are positions in the original.
 char32_t foldKeepingLength(char32_t cp)
 {
+    // ASCII, by far the most common, without the Unicode tables.
+    if (cp < 128)
+        return cp >= 'A' && cp <= 'Z' ? cp + ('a' - 'A') : cp;
     const char32_t f = QChar::toCaseFolded(cp);
     if (QChar::requiresSurrogates(f) != QChar::requiresSurrogates(cp))
         return cp;
@@ -122,6 +125,18 @@ QString toCaseFolded(QStringView s)
         }
     }
     return out;
+}
+
+size_t foldedHash(QStringView s, size_t seed)
+{
+    // FNV-1a over the folded code points.
+    uint64_t h = 0xcbf29ce484222325ull ^ uint64_t(seed);
+    qsizetype i = 0;
+    while (i < s.size()) {
+        h ^= uint64_t(foldKeepingLength(nextCodePoint(s, i)));
+        h *= 0x100000001b3ull;
+    }
+    return size_t(h);
 }
 
 int compare(QStringView a, QStringView b)

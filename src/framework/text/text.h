@@ -18,6 +18,9 @@ namespace fw::text {
 // Simple case folding, one code point for one code point, so the folded text
 // has the same length and positions as the original.
 QString toCaseFolded(QStringView s);
+// A hash of the folded text without making it: texts that eq() finds equal
+// hash alike.
+size_t foldedHash(QStringView s, size_t seed = 0);
 
 // Comparison ignoring letter case. less() orders by the folded code points.
 bool eq(QStringView a, QStringView b);

@@ -397,7 +397,9 @@ public:
     void setMainWindowHeight();
     void setupUsernameTimedPasteAction();
     void setupPasswordTimedPasteAction();
-    QString autoImportFolderItem(const fw::FolderItem& item, const QString& jobName, const QString& password);
+    // The distribution import (transfer::autoImportFolderItem): file or
+    // text, and the job it belongs to; answers an import status word.
+    QString autoImportFolderItem(const fw::FolderItem* file, const QString& text, const QString& jobName);
     QString getFirstUsernameField(const QString& serviceType);
     void URLClipBButton();
     void doAddButtonAction(const QString& text, bool fromDropBox);
@@ -411,7 +413,7 @@ public:
     void replacePortableWithMasterServiceInfo();
     void displayPWTimerAction();
     void quarterMinuteTimerAction();
-    int32_t autoImportErrorCode(const QString& status);
+    int32_t autoImportErrorCode(const QString& word);
 
 protected:
     // The second settings dictionary: the pairs of another data text being

@@ -29,8 +29,6 @@ void MainWindow::replacePortableWithMasterServiceInfo() {}                      
 void MainWindow::showNewAndUpdatedServices(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {} // src/sync/ (portable)
 
 // --- Import/export jobs (src/transfer/) ---
-QString MainWindow::autoImportFolderItem(const fw::FolderItem&, const QString&, const QString&) { return {}; } // src/transfer/
-int32_t MainWindow::autoImportErrorCode(const QString&) { return 0; }           // src/transfer/
 
 // --- Central-server client (src/server/) ---
 bool MainWindow::HelpNews_Action() { return false; }                           // src/server/

@@ -14,6 +14,7 @@
 #include "mainwindow/ui/main_window.h"
 #include "prefs/ui/preferences_dialog.h"
 #include "store/store_state.h"
+#include "transfer/ui/import_qn_data_dialog.h"
 
 namespace themes {
 
@@ -165,6 +166,7 @@ void applyButtonStyle()
     setButton(editor::addServiceDialogInstance().GenerateRandomButton(), kGenerate, style);
     setButton(lock::masterRecoveryEntryDialogInstance().DisplayPasswordButton(), kUnmask, style);
     setButton(lock::masterRecoveryEntryDialogInstance().PasswordAdviceURLButton(), kHelp, style);
+    setButton(transfer::importQNDataDialogInstance().UnmaskButton(), kUnmask, style);
 }
 
 void applyTextSizes()

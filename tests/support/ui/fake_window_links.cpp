@@ -33,6 +33,7 @@ void resetLinks()
     const std::shared_ptr<server::TrafficMonitorLink> trafficMonitor = server::links().trafficMonitor;
     const std::shared_ptr<transfer::ShellLink> transferShell = transfer::links().shell;
     const std::shared_ptr<transfer::ServerLink> transferServer = transfer::links().server;
+    const std::shared_ptr<transfer::ImportWindowsLink> importWindows = transfer::links().importWindows;
     installFakeLinks();
     store::links().splash = splash;
     server::Links& v = server::links();
@@ -42,6 +43,7 @@ void resetLinks()
     v.trafficMonitor = trafficMonitor;
     transfer::links().shell = transferShell;
     transfer::links().server = transferServer;
+    transfer::links().importWindows = importWindows;
 
     lock::Links& l = lock::links();
     l.shell = std::make_shared<FakeLockShell>();

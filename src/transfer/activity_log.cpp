@@ -1,0 +1,88 @@
+#include "transfer/activity_log.h"
+
+#include "framework/text/numbers.h"
+#include "framework/time/clock.h"
+#include "framework/time/locale_texts.h"
+#include "store/error_reporter.h"
+#include "store/store_state.h"
+#include "transfer/links.h"
+#include "transfer/transfer_state.h"
+
+namespace transfer {
+
+void writeLogEntry(const QString& text)
+{
+    fw::BinaryStream* stream = state().DistributionLogStream.get();
+    if (stream && stream->isOpen()) {
+        stream->write((text + store::state().MessageLineEnd).toUtf8());
+        stream->flush();
+    }
+    links().shell->writeMonitorMessage(false, text);
+}
+
+QString logTimeStamp()
+{
+    const fw::LocaleTexts texts;
+    const fw::Date now = fw::now();
+    QString time;
+    for (const QChar c : texts.longTime(now).toLower())
+        if (!c.isSpace())
+            time += c;
+    return time + u' ' + texts.abbreviatedDate(now);
+}
+
+void takeChangeLines(const MergeResult& merge)
+{
+    fw::Array<QString>& lines = state().ServiceChangeArray;
+    lines.clear();
+    for (const QString& line : merge.changeLines)
+        lines.append(line);
+}
+
+void logImportedServices(const QString& source, int32_t added, int32_t updated)
+{
+    try {
+        const QString stamp = logTimeStamp();
+        writeLogEntry(QString());
+        writeLogEntry(source + QStringLiteral(" completed at ") + stamp + QStringLiteral(" (") + fw::str(added)
+                      + QStringLiteral(" added, ") + fw::str(updated) + QStringLiteral(" updated)"));
+        QString joined;
+        const fw::Array<QString>& lines = state().ServiceChangeArray;
+        for (long i = 0; i < lines.count(); ++i) {
+            if (i > 0)
+                joined += QChar(13);
+            joined += lines.at(i);
+        }
+        writeLogEntry(joined);
+    } catch (...) {
+        store::reportError(QStringLiteral("Module1.logImportedServices"));
+    }
+}
+
+void showImportedServices(int32_t added, int32_t updated)
+{
+    try {
+        TransferState& s = state();
+        links().shell->setAutoLockSuspended(true);
+        s.isModalDialogOpen = true;
+        const QChar cr(13);
+        s.MessageWindowTitle = QStringLiteral("Import Complete");
+        s.MessageWindowText = QStringLiteral("The following changes have been made:") + cr + cr
+                              + QStringLiteral("Services added: ") + fw::str(added) + cr
+                              + QStringLiteral("Services updated: ") + fw::str(updated) + cr;
+        QStringList lines;
+        for (const QString& line : s.ServiceChangeArray)
+            lines.append(line);
+        links().importWindows->showChangeReport(lines);
+        s.isModalDialogOpen = false;
+        links().shell->resetAutoLockTimer();
+    } catch (...) {
+        // The scheduler and the idle lock are not left held off by a report
+        // that never showed.
+        state().isModalDialogOpen = false;
+        links().shell->resetAutoLockTimer();
+        store::reportError(QStringLiteral("Module1.showImportedServices"));
+    }
+}
+
+} // namespace transfer

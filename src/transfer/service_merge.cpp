@@ -1,0 +1,285 @@
+#include "transfer/service_merge.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <vector>
+
+#include "framework/text/numbers.h"
+#include "framework/text/text.h"
+#include "framework/time/date.h"
+#include "framework/time/locale_texts.h"
+#include "store/category_helpers.h"
+#include "store/error_reporter.h"
+#include "store/indexed_key.h"
+#include "store/service_table.h"
+#include "store/store_state.h"
+#include "transfer/activity_log.h"
+#include "transfer/links.h"
+#include "transfer/transfer_state.h"
+
+namespace transfer {
+
+namespace t = fw::text;
+
+namespace {
+
+constexpr long kCategoryNameLimit = 30;
+
+// The category a merged service is stored under, by the rule of
+// addCategoryIfNew ("Deleted" as given, empty as "Unsorted", anything else
+// cut to 30 characters and listed when new). New names are collected and the
+// list sorted once at the end, so many new categories cost no more than few.
+class CategoryIntake {
+public:
+    CategoryIntake()
+    {
+        for (const QString& name : store::state().CategoryNameArray)
+            listed_.insert(t::toCaseFolded(name));
+    }
+
+    QString stored(const QString& raw)
+    {
+        const auto known = seen_.constFind(raw);
+        if (known != seen_.cend())
+            return *known;
+        QString result;
+        if (t::eq(raw, QStringView(store::kCategoryDeleted)))
+            result = raw;
+        else if (raw.isEmpty())
+            result = QString::fromUtf16(store::kCategoryUnsorted);
+        else {
+            result = t::left(raw, kCategoryNameLimit);
+            if (!listed_.contains(t::toCaseFolded(result))) {
+                store::state().CategoryNameArray.append(result);
+                listed_.insert(t::toCaseFolded(result));
+                added_ = true;
+            }
+        }
+        seen_.insert(raw, result);
+        return result;
+    }
+
+    void finish()
+    {
+        if (added_)
+            store::sortCategories();
+    }
+
+private:
+    QSet<QString> listed_;
+    QHash<QString, QString> seen_;
+    bool added_ = false;
+};
+
+// Formats the moments of change lines with one set of locale texts.
+class ChangeLineWriter {
+public:
+    QString line(bool added, const QString& category, const QString& name, const QString& updateTime) const
+    {
+        const fw::Date moment = fw::Date::fromTotalSeconds(std::fabs(fw::val(updateTime)));
+        QString time;
+        for (const QChar c : texts_.shortTime(moment).toLower())
+            if (!c.isSpace())
+                time += c;
+        return (added ? QStringLiteral("Service added: ") : QStringLiteral("Service updated: ")) + category
+               + QStringLiteral(" / ") + name + QStringLiteral(" (") + time + u' ' + texts_.shortDate(moment) + u')';
+    }
+
+private:
+    fw::LocaleTexts texts_;
+};
+
+// A deletion mark is kept the way every deletion writes it: its name, sub-
+// category, category and stamp, never the credentials it had.
+store::ServiceRecordClass asStored(const store::ServiceRecordClass& in)
+{
+    store::ServiceRecordClass r = in;
+    if (fw::val(in.ServiceUpdateTime) < 0) {
+        r.ServiceUsername = QStringLiteral("O");
+        r.ServicePassword = QStringLiteral("O");
+        r.ServiceNotes.clear();
+        r.ServiceWebAddress.clear();
+    }
+    return r;
+}
+
+// A service name as a hash key that ignores letter case, without a folded
+// copy; it views a text that outlives the merge's tables.
+// It carries its hash, so a probe that meets another name rarely has to
+// read that name's characters.
+struct NameKey {
+    explicit NameKey(QStringView name)
+        : text(name)
+        , hash(t::foldedHash(name))
+    {
+    }
+    QStringView text;
+    size_t hash;
+    friend bool operator==(const NameKey& a, const NameKey& b) { return a.hash == b.hash && t::eq(a.text, b.text); }
+};
+
+size_t qHash(const NameKey& key, size_t seed)
+{
+    return key.hash ^ seed;
+}
+
+bool hasName(const store::ServiceRecordClass& r)
+{
+    return !t::trim(r.ServiceName).isEmpty();
+}
+
+double absoluteTime(const QString& text)
+{
+    return std::fabs(fw::val(text));
+}
+
+} // namespace
+
+QString changeLine(bool added, const QString& category, const QString& name, const QString& updateTime)
+{
+    return ChangeLineWriter().line(added, category, name, updateTime);
+}
+
+MergeResult mergeServices(store::ServiceTable& table, const IncomingServices& incoming, const MergeOptions& options)
+{
+    MergeResult result;
+    result.RecordsCheckedCount = incoming.count;
+    const std::vector<store::ServiceRecordClass>& records = incoming.records;
+
+    // One group per incoming folded name: the position of its last record
+    // (the one compared with a held service) and whether a held service
+    // carries the name. Every record knows its group, so the add step needs
+    // no second lookup.
+    struct NameGroup {
+        long last;
+        bool held;
+    };
+    std::vector<NameGroup> groups;
+    std::vector<long> groupOf(records.size(), -1);
+    QHash<NameKey, long> groupByName;
+    groupByName.reserve(qsizetype(records.size()));
+    for (long p = 0; p < long(records.size()); ++p) {
+        if (!hasName(records[size_t(p)]))
+            continue;
+        const NameKey key(records[size_t(p)].ServiceName);
+        auto it = groupByName.find(key);
+        if (it == groupByName.end()) {
+            it = groupByName.insert(key, long(groups.size()));
+            groups.push_back({ p, false });
+        } else {
+            groups[size_t(*it)].last = p;
+        }
+        groupOf[size_t(p)] = *it;
+    }
+
+    CategoryIntake categories;
+    ChangeLineWriter lines;
+
+    // Update step: every held row, deletion marks included.
+    for (long r = 0; r < table.count(); ++r) {
+        store::ServiceRecordClass& held = table.at(r);
+        const auto found = groupByName.constFind(NameKey(held.ServiceName));
+        if (found == groupByName.cend())
+            continue;
+        NameGroup& group = groups[size_t(*found)];
+        group.held = true;
+        const store::ServiceRecordClass& in = records[size_t(group.last)];
+        if (!(absoluteTime(held.ServiceUpdateTime) < absoluteTime(in.ServiceUpdateTime)))
+            continue;
+        const QString name = held.ServiceName;
+        held = asStored(in);
+        held.ServiceName = name;
+        held.ServiceCategory = categories.stored(in.ServiceCategory);
+        if (options.onStored)
+            options.onStored(QStringLiteral("Update Service Name: ") + name);
+        result.changeLines.append(lines.line(false, held.ServiceCategory, name, held.ServiceUpdateTime));
+        ++result.UpdatedCount;
+    }
+
+    // Add step: incoming records whose name no held service carries; two
+    // such records of one name are both appended. The table grows once.
+    long adds = 0;
+    for (const long group : groupOf)
+        if (group >= 0 && !groups[size_t(group)].held)
+            ++adds;
+    table.reserve(table.count() + adds);
+    for (long p = 0; p < long(records.size()); ++p) {
+        const long group = groupOf[size_t(p)];
+        if (group < 0 || groups[size_t(group)].held)
+            continue;
+        const store::ServiceRecordClass& in = records[size_t(p)];
+        store::ServiceRecordClass added = asStored(in);
+        added.ServiceCategory = categories.stored(in.ServiceCategory);
+        table.append(std::move(added));
+        const store::ServiceRecordClass& stored = table.at(table.count() - 1);
+        if (options.onStored)
+            options.onStored(QStringLiteral("New Service Name: ") + in.ServiceName);
+        result.changeLines.append(lines.line(true, stored.ServiceCategory, in.ServiceName, in.ServiceUpdateTime));
+        ++result.NewCount;
+    }
+    categories.finish();
+    return result;
+}
+
+namespace {
+
+MergeResult mergeIntoOpenAccount(const IncomingServices& incoming, const MergeOptions& options)
+{
+    state().ServiceChangeArray.clear();
+    MergeResult result = mergeServices(store::state().Services, incoming, options);
+    takeChangeLines(result);
+    store::rebuildCategoryMenus();
+    return result;
+}
+
+} // namespace
+
+MergeResult AIEDupdateServiceArrays(const IncomingServices& incoming)
+{
+    try {
+        return mergeIntoOpenAccount(incoming, {});
+    } catch (...) {
+        store::reportError(QStringLiteral("AutoDistributionDialog.AIEDupdateServiceArrays"));
+        return {};
+    }
+}
+
+MergeResult updateServiceArrays(const IncomingServices& incoming)
+{
+    MergeOptions options;
+    options.onStored = [](const QString& line) { links().shell->writeMonitorMessage(false, line); };
+    MergeResult result = mergeIntoOpenAccount(incoming, options);
+    store::selectServiceInMenus(store::state().LastSelectedService);
+    return result;
+}
+
+IncomingServices incomingServicesFromPairs(const fw::Dictionary<QString>& pairs)
+{
+    IncomingServices in;
+    const QString none;
+    in.count = fw::valInt32(pairs.value(QStringLiteral("xServiceCountx"), none));
+    const long made = std::min<long>(std::max<long>(in.count, 0), long(pairs.count()));
+    in.records.reserve(size_t(made));
+    store::detail::IndexedKey key;
+    auto read = [&](const char16_t* prefix, long i) { return pairs.value(key.make(prefix, i).toString(), none); };
+    for (long i = 1; i <= made; ++i) {
+        store::ServiceRecordClass r;
+        r.ServiceName = read(u"xServiceName", i);
+        r.ServiceType = read(u"xServiceTypeArray", i);
+        r.ServiceUsername = read(u"xServiceUsername", i);
+        r.ServicePassword = read(u"xServicePassword", i);
+        r.ServiceNotes = read(u"xServiceNotes", i);
+        r.ServiceCategory = read(u"xServiceCategoryArray", i);
+        r.ServiceSubCategory = read(u"xServiceSubCategory", i);
+        r.ServiceWebAddress = read(u"xServiceWebAddressArray", i);
+        r.ServiceUpdateTime = read(u"xServiceUpdateTimeArray", i);
+        r.ServiceUseCount = fw::valInt32(read(u"xServiceUseCount", i));
+        r.ServiceLastUseTime = read(u"xServiceLastUseTime", i);
+        in.records.push_back(std::move(r));
+    }
+    return in;
+}
+
+} // namespace transfer

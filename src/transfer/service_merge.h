@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "framework/text/dictionary.h"
+#include "store/service_record.h"
+
+// The one merge of services that come from another data text (an encrypted
+// data export, a distribution text, a central-server or online-sync
+// download) into the service table: a service is matched by its name,
+// letter case ignored; the incoming copy replaces the held one only when the
+// absolute value of its update time is strictly later, the sign (a deletion
+// mark) travelling with it; an incoming service that no held one matches is
+// appended. Importers of text files and two-way merges call it with the
+// records they read.
+namespace transfer {
+
+// What one merge did.
+struct MergeResult {
+    // Records offered (the incoming data's own count).
+    int32_t RecordsCheckedCount = 0;
+    int32_t NewCount = 0;
+    int32_t UpdatedCount = 0;
+    // One import change line per replaced service (in table order), then
+    // one per appended service (in incoming order).
+    QStringList changeLines;
+};
+
+// The incoming side of a merge: the records in their order and the count
+// the data claims.
+struct IncomingServices {
+    int32_t count = 0;
+    std::vector<store::ServiceRecordClass> records;
+};
+
+struct MergeOptions {
+    // Called after each stored update with "Update Service Name: " + name
+    // and after each append with "New Service Name: " + name; may be empty.
+    std::function<void(const QString&)> onStored;
+};
+
+// Merges `incoming` into `table`, registering new categories in the open
+// account's category list (sorted once at the end). Incoming records without
+// a name are counted as checked and left out: a nameless service could be
+// neither chosen nor kept by the next load. An incoming deletion mark is
+// stored without credentials (user name and password "O", no notes or web
+// address), as the program's own deletions write it. Time and memory are linear in
+// the held and incoming services: every match is one hash lookup by the
+// folded name.
+MergeResult mergeServices(store::ServiceTable& table, const IncomingServices& incoming,
+                          const MergeOptions& options = {});
+
+// The services of a data text's pairs (its head and opened core block):
+// "xServiceCountx" and the eleven indexed keys of each record, counted from
+// 1; a missing key reads as the empty text. The count claimed is kept as
+// `count`, but no more records are made than the pairs could hold, so a
+// forged count costs nothing.
+IncomingServices incomingServicesFromPairs(const fw::Dictionary<QString>& pairs);
+
+// The two window-side members of the merge, over the open account's service
+// table. Both empty ServiceChangeArray and fill it with the merge's lines, and
+// rebuild the category menus.
+//
+// AIEDupdateServiceArrays: the distribution import's merge. A failure inside
+// is reported as "AutoDistributionDialog.AIEDupdateServiceArrays" and what
+// was merged so far stays.
+MergeResult AIEDupdateServiceArrays(const IncomingServices& incoming);
+// updateServiceArrays: the merge of an encrypted data export. It hands each
+// stored name to the monitor without display and selects LastSelectedService
+// again at its end; a failure passes to the caller.
+MergeResult updateServiceArrays(const IncomingServices& incoming);
+
+// "Service added: " / "Service updated: " + category + " / " + name + " ("
+// + the moment of |update time| as short time (lower case, no blanks), a
+// blank and the short date + ")".
+QString changeLine(bool added, const QString& category, const QString& name, const QString& updateTime);
+
+} // namespace transfer

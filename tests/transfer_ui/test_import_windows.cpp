@@ -1,0 +1,179 @@
+// The windows an import shows: the change report (collapsed, folding out,
+// copying its rows, placed at 60, 100, the scheduler and idle lock held off
+// while it is open), the data-import password prompt with its unmask
+// button, and the import indicator's fallback style.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "app/ui/app_state.h"
+#include "app/ui/bundle_pictures.h"
+#include "floater/ui/floater_window.h"
+#include "info/ui/sync_info_dialog.h"
+#include "mainwindow/ui/main_window.h"
+#include "store/store_state.h"
+#include "support/fakes_core.h"
+#include "support/ui/fakes_system.h"
+#include "support/ui/fakes_ui.h"
+#include "transfer/activity_log.h"
+#include "transfer/links.h"
+#include "transfer/transfer_state.h"
+#include "transfer/ui/import_qn_data_dialog.h"
+
+namespace {
+
+const QString CR = QString(QChar(13));
+
+class ImportWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store::resetState();
+        transfer::resetState();
+        testenv::destroyAllWindows();
+    }
+    void TearDown() override
+    {
+        testenv::destroyAllWindows();
+        transfer::resetState();
+        app::resetState();
+        store::resetState();
+    }
+};
+
+TEST_F(ImportWindows, ChangeReportOpensCollapsedAndFoldsOut)
+{
+    transfer::state().ServiceChangeArray =
+        fw::Array<QString> { "Service added: A / One (9:05pm 1/2/24)", "Service updated: B / Two (9:06pm 1/2/24)" };
+    bool shown = false;
+    testenv::fakeModalHook().on<info::SyncInfoDialog>([&](info::SyncInfoDialog& w) {
+        shown = true;
+        EXPECT_TRUE(transfer::state().isModalDialogOpen);
+        EXPECT_TRUE(app::state().AutoLockSuspended);
+        EXPECT_EQ(w.windowTitle(), "Import Complete");
+        EXPECT_EQ(w.MessageText().text(), "The following changes have been made:" + CR + CR + "Services added: 1" + CR
+                                              + "Services updated: 1" + CR);
+        EXPECT_EQ(w.left(), 60);
+        EXPECT_EQ(w.top(), 100);
+        EXPECT_EQ(w.height(), info::SyncInfoDialog::kCollapsedHeight);
+        EXPECT_EQ(w.width(), 556);
+        EXPECT_FALSE(w.DisclosureTriangle1().value());
+        EXPECT_EQ(w.MoreLessText().text(), "More Details:");
+        ASSERT_EQ(w.ServiceChangeListBox().listCount(), 2);
+        EXPECT_EQ(w.ServiceChangeListBox().list(1), "Service updated: B / Two (9:06pm 1/2/24)");
+
+        w.DisclosureTriangle1().setValue(true);
+        EXPECT_EQ(w.height(), info::SyncInfoDialog::kExpandedHeight);
+        EXPECT_EQ(w.MoreLessText().text(), "Less Details:");
+        w.ServiceChangeListBox().setListIndex(0); // the selection does not matter
+        w.CopyToClipboardButton().click();
+        EXPECT_EQ(testenv::fakeClipboard()->text(),
+                  "Service added: A / One (9:05pm 1/2/24)" + CR + "Service updated: B / Two (9:06pm 1/2/24)" + CR);
+        w.DisclosureTriangle1().setValue(false);
+        EXPECT_EQ(w.height(), info::SyncInfoDialog::kCollapsedHeight);
+        EXPECT_EQ(w.MoreLessText().text(), "More Details:");
+        w.OKButton().click();
+    });
+
+    transfer::showImportedServices(1, 1);
+
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(transfer::state().isModalDialogOpen);
+    EXPECT_FALSE(app::state().AutoLockSuspended);
+    EXPECT_EQ(fw::findWindow<info::SyncInfoDialog>(), nullptr);
+}
+
+TEST_F(ImportWindows, EmptyReportCopiesNothing)
+{
+    transfer::state().MessageWindowTitle.clear();
+    testenv::fakeModalHook().on<info::SyncInfoDialog>([](info::SyncInfoDialog& w) {
+        EXPECT_EQ(w.ServiceChangeListBox().listCount(), 0);
+        testenv::fakeClipboard()->setText("before");
+        w.CopyToClipboardButton().click();
+        EXPECT_EQ(testenv::fakeClipboard()->text(), "");
+        w.close();
+    });
+    info::showChangeReport({});
+}
+
+TEST_F(ImportWindows, PasswordPromptImportsOnlyWithAPassword)
+{
+    transfer::ImportQNDataDialog& prompt = transfer::importQNDataDialogInstance();
+    EXPECT_FALSE(prompt.isVisible());
+    EXPECT_EQ(prompt.windowTitle(), "Import QN Data");
+    EXPECT_EQ(prompt.ServiceTitleText().text(), "Master Password Of File:");
+    EXPECT_TRUE(prompt.MasterPasswordField().isPassword());
+    EXPECT_EQ(prompt.MasterPasswordField().geometry(), QRect(20, 35, 170, 22));
+
+    // An empty field: the message, and nothing else changes.
+    transfer::state().isModalDialogOpen = true;
+    prompt.show();
+    prompt.ImportButton().click();
+    EXPECT_EQ(testenv::fakeMessageBox().texts(),
+              QStringList { "Please enter the master password of the file you are importing." });
+    EXPECT_TRUE(prompt.isVisible());
+    EXPECT_TRUE(transfer::state().isModalDialogOpen);
+
+    // Blanks are a password: the prompt hides and the file is asked for.
+    prompt.MasterPasswordField().setText("  ");
+    testenv::fakeFileChooser().cancel();
+    prompt.ImportButton().click();
+    EXPECT_FALSE(prompt.isVisible());
+    EXPECT_FALSE(transfer::state().isModalDialogOpen);
+    EXPECT_EQ(testenv::fakeFileChooser().requests.size(), 1u);
+    EXPECT_EQ(prompt.MasterPasswordField().text(), "  ");
+
+    // Closing ends the prompt; the next one starts empty.
+    transfer::state().isModalDialogOpen = true;
+    prompt.close();
+    EXPECT_FALSE(transfer::state().isModalDialogOpen);
+    EXPECT_EQ(transfer::importQNDataDialogInstance().MasterPasswordField().text(), "");
+}
+
+TEST_F(ImportWindows, UnmaskShowsTypedTextForFifteenSeconds)
+{
+    transfer::ImportQNDataDialog& prompt = transfer::importQNDataDialogInstance();
+    // The opener's master password is never shown.
+    store::state().MasterPassword = "Secret1";
+    prompt.prefillMasterPassword(store::state().MasterPassword);
+    EXPECT_EQ(prompt.MasterPasswordField().text(), "Secret1");
+    prompt.UnmaskButton_Action(prompt.UnmaskButton());
+    EXPECT_TRUE(prompt.MasterPasswordField().isPassword());
+
+    prompt.MasterPasswordField().setText("");
+    for (const QChar c : QStringLiteral("typed")) {
+        prompt.MasterPasswordField().insert(QString(c));
+    }
+    prompt.UnmaskButton_Action(prompt.UnmaskButton());
+    EXPECT_FALSE(prompt.MasterPasswordField().isPassword());
+    testenv::fakeTime().advance(14999);
+    EXPECT_FALSE(prompt.MasterPasswordField().isPassword());
+    testenv::fakeTime().advance(1);
+    EXPECT_TRUE(prompt.MasterPasswordField().isPassword());
+
+    // A second press within the 15 s masks at once.
+    prompt.UnmaskButton_Action(prompt.UnmaskButton());
+    EXPECT_FALSE(prompt.MasterPasswordField().isPassword());
+    prompt.UnmaskButton_Action(prompt.UnmaskButton());
+    EXPECT_TRUE(prompt.MasterPasswordField().isPassword());
+    EXPECT_EQ(prompt.DisplayPasswordTimer().mode(), fw::Timer::Off);
+    // The button has a face from the start, so it can be pressed.
+    EXPECT_TRUE(prompt.UnmaskButton().ButtonUpPict() != nullptr);
+}
+
+TEST_F(ImportWindows, IndicatorFallsBackToTheBuiltInStyle)
+{
+    store::state().ButtonStyle = "No Such Set";
+    transfer::links().importWindows->showImportIndicator();
+    EXPECT_EQ(store::state().ButtonStyle, "WinXP");
+    mainwindow::MainWindow& main = mainwindow::mainWindowInstance();
+    EXPECT_EQ(main.ImportExportCanvas().backdrop(), app::importiconPicture());
+    EXPECT_EQ(floater::floaterWindowInstance().ImportExportCanvas().backdrop(), app::importiconPicture());
+    EXPECT_EQ(main.ImportExportIconTimer().mode(), fw::Timer::Single);
+
+    store::state().ButtonStyle = "Aqua";
+    transfer::links().importWindows->showImportIndicator();
+    EXPECT_EQ(main.ImportExportCanvas().backdrop(), app::importiconmacPicture());
+}
+
+} // namespace
