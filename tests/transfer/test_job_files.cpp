@@ -161,4 +161,42 @@ TEST_F(JobFilesTest, AFileImportHandsTheFileOverAndGivesBackItsEntryWhateverTheO
     EXPECT_FALSE(jobQueue().isRequestInFlight);
 }
 
+// The whole road of a distribution file: one installation's export job
+// writes it, another's import job with the same job password merges it.
+TEST_F(JobFilesTest, AFileTheExportWroteIsMergedByTheImportOfAnotherInstallation)
+{
+    transfer::runDistributionJob(0, true);
+    ASSERT_TRUE(target_.exists());
+
+    // The importing installation: an older copy of Bank, a service of its own.
+    store::StoreState& s = store::state();
+    s.Services.clear();
+    addService(QStringLiteral("bank"), QStringLiteral("Web"), QStringLiteral("3600000000"));
+    addService(QStringLiteral("Own"), QStringLiteral("Mail"));
+    s.MasterPassword = QStringLiteral("another master");
+    addJob(QStringLiteral("Team import"), QStringLiteral("Import"), QStringLiteral("Manually"),
+           transfer::jobFileLocation(target_));
+    transfer::runDistributionJob(1, true);
+
+    const auto held = [&s] {
+        QStringList names;
+        for (const store::ServiceRecordClass& r : s.Services)
+            names << r.ServiceName + u'/' + r.ServiceCategory + u'/' + r.ServiceUpdateTime + u'/' + r.ServicePassword;
+        names.sort();
+        return names;
+    };
+    const QStringList names = held();
+    // Matched by name whatever its case, the later copy wins and the held
+    // name stays; Inbox and the deletion mark come in; the unchosen category
+    // Private stays behind.
+    EXPECT_EQ(names, (QStringList {
+                         QStringLiteral("Inbox/Mail/3800000000/pass"), QStringLiteral("Old shop/Deleted/-3700000000/O"),
+                         QStringLiteral("Own/Mail/3800000000/pass"), QStringLiteral("bank/Web/3800000000/pass") }));
+    EXPECT_EQ(s.MasterPassword, QStringLiteral("another master"));
+
+    // The same file again: its time stamp was taken in, nothing changes.
+    transfer::runDistributionJob(1, true);
+    EXPECT_EQ(held(), names);
+}
+
 } // namespace
