@@ -12,6 +12,7 @@
 #include "crypto/distribution_cipher.h"
 #include "framework/time/date.h"
 #include "support/file_size_limit.h"
+#include "support/scratch_disk.h"
 
 using crypto::SaveGuard;
 using cryptotest::CryptoTest;
@@ -150,6 +151,54 @@ TEST_F(DataFileTest, NoFileGivesTheContentAlone)
         crypto::saveEncryptedDataFile(fw::FolderItem(), "xVersionx 2.0\r", false, SaveGuard::Always);
     EXPECT_EQ(content, crypto::encryptPreferences("xVersionx 2.0\r", true));
     EXPECT_TRUE(QDir(dir_.path()).isEmpty());
+}
+
+// The faults a user's disk can have, each on a disk of its own: a save says
+// what happened in words, the old data file stays byte for byte.
+TEST_F(DataFileTest, ADiskThatIsFullOrReadOnlyOrAFolderInTheFilesPlaceIsReportedInWords)
+{
+    const QByteArray old = crypto::encryptPreferences("xVersionx 2.0\rxSkinNamex old\r", true);
+    // More than the disk holds even compressed.
+    QByteArray large;
+    for (quint32 x = 12345; large.size() < 512 * 1024;) {
+        x = x * 1103515245u + 12345u;
+        large += char(x >> 24);
+    }
+    const struct {
+        const char* name;
+        const char* words;
+    } cases[] = { { "full", "the disk is full" },
+                  { "read-only", "the disk is read-only" },
+                  { "a folder", "Prefs.txt is a folder" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fw::FolderItem disk = item(QString::fromLatin1(c.name));
+        ASSERT_TRUE(disk.createAsFolder());
+        testenv::ScratchDisk scratch(disk.path(), "128k");
+        if (!scratch.mounted()) {
+            GTEST_SKIP() << "no small disk can be mounted here";
+        }
+        const fw::FolderItem file = disk.child("Prefs.txt");
+        const QString name = QString::fromLatin1(c.name);
+        if (name == "a folder") {
+            ASSERT_TRUE(file.createAsFolder());
+        } else {
+            writeFile(file, old);
+        }
+        if (name == "read-only") {
+            ASSERT_TRUE(scratch.makeReadOnly());
+        }
+        QString error;
+        EXPECT_TRUE(crypto::saveEncryptedDataFile(file, large, false, SaveGuard::Always, &error).isEmpty());
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.words))) << error.toStdString();
+        EXPECT_TRUE(error.contains("could not be saved")) << error.toStdString();
+        if (file.isDirectory()) {
+            EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                      QStringList { "Prefs.txt" });
+        } else {
+            EXPECT_EQ(contentOf(file), old);
+        }
+    }
 }
 
 TEST_F(DataFileTest, FailedWriteKeepsTheOldFileAndTellsTheCaller)

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include "framework/files/streams.h"
 #include "posix_mode.h"
 #include "support/file_size_limit.h"
+#include "support/scratch_disk.h"
 
 using namespace fw;
 
@@ -230,8 +230,8 @@ TEST_F(FilesTest, AFullDiskIsReportedAsFullAndKeepsTheOldFile)
 {
     const FolderItem disk = root_.child(u"disk"_qs);
     ASSERT_TRUE(disk.createAsFolder());
-    if (QProcess::execute(u"mount"_qs, { u"-t"_qs, u"tmpfs"_qs, u"-o"_qs, u"size=64k"_qs, u"tmpfs"_qs, disk.path() })
-        != 0)
+    testenv::ScratchDisk scratch(disk.path(), u"64k"_qs);
+    if (!scratch.mounted())
         GTEST_SKIP() << "no small disk can be mounted here";
     const FolderItem data = disk.child(u"Prefs.txt"_qs);
     ASSERT_TRUE(atomicReplace(data, "old content"));
@@ -239,7 +239,6 @@ TEST_F(FilesTest, AFullDiskIsReportedAsFullAndKeepsTheOldFile)
     const bool replaced = atomicReplace(data, QByteArray(256 * 1024, 'n'), &error);
     const QByteArray after = data.readAll();
     const QStringList left = entryNames(disk);
-    QProcess::execute(u"umount"_qs, { disk.path() });
     EXPECT_FALSE(replaced);
     EXPECT_TRUE(error.contains(u"the disk is full"_qs)) << error.toStdString();
     EXPECT_EQ(after, QByteArray("old content"));
