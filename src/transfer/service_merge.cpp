@@ -79,12 +79,18 @@ public:
     QString line(bool added, const QString& category, const QString& name, const QString& updateTime) const
     {
         const fw::Date moment = fw::Date::fromTotalSeconds(std::fabs(fw::val(updateTime)));
-        QString time;
-        for (const QChar c : texts_.shortTime(moment).toLower())
+        const QString time = texts_.shortTime(moment);
+        const QString date = texts_.shortDate(moment);
+        const QStringView head = added ? QStringView(u"Service added: ") : QStringView(u"Service updated: ");
+        // Built in one piece: a merge writes a line for most of its records.
+        QString out;
+        out.reserve(head.size() + category.size() + name.size() + time.size() + date.size() + 7);
+        out.append(head).append(category).append(u" / ").append(name).append(u" (");
+        for (const QChar c : time)
             if (!c.isSpace())
-                time += c;
-        return (added ? QStringLiteral("Service added: ") : QStringLiteral("Service updated: ")) + category
-               + QStringLiteral(" / ") + name + QStringLiteral(" (") + time + u' ' + texts_.shortDate(moment) + u')';
+                out.append(c.toLower());
+        out.append(u' ').append(date).append(u')');
+        return out;
     }
 
 private:
