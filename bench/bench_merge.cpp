@@ -64,12 +64,14 @@ void BM_Merge(benchmark::State& st)
     const store::ServiceTable held = heldTable(n);
     const transfer::IncomingServices in = incoming(n);
     store::ServiceTable table;
+    transfer::IncomingServices offered;
     for (auto _ : st) {
         st.PauseTiming();
-        // The previous run's table goes here, outside the measure.
+        // The previous run's table and records go here, outside the measure.
         table = held;
+        offered = in;
         st.ResumeTiming();
-        const transfer::MergeResult r = transfer::mergeServices(table, in);
+        const transfer::MergeResult r = transfer::mergeServices(table, std::move(offered));
         if (r.NewCount != n / 10 || r.UpdatedCount != (n - n / 10 + 1) / 2)
             st.SkipWithError("unexpected counts");
     }

@@ -79,12 +79,18 @@ public:
     QString line(bool added, const QString& category, const QString& name, const QString& updateTime) const
     {
         const fw::Date moment = fw::Date::fromTotalSeconds(std::fabs(fw::val(updateTime)));
-        QString time;
-        for (const QChar c : texts_.shortTime(moment).toLower())
+        const QString time = texts_.shortTime(moment);
+        const QString date = texts_.shortDate(moment);
+        const QStringView head = added ? QStringView(u"Service added: ") : QStringView(u"Service updated: ");
+        // Built in one piece: a merge writes a line for most of its records.
+        QString out;
+        out.reserve(head.size() + category.size() + name.size() + time.size() + date.size() + 7);
+        out.append(head).append(category).append(u" / ").append(name).append(u" (");
+        for (const QChar c : time)
             if (!c.isSpace())
-                time += c;
-        return (added ? QStringLiteral("Service added: ") : QStringLiteral("Service updated: ")) + category
-               + QStringLiteral(" / ") + name + QStringLiteral(" (") + time + u' ' + texts_.shortDate(moment) + u')';
+                out.append(c.toLower());
+        out.append(u' ').append(date).append(u')');
+        return out;
     }
 
 private:
@@ -93,16 +99,32 @@ private:
 
 // A deletion mark is kept the way every deletion writes it: its name, sub-
 // category, category and stamp, never the credentials it had.
-store::ServiceRecordClass asStored(const store::ServiceRecordClass& in)
+// Every field of `in` but its name into `held`, whose name stays. Moved,
+// not copied: no reference count of the incoming texts is touched, which
+// keeps large merges within the cache. The incoming name stays where it is,
+// since the name index views it.
+void takeFields(store::ServiceRecordClass& held, store::ServiceRecordClass&& in)
 {
-    store::ServiceRecordClass r = in;
-    if (fw::val(in.ServiceUpdateTime) < 0) {
+    held.ServiceType = std::move(in.ServiceType);
+    held.ServiceUsername = std::move(in.ServiceUsername);
+    held.ServicePassword = std::move(in.ServicePassword);
+    held.ServiceNotes = std::move(in.ServiceNotes);
+    held.ServiceCategory = std::move(in.ServiceCategory);
+    held.ServiceSubCategory = std::move(in.ServiceSubCategory);
+    held.ServiceWebAddress = std::move(in.ServiceWebAddress);
+    held.ServiceUpdateTime = std::move(in.ServiceUpdateTime);
+    held.ServiceUseCount = in.ServiceUseCount;
+    held.ServiceLastUseTime = std::move(in.ServiceLastUseTime);
+}
+
+void keepAsStored(store::ServiceRecordClass& r)
+{
+    if (fw::val(r.ServiceUpdateTime) < 0) {
         r.ServiceUsername = QStringLiteral("O");
         r.ServicePassword = QStringLiteral("O");
         r.ServiceNotes.clear();
         r.ServiceWebAddress.clear();
     }
-    return r;
 }
 
 // A service name as a hash key that ignores letter case, without a folded
@@ -142,11 +164,11 @@ QString changeLine(bool added, const QString& category, const QString& name, con
     return ChangeLineWriter().line(added, category, name, updateTime);
 }
 
-MergeResult mergeServices(store::ServiceTable& table, const IncomingServices& incoming, const MergeOptions& options)
+MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options)
 {
     MergeResult result;
     result.RecordsCheckedCount = incoming.count;
-    const std::vector<store::ServiceRecordClass>& records = incoming.records;
+    std::vector<store::ServiceRecordClass>& records = incoming.records;
 
     // One group per incoming folded name: the position of its last record
     // (the one compared with a held service) and whether a held service
@@ -154,7 +176,12 @@ MergeResult mergeServices(store::ServiceTable& table, const IncomingServices& in
     // no second lookup.
     struct NameGroup {
         long last;
+        // |update time| of the last record, read once in record order.
+        double lastTime;
         bool held;
+        // The row that took the last record, or -1: a second held case
+        // variant copies that row's fields, since the record was moved.
+        long storedRow;
     };
     std::vector<NameGroup> groups;
     std::vector<long> groupOf(records.size(), -1);
@@ -167,10 +194,11 @@ MergeResult mergeServices(store::ServiceTable& table, const IncomingServices& in
         auto it = groupByName.find(key);
         if (it == groupByName.end()) {
             it = groupByName.insert(key, long(groups.size()));
-            groups.push_back({ p, false });
+            groups.push_back({ p, 0, false, -1 });
         } else {
             groups[size_t(*it)].last = p;
         }
+        groups[size_t(*it)].lastTime = absoluteTime(records[size_t(p)].ServiceUpdateTime);
         groupOf[size_t(p)] = *it;
     }
 
@@ -185,13 +213,17 @@ MergeResult mergeServices(store::ServiceTable& table, const IncomingServices& in
             continue;
         NameGroup& group = groups[size_t(*found)];
         group.held = true;
-        const store::ServiceRecordClass& in = records[size_t(group.last)];
-        if (!(absoluteTime(held.ServiceUpdateTime) < absoluteTime(in.ServiceUpdateTime)))
+        if (!(absoluteTime(held.ServiceUpdateTime) < group.lastTime))
             continue;
-        const QString name = held.ServiceName;
-        held = asStored(in);
-        held.ServiceName = name;
-        held.ServiceCategory = categories.stored(in.ServiceCategory);
+        store::ServiceRecordClass& in = records[size_t(group.last)];
+        const QString& name = held.ServiceName;
+        if (group.storedRow >= 0)
+            takeFields(held, store::ServiceRecordClass(table.at(group.storedRow)));
+        else
+            takeFields(held, std::move(in));
+        group.storedRow = r;
+        keepAsStored(held);
+        held.ServiceCategory = categories.stored(held.ServiceCategory);
         if (options.onStored)
             options.onStored(QStringLiteral("Update Service Name: ") + name);
         result.changeLines.append(lines.line(false, held.ServiceCategory, name, held.ServiceUpdateTime));
@@ -209,14 +241,17 @@ MergeResult mergeServices(store::ServiceTable& table, const IncomingServices& in
         const long group = groupOf[size_t(p)];
         if (group < 0 || groups[size_t(group)].held)
             continue;
-        const store::ServiceRecordClass& in = records[size_t(p)];
-        store::ServiceRecordClass added = asStored(in);
-        added.ServiceCategory = categories.stored(in.ServiceCategory);
+        store::ServiceRecordClass& added = records[size_t(p)];
+        keepAsStored(added);
+        added.ServiceCategory = categories.stored(added.ServiceCategory);
+        // The name's text moves with the record, so the index's view of it
+        // stays valid.
         table.append(std::move(added));
         const store::ServiceRecordClass& stored = table.at(table.count() - 1);
         if (options.onStored)
-            options.onStored(QStringLiteral("New Service Name: ") + in.ServiceName);
-        result.changeLines.append(lines.line(true, stored.ServiceCategory, in.ServiceName, in.ServiceUpdateTime));
+            options.onStored(QStringLiteral("New Service Name: ") + stored.ServiceName);
+        result.changeLines.append(
+            lines.line(true, stored.ServiceCategory, stored.ServiceName, stored.ServiceUpdateTime));
         ++result.NewCount;
     }
     categories.finish();
@@ -225,10 +260,10 @@ MergeResult mergeServices(store::ServiceTable& table, const IncomingServices& in
 
 namespace {
 
-MergeResult mergeIntoOpenAccount(const IncomingServices& incoming, const MergeOptions& options)
+MergeResult mergeIntoOpenAccount(IncomingServices incoming, const MergeOptions& options)
 {
     state().ServiceChangeArray.clear();
-    MergeResult result = mergeServices(store::state().Services, incoming, options);
+    MergeResult result = mergeServices(store::state().Services, std::move(incoming), options);
     takeChangeLines(result);
     store::rebuildCategoryMenus();
     return result;
@@ -236,21 +271,21 @@ MergeResult mergeIntoOpenAccount(const IncomingServices& incoming, const MergeOp
 
 } // namespace
 
-MergeResult AIEDupdateServiceArrays(const IncomingServices& incoming)
+MergeResult AIEDupdateServiceArrays(IncomingServices incoming)
 {
     try {
-        return mergeIntoOpenAccount(incoming, {});
+        return mergeIntoOpenAccount(std::move(incoming), {});
     } catch (...) {
         store::reportError(QStringLiteral("AutoDistributionDialog.AIEDupdateServiceArrays"));
         return {};
     }
 }
 
-MergeResult updateServiceArrays(const IncomingServices& incoming)
+MergeResult updateServiceArrays(IncomingServices incoming)
 {
     MergeOptions options;
     options.onStored = [](const QString& line) { links().shell->writeMonitorMessage(false, line); };
-    MergeResult result = mergeIntoOpenAccount(incoming, options);
+    MergeResult result = mergeIntoOpenAccount(std::move(incoming), options);
     store::selectServiceInMenus(store::state().LastSelectedService);
     return result;
 }

@@ -44,7 +44,7 @@ struct MergeOptions {
     std::function<void(const QString&)> onStored;
 };
 
-// Merges `incoming` into `table`, registering new categories in the open
+// Merges `incoming` into `table` (its records are moved into the table), registering new categories in the open
 // account's category list (sorted once at the end). Incoming records without
 // a name are counted as checked and left out: a nameless service could be
 // neither chosen nor kept by the next load. An incoming deletion mark is
@@ -52,8 +52,7 @@ struct MergeOptions {
 // address), as the program's own deletions write it. Time and memory are linear in
 // the held and incoming services: every match is one hash lookup by the
 // folded name.
-MergeResult mergeServices(store::ServiceTable& table, const IncomingServices& incoming,
-                          const MergeOptions& options = {});
+MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options = {});
 
 // The services of a data text's pairs (its head and opened core block):
 // "xServiceCountx" and the eleven indexed keys of each record, counted from
@@ -69,11 +68,11 @@ IncomingServices incomingServicesFromPairs(const fw::Dictionary<QString>& pairs)
 // AIEDupdateServiceArrays: the distribution import's merge. A failure inside
 // is reported as "AutoDistributionDialog.AIEDupdateServiceArrays" and what
 // was merged so far stays.
-MergeResult AIEDupdateServiceArrays(const IncomingServices& incoming);
+MergeResult AIEDupdateServiceArrays(IncomingServices incoming);
 // updateServiceArrays: the merge of an encrypted data export. It hands each
 // stored name to the monitor without display and selects LastSelectedService
 // again at its end; a failure passes to the caller.
-MergeResult updateServiceArrays(const IncomingServices& incoming);
+MergeResult updateServiceArrays(IncomingServices incoming);
 
 // "Service added: " / "Service updated: " + category + " / " + name + " ("
 // + the moment of |update time| as short time (lower case, no blanks), a

@@ -112,16 +112,17 @@ long inStrImpl(long start, QStringView text, QStringView find, bool ignoreCase)
 
 QString toCaseFolded(QStringView s)
 {
-    QString out;
-    out.reserve(s.size());
+    // The fold keeps every code point's length, so the text keeps its size.
+    QString out(s.size(), Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
     qsizetype i = 0;
     while (i < s.size()) {
         const char32_t cp = foldKeepingLength(nextCodePoint(s, i));
         if (QChar::requiresSurrogates(cp)) {
-            out += QChar(QChar::highSurrogate(cp));
-            out += QChar(QChar::lowSurrogate(cp));
+            *d++ = QChar::highSurrogate(cp);
+            *d++ = QChar::lowSurrogate(cp);
         } else {
-            out += QChar(char16_t(cp));
+            *d++ = char16_t(cp);
         }
     }
     return out;
