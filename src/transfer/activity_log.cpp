@@ -5,6 +5,7 @@
 #include "framework/time/locale_texts.h"
 #include "store/error_reporter.h"
 #include "store/store_state.h"
+#include "transfer/job_lookup.h"
 #include "transfer/links.h"
 #include "transfer/transfer_state.h"
 
@@ -20,17 +21,6 @@ void writeLogEntry(const QString& text)
     links().shell->writeMonitorMessage(false, text);
 }
 
-QString logTimeStamp()
-{
-    const fw::LocaleTexts texts;
-    const fw::Date now = fw::now();
-    QString time;
-    for (const QChar c : texts.longTime(now).toLower())
-        if (!c.isSpace())
-            time += c;
-    return time + u' ' + texts.abbreviatedDate(now);
-}
-
 void takeChangeLines(const MergeResult& merge)
 {
     fw::Array<QString>& lines = state().ServiceChangeArray;
@@ -42,7 +32,7 @@ void takeChangeLines(const MergeResult& merge)
 void logImportedServices(const QString& source, int32_t added, int32_t updated)
 {
     try {
-        const QString stamp = logTimeStamp();
+        const QString stamp = timeDateStamp();
         writeLogEntry(QString());
         writeLogEntry(source + QStringLiteral(" completed at ") + stamp + QStringLiteral(" (") + fw::str(added)
                       + QStringLiteral(" added, ") + fw::str(updated) + QStringLiteral(" updated)"));

@@ -17,10 +17,6 @@ namespace transfer {
 // without display. A write error passes to the caller.
 void writeLogEntry(const QString& text);
 
-// The log time stamp: the long local time in lower case without blanks, a
-// blank and the abbreviated date ("3:04:05pm Dec 14, 2026").
-QString logTimeStamp();
-
 // Makes ServiceChangeArray the lines of this merge.
 void takeChangeLines(const MergeResult& merge);
 

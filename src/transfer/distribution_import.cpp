@@ -12,6 +12,7 @@
 #include "store/store_state.h"
 #include "transfer/activity_log.h"
 #include "transfer/data_text_pairs.h"
+#include "transfer/job_lookup.h"
 #include "transfer/job_queue.h"
 #include "transfer/links.h"
 #include "transfer/service_merge.h"
@@ -63,13 +64,13 @@ public:
     void report(const QString& logMessage, const QString& statusLine, const QString& monitorLine) const
     {
         if (!logMessage.isEmpty()) {
-            const QString stamp = logTimeStamp();
+            const QString stamp = timeDateStamp();
             writeLogEntry(QString());
             writeLogEntry(QStringLiteral("Auto-Import '") + job_ + QStringLiteral("' error at ") + stamp
                           + QStringLiteral(": ") + logMessage);
         }
         if (!statusLine.isEmpty())
-            links().importWindows->setAutoDistributionStatus(statusLine);
+            links().windows->setAutoDistributionStatus(statusLine);
         if (!monitorLine.isEmpty())
             monitor(monitorLine);
     }
@@ -169,12 +170,11 @@ QString importText(const fw::FolderItem* file, const QByteArray& given, const QS
     const QString added = fw::str(merged.NewCount);
     const QString updated = fw::str(merged.UpdatedCount);
     logImportedServices(QStringLiteral("Auto-import '") + jobName + u'\'', merged.NewCount, merged.UpdatedCount);
-    links().importWindows->setAutoDistributionStatus(QStringLiteral("Success: ") + added
-                                                     + QStringLiteral(" services added, ") + updated
-                                                     + QStringLiteral(" services updated"));
+    links().windows->setAutoDistributionStatus(QStringLiteral("Success: ") + added + QStringLiteral(" services added, ")
+                                               + updated + QStringLiteral(" services updated"));
     reports.monitor(reports.prefixed(QStringLiteral("Sync resulted in ") + added + QStringLiteral(" services added, ")
                                      + updated + QStringLiteral(" services updated") + forUser));
-    links().importWindows->showImportIndicator();
+    links().windows->showImportIndicator();
     return QStringLiteral("Success");
 }
 

@@ -57,8 +57,11 @@ QString timeDateStamp()
 {
     const fw::LocaleTexts texts;
     const fw::Date now = fw::now();
-    QString time = texts.longTime(now).toLower();
-    time.remove(u' ');
+    // Every blank, also the narrow one some locales put before "pm".
+    QString time;
+    for (const QChar c : texts.longTime(now).toLower())
+        if (!c.isSpace())
+            time += c;
     return time + u' ' + texts.abbreviatedDate(now);
 }
 

@@ -37,10 +37,6 @@ public:
     // MessageWindowText, one row per line, collapsed; returns when the user
     // has closed it.
     virtual void showChangeReport(const QStringList& lines) = 0;
-    // The auto-distribution window's status line.
-    virtual void setAutoDistributionStatus(const QString& text) = 0;
-    // The import indicator of the main window and the floater for 5 s.
-    virtual void showImportIndicator() = 0;
     // Hides the import/export window after an encrypted data import.
     virtual void hideImportExportWindow() = 0;
 };

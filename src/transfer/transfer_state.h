@@ -39,5 +39,4 @@ TransferState& state();
 // Also resets the job queue and its request context (job_queue.h).
 void resetState();
 
-
 } // namespace transfer

@@ -269,12 +269,8 @@ public:
 class FakeImportWindows : public transfer::ImportWindowsLink {
 public:
     void showChangeReport(const QStringList& lines) override { reports.append(lines); }
-    void setAutoDistributionStatus(const QString& text) override { statusLines.append(text); }
-    void showImportIndicator() override { ++indicatorShown; }
     void hideImportExportWindow() override { ++importExportHidden; }
     QList<QStringList> reports;
-    QStringList statusLines;
-    int indicatorShown = 0;
     int importExportHidden = 0;
 };
 

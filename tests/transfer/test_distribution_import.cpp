@@ -74,7 +74,12 @@ protected:
     }
 
     QStringList monitor() const { return testenv::fakeTransferShell()->shownLines; }
-    QStringList statusLines() const { return testenv::fakeImportWindows()->statusLines; }
+    static testenv::FakeJobWindows& jobWindows()
+    {
+        return dynamic_cast<testenv::FakeJobWindows&>(*transfer::links().windows);
+    }
+    QStringList statusLines() const { return jobWindows().autoDistributionStatus; }
+    int importIndicators() const { return int(jobWindows().indicators.count(QStringLiteral("import"))); }
 
     DistributionImportContext context_;
     int files_ = 0;
@@ -99,7 +104,7 @@ TEST_F(DistributionImport, OwnFileMergesAndReports)
     EXPECT_TRUE(log[1].endsWith(" (1 added, 1 updated)"));
     EXPECT_TRUE(log[2].startsWith("Service updated: Unsorted / Bank ("));
     EXPECT_TRUE(log[3].startsWith("Service added: Unsorted / Shop ("));
-    EXPECT_EQ(testenv::fakeImportWindows()->indicatorShown, 1);
+    EXPECT_EQ(importIndicators(), 1);
     // The distribution import shows no report window.
     EXPECT_TRUE(testenv::fakeImportWindows()->reports.isEmpty());
 }
@@ -145,7 +150,7 @@ TEST_P(DamagedText, AnswersItsWordReportsAndChangesNothing)
     }
     EXPECT_EQ(statusLines(), *c.statusLine ? QStringList { c.statusLine } : QStringList());
     EXPECT_EQ(monitor(), *c.monitorLine ? QStringList { c.monitorLine } : QStringList());
-    EXPECT_EQ(testenv::fakeImportWindows()->indicatorShown, 0);
+    EXPECT_EQ(importIndicators(), 0);
     EXPECT_TRUE(transfer::state().ImportedStampList.isEmpty());
 }
 

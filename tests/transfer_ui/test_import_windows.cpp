@@ -10,6 +10,7 @@
 #include "app/ui/bundle_pictures.h"
 #include "floater/ui/floater_window.h"
 #include "info/ui/sync_info_dialog.h"
+#include "mainwindow/ui/job_links.h"
 #include "mainwindow/ui/main_window.h"
 #include "store/store_state.h"
 #include "support/fakes_core.h"
@@ -164,7 +165,8 @@ TEST_F(ImportWindows, UnmaskShowsTypedTextForFifteenSeconds)
 TEST_F(ImportWindows, IndicatorFallsBackToTheBuiltInStyle)
 {
     store::state().ButtonStyle = "No Such Set";
-    transfer::links().importWindows->showImportIndicator();
+    const auto indicator = mainwindow::jobWindowsForTransfer();
+    indicator->showImportIndicator();
     EXPECT_EQ(store::state().ButtonStyle, "WinXP");
     mainwindow::MainWindow& main = mainwindow::mainWindowInstance();
     EXPECT_EQ(main.ImportExportCanvas().backdrop(), app::importiconPicture());
@@ -172,7 +174,7 @@ TEST_F(ImportWindows, IndicatorFallsBackToTheBuiltInStyle)
     EXPECT_EQ(main.ImportExportIconTimer().mode(), fw::Timer::Single);
 
     store::state().ButtonStyle = "Aqua";
-    transfer::links().importWindows->showImportIndicator();
+    indicator->showImportIndicator();
     EXPECT_EQ(main.ImportExportCanvas().backdrop(), app::importiconmacPicture());
 }
 

@@ -9,6 +9,7 @@
 #include "store/store_state.h"
 #include "transfer/job_queue.h"
 #include "transfer/scheduler.h"
+#include "transfer/ui/import_qn_data_dialog.h"
 
 namespace mainwindow {
 
@@ -75,6 +76,12 @@ public:
 void JobsForLock::resyncQuarterMinuteTimer()
 {
     transfer::resyncQuarterMinuteTimer();
+}
+
+bool JobsForLock::importDataPromptVisible() const
+{
+    const transfer::ImportQNDataDialog* prompt = fw::findWindow<transfer::ImportQNDataDialog>();
+    return prompt && prompt->isVisible();
 }
 
 int32_t JobsForLock::secondsToQuarterReset() const

@@ -17,8 +17,8 @@ public:
     int32_t secondsToQuarterReset() const override;
     void setSecondsToQuarterReset(int32_t s) override;
     void stopQueuedWork() override;
-    // The data-export import prompt is never shown in this configuration.
-    bool importDataPromptVisible() const override { return false; }
+    // The password prompt of an encrypted data import is open.
+    bool importDataPromptVisible() const override;
 };
 
 std::shared_ptr<lock::JobServices> jobsForLock();
