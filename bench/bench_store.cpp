@@ -1,19 +1,31 @@
-// Opening and saving a data file of 10,000 services (about 40 bytes of notes
-// each, 8 categories) through the store: read and decipher the file, split
-// it into the settings dictionary, apply it, unlock the core block; and the
-// save (data text, core block, container, file). The program's own yield and
-// a real progress bar in a shown window are in place, as in an unlock.
-// Each whole operation should take well under 100 ms.
+// Opening and saving a data file of 1,000, 10,000 and 30,000 services
+// (about 40 bytes of notes each, 8 categories) through the store: read and
+// decipher the file, split it into the settings dictionary, apply it, unlock
+// the core block; and the save (data text, core block, container, file). The
+// program's own yield and a real progress bar in a shown window are in
+// place, as in an unlock. Each runs beside its floor, the raw work any
+// reader or writer of the file must do, so that a loaded machine does not
+// move the verdict: an open within 3x its floor at every size, a save within
+// 2x the floor's write at zlib's default level.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QProgressBar>
 #include <QTemporaryDir>
 
+#include <QFile>
+
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "crypto/core_block.h"
 #include "crypto/data_file.h"
+#include "crypto/data_file_cipher.h"
+#include "crypto/kit/base64.h"
+#include "crypto/kit/cipher.h"
+#include "crypto/kit/zcompression.h"
 #include "framework/loop/yield.h"
 #include "framework/platform.h"
 #include "framework/text/encoding.h"
@@ -32,6 +44,9 @@
 namespace {
 
 constexpr int kServices = 10000;
+// 30,000 such services come near the largest data text the format frames
+// (16 MiB before compression): 100,000 of them cannot be saved at all.
+constexpr int kSizes[] = { 1000, 10000, 30000 };
 const QString kPassword = QStringLiteral("correct horse battery");
 
 // The unlock window's status and progress bar, shown on the offscreen
@@ -57,7 +72,7 @@ private:
     QProgressBar bar_;
 };
 
-void fillTable()
+void fillTable(int services = kServices)
 {
     using store::state;
     store::resetState();
@@ -65,7 +80,7 @@ void fillTable()
     static const char* const categories[] = {
         "Work", "Home", "Bank", "Shops", "Travel", "Bookmark", "Unsorted", "Games"
     };
-    for (int i = 1; i <= kServices; ++i) {
+    for (int i = 1; i <= services; ++i) {
         const QString n = QString::number(i);
         s.Services.append({ .ServiceName = QStringLiteral("Service %1 of the table").arg(i),
                             .ServiceCategory = QString::fromLatin1(categories[i % 8]),
@@ -93,19 +108,21 @@ struct Fixture {
     qint64 fileBytes = 0;
 };
 
-Fixture& fixture()
+// The data file of a table of `services`, made once per size.
+Fixture& fixture(int services = kServices)
 {
-    static Fixture f = [] {
-        Fixture x;
-        x.file = fw::FolderItem(x.dir.filePath(QStringLiteral("Prefs.txt")));
-        fillTable();
+    static std::map<int, std::unique_ptr<Fixture>> made;
+    std::unique_ptr<Fixture>& f = made[services];
+    if (!f) {
+        f = std::make_unique<Fixture>();
+        f->file = fw::FolderItem(f->dir.filePath(QStringLiteral("Prefs.txt")));
+        fillTable(services);
         const QByteArray text = store::buildServiceDataText({}, kPassword).toUtf8();
-        x.textBytes = text.size();
-        crypto::saveEncryptedDataFile(x.file, text, false, crypto::SaveGuard::DataFile);
-        x.fileBytes = x.file.length();
-        return x;
-    }();
-    return f;
+        f->textBytes = text.size();
+        crypto::saveEncryptedDataFile(f->file, text, false, crypto::SaveGuard::DataFile);
+        f->fileBytes = f->file.length();
+    }
+    return *f;
 }
 
 std::shared_ptr<BenchUnlockWindow> unlockWindow()
@@ -137,16 +154,126 @@ bool saveDataFile(const fw::FolderItem& file)
 
 void BM_OpenAndUnlock(benchmark::State& st)
 {
-    const Fixture& f = fixture();
+    const int services = int(st.range(0));
+    const Fixture& f = fixture(services);
     auto w = unlockWindow();
+    w->redraws = 0;
     for (auto _ : st) {
         st.PauseTiming();
         store::resetState();
         st.ResumeTiming();
-        if (!openAndUnlock(f.file) || store::serviceCount() != kServices)
+        if (!openAndUnlock(f.file) || store::serviceCount() != services)
             st.SkipWithError("the file did not open");
     }
     st.counters["redraws"] = double(w->redraws) / double(st.iterations());
+}
+
+// The floor of an open: what any reader of the file must do, without the
+// program's steps around it. Read the file, undo the Base64, decipher and
+// inflate the outer layer, find the core block in its bytes, undo its
+// Base64, decipher and inflate it, and split it into its values as texts.
+qsizetype floorRead(const fw::FolderItem& file)
+{
+    const auto open = [](kit::BlockCipher& cipher, const QByteArray& base64) {
+        QByteArray plain = cipher.decryptAll(kit::base64Decode(base64));
+        plain.chop(31);
+        kit::ZCompression z;
+        const qint64 size = qint64(quint8(plain[0])) | qint64(quint8(plain[1])) << 8 | qint64(quint8(plain[2])) << 16;
+        return z.decompressBytes(QByteArrayView(plain).sliced(3), size);
+    };
+    bool ok = false;
+    const QByteArray stored = file.readAll(&ok);
+    kit::AesEcb outerCipher(crypto::dataFileKey());
+    const QByteArray outer = open(outerCipher, stored);
+    const QByteArray marker = "xCoreVaultx ";
+    const qsizetype from = outer.indexOf(marker) + marker.size();
+    const QByteArray block = outer.mid(from, outer.indexOf('\r', from) - from);
+    kit::AesEcb coreCipher(crypto::hashMasterPassword(kPassword));
+    const QByteArray core = open(coreCipher, block);
+
+    std::vector<QString> values;
+    values.reserve(size_t(core.count('\r')) + 1);
+    for (qsizetype at = 0; at < core.size();) {
+        qsizetype end = core.indexOf('\r', at);
+        if (end < 0)
+            end = core.size();
+        const qsizetype blank = core.indexOf(' ', at);
+        if (blank >= 0 && blank < end)
+            values.push_back(QString::fromUtf8(core.constData() + blank + 1, end - blank - 1));
+        at = end + 1;
+    }
+    return qsizetype(values.size());
+}
+
+void BM_FloorRead(benchmark::State& st)
+{
+    const int services = int(st.range(0));
+    const Fixture& f = fixture(services);
+    for (auto _ : st)
+        if (floorRead(f.file) < qsizetype(services) * 11)
+            st.SkipWithError("the floor did not read the values");
+}
+
+// The floor of a save at zlib's default level: build the core text from
+// the table in UTF-8, compress, encipher and Base64 it, the same for the
+// outer text around it, write the file and put it in place.
+bool floorWrite(const QString& path)
+{
+    const auto seal = [](kit::BlockCipher& cipher, const QByteArray& text) {
+        kit::ZCompression z;
+        QByteArray plain;
+        const qsizetype n = text.size();
+        plain += char(n & 0xff);
+        plain += char((n >> 8) & 0xff);
+        plain += char((n >> 16) & 0xff);
+        plain += z.compressBytes(text);
+        plain += QByteArray(31, '\r');
+        return kit::base64Encode(cipher.encryptAll(plain));
+    };
+    QByteArray core;
+    core.reserve(qsizetype(store::serviceCount()) * 400);
+    long n = 0;
+    const auto line = [&](const char* prefix, long i, const QString& v) {
+        core += prefix;
+        core += QByteArray::number(qlonglong(i));
+        core += "x ";
+        core += v.toUtf8();
+        core += '\r';
+    };
+    for (const store::ServiceRecordClass& r : store::state().Services) {
+        ++n;
+        line("xServiceName", n, r.ServiceName);
+        line("xServiceTypeArray", n, r.ServiceType);
+        line("xServiceUsername", n, r.ServiceUsername);
+        line("xServicePassword", n, r.ServicePassword);
+        line("xServiceNotes", n, r.ServiceNotes);
+        line("xServiceCategoryArray", n, r.ServiceCategory);
+        line("xServiceSubCategory", n, r.ServiceSubCategory);
+        line("xServiceWebAddressArray", n, r.ServiceWebAddress);
+        line("xServiceUpdateTimeArray", n, r.ServiceUpdateTime);
+        line("xServiceUseCount", n, QString::number(r.ServiceUseCount));
+        line("xServiceLastUseTime", n, r.ServiceLastUseTime);
+    }
+    kit::AesEcb coreCipher(crypto::hashMasterPassword(kPassword));
+    const QByteArray outer = "xVersionx 2.0\rxCoreVaultx " + seal(coreCipher, core) + "\rxSkinNamex \r";
+    kit::AesEcb outerCipher(crypto::dataFileKey());
+    const QByteArray content = seal(outerCipher, outer) + '\r';
+    QFile out(path + QStringLiteral(".new"));
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.flush())
+        return false;
+    out.close();
+    return std::rename(qPrintable(path + QStringLiteral(".new")), qPrintable(path)) == 0;
+}
+
+void BM_FloorWrite(benchmark::State& st)
+{
+    const int services = int(st.range(0));
+    const Fixture& f = fixture(services);
+    fillTable(services);
+    const QString path = f.dir.filePath(QStringLiteral("Floor.txt"));
+    for (auto _ : st)
+        if (!floorWrite(path))
+            st.SkipWithError("the floor did not write");
 }
 
 // The steps of the open, one at a time.
@@ -183,8 +310,9 @@ void BM_UnlockCoreBlock(benchmark::State& st)
 
 void BM_Save(benchmark::State& st)
 {
-    const Fixture& f = fixture();
-    fillTable();
+    const int services = int(st.range(0));
+    const Fixture& f = fixture(services);
+    fillTable(services);
     for (auto _ : st)
         if (!saveDataFile(f.file))
             st.SkipWithError("the save failed");
@@ -197,11 +325,19 @@ void BM_BuildDataText(benchmark::State& st)
         benchmark::DoNotOptimize(store::buildServiceDataText({}, kPassword));
 }
 
-BENCHMARK(BM_OpenAndUnlock)->Unit(benchmark::kMillisecond);
+// Each path beside its floor, at each size, in the same run.
+void sizes(benchmark::internal::Benchmark* b)
+{
+    for (const int n : kSizes)
+        b->Arg(n);
+}
+BENCHMARK(BM_OpenAndUnlock)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorRead)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorWrite)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndDecipher)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitIntoPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnlockCoreBlock)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildDataText)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,13 +4,13 @@
 
 namespace crypto {
 
-QByteArray compressString(const QByteArray& text)
+QByteArray compressString(const QByteArray& text, kit::Effort effort)
 {
     const qsizetype n = text.size();
     if (n > kMaxFramedLength)
         return {};
     kit::ZCompression z;
-    const QByteArray body = z.compressBytes(text);
+    const QByteArray body = z.compressBytes(text, effort);
     if (z.errorValue() != 0)
         return {};
     QByteArray framed;
@@ -20,6 +20,11 @@ QByteArray compressString(const QByteArray& text)
     framed += char((n >> 16) & 0xff);
     framed += body;
     return framed;
+}
+
+kit::Effort effortFor(qsizetype size, kit::Effort large)
+{
+    return size < 64 * 1024 ? kit::Effort::Default : large;
 }
 
 QByteArray decompressString(const QByteArray& framed)

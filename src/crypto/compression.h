@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include "crypto/kit/zcompression.h"
+
 namespace crypto {
 
 // The length field holds 24 bits: a text of this many bytes or more could
@@ -14,7 +16,13 @@ inline constexpr qsizetype kMaxFramedLength = (qsizetype(1) << 24) - 1;
 
 // The framed form of the bytes; empty when the compressor fails or the
 // input is longer than kMaxFramedLength.
-QByteArray compressString(const QByteArray& text);
+QByteArray compressString(const QByteArray& text, kit::Effort effort = kit::Effort::Default);
+
+// The effort for a text of `size` bytes: zlib's default level below 64 KiB,
+// where it costs under a millisecond (and the output stays byte for byte
+// what the program always wrote), `large` from there on, where the default
+// level made most of a save.
+kit::Effort effortFor(qsizetype size, kit::Effort large);
 
 // The bytes of a framed form; empty when the body does not decompress (a
 // damaged or foreign body, fewer than four bytes, or a stream longer than the

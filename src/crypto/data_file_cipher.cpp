@@ -1,6 +1,7 @@
 #include "crypto/data_file_cipher.h"
 
 #include "config/build_settings.h"
+#include "crypto/compression.h"
 #include "crypto/framed_cipher.h"
 #include "crypto/guard.h"
 #include "crypto/kit/base64.h"
@@ -35,7 +36,10 @@ QByteArray dataFileKey()
 QByteArray encryptPreferences(const QByteArray& text, bool base64)
 {
     kit::AesEcb aes(dataFileKey());
-    QByteArray out = encipherFramed(aes, text, kAesFiller);
+    // Most of the text is the core block's Base64 of cipher text, in which
+    // no repeat is worth looking for: Huffman coding alone packs it as well
+    // as the default level, in a fraction of the time.
+    QByteArray out = encipherFramed(aes, text, kAesFiller, effortFor(text.size(), kit::Effort::HuffmanOnly));
     if (base64)
         out = kit::base64Encode(out) + '\r';
     return out;

@@ -18,9 +18,9 @@ QByteArray dropLast(QByteArray bytes, int count)
     return bytes;
 }
 
-QByteArray encipherFramed(kit::BlockCipher& cipher, const QByteArray& text, int filler)
+QByteArray encipherFramed(kit::BlockCipher& cipher, const QByteArray& text, int filler, kit::Effort effort)
 {
-    QByteArray plain = compressString(text);
+    QByteArray plain = compressString(text, effort);
     if (plain.isEmpty())
         throw CipherFailure("the text could not be compressed");
     plain += crFiller(filler);

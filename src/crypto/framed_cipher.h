@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+#include "crypto/kit/zcompression.h"
 #include "framework/exceptions.h"
 
 namespace kit {
@@ -36,7 +37,8 @@ QByteArray dropLast(QByteArray bytes, int count);
 
 // cipher(frame(text) + filler CR); throws CipherFailure when the text
 // cannot be framed or the cipher is unusable.
-QByteArray encipherFramed(kit::BlockCipher& cipher, const QByteArray& text, int filler);
+QByteArray encipherFramed(kit::BlockCipher& cipher, const QByteArray& text, int filler,
+                          kit::Effort effort = kit::Effort::Default);
 
 // unframe(dropLast(decipher(cipherText), filler)); empty when it does not
 // decipher.

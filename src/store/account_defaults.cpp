@@ -5,6 +5,7 @@
 #include "framework/text/text.h"
 #include "store/category_helpers.h"
 #include "store/links.h"
+#include "store/settings_dictionary.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
 
@@ -16,7 +17,7 @@ void setDefaultPreferences(const QString& account)
     Links& w = links();
     namespace t = fw::text;
 
-    s.MasterNameValuePairs = SettingsDictionary<QString>();
+    clearSettingsPairs();
 
     w.mainWindow->setLeft(100);
     w.mainWindow->setTop(160);

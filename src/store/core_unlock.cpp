@@ -20,36 +20,36 @@ namespace detail {
 
 ServiceRecordReader::ServiceRecordReader(double loadSeconds, long count)
     : loadTime_(fw::format(loadSeconds, u"#"))
+    , held_(state().CoreServicePairs.isEmpty() ? nullptr : &state().CoreServicePairs)
 {
-    // Every record kept has a name pair of its own, so the dictionary's size
+    // Every record kept has a name pair of its own, so the number of keys
     // bounds the table whatever count a damaged file gives.
-    state().Services.reserve(std::clamp(count, 0L, state().MasterNameValuePairs.count()));
+    state().Services.reserve(std::clamp(count, 0L, settingsKeyCount()));
+    if (held_)
+        return;
 
     // The keys are asked for in the settings dictionary's folded form (lower
     // case), which it takes without folding them again.
-    // clang-format off
-    static const char16_t* const prefixes[FieldCount] = {
-        u"xservicename",          u"xservicetypearray",     u"xserviceusername",
-        u"xservicepassword",      u"xservicenotes",         u"xservicecategoryarray",
-        u"xservicesubcategory",   u"xservicewebaddressarray", u"xserviceupdatetimearray",
-        u"xserviceusecount",      u"xservicelastusetime",
-    };
-    // clang-format on
     for (int f = 0; f < FieldCount; ++f) {
-        keys_[f] = QString::fromUtf16(prefixes[f]);
+        keys_[f] = serviceKeyPrefix(f).toString().toLower();
         prefixSize_[f] = keys_[f].size();
     }
 }
 
-const QString& ServiceRecordReader::key(Field f, long i)
+bool ServiceRecordReader::find(Field f, long i, QString& value)
 {
+    if (held_)
+        return held_->find(f, i, value);
     IndexedKey::reindex(keys_[f], prefixSize_[f], i);
-    return keys_[f];
+    return findPrefValue(keys_[f], value);
 }
 
 QString ServiceRecordReader::value(Field f, long i)
 {
-    return getPrefValue(key(f, i));
+    QString v;
+    if (!find(f, i, v))
+        state().PrefKeyMissing = true;
+    return v;
 }
 
 // addCategoryIfNew gives the same name for the same stored text throughout
@@ -74,12 +74,12 @@ void ServiceRecordReader::read(long i)
     r.ServiceNotes = value(Notes, i);
     r.ServiceCategory = categoryFor(value(Category, i));
     // Read only when present: a missing one takes its default.
-    findPrefValue(key(SubCategory, i), r.ServiceSubCategory);
+    find(SubCategory, i, r.ServiceSubCategory);
     r.ServiceWebAddress = value(WebAddress, i);
     r.ServiceUpdateTime = value(UpdateTime, i);
     QString text;
-    r.ServiceUseCount = findPrefValue(key(UseCount, i), text) ? fw::valInt32(text) : 0;
-    if (!findPrefValue(key(LastUseTime, i), r.ServiceLastUseTime))
+    r.ServiceUseCount = find(UseCount, i, text) ? fw::valInt32(text) : 0;
+    if (!find(LastUseTime, i, r.ServiceLastUseTime))
         r.ServiceLastUseTime = QStringLiteral("0");
     if (fw::val(r.ServiceUpdateTime) == 0)
         r.ServiceUpdateTime = loadTime_;
@@ -117,7 +117,7 @@ bool unlockCoreBlock(const QString& cipherText, const QByteArray& key)
         return s.ServiceDataChanged;
     s.ServiceDataChanged = true;
 
-    loadMasterNameValuePairs(text, PairsLoad::AddCoreBlock);
+    loadCoreBlockPairs(text);
 
     s.MasterPassword = getPrefValue(QStringLiteral("xMasterPasswordx"));
     s.MasterPasswordLast = getPrefValue(QStringLiteral("xMasterPasswordLastx"));

@@ -9,7 +9,7 @@
 
 namespace store::detail {
 
-// Reads numbered service records from the settings dictionary into the
+// Reads numbered service records (held apart or in the settings dictionary) into the
 // service table by the load rules: a record without name, user name or
 // password, or with a name already loaded in this pass, is dropped; its
 // category still enters the category list. An update time that reads as 0
@@ -25,24 +25,28 @@ public:
 
 private:
     enum Field {
-        Name,
-        Type,
-        Username,
-        Password,
-        Notes,
-        Category,
-        SubCategory,
-        WebAddress,
-        UpdateTime,
-        UseCount,
-        LastUseTime,
-        FieldCount
+        Name = ServiceNameField,
+        Type = ServiceTypeField,
+        Username = ServiceUsernameField,
+        Password = ServicePasswordField,
+        Notes = ServiceNotesField,
+        Category = ServiceCategoryField,
+        SubCategory = ServiceSubCategoryField,
+        WebAddress = ServiceWebAddressField,
+        UpdateTime = ServiceUpdateTimeField,
+        UseCount = ServiceUseCountField,
+        LastUseTime = ServiceLastUseTimeField,
+        FieldCount = ServiceFieldCount
     };
-    const QString& key(Field f, long i);
+    // The pair of record i: from the held service pairs of an opened core
+    // block, or else from the settings dictionary.
+    bool find(Field f, long i, QString& value);
+    // The same; a missing pair sets PrefKeyMissing, as getPrefValue does.
     QString value(Field f, long i);
     QString categoryFor(const QString& stored);
 
     QString loadTime_;
+    const ServicePairs* held_;
     SettingsDictionary<bool> names_;
     // One key per field, in the dictionary's folded form; only the index
     // changes from record to record.

@@ -16,38 +16,47 @@ namespace {
 
 constexpr int32_t kProgressTicks = 15;
 
-} // namespace
+// Splits the text at CR and hands each line that has a key to pair(key,
+// value), with progress in the visible unlock window and the yield.
+char16_t lineEnd()
+{
+    const StoreState& s = state();
+    return s.CharCR.isEmpty() ? u'\r' : s.CharCR.at(0).unicode();
+}
 
-void loadMasterNameValuePairs(const QString& text, PairsLoad mode)
+// Lines of the text: every CR-separated piece, the one after the last CR
+// included.
+long lineCount(const QString& text)
+{
+    return long(text.count(QChar(lineEnd()))) + 1;
+}
+
+template <class Pair>
+void splitIntoPairs(const QString& text, long n, const char* where, Pair&& pair)
 {
     try {
-        StoreState& s = state();
-        if (mode == PairsLoad::FreshDataFile)
-            s.MasterNameValuePairs = SettingsDictionary<QString>();
         const int64_t started = fw::microseconds();
         int32_t deadline = fw::ticks() + kProgressTicks;
         UnlockWindowControls& unlock = *links().unlockWindow;
         unlock.setStatusText(QStringLiteral("Status: Loading data..."));
 
-        // Every CR-separated piece, in order, the one after the last CR
-        // included.
-        const char16_t cr = s.CharCR.isEmpty() ? u'\r' : s.CharCR.at(0).unicode();
+        const char16_t cr = lineEnd();
         const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
         const qsizetype size = text.size();
-        long n = 1;
-        for (qsizetype at = text.indexOf(QChar(cr)); at >= 0; at = text.indexOf(QChar(cr), at + 1))
-            ++n;
         qsizetype start = 0;
         for (long i = 1; i <= n; ++i) {
             // One pass over the line finds its first blank and its end.
             qsizetype blank = -1;
             qsizetype end = start;
             for (; end < size && chars[end] != cr; ++end)
-                if (blank < 0 && chars[end] == u' ')
+                if (chars[end] == u' ') {
                     blank = end;
+                    break;
+                }
+            while (end < size && chars[end] != cr)
+                ++end;
             if (blank > start)
-                s.MasterNameValuePairs.set(QString(reinterpret_cast<const QChar*>(chars + start), blank - start),
-                                           QString(reinterpret_cast<const QChar*>(chars + blank + 1), end - blank - 1));
+                pair(QStringView(chars + start, blank - start), QStringView(chars + blank + 1, end - blank - 1));
             start = end + 1;
             // The clock is read every 64 lines (some microseconds): the bar
             // is drawn at most every 15 ticks and the yield, which itself
@@ -65,24 +74,116 @@ void loadMasterNameValuePairs(const QString& text, PairsLoad mode)
         links().shell->writeMonitorMessage(false, QStringLiteral("Total time: ") + fw::format(elapsedMs, u"#")
                                                       + QStringLiteral("mS"));
     } catch (...) {
-        reportError(QStringLiteral("CommonModule.loadMasterNameValuePairs"));
+        reportError(QString::fromLatin1(where));
     }
+}
+
+// Whether a key the lookups are asked for may be a service key: the
+// dictionary holds none while an opened core block's pairs are held apart.
+bool isHeldApart(const QString& key, int& field, long& number)
+{
+    if (state().CoreServicePairs.isEmpty())
+        return false;
+    field = serviceFieldOfKey(key, number);
+    return field >= 0;
+}
+
+} // namespace
+
+void loadMasterNameValuePairs(const QString& text, PairsLoad mode)
+{
+    StoreState& s = state();
+    if (mode == PairsLoad::FreshDataFile)
+        clearSettingsPairs();
+    else
+        settingsPairs(); // the held service pairs join the dictionary first
+    splitIntoPairs(text, lineCount(text), "CommonModule.loadMasterNameValuePairs",
+                   [&](QStringView key, QStringView value) {
+                       s.MasterNameValuePairs.set(key.toString(), value.toString());
+                   });
+}
+
+void loadCoreBlockPairs(const QString& text)
+{
+    StoreState& s = state();
+    SettingsDictionary<QString>& pairs = s.MasterNameValuePairs;
+    ServicePairs& services = s.CoreServicePairs;
+
+    // Service keys the data file itself holds are held apart too, so that
+    // the block's values win over them as they would in the dictionary.
+    long field = 0;
+    const auto isService = [&](const QString& key) { return serviceFieldOfKey(key, field) >= 0; };
+    if (std::any_of(pairs.begin(), pairs.end(), [&](const auto& e) { return isService(e.first); })) {
+        SettingsDictionary<QString> others;
+        services.allowMore(pairs.count());
+        for (const auto& [key, value] : pairs) {
+            long number = 0;
+            const int f = serviceFieldOfKey(key, number);
+            if (f >= 0)
+                services.set(f, number, value);
+            else
+                others.set(key, value);
+        }
+        pairs = std::move(others);
+    }
+
+    // Every key a count can reach: those held and those this text adds.
+    const long lines = lineCount(text);
+    services.allowMore(pairs.count() + lines);
+    splitIntoPairs(text, lines, "CommonModule.loadMasterNameValuePairs", [&](QStringView key, QStringView value) {
+        long number = 0;
+        const int f = serviceFieldOfKey(key, number);
+        if (f >= 0)
+            services.set(f, number, value.toString());
+        else
+            pairs.set(key.toString(), value.toString());
+    });
+}
+
+const SettingsDictionary<QString>& settingsPairs()
+{
+    StoreState& s = state();
+    if (!s.CoreServicePairs.isEmpty()) {
+        s.CoreServicePairs.forEach(
+            [&](const QString& key, const QString& value) { s.MasterNameValuePairs.set(key, value); });
+        s.CoreServicePairs.clear();
+    }
+    return s.MasterNameValuePairs;
+}
+
+void clearSettingsPairs()
+{
+    StoreState& s = state();
+    s.MasterNameValuePairs = SettingsDictionary<QString>();
+    s.CoreServicePairs.clear();
+}
+
+long settingsKeyCount()
+{
+    const StoreState& s = state();
+    return s.MasterNameValuePairs.count() + s.CoreServicePairs.keyCount();
 }
 
 long countTheTextCanHold(int32_t claimed, const QString& text)
 {
     const StoreState& s = state();
-    const long room = s.SequentialPrefReading ? long(text.count(QChar(13))) + 1 : s.MasterNameValuePairs.count();
+    const long room = s.SequentialPrefReading ? long(text.count(QChar(13))) + 1 : settingsKeyCount();
     return std::clamp<long>(claimed, 0, room);
 }
 
 long countTheTextCanHold(int32_t claimed)
 {
-    return std::clamp<long>(claimed, 0, state().MasterNameValuePairs.count());
+    return std::clamp<long>(claimed, 0, settingsKeyCount());
 }
 
 bool hasPrefValue(const QString& key)
 {
+    int field = 0;
+    long number = 0;
+    if (isHeldApart(key, field, number)) {
+        QString value;
+        return state().CoreServicePairs.find(field, number, value);
+    }
     return state().MasterNameValuePairs.hasKey(key);
 }
 
@@ -90,6 +191,10 @@ bool findPrefValue(const QString& key, QString& value)
 {
     // One lookup: an absent key yields a copy of the marker, recognised by
     // its shared data (no stored value shares it).
+    int field = 0;
+    long number = 0;
+    if (isHeldApart(key, field, number))
+        return state().CoreServicePairs.find(field, number, value);
     static const QString absent = QStringLiteral("\x01absent");
     value = state().MasterNameValuePairs.value(key, absent);
     if (value.constData() == absent.constData()) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "store/store_state.h"
+
 // The settings dictionary (store::state().MasterNameValuePairs) and the
 // lookups every reader of a data text uses, plus the two readers of the
 // version-1.0 layout, which take values one after the other from the front
@@ -23,6 +25,23 @@ enum class PairsLoad {
 // has a key: the text before the first blank is the key, the rest the value.
 // Shows progress in the unlock window while it is visible.
 void loadMasterNameValuePairs(const QString& text, PairsLoad mode = PairsLoad::FreshDataFile);
+
+// The pairs of a deciphered core block, joining those of its data file as
+// with PairsLoad::AddCoreBlock, with the same progress; but the service
+// records' pairs go to CoreServicePairs, where the service table is read
+// from, rather than into the dictionary. Every lookup below answers as if
+// they were in the dictionary.
+void loadCoreBlockPairs(const QString& text);
+
+// The whole settings dictionary, the held service pairs moved into it first
+// (record by record, in the writer's order of keys).
+const SettingsDictionary<QString>& settingsPairs();
+
+// Empties the dictionary and the held service pairs.
+void clearSettingsPairs();
+
+// The number of distinct keys, the held service pairs included.
+long settingsKeyCount();
 
 bool hasPrefValue(const QString& key);
 

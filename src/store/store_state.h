@@ -6,6 +6,7 @@
 #include "framework/files/folder_item.h"
 #include "framework/text/array.h"
 #include "framework/text/dictionary.h"
+#include "store/service_pairs.h"
 #include "store/service_record.h"
 
 namespace store {
@@ -95,8 +96,12 @@ struct StoreState {
     QString OnlineEncryptSyncPassword;
 
     // The settings dictionary: whole keys ("xVersionx", "xServiceName12x")
-    // to the stored values, keys compared ignoring letter case.
+    // to the stored values, keys compared ignoring letter case. The service
+    // pairs of an opened core block are held in CoreServicePairs instead;
+    // the lookups of settings_dictionary.h answer for both, and
+    // settingsPairs() gives the whole dictionary.
     SettingsDictionary<QString> MasterNameValuePairs;
+    ServicePairs CoreServicePairs;
     // Set by every lookup that does not find its key; cleared by the loaders.
     bool PrefKeyMissing = false;
     // Read a version-1.0 text in file order instead of by key.

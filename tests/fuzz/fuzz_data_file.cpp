@@ -44,7 +44,7 @@ int load(const QString& text)
     store::loadMasterNameValuePairs(text);
     store::loadServiceData(QString());
     const bool opened = store::unlockCoreBlock(store::state().StoredCoreBlock, crypto::hashMasterPassword(kPassword));
-    if (store::serviceCount() > store::state().MasterNameValuePairs.count())
+    if (store::serviceCount() > store::settingsKeyCount())
         return 1;
     if (!opened)
         return 0;

@@ -131,3 +131,25 @@ TEST(KitZCompression, RoundTripAndStatedSizeLimit)
     EXPECT_TRUE(e.decompressBytes(empty, 0).isEmpty());
     EXPECT_EQ(e.errorValue(), 0);
 }
+
+// The lighter efforts make ordinary zlib streams: each inflates to its input,
+// through the same reader, whatever bytes it holds.
+TEST(KitZCompression, EveryEffortInflatesAlike)
+{
+    QByteArray noise(5000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + (i >> 3) * 104729) & 0xff);
+    const QByteArray inputs[] = { {}, QByteArray("x"), QByteArray("xServiceName1x Mail\r").repeated(2000), noise };
+    for (const kit::Effort effort : { kit::Effort::Default, kit::Effort::Fastest, kit::Effort::HuffmanOnly }) {
+        for (const QByteArray& input : inputs) {
+            SCOPED_TRACE(int(effort));
+            kit::ZCompression z;
+            const QByteArray stream = z.compressBytes(input, effort);
+            ASSERT_EQ(z.errorValue(), 0);
+            EXPECT_EQ(quint8(stream[0]), 0x78);
+            kit::ZCompression d;
+            EXPECT_EQ(d.decompressBytes(stream, input.size()), input);
+            EXPECT_EQ(d.errorValue(), 0);
+        }
+    }
+}

@@ -31,6 +31,7 @@
 #include "server/settings_file.h"
 #include "server/ui/settings_dialog.h"
 #include "store/error_reporter.h"
+#include "store/settings_dictionary.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
 #include "store/ui/splash_dialog.h"
@@ -122,7 +123,7 @@ void App::Event_Open()
         s.AutoLockTimer = new info::AutoLockTimerClass(this);
         s.AutoLockTimer->setMode(fw::Timer::Off);
         st.AutoLockTime = 0;
-        st.MasterNameValuePairs.clear();
+        store::clearSettingsPairs();
         st.UserNameAccount = QStringLiteral("Default");
         if (controlAndShiftHeld()) {
             MonitorDialog& monitor = monitorDialogInstance();

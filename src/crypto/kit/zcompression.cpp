@@ -6,19 +6,32 @@
 
 namespace kit {
 
-QByteArray ZCompression::compressBytes(const QByteArray& data)
+QByteArray ZCompression::compressBytes(const QByteArray& data, Effort effort)
 {
-    error_ = 0;
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    const int rc =
-        compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
-                  uLong(data.size()), Z_DEFAULT_COMPRESSION);
-    if (rc != Z_OK) {
-        error_ = rc;
+    error_ = Z_STREAM_ERROR;
+    if (data.size() >= qsizetype(std::numeric_limits<uInt>::max()))
+        return {};
+    const int level = effort == Effort::Default ? Z_DEFAULT_COMPRESSION : Z_BEST_SPEED;
+    const int strategy = effort == Effort::HuffmanOnly ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY;
+    z_stream zs {};
+    if (deflateInit2(&zs, level, Z_DEFLATED, 15, 8, strategy) != Z_OK) {
+        error_ = Z_MEM_ERROR;
         return {};
     }
-    out.truncate(qsizetype(size));
+    QByteArray out(qsizetype(deflateBound(&zs, uLong(data.size()))), Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    const int rc = deflate(&zs, Z_FINISH);
+    const uLong produced = zs.total_out;
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END) {
+        error_ = rc == Z_OK ? Z_BUF_ERROR : rc;
+        return {};
+    }
+    error_ = 0;
+    out.truncate(qsizetype(produced));
     return out;
 }
 

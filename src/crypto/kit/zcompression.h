@@ -8,10 +8,22 @@
 
 namespace kit {
 
+// How hard the compressor works. Every choice makes an ordinary zlib stream
+// that any reader inflates alike.
+enum class Effort {
+    // zlib's default level.
+    Default,
+    // zlib's fastest level.
+    Fastest,
+    // Huffman coding alone, without looking for repeats: for input that
+    // repeats little, such as Base64 of cipher text.
+    HuffmanOnly,
+};
+
 class ZCompression {
 public:
-    // The zlib stream of the whole input, at zlib's default level.
-    QByteArray compressBytes(const QByteArray& data);
+    // The zlib stream of the whole input.
+    QByteArray compressBytes(const QByteArray& data, Effort effort = Effort::Default);
 
     // Inflates one zlib stream. It stops at the end of the stream and
     // ignores any bytes after it. The output may not be longer than

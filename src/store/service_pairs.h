@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+namespace store {
+
+// The numbered keys of a service record in a data text: "xServiceName" n
+// "x" and ten more, in the order the writer puts them.
+enum ServiceField : int8_t {
+    ServiceNameField,
+    ServiceTypeField,
+    ServiceUsernameField,
+    ServicePasswordField,
+    ServiceNotesField,
+    ServiceCategoryField,
+    ServiceSubCategoryField,
+    ServiceWebAddressField,
+    ServiceUpdateTimeField,
+    ServiceUseCountField,
+    ServiceLastUseTimeField,
+    ServiceFieldCount
+};
+
+// The key prefix of a field as the writer spells it ("xServiceName").
+QStringView serviceKeyPrefix(int field);
+
+// The field and record number of a service key, letter case ignored as the
+// settings dictionary ignores it; the number is plain decimal from 1, as
+// the writer writes it ("xServiceName01x" and "xServiceName0x" are other
+// keys, which no reader asks for). -1 for every other key.
+int serviceFieldOfKey(QStringView key, long& number);
+
+// The service pairs of opened core blocks, held by record number instead of
+// in the settings dictionary: a data file of 10,000 services has 110,000 of
+// them, and hashing each into the dictionary only to read it back by key was
+// most of an unlock. Setting a key again replaces its value, as in the
+// dictionary. Keys numbered beyond what any count can reach (which only a
+// damaged or forged text holds) are kept in a hash instead, so that a table
+// indexed by number stays proportional to the text.
+class ServicePairs {
+public:
+    // Room for record numbers up to `bound` more than held now (the pairs a
+    // text can add at most).
+    void allowMore(long bound) { bound_ = long(slots_.size()) + bound; }
+
+    void set(int field, long number, QString value);
+    bool find(int field, long number, QString& value) const;
+
+    // Distinct keys held.
+    long keyCount() const { return keys_; }
+    bool isEmpty() const { return keys_ == 0; }
+    void clear() { *this = ServicePairs(); }
+
+    // Calls f(key, value) for every pair: record by record, each record's
+    // fields in the writer's order.
+    template <class F>
+    void forEach(F&& f) const;
+
+private:
+    struct Slot {
+        QString values[ServiceFieldCount];
+        uint16_t present = 0;
+    };
+    std::vector<Slot> slots_;
+    long bound_ = 0;
+    long keys_ = 0;
+    QHash<qint64, QString> beyond_;
+};
+
+template <class F>
+void ServicePairs::forEach(F&& f) const
+{
+    QString key;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        const Slot& slot = slots_[i];
+        for (int field = 0; field < ServiceFieldCount; ++field) {
+            if (!(slot.present & (1u << field)))
+                continue;
+            key = serviceKeyPrefix(field).toString() + QString::number(qlonglong(i + 1)) + u'x';
+            f(key, slot.values[field]);
+        }
+    }
+    for (auto it = beyond_.cbegin(); it != beyond_.cend(); ++it) {
+        key = serviceKeyPrefix(int(it.key() % ServiceFieldCount)).toString()
+              + QString::number(qlonglong(it.key() / ServiceFieldCount)) + u'x';
+        f(key, it.value());
+    }
+}
+
+} // namespace store

@@ -1,0 +1,222 @@
+// The service pairs of an opened core block, held by record number instead
+// of in the settings dictionary: the keys they take, and that an unlock
+// gives the same table and the same dictionary answers as loading every
+// pair into the dictionary and reading the records back by key.
+#include "store_test.h"
+
+#include "crypto/core_block.h"
+#include "store/core_unlock.h"
+#include "store/service_pairs.h"
+#include "store/service_table.h"
+#include "store/settings_dictionary.h"
+#include "support/fakes_core.h"
+
+using namespace store;
+using namespace storetest;
+
+namespace {
+
+const QString CR = QString(QChar(13));
+
+QString lines(const QStringList& pairs)
+{
+    QString out;
+    for (const QString& p : pairs)
+        out += p + CR;
+    return out;
+}
+
+// What an unlock leaves: the table, every field, and the flag.
+struct Outcome {
+    QStringList rows;
+    bool keyMissing = false;
+    long keyCount = 0;
+};
+
+Outcome outcome()
+{
+    Outcome o;
+    for (const ServiceRecordClass& r : state().Services)
+        o.rows << QStringList { r.ServiceName,        r.ServiceType,
+                                r.ServiceUsername,    r.ServicePassword,
+                                r.ServiceNotes,       r.ServiceCategory,
+                                r.ServiceSubCategory, r.ServiceWebAddress,
+                                r.ServiceUpdateTime,  QString::number(r.ServiceUseCount),
+                                r.ServiceLastUseTime }
+                      .join(u'|');
+    o.keyMissing = state().PrefKeyMissing;
+    o.keyCount = settingsKeyCount();
+    return o;
+}
+
+class ServicePairsTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        installRecordingWindows();
+    }
+};
+
+} // namespace
+
+TEST(ServiceKeys, FieldAndNumber)
+{
+    struct Row {
+        QString key;
+        int field;
+        long number;
+    };
+    const Row rows[] = {
+        { "xServiceName1x", ServiceNameField, 1 },
+        { "XSERVICENAME12X", ServiceNameField, 12 },
+        { "xservicenotes7x", ServiceNotesField, 7 },
+        { "xServiceUsername3x", ServiceUsernameField, 3 },
+        { "xServiceUseCount3x", ServiceUseCountField, 3 },
+        { "xServiceUpdateTimeArray3x", ServiceUpdateTimeField, 3 },
+        { "xServiceTypeArray9x", ServiceTypeField, 9 },
+        { "xServiceCategoryArray2x", ServiceCategoryField, 2 },
+        { "xServiceSubCategory2x", ServiceSubCategoryField, 2 },
+        { "xServiceWebAddressArray2x", ServiceWebAddressField, 2 },
+        { "xServicePassword2x", ServicePasswordField, 2 },
+        { "xServiceLastUseTime100000x", ServiceLastUseTimeField, 100000 },
+        // A long s and a Kelvin sign fold to "s" and "k": the dictionary
+        // takes them for the same key.
+        { QString::fromUtf8("x\u017FerviceName4x"), ServiceNameField, 4 },
+        // Keys no reader asks for.
+        { "xServiceCountx", -1, 0 },
+        { "xServiceName0x", -1, 0 },
+        { "xServiceName01x", -1, 0 },
+        { "xServiceNamex", -1, 0 },
+        { "xServiceName1", -1, 0 },
+        { "xServiceName1y", -1, 0 },
+        { "xServiceName1 x", -1, 0 },
+        { "xServiceNam1x", -1, 0 },
+        { "xServiceName-1x", -1, 0 },
+        { "xServiceName1234567890123x", -1, 0 },
+        { QString::fromUtf8("xServiceNam\u00e91x"), -1, 0 },
+        { "xMasterAnswer1x", -1, 0 },
+        { "", -1, 0 },
+    };
+    for (const Row& r : rows) {
+        long number = 0;
+        EXPECT_EQ(serviceFieldOfKey(r.key, number), r.field) << qPrintable(r.key);
+        if (r.field >= 0) {
+            EXPECT_EQ(number, r.number) << qPrintable(r.key);
+        }
+    }
+}
+
+// Each case is loaded twice: through the unlock, and with every pair in the
+// dictionary and the records read back by key. Table, flag, key count and
+// the answer for each key must agree.
+TEST_F(ServicePairsTest, UnlockAnswersAsTheDictionaryWould)
+{
+    struct Case {
+        const char* what;
+        QStringList outer;
+        QStringList core;
+        QStringList asked;
+    };
+    const QStringList one = { "xServiceName1x Mail",
+                              "xServiceTypeArray1x Name/PIN",
+                              "xServiceUsername1x me",
+                              "xServicePassword1x p1",
+                              "xServiceNotes1x a\tb",
+                              "xServiceCategoryArray1x Work",
+                              "xServiceSubCategory1x Top/Low",
+                              "xServiceWebAddressArray1x http://m",
+                              "xServiceUpdateTimeArray1x 3800000001",
+                              "xServiceUseCount1x 4",
+                              "xServiceLastUseTime1x 3800000002" };
+    const Case cases[] = {
+        { "a record and the other keys",
+          {},
+          QStringList { "xMasterPasswordx pw", "xServiceCountx 1" } + one,
+          { "xServiceName1x", "xservicename1x", "xServiceCountx", "xMasterPasswordx", "xServiceName2x" } },
+        { "a key set twice: the last wins",
+          {},
+          QStringList { "xServiceCountx 1" } + one + QStringList { "xServiceName1x Second", "XSERVICEPASSWORD1X p2" },
+          { "xServiceName1x", "xServicePassword1x" } },
+        { "keys spelled with letters that fold to ASCII",
+          {},
+          QStringList { "xServiceCountx 1" } + one + QStringList { QString::fromUtf8("x\u017FerviceName1x Folded") },
+          { "xServiceName1x", QString::fromUtf8("x\u017FerviceName1x") } },
+        { "service keys in the data file: the block's win, the others are read",
+          { "xVersionx 2.0", "xServiceName1x Outer", "xServiceSubCategory1x Out/Side", "xServiceName2x Two",
+            "xServiceUsername2x u2", "xServicePassword2x p2" },
+          QStringList { "xServiceCountx 2" } + one.mid(0, 6),
+          { "xServiceName1x", "xServiceSubCategory1x", "xServiceName2x", "xVersionx" } },
+        { "a count beyond the keys, records missing, numbers far beyond",
+          {},
+          QStringList { "xServiceCountx 2000000000", "xServiceName3x Three", "xServiceUsername3x u",
+                        "xServicePassword3x p", "xServiceName999999999x Far" }
+              + one,
+          { "xServiceName999999999x", "xServiceName3x", "xServiceNotes3x" } },
+        { "keys that only look like service keys stay in the dictionary",
+          {},
+          QStringList { "xServiceCountx 1", "xServiceName01x Zero", "xServiceName0x Nought" } + one,
+          { "xServiceName01x", "xServiceName0x", "xServiceName1x" } },
+        { "no services", {}, { "xMasterPasswordx pw", "xServiceCountx 0" }, { "xServiceName1x" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString outer = lines(c.outer);
+        const QString core = lines(c.core);
+
+        resetState();
+        installRecordingWindows();
+        loadMasterNameValuePairs(outer);
+        loadMasterNameValuePairs(core, PairsLoad::AddCoreBlock);
+        state().PrefKeyMissing = false;
+        loadServicesFromPairs();
+        const Outcome expected = outcome();
+        QStringList answers;
+        for (const QString& k : c.asked)
+            answers << (hasPrefValue(k) ? "has " : "lacks ") + getPrefValue(k);
+        const SettingsDictionary<QString> whole = settingsPairs();
+
+        resetState();
+        installRecordingWindows();
+        loadMasterNameValuePairs(outer);
+        ASSERT_TRUE(unlockCoreBlock(crypto::encryptCoreBlock(core.toUtf8(), "pw"), crypto::hashMasterPassword("pw")));
+        state().PrefKeyMissing = false;
+        loadServicesFromPairs();
+        const Outcome got = outcome();
+        EXPECT_EQ(got.rows, expected.rows);
+        EXPECT_EQ(got.keyMissing, expected.keyMissing);
+        EXPECT_EQ(got.keyCount, expected.keyCount);
+        QStringList gotAnswers;
+        for (const QString& k : c.asked)
+            gotAnswers << (hasPrefValue(k) ? "has " : "lacks ") + getPrefValue(k);
+        EXPECT_EQ(gotAnswers, answers);
+
+        // The whole dictionary, filled on demand, holds every key with its
+        // value.
+        const SettingsDictionary<QString>& filled = settingsPairs();
+        EXPECT_EQ(filled.count(), whole.count());
+        for (const auto& [key, value] : whole) {
+            ASSERT_TRUE(filled.hasKey(key)) << qPrintable(key);
+            EXPECT_EQ(filled.value(key), value) << qPrintable(key);
+        }
+    }
+}
+
+// Locking and unlocking again reads the same block over the held pairs.
+TEST_F(ServicePairsTest, SecondUnlockGivesTheSameTable)
+{
+    const QString core = lines({ "xServiceCountx 2", "xServiceName1x A", "xServiceUsername1x u", "xServicePassword1x p",
+                                 "xServiceName2x B", "xServiceUsername2x u", "xServicePassword2x p" });
+    const QString block = crypto::encryptCoreBlock(core.toUtf8(), "pw");
+    ASSERT_TRUE(unlockCoreBlock(block, crypto::hashMasterPassword("pw")));
+    const Outcome first = outcome();
+    ASSERT_TRUE(unlockCoreBlock(block, crypto::hashMasterPassword("pw")));
+    EXPECT_EQ(outcome().rows, first.rows);
+    EXPECT_EQ(outcome().keyCount, first.keyCount);
+    EXPECT_EQ(serviceCount(), 2);
+
+    // A new data file forgets them.
+    loadMasterNameValuePairs(lines({ "xVersionx 2.0" }));
+    EXPECT_FALSE(hasPrefValue("xServiceName1x"));
+    EXPECT_EQ(settingsKeyCount(), 1);
+}
