@@ -4,6 +4,8 @@ namespace fw {
 
 QString crToLf(const QString& text)
 {
+    if (!text.contains(QChar('\r')))
+        return text;
     QString out = text;
     out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     out.replace(QChar('\r'), QChar('\n'));
@@ -19,6 +21,9 @@ QString lfToCr(const QString& text)
 
 QString toDisplay(const QString& text)
 {
+    // Most texts have neither: they are shown as they are, without a copy.
+    if (!text.contains(QChar('\r')) && !text.contains(QChar('&')))
+        return text;
     QString out = crToLf(text);
     out.replace(QStringLiteral("&&"), QStringLiteral("&"));
     return out;

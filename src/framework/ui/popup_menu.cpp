@@ -57,9 +57,14 @@ void RowControl::addRow(const QString& text)
 void RowControl::addRows(const QStringList& rows)
 {
     rows_.append(rows);
+    // One insertion of every row: a row at a time costs a model signal per
+    // row, most of a rebuild of a list of 10,000 services.
     updateQt([&] {
+        QStringList shown;
+        shown.reserve(rows.size());
         for (const QString& text : rows)
-            QComboBox::addItem(toDisplay(text));
+            shown.append(toDisplay(text));
+        QComboBox::addItems(shown);
     });
 }
 
