@@ -4,7 +4,7 @@
 Makes a registered data folder the way a user does (the first start of the
 end-to-end test: central-server settings, master password), fills its data
 file with services through the program's own writer and cipher
-(e2e_startup_data), then starts the program again several times and measures
+(store_process add), then starts the program again several times and measures
   - launch -> the unlock window is visible,
   - the password's Return -> the main window is visible with the services.
 Not run by CI. Run by hand, e.g.
@@ -27,6 +27,15 @@ def poll(fn, timeout):
     return road.wait_until("the window", fn, timeout, interval=0.02)
 
 
+def peak_memory(pid):
+    """The process's peak resident set so far, in MB."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024.0
+    return float("nan")
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--build", default=os.path.join(TOP, "build"), help="the build folder")
@@ -37,7 +46,7 @@ def main():
     opts = argparse.Namespace(binary=os.path.join(args.build, "quendrel"),
                               keytarget=os.path.join(args.build, "tests", "quendrel_keytarget"),
                               output=args.output)
-    filler = os.path.join(args.build, "bench", "e2e_startup_data")
+    filler = os.path.join(args.build, "bench", "store_process")
     r = road.Road(opts)
     try:
         r.start_xvfb()
@@ -49,11 +58,11 @@ def main():
         r.key("ctrl+q")
         r.wait_program_exit()
         prefs = os.path.join(r.data, "Prefs.txt")
-        subprocess.run([filler, prefs, road.MASTER_PASSWORD, str(args.services)], check=True,
+        subprocess.run([filler, "add", prefs, road.MASTER_PASSWORD, str(args.services)], check=True,
                        env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
         print("data file: %d bytes" % os.path.getsize(prefs))
 
-        to_unlock, to_main = [], []
+        to_unlock, to_main, peak = [], [], []
         for run in range(args.runs):
             t0 = time.monotonic()
             r.start_program()
@@ -67,14 +76,17 @@ def main():
             r.shot("bench-run%d" % (run + 1))
             to_unlock.append(t1 - t0)
             to_main.append(t3 - t2)
-            print("run %d: launch -> unlock window %.2f s; Return -> main window %.2f s"
-                  % (run + 1, t1 - t0, t3 - t2))
+            peak.append(peak_memory(r.program.pid))
+            print("run %d: launch -> unlock window %.2f s; Return -> main window %.2f s; peak memory %.0f MB"
+                  % (run + 1, t1 - t0, t3 - t2, peak[-1]))
             r.move_aside("Quick Start")
             r.click(main_win, 200, 240)
             r.key("ctrl+q")
             r.wait_program_exit(120)
-        print("%d services, median of %d: launch -> unlock window %.2f s; Return -> main window %.2f s"
-              % (args.services, args.runs, statistics.median(to_unlock), statistics.median(to_main)))
+        print("%d services, median of %d: launch -> unlock window %.2f s; Return -> main window %.2f s;"
+              " peak memory %.0f MB"
+              % (args.services, args.runs, statistics.median(to_unlock), statistics.median(to_main),
+                 statistics.median(peak)))
         return 0
     finally:
         r.close()

@@ -3,8 +3,12 @@
 // file without its windows.
 //
 //   store_process make <Prefs.txt> <master password> <service count>
-//       writes a new data file of that many services, made as
-//       bench/e2e_startup_data makes them
+//       writes a new data file of that many services
+//   store_process add <Prefs.txt> <master password> <service count>
+//       opens a data file that the program has written, appends that many
+//       services and writes it back, so that its account settings
+//       (installation, recovery clue, central-server state) stay as the
+//       program left them (bench/e2e_startup.py)
 //   store_process open <Prefs.txt> <master password>
 //       reads, deciphers and unlocks it, as start-up and the unlock do
 //   store_process save <Prefs.txt> <master password>
@@ -50,11 +54,9 @@ bool save(const fw::FolderItem& file, const QString& password)
     return !crypto::saveEncryptedDataFile(file, out, false, crypto::SaveGuard::DataFile).isEmpty();
 }
 
-void make(int count, const QString& password)
+void addServices(int count)
 {
     store::StoreState& s = store::state();
-    s.MasterPassword = password;
-    s.UserNameAccount = QStringLiteral("Default");
     static const char* const categories[] = { "Work", "Home", "Finance", "Shops", "Travel", "Games" };
     const qint64 stamp = 3880000000LL;
     for (int i = 1; i <= count; ++i) {
@@ -116,7 +118,8 @@ bool writeXml(const QString& path)
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: store_process make|open|save|xml <Prefs.txt> <master password> [count|out.xml]\n");
+        std::fprintf(stderr,
+                     "usage: store_process make|add|open|save|xml <Prefs.txt> <master password> [count|out.xml]\n");
         return 2;
     }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -129,7 +132,9 @@ int main(int argc, char** argv)
     const fw::FolderItem file(QString::fromLocal8Bit(argv[2]));
     const QString password = QString::fromLocal8Bit(argv[3]);
     if (std::strcmp(mode, "make") == 0 && argc == 5) {
-        make(QString::fromLatin1(argv[4]).toInt(), password);
+        store::state().MasterPassword = password;
+        store::state().UserNameAccount = QStringLiteral("Default");
+        addServices(QString::fromLatin1(argv[4]).toInt());
         return save(file, password) ? 0 : 1;
     }
     if (!open(file, password)) {
@@ -138,6 +143,13 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(mode, "open") == 0)
         return 0;
+    if (std::strcmp(mode, "add") == 0 && argc == 5) {
+        store::state().MasterPassword = password;
+        addServices(QString::fromLatin1(argv[4]).toInt());
+        const bool saved = save(file, password);
+        std::printf("%d services in %s\n", int(store::serviceCount()), argv[2]);
+        return saved ? 0 : 1;
+    }
     if (std::strcmp(mode, "save") == 0)
         return save(file, password) ? 0 : 1;
     if (std::strcmp(mode, "xml") == 0 && argc == 5)
