@@ -76,8 +76,9 @@ TEST_F(ButtonSetFilesTest, SetsAreTheFoldersOfTheButtonSetsFolderLinksFollowed)
     QStringList names;
     for (const fw::FolderItem& set : themes::buttonSetFolders(at("Button_Sets")))
         names << set.name();
-    // A link is named after the folder it points to.
-    EXPECT_EQ(names, (QStringList { "Origami", "Paper" }));
+    // In listing order ("Linked" first), a link named after the folder it
+    // points to.
+    EXPECT_EQ(names, (QStringList { "Paper", "Origami" }));
 
     EXPECT_TRUE(themes::buttonSetFolders(at("Missing")).empty());
     EXPECT_TRUE(themes::buttonSetFolders(fw::FolderItem()).empty());

@@ -131,24 +131,23 @@ PictureSource resolveAppliedStyle()
 // each time, created hidden when not open) and which picture it takes. A
 // drop box shows the picture as it is; a button gets padded copies.
 struct StyleRow {
-    fw::Canvas& (*control)();
+    fw::Canvas& (*dropBox)();
+    fw::PictureButton& (*button)();
     StylePicture (*picture)();
-    bool dropBox;
 };
 
 void applyRow(const StyleRow& row, const PictureSource& source)
 {
     const auto picture = pictureOf(source, row.picture());
     if (row.dropBox) {
-        row.control().setBackdrop(picture);
+        row.dropBox().setBackdrop(picture);
         return;
     }
     // Up and backdrop hold the picture one pixel lower and further right
     // than the pressed look; each assignment is a picture of its own.
-    auto& button = static_cast<fw::PictureButton&>(row.control());
-    button.setUpPicture(makeTransparentButtonPicture(picture, true));
-    static_cast<fw::PictureButton&>(row.control()).setBackdrop(makeTransparentButtonPicture(picture, true));
-    static_cast<fw::PictureButton&>(row.control()).setDownPicture(makeTransparentButtonPicture(picture, false));
+    row.button().setUpPicture(makeTransparentButtonPicture(picture, true));
+    row.button().setBackdrop(makeTransparentButtonPicture(picture, true));
+    row.button().setDownPicture(makeTransparentButtonPicture(picture, false));
 }
 
 StylePicture mainExpandPicture()
@@ -157,26 +156,31 @@ StylePicture mainExpandPicture()
                                                                               : StylePicture::Maximize;
 }
 
-#define QW_ROW(window, control, picture, dropBox)                                                                      \
+#define QW_DROP_BOX(window, control)                                                                                   \
     StyleRow                                                                                                           \
     {                                                                                                                  \
-        []() -> fw::Canvas& { return window().control(); }, []() { return picture; }, dropBox                          \
+        []() -> fw::Canvas& { return window().control(); }, nullptr, []() { return StylePicture::Target; }             \
     }
-#define QW_BUTTON(window, control, picture) QW_ROW(window, control, StylePicture::picture, false)
+#define QW_ROW(window, control, picture)                                                                               \
+    StyleRow                                                                                                           \
+    {                                                                                                                  \
+        nullptr, []() -> fw::PictureButton& { return window().control(); }, []() { return picture; }                   \
+    }
+#define QW_BUTTON(window, control, picture) QW_ROW(window, control, StylePicture::picture)
 
 // The style table, in the order it is worked. The group-administration,
 // import/export, auto-distribution and online-sync windows are not part of
 // this program yet; their rows come with them.
 const StyleRow kStyleRows[] = {
-    QW_ROW(mainwindow::mainWindowInstance, DropCanvas, StylePicture::Target, true),
-    QW_ROW(floater::floaterWindowInstance, DropCanvas, StylePicture::Target, true),
+    QW_DROP_BOX(mainwindow::mainWindowInstance, DropCanvas),
+    QW_DROP_BOX(floater::floaterWindowInstance, DropCanvas),
     QW_BUTTON(mainwindow::mainWindowInstance, OrganizeServiceButton, Organize),
     QW_BUTTON(mainwindow::mainWindowInstance, WebButton, Web),
     QW_BUTTON(mainwindow::mainWindowInstance, TextclipButton, Textclip),
     QW_BUTTON(mainwindow::mainWindowInstance, UsernameClipBButton, User),
     QW_BUTTON(mainwindow::mainWindowInstance, PasswordClipBButton, Password),
     QW_BUTTON(mainwindow::mainWindowInstance, LockButton, Lock),
-    QW_ROW(mainwindow::mainWindowInstance, ExpandButton, mainExpandPicture(), false),
+    QW_ROW(mainwindow::mainWindowInstance, ExpandButton, mainExpandPicture()),
     QW_BUTTON(mainwindow::mainWindowInstance, AddButton, Add),
     QW_BUTTON(mainwindow::mainWindowInstance, EditButton, Edit),
     QW_BUTTON(mainwindow::mainWindowInstance, RemoveButton, Remove),
@@ -197,6 +201,7 @@ const StyleRow kStyleRows[] = {
 };
 #undef QW_BUTTON
 #undef QW_ROW
+#undef QW_DROP_BOX
 
 // One popup of the control-height table.
 using PopupAccessor = fw::PopupMenu& (*)();
