@@ -1,5 +1,7 @@
 #include "themes/ui/button_style.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 
 #include "app/ui/app_state.h"
@@ -220,6 +222,33 @@ const PopupAccessor kHeightRows[] = {
 };
 #undef QW_POPUP
 
+// A set's file decoded, and the size it was found to have (invalid when it
+// is no picture).
+struct DecodedFile {
+    std::shared_ptr<fw::Picture> picture;
+    QSize size;
+};
+
+// A file whose header gives another size than its name is not decoded at
+// all, so a small file cannot make the loader unpack a huge image; it is
+// judged by that size.
+DecodedFile decodeButtonSetFile(std::size_t index, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const QSize declared = reader.size();
+    if (declared.isValid() && declared != sizeFromButtonSetFileName(buttonSetFileNames()[index]))
+        return { nullptr, declared };
+    DecodedFile decoded { fw::Picture::fromData(bytes), QSize() };
+    if (decoded.picture)
+        decoded.size = QSize(decoded.picture->width(), decoded.picture->height());
+    return decoded;
+}
+
 // The pictures of one set folder, or null when any of them is missing or
 // not the size its name gives; the reasons go to the monitor.
 std::shared_ptr<const ButtonSetPictures> readButtonSet(const fw::FolderItem& folder)
@@ -229,11 +258,11 @@ std::shared_ptr<const ButtonSetPictures> readButtonSet(const fw::FolderItem& fol
     std::array<ButtonSetFileOutcome, kButtonSetFileCount> outcomes {};
     bool accepted = true;
     for (std::size_t i = 0; i < kButtonSetFileCount; ++i) {
-        std::shared_ptr<fw::Picture> picture = files[i].isEmpty() ? nullptr : fw::Picture::fromData(files[i]);
-        outcomes[i] = judgeButtonSetPicture(i, picture ? QSize(picture->width(), picture->height()) : QSize());
-        if (outcomes[i] == ButtonSetFileOutcome::Accepted) {
-            picture->setTransparent(1);
-            set->pictures[i] = std::move(picture);
+        DecodedFile decoded = decodeButtonSetFile(i, files[i]);
+        outcomes[i] = judgeButtonSetPicture(i, decoded.size);
+        if (outcomes[i] == ButtonSetFileOutcome::Accepted && decoded.picture) {
+            decoded.picture->setTransparent(1);
+            set->pictures[i] = std::move(decoded.picture);
         } else {
             accepted = false;
         }
