@@ -2,7 +2,10 @@
 // pictures of the chosen style and the preferences window's lists.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include "app/ui/app_state.h"
 #include "app/ui/bundle_pictures.h"
@@ -12,6 +15,7 @@
 #include "prefs/ui/preferences_dialog.h"
 #include "store/store_state.h"
 #include "support/fakes_core.h"
+#include "themes/button_sets.h"
 #include "themes/ui/button_style.h"
 
 namespace apptest {
@@ -88,6 +92,36 @@ TEST_F(StyleTest, AMissingCustomStyleFallsBackToWinXPWithoutSwallowingTheNextCho
     menu.setListIndex(0);
     EXPECT_EQ(store::state().ButtonStyle, QStringLiteral("Aqua"));
     EXPECT_EQ(mainwindow::mainWindowInstance().DropCanvas().backdrop(), app::targetmacPicture());
+}
+
+// A complete custom set named "Origami" beside the program is loaded at the
+// launch, offered in the style menu, chosen by a new account's defaults and
+// applied by the document event.
+TEST_F(StyleTest, ACustomSetBesideTheProgramIsLoadedAtLaunchAndANewAccountTakesIt)
+{
+    const fw::FolderItem set =
+        testenv::fakeSpecialFolders()->nextToProgram(QStringLiteral("Skins")).child(QStringLiteral("Button_Sets"));
+    ASSERT_TRUE(QDir().mkpath(set.child(QStringLiteral("Origami")).path()));
+    for (const QString& file : themes::buttonSetFileNames()) {
+        QImage image(themes::sizeFromButtonSetFileName(file), QImage::Format_RGB32);
+        image.fill(QColor(200, 30, 30));
+        ASSERT_TRUE(image.save(set.child(QStringLiteral("Origami")).child(file).path(), "PNG"));
+    }
+    writeServerSettings();
+    closeMasterPasswordEditor();
+
+    application().Event_Open();
+    application().Event_NewDocument();
+
+    EXPECT_EQ(themes::state().ButtonSetNameArray, QStringList { QStringLiteral("Origami") });
+    EXPECT_EQ(store::state().ButtonStyle, QStringLiteral("Origami"));
+    EXPECT_EQ(prefs::preferencesDialogInstance().ButtonStyleMenu().text(), QStringLiteral("Origami"));
+    const themes::ButtonSetPictures* origami = themes::getCustomButtonSet(QStringLiteral("Origami"));
+    ASSERT_TRUE(origami);
+    EXPECT_EQ(mainwindow::mainWindowInstance().DropCanvas().backdrop(),
+              origami->picture(QStringLiteral("target26x27.png")));
+    ASSERT_TRUE(mainwindow::mainWindowInstance().LockButton().downPicture());
+    EXPECT_EQ(mainwindow::mainWindowInstance().LockButton().downPicture()->pixel(0, 0), qRgb(200, 30, 30));
 }
 
 TEST_F(StyleTest, TheSkinListIsCompletedOnceHoweverOftenItIsBuilt)

@@ -2,50 +2,16 @@
 
 #include "app/ui/bundle_pictures.h"
 #include "floater/ui/floater_window.h"
-#include "framework/text/text.h"
 #include "mainwindow/ui/main_window.h"
 #include "server/links.h"
-#include "store/links.h"
-#include "store/store_state.h"
+#include "themes/ui/button_style.h"
 #include "transfer/job_queue.h"
 #include "transfer/scheduler.h"
 #include "transfer/ui/import_qn_data_dialog.h"
 
 namespace mainwindow {
 
-namespace t = fw::text;
-
 namespace {
-
-using PictureAccessor = std::shared_ptr<fw::Picture> (*)();
-
-struct IndicatorPictures {
-    PictureAccessor aqua;
-    PictureAccessor sketch;
-    PictureAccessor winXP;
-};
-
-constexpr IndicatorPictures kExportPictures { app::exporticonmacPicture, app::exporticonsketchPicture,
-                                              app::exporticonPicture };
-constexpr IndicatorPictures kImportPictures { app::importiconmacPicture, app::importiconsketchPicture,
-                                              app::importiconPicture };
-
-// The picture of the current button style. No custom button set is ever
-// loaded, so a custom style falls back to "WinXP", and the preferences menu
-// follows.
-std::shared_ptr<fw::Picture> stylePicture(const IndicatorPictures& pictures)
-{
-    QString& style = store::state().ButtonStyle;
-    if (t::eq(style, u"Aqua"))
-        return pictures.aqua();
-    if (t::eq(style, u"Sketch"))
-        return pictures.sketch();
-    if (!t::eq(style, u"WinXP")) {
-        style = QStringLiteral("WinXP");
-        store::links().preferences->selectButtonStyle(style);
-    }
-    return pictures.winXP();
-}
 
 void showIndicator(const std::shared_ptr<fw::Picture>& picture)
 {
@@ -65,8 +31,8 @@ public:
     // No online-sync window has controls to give back in this
     // configuration.
     void endOnlineSync() override {}
-    void showExportIndicator() override { showIndicator(stylePicture(kExportPictures)); }
-    void showImportIndicator() override { showIndicator(stylePicture(kImportPictures)); }
+    void showExportIndicator() override { showIndicator(themes::currentStylePicture(themes::StylePicture::Export)); }
+    void showImportIndicator() override { showIndicator(themes::currentStylePicture(themes::StylePicture::Import)); }
     void showWarningIndicator() override { showIndicator(app::importwarningiconPicture()); }
     std::optional<distribution::DistributionJob> workingJob(int32_t) const override { return std::nullopt; }
 };

@@ -180,6 +180,9 @@ void PreferencesDialog::CreateControls0()
     ButtonStyleMenu_ = sized(place(new fw::PopupMenu(w), nullptr, 313, 326, 198, 20));
     ButtonStyleMenu_->addRows({ QStringLiteral("Aqua"), QStringLiteral("Sketch"), QStringLiteral("WinXP") });
     ButtonStyleMenu_->setListIndex(0);
+    // A window built again later lists the loaded custom sets as well, so
+    // its Close keeps a custom style.
+    themes::listCustomButtonSets(*ButtonStyleMenu_);
 
     TransparencyTitleText_ = makeLabel(w, nullptr, QStringLiteral("Transparency: 0%"), 40, 161, 140, 20);
 
