@@ -138,8 +138,10 @@ void ImportExportDialog::layoutControls()
 
     UnmaskButton_ = fw::makePictureButton<app::CanvasButtonClass>(this, 198, 319, 26);
     UnmaskButton_->setObjectName(QStringLiteral("UnmaskButton"));
-    // A face from the start; the button theme replaces it with the style's.
+    // A face drawn from the start, also in a window made again after its
+    // close box; the button theme replaces it with the style's.
     lock::detail::giveDefaultPictures(*UnmaskButton_, &app::uplookPicture);
+    UnmaskButton_->setBackdrop(UnmaskButton_->ButtonUpPict());
     FW_BIND(UnmaskButton, MouseUp, mouseUp);
     FW_BIND(UnmaskButton, MouseDown, mouseDown);
     FW_BIND(UnmaskButton, Action, action);
