@@ -295,6 +295,24 @@ TEST(ListBox, CellClickComesBeforeQtAndCanTakeThePress)
     EXPECT_EQ(order, (std::vector<QString> { "click 2,0", "click 2,0", "change" }));
 }
 
+TEST(ListBox, RowsTakeTheDefaultRowHeight)
+{
+    fw::Window w;
+    fw::ListBox list(&w);
+    list.setGeometry(0, 0, 200, 120);
+    list.addRow(QStringLiteral("before"));
+    list.setDefaultRowHeight(20);
+    list.addRow(QStringLiteral("after"));
+    list.setCellType(1, 0, fw::ListBox::CellType::CheckBox);
+    ASSERT_TRUE(uitest::activate(&w));
+    EXPECT_EQ(list.visualItemRect(list.topLevelItem(0)).height(), 20);
+    EXPECT_EQ(list.visualItemRect(list.topLevelItem(1)).height(), 20);
+    EXPECT_EQ(list.visualItemRect(list.topLevelItem(1)).width(), list.viewport()->width());
+    // Back to the style's own height.
+    list.setDefaultRowHeight(0);
+    EXPECT_LT(list.visualItemRect(list.topLevelItem(0)).height(), 20);
+}
+
 TEST(ListBox, AnEditStartsWithGotFocusAndEndsWithLostFocusAfterTheCommit)
 {
     fw::Window w;

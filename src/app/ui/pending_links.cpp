@@ -34,24 +34,6 @@ public:
     void setGetNewsOnLaunchCheckBox(bool) override {}
 };
 
-// A window that does not exist: never visible, placed nowhere.
-template <class Base>
-class PendingWindow : public Base {
-public:
-    int32_t left() const override { return 0; }
-    int32_t top() const override { return 0; }
-    void setLeft(int32_t) override {}
-    void setTop(int32_t) override {}
-    bool isVisible() const override { return false; }
-    void showModal() override {}
-};
-
-class PendingImportExport : public PendingWindow<mainwindow::ImportExportWindow> {
-public:
-    void setExportMode(bool) override {}
-    void formatMenuChange() override {}
-};
-
 class PendingOrganiser : public mainwindow::OrganiserWindow {
 public:
     void rebuildCategoryListbox(const QString&) override {}
@@ -76,10 +58,6 @@ std::shared_ptr<store::AutoDistributionControls> autoDistributionForStore()
 std::shared_ptr<store::QuickStartControls> quickStartForStore()
 {
     return std::make_shared<PendingQuickStartControls>();
-}
-std::shared_ptr<mainwindow::ImportExportWindow> importExportForMainWindow()
-{
-    return std::make_shared<PendingImportExport>();
 }
 std::shared_ptr<mainwindow::OrganiserWindow> organiserForMainWindow()
 {

@@ -77,7 +77,7 @@ void wireMainWindow()
     l.shell = shellForMainWindow();
     l.about = aboutForMainWindow();
     l.preferences = prefs::windowForMainWindow();
-    l.importExport = importExportForMainWindow();
+    l.importExport = transfer::importExportForMainWindow();
     l.monitor = monitorForMainWindow();
     l.quickStart = info::quickStartForMainWindow();
     l.masterPasswordEditor = lock::editorForMainWindow();

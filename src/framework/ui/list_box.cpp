@@ -34,12 +34,23 @@ ListBox::ListBox(QWidget* parent, int columns)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
 }
 
+namespace {
+
+// The view takes only a valid hint (no negative side), and of it only the
+// height: the column keeps its own width.
+QSize rowSizeHint(int height)
+{
+    return QSize(0, height);
+}
+
+} // namespace
+
 QTreeWidgetItem* ListBox::newItem(const QStringList& cells)
 {
     auto* item = new QTreeWidgetItem(cells);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     if (rowHeight_ > 0)
-        item->setSizeHint(0, QSize(-1, rowHeight_));
+        item->setSizeHint(0, rowSizeHint(rowHeight_));
     return item;
 }
 
@@ -361,7 +372,8 @@ void ListBox::setDefaultRowHeight(int pixels)
     rowHeight_ = std::max(0, pixels);
     quietly([&] {
         for (int r = 0; r < listCount(); ++r)
-            topLevelItem(r)->setSizeHint(0, QSize(-1, rowHeight_ > 0 ? rowHeight_ : -1));
+            topLevelItem(r)->setData(0, Qt::SizeHintRole,
+                                     rowHeight_ > 0 ? QVariant(rowSizeHint(rowHeight_)) : QVariant());
     });
 }
 

@@ -9,6 +9,7 @@
 #include "store/store_state.h"
 #include "transfer/data_export.h"
 #include "transfer/transfer_state.h"
+#include "transfer/ui/unmask_toggle.h"
 
 namespace transfer {
 
@@ -102,15 +103,7 @@ void ImportQNDataDialog::UnmaskButton_MouseUp(app::CanvasButtonClass& button, in
 
 void ImportQNDataDialog::UnmaskButton_Action(app::CanvasButtonClass&)
 {
-    if (DisplayPasswordTimer().mode() == fw::Timer::Single) {
-        displayPWTimerAction();
-        DisplayPasswordTimer().setMode(fw::Timer::Off);
-        return;
-    }
-    if (holdsPrefill_)
-        return;
-    MasterPasswordField().setPassword(false);
-    DisplayPasswordTimer().setMode(fw::Timer::Single);
+    detail::toggleUnmask(MasterPasswordField(), DisplayPasswordTimer(), holdsPrefill_);
 }
 
 void ImportQNDataDialog::DisplayPasswordTimer_Action(fw::Timer&)
