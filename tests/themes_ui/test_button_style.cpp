@@ -20,6 +20,7 @@
 #include "support/ui/fakes_ui.h"
 #include "themes/ui/button_style.h"
 #include "themes_fixture.h"
+#include "transfer/ui/import_export_dialog.h"
 
 namespace themestest {
 namespace {
@@ -137,6 +138,7 @@ TEST_F(ButtonStyleTest, EveryButtonOfEveryWindowTakesThePictureOfItsRow)
         { "unlock recovery", lock::masterPasswordDialogInstance().MasterPasswordRecoveryButton(), "key31x31.png" },
         { "editor unmask", editor::addServiceDialogInstance().DisplayPasswordButton(), "unmask25x25.png" },
         { "editor generate", editor::addServiceDialogInstance().GenerateRandomButton(), "generatepassword25x25.png" },
+        { "import/export unmask", transfer::importExportDialogInstance().UnmaskButton(), "unmask25x25.png" },
     };
     for (const auto& r : rows) {
         const auto source = customPicture("Origami", r.file);

@@ -18,6 +18,7 @@
 #include "prefs/ui/preferences_dialog.h"
 #include "store/links.h"
 #include "store/store_state.h"
+#include "transfer/ui/import_export_dialog.h"
 #include "transfer/ui/import_qn_data_dialog.h"
 
 namespace themes {
@@ -171,8 +172,8 @@ StylePicture mainExpandPicture()
 #define QW_BUTTON(window, control, picture) QW_ROW(window, control, StylePicture::picture)
 
 // The style table, in the order it is worked. The group-administration,
-// import/export, auto-distribution and online-sync windows are not part of
-// this program yet; their rows come with them.
+// auto-distribution and online-sync windows are not part of this program
+// yet; their rows come with them.
 const StyleRow kStyleRows[] = {
     QW_DROP_BOX(mainwindow::mainWindowInstance, DropCanvas),
     QW_DROP_BOX(floater::floaterWindowInstance, DropCanvas),
@@ -199,6 +200,7 @@ const StyleRow kStyleRows[] = {
     QW_BUTTON(editor::addServiceDialogInstance, GenerateRandomButton, Generate),
     QW_BUTTON(lock::masterRecoveryEntryDialogInstance, DisplayPasswordButton, Unmask),
     QW_BUTTON(lock::masterRecoveryEntryDialogInstance, PasswordAdviceURLButton, Help),
+    QW_BUTTON(transfer::importExportDialogInstance, UnmaskButton, Unmask),
     QW_BUTTON(transfer::importQNDataDialogInstance, UnmaskButton, Unmask),
 };
 #undef QW_BUTTON
@@ -208,7 +210,7 @@ const StyleRow kStyleRows[] = {
 // One popup of the control-height table.
 using PopupAccessor = fw::PopupMenu& (*)();
 #define QW_POPUP(window, control) []() -> fw::PopupMenu& { return window().control(); }
-// The import/export and online-sync windows' popups come with those windows.
+// The online-sync window's popup comes with that window.
 const PopupAccessor kHeightRows[] = {
     QW_POPUP(mainwindow::mainWindowInstance, CategoryPopupMenu),
     QW_POPUP(mainwindow::mainWindowInstance, ServiceMenu),
@@ -219,6 +221,7 @@ const PopupAccessor kHeightRows[] = {
     QW_POPUP(prefs::preferencesDialogInstance, SkinMenu),
     QW_POPUP(prefs::preferencesDialogInstance, ButtonStyleMenu),
     QW_POPUP(lock::masterPasswordDialogInstance, UserAccountPopupMenu),
+    QW_POPUP(transfer::importExportDialogInstance, FormatMenu),
 };
 #undef QW_POPUP
 
