@@ -48,6 +48,7 @@ TEST_F(InfoTest, NewsWindowIsOneHiddenWindowThatCloseOnlyHides)
     EXPECT_TRUE(news.NewsField().text().isEmpty());
     EXPECT_TRUE(news.NewsField().isReadOnly());
     EXPECT_EQ(news.defaultButton(), nullptr);
+    EXPECT_FALSE(news.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
     news.NewsField().setText(QStringLiteral("Kept"));
     news.setTitle(QStringLiteral("Security News / Policy"));

@@ -66,6 +66,8 @@ void QuickStartDialog::layoutControls()
     setTitle(QStringLiteral("Quick Start"));
     setBounds(left(), top(), 475, 400);
     setFixedSize(475, 400);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
     launchInfoText_ = makeLabel(this, "LaunchInfoText",
                                 QStringLiteral("When Quendrel launches, do you want it to automatically get the latest "

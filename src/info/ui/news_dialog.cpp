@@ -35,6 +35,8 @@ void NewsDialog::layoutControls()
     setBounds(left(), top(), 700, 500);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     // Window managers offer a close even without a close box: it hides.
     setCloseRequestHides(true);
 
