@@ -4,6 +4,9 @@
 
 #include "app/ui/app_state.h"
 #include "app/ui/utilities.h"
+#include "framework/platform.h"
+#include "framework/ui/input/clipboard.h"
+#include "info/ui/message_windows.h"
 #include "lock/lock_state.h"
 #include "lock/ui/main_window_link.h"
 #include "lock/ui/master_password_dialog.h"
@@ -144,4 +147,68 @@ TEST_F(IdleLock, QuitWatchCountsOnlyAfterStartUpAndResetsOnAVisibleWindow)
     EXPECT_EQ(app::quitTimer().mode(), fw::Timer::Off);
     testenv::fakeTime().advance(1000);
     EXPECT_EQ(app::quitTimer().mode(), fw::Timer::Single);
+}
+
+// The auto-lock timer's action locks as the idle lock does: the recovery
+// button follows the questions, the program's own clipboard text goes,
+// and the unlock runs modally; held off, it does nothing at all. As the
+// start-up makes it, switched off, it never fires.
+TEST_F(IdleLock, AutoLockTimerActionLocksUnlessHeldOff)
+{
+    startUnlocked(0);
+    info::AutoLockTimerClass timer;
+    EXPECT_EQ(timer.period(), 60000);
+    timer.setMode(fw::Timer::Off);
+    testenv::fakeTime().advance(3600 * 1000);
+    EXPECT_TRUE(testenv::fakeModalHook().started.isEmpty());
+
+    fw::Clipboard& clipboard = *fw::platform().clipboard;
+    auto copyAsTheProgram = [&](const QString& text) {
+        clipboard.setText(text);
+        main().LastClipboardCopy = text;
+    };
+
+    // Held off: the clipboard, the button and the unlocked state stay.
+    copyAsTheProgram(QStringLiteral("secret-1"));
+    lock::masterPasswordDialogInstance().MasterPasswordRecoveryButton().setVisible(false);
+    store::state().MasterQuestionArray = { QStringLiteral("First pet?") };
+    app::state().AutoLockSuspended = true;
+    timer.fireNow();
+    EXPECT_TRUE(testenv::fakeModalHook().started.isEmpty());
+    EXPECT_EQ(clipboard.text(), "secret-1");
+    EXPECT_FALSE(lock::masterPasswordDialogInstance().MasterPasswordRecoveryButton().isVisibleTo(
+        &lock::masterPasswordDialogInstance()));
+    EXPECT_TRUE(lock::state().SessionUnlocked);
+
+    struct Case {
+        fw::Array<QString> questions;
+        bool recoveryShown;
+    };
+    for (const Case& c : { Case { { QStringLiteral("First pet?") }, true }, Case { {}, false } }) {
+        store::state().MasterQuestionArray = c.questions;
+        copyAsTheProgram(QStringLiteral("secret-2"));
+        app::state().AutoLockSuspended = false;
+        bool sawLocked = false;
+        testenv::fakeModalHook().on<lock::MasterPasswordDialog>([&](lock::MasterPasswordDialog& w) {
+            sawLocked = !lock::state().SessionUnlocked && !main().isVisible();
+            EXPECT_EQ(w.MasterPasswordRecoveryButton().isVisibleTo(&w), c.recoveryShown);
+            EXPECT_TRUE(clipboard.text().isEmpty());
+            w.MasterPasswordField().setText(kPassword);
+            w.EnterButton().push();
+        });
+        timer.fireNow();
+        EXPECT_TRUE(sawLocked);
+        EXPECT_TRUE(lock::state().SessionUnlocked);
+        EXPECT_EQ(timer.mode(), fw::Timer::Off);
+    }
+
+    // Text the user copied elsewhere stays on the clipboard.
+    main().LastClipboardCopy = QStringLiteral("secret-3");
+    clipboard.setText(QStringLiteral("the user's own text"));
+    testenv::fakeModalHook().on<lock::MasterPasswordDialog>([&](lock::MasterPasswordDialog& w) {
+        w.MasterPasswordField().setText(kPassword);
+        w.EnterButton().push();
+    });
+    timer.fireNow();
+    EXPECT_EQ(clipboard.text(), "the user's own text");
 }

@@ -15,6 +15,7 @@
 #include "server/transfer_links.h"
 #include "server/ui/monitor_dialog.h"
 #include "store/store_state.h"
+#include "support/loopback_peer.h"
 #include "support/ui/fake_window_links.h"
 #include "support/ui/fakes_system.h"
 #include "support/ui/fakes_ui.h"
@@ -40,39 +41,16 @@ bool QnsPeer::start(const QStringList& extraArgs)
                        QStringLiteral("--idle-timeout"),
                        QStringLiteral("300") };
     args += extraArgs;
-    process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.start(QStringLiteral("/usr/bin/python3"), args);
-    if (!process_.waitForStarted(10000)) {
-        ADD_FAILURE() << "the loopback central server did not start";
-        return false;
-    }
-    QByteArray out;
-    while (!out.contains('\n')) {
-        if (!process_.waitForReadyRead(15000)) {
-            ADD_FAILURE() << "the loopback central server printed no port: "
-                          << process_.readAllStandardError().toStdString();
-            return false;
-        }
-        out += process_.readAllStandardOutput();
-    }
-    const QByteArray line = out.left(out.indexOf('\n')).trimmed();
-    if (!line.startsWith("PORT ")) {
-        ADD_FAILURE() << "unexpected first line from the peer: " << line.toStdString();
-        return false;
-    }
-    port_ = line.mid(5).toInt();
+    QString why;
+    port_ = testenv::startLoopbackPeer(process_, args, &why);
+    if (port_ == 0)
+        ADD_FAILURE() << "the loopback central server: " << why.toStdString();
     return port_ > 0;
 }
 
 void QnsPeer::stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(2000);
-    }
+    testenv::stopLoopbackPeer(process_);
 }
 
 QJsonObject QnsPeer::control(const QJsonObject& doc)

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QTcpServer>
 
+#include "app/ui/pending_links.h"
 #include "crypto/salted_digest.h"
 #include "framework/files/atomic_replace.h"
 #include "framework/net/local_address.h"
@@ -13,6 +14,8 @@
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
 #include "framework/ui/modal.h"
+#include "info/news_file.h"
+#include "info/ui/message_windows.h"
 #include "server/address_checks.h"
 #include "server/command_envelope.h"
 #include "server/request_channel.h"
@@ -62,6 +65,16 @@ protected:
     }
 
     QList<QJsonObject> newRequests() const { return peer->requests().mid(requestsBefore); }
+    // A first start's Connect and Register in the settings window.
+    void connectAndRegister()
+    {
+        server::QNServerDialog& first = server::qnServerDialogInstance();
+        first.IPAddressTextField->setText(peer->address());
+        first.ConnectWithQNSButton->push();
+        ASSERT_TRUE(waitForAnswer());
+        first.RegisterWithQNSButton->push();
+        ASSERT_TRUE(waitForAnswer());
+    }
     void fault(QJsonObject rule) { peer->control(rule); }
 
     static QnsPeer* peer;
@@ -277,12 +290,7 @@ TEST_F(LoopbackTest, UpdatedRegistrationStartsARestoreOnlyWithoutADataFile)
 // installation only when it comes from the server registered.
 TEST_F(LoopbackTest, LaterStartRevalidatesAndRefusesAChangedOrganisation)
 {
-    server::QNServerDialog& first = server::qnServerDialogInstance();
-    first.IPAddressTextField->setText(peer->address());
-    first.ConnectWithQNSButton->push();
-    ASSERT_TRUE(waitForAnswer());
-    first.RegisterWithQNSButton->push();
-    ASSERT_TRUE(waitForAnswer());
+    ASSERT_NO_FATAL_FAILURE(connectAndRegister());
     ASSERT_TRUE(state().QNServerSettingsFile.exists());
 
     auto laterStart = [&] {
@@ -316,6 +324,32 @@ TEST_F(LoopbackTest, LaterStartRevalidatesAndRefusesAChangedOrganisation)
     laterStart();
     EXPECT_TRUE(state().isQNServerValidated);
     EXPECT_EQ(state().QNServerNextSyncPeriod, "3");
+}
+
+// The news of a revalidation, asked for by the unlock, is turned into a news
+// file that the news window takes and shows; a later revalidation with the
+// same news shows nothing again.
+TEST_F(LoopbackTest, RevalidationNewsReachesTheNewsWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(connectAndRegister());
+
+    peer->control({ { "news", "Policy: lock your screen\rwhen you leave" } });
+    restartClient();
+    server::links().otherWindows = app::otherWindowsForServer();
+    state().isQNServerMode = server::loadQNServerPrefs();
+    server::configureQNServerSocket();
+    for (const bool shown : { true, false }) {
+        state().isQNServerNewsRequested = true;
+        ASSERT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
+        ASSERT_TRUE(waitForAnswer());
+        EXPECT_TRUE(info::readNewsFile(state().QNServerNewsText).isGood);
+        EXPECT_FALSE(state().isQNServerNewsRequested);
+        info::NewsDialog* news = fw::findWindow<info::NewsDialog>();
+        ASSERT_NE(news, nullptr);
+        EXPECT_EQ(news->isVisible(), shown);
+        EXPECT_EQ(news->NewsField().text(), "Policy: lock your screen\rwhen you leave");
+        news->hide();
+    }
 }
 
 TEST_F(LoopbackTest, RefusedConnectionShowsTheServerUnreachable)

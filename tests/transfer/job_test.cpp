@@ -5,6 +5,7 @@
 
 #include "server/server_state.h"
 #include "store/store_state.h"
+#include "support/loopback_peer.h"
 #include "transfer/job_queue.h"
 #include "transfer/job_socket.h"
 #include "transfer/links.h"
@@ -80,32 +81,16 @@ bool waitUntil(const std::function<bool()>& done, int ms)
 
 WebPeer::~WebPeer()
 {
-    if (process_.state() != QProcess::NotRunning) {
-        process_.terminate();
-        if (!process_.waitForFinished(5000))
-            process_.kill();
-        process_.waitForFinished(2000);
-    }
+    testenv::stopLoopbackPeer(process_);
 }
 
 bool WebPeer::start(const QString& root)
 {
-    process_.start(QStringLiteral("/usr/bin/python3"),
-                   { QStringLiteral(QUENDREL_PEERS_DIR "/web_peer.py"), QStringLiteral("--port"), QStringLiteral("0"),
-                     QStringLiteral("--root"), root, QStringLiteral("--delay"), QStringLiteral("20"),
-                     QStringLiteral("--idle-timeout"), QStringLiteral("120") });
-    if (!process_.waitForStarted(10000))
-        return false;
-    QByteArray out;
-    while (!out.contains('\n')) {
-        if (!process_.waitForReadyRead(15000))
-            return false;
-        out += process_.readAllStandardOutput();
-    }
-    const QByteArray line = out.left(out.indexOf('\n')).trimmed();
-    if (!line.startsWith("PORT "))
-        return false;
-    port_ = line.mid(5).toInt();
+    port_ =
+        testenv::startLoopbackPeer(process_,
+                                   { QStringLiteral(QUENDREL_PEERS_DIR "/web_peer.py"), QStringLiteral("--port"),
+                                     QStringLiteral("0"), QStringLiteral("--root"), root, QStringLiteral("--delay"),
+                                     QStringLiteral("20"), QStringLiteral("--idle-timeout"), QStringLiteral("120") });
     return port_ > 0;
 }
 

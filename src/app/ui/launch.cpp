@@ -156,8 +156,7 @@ void App::Event_Open()
             settings.DoneButton->setCaption(QStringLiteral("Quit"));
             fw::showModal(settings);
         }
-        info::quickStartDialogInstance().LaunchInfoText().hide();
-        info::quickStartDialogInstance().GetNewsOnLaunchCheckBox().hide();
+        info::hideQuickStartNewsControls();
         prefs::preferencesDialogInstance().GetNewsOnLaunchCheckBox().hide();
 
         s.OpenEventFinished = true;

@@ -1,5 +1,7 @@
 #include "app/ui/pending_links.h"
 
+#include "info/news_file.h"
+#include "info/ui/message_windows.h"
 #include "mainwindow/ui/links.h"
 #include "store/links.h"
 
@@ -11,8 +13,11 @@ class PendingServerWindows : public server::OtherWindowsLink {
 public:
     void setAutoDistributionStatus(const QString&) override {}
     void setOnlineSyncStatus(const QString&) override {}
-    QString convertEntNews(const QString& text) override { return text; }
-    void processNewsFile(const QString&) override {}
+    QString convertEntNews(const QString& text) override { return info::convertEntNews(text); }
+    void processNewsFile(const QString& newsFile) override
+    {
+        info::newsDialogInstance().processNewsFile(newsFile, false, true);
+    }
 };
 
 class PendingOnlineSync : public store::OnlineSyncControls {
@@ -27,11 +32,6 @@ public:
 class PendingAutoDistribution : public store::AutoDistributionControls {
 public:
     void setEnableAutoDistributionCheckBox(bool) override {}
-};
-
-class PendingQuickStartControls : public store::QuickStartControls {
-public:
-    void setGetNewsOnLaunchCheckBox(bool) override {}
 };
 
 class PendingOrganiser : public mainwindow::OrganiserWindow {
@@ -54,10 +54,6 @@ std::shared_ptr<store::OnlineSyncControls> onlineSyncForStore()
 std::shared_ptr<store::AutoDistributionControls> autoDistributionForStore()
 {
     return std::make_shared<PendingAutoDistribution>();
-}
-std::shared_ptr<store::QuickStartControls> quickStartForStore()
-{
-    return std::make_shared<PendingQuickStartControls>();
 }
 std::shared_ptr<mainwindow::OrganiserWindow> organiserForMainWindow()
 {

@@ -12,6 +12,7 @@
 #include "framework/exceptions.h"
 #include "framework/loop/dispatch.h"
 #include "framework/platform.h"
+#include "info/ui/edit_menu_bar.h"
 #include "mainwindow/document_file_types.h"
 #include "mainwindow/ui/main_window.h"
 #include "server/request_channel.h"
@@ -57,6 +58,7 @@ void releaseModules()
     transfer::state().DistributionLogStream.reset();
     theApp().reset();
     releaseMenuInstance();
+    info::releaseEditMenuBarGlobal();
     resetState();
 }
 

@@ -36,7 +36,7 @@ void wireStore()
     l.preferences = prefs::windowForStore();
     l.onlineSync = onlineSyncForStore();
     l.autoDistribution = autoDistributionForStore();
-    l.quickStart = quickStartForStore();
+    l.quickStart = info::quickStartForStore();
     l.splash = store::splashForStore();
     l.shell = shellForStore();
 }

@@ -3,6 +3,7 @@
 #include "info/ui/message_windows.h"
 #include "lock/ui/links.h"
 #include "mainwindow/ui/links.h"
+#include "store/links.h"
 
 namespace info {
 
@@ -16,6 +17,14 @@ public:
     void setTop(int32_t v) override { quickStartDialogInstance().setTop(v); }
     bool isVisible() const override { return quickStartDialogInstance().isVisible(); }
     void show() override { quickStartDialogInstance().show(); }
+};
+
+class QuickStartForStore : public store::QuickStartControls {
+public:
+    void setGetNewsOnLaunchCheckBox(bool on) override
+    {
+        quickStartDialogInstance().GetNewsOnLaunchCheckBox().setValue(on);
+    }
 };
 
 } // namespace
@@ -38,6 +47,11 @@ std::shared_ptr<lock::NewsServices> newsForLock()
 std::shared_ptr<mainwindow::QuickStartWindow> quickStartForMainWindow()
 {
     return std::make_shared<QuickStartForMainWindow>();
+}
+
+std::shared_ptr<store::QuickStartControls> quickStartForStore()
+{
+    return std::make_shared<QuickStartForStore>();
 }
 
 } // namespace info

@@ -4,12 +4,16 @@
 
 #include "lock/ui/links.h"
 
+namespace store {
+class QuickStartControls;
+}
+
 namespace mainwindow {
 class QuickStartWindow;
 }
 
-// The news and quick-start windows as the lock and the main window reach
-// them. The wiring (app::wireProgram) plugs these into their links.
+// The news and quick-start windows as the lock, the main window and the
+// store reach them. The wiring (app::wireProgram) plugs these into their links.
 namespace info {
 
 // The news window as the lock reaches it.
@@ -21,5 +25,8 @@ public:
 
 std::shared_ptr<lock::NewsServices> newsForLock();
 std::shared_ptr<mainwindow::QuickStartWindow> quickStartForMainWindow();
+// The quick-start window's news check box, which the data loading and the
+// defaults set.
+std::shared_ptr<store::QuickStartControls> quickStartForStore();
 
 } // namespace info
