@@ -19,6 +19,8 @@
 #include "support/fake_links.h"
 #include "support/fakes_core.h"
 #include "support/service_records.h"
+#include "transfer/service_merge.h"
+#include "transfer/text_formats.h"
 #include "transfer/text_transfers.h"
 #include "transfer/transfer_state.h"
 
@@ -133,6 +135,35 @@ void BM_ImportQNText(benchmark::State& st)
     runImport(st, qnText(long(st.range(0))), [](BenchHost& h) { transfer::importAsQNText(h); });
 }
 
+// The own tab-text's reading and merge alone: no file, no save.
+void BM_ReadMergeQNText(benchmark::State& st)
+{
+    const long n = long(st.range(0));
+    prepare(n);
+    const store::ServiceTable held = store::state().Services;
+    const QString text = qnText(n);
+    transfer::TextReadOptions options;
+    options.importTime = QStringLiteral("3900000000");
+    transfer::MergeOptions inFileOrder;
+    inFileOrder.inFileOrder = true;
+    for (auto _ : st) {
+        st.PauseTiming();
+        store::ServiceTable table = held;
+        st.ResumeTiming();
+        transfer::TextReadResult read = transfer::readTextRecords(transfer::TextFormat::QNText, text, options);
+        transfer::IncomingServices in;
+        in.count = read.RecordsCheckedCount;
+        in.records = std::move(read.records);
+        const transfer::MergeResult r = transfer::mergeServices(table, std::move(in), inFileOrder);
+        if (r.NewCount != n / 10)
+            st.SkipWithError("unexpected counts");
+        st.PauseTiming();
+        table.clear();
+        st.ResumeTiming();
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * n);
+}
+
 void BM_ImportCustomCsv(benchmark::State& st)
 {
     runImport(st, csvText(long(st.range(0))), [](BenchHost& h) { transfer::importAsCustomText(h, false); });
@@ -175,7 +206,11 @@ void BM_ExportCustomText(benchmark::State& st)
     runExport(st, [](BenchHost& h) { transfer::exportAsCustomText(h); });
 }
 
-BENCHMARK(BM_ImportQNText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// With the data file's save, which the own tab-text import makes at its end
+// (the data file's form holds up to 16 MB of compressed text: 100,000
+// services do not fit, see BM_ReadMergeQNText for the growth).
+BENCHMARK(BM_ImportQNText)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMergeQNText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportCustomCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportQNText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPrintable)->Unit(benchmark::kMillisecond);

@@ -165,28 +165,44 @@ FieldFormat wcFormat(const QString& importTime)
     return f;
 }
 
-// A field of a custom or titled line taken for the row or title `label`.
-void takeCustomField(Record& r, QStringView label, const QString& field)
+// What a custom row or a title feeds.
+enum class Feeds { Name, Category, Username, Password, Type, WebAddress, LastModified, Notes, AddToNotes, Nothing };
+
+Feeds feedsOf(QStringView label)
 {
-    if (t::eq(label, u"Name"))
-        r.ServiceName = t::left(field, 60);
-    else if (t::eq(label, u"Category"))
-        r.ServiceCategory = field;
-    else if (t::eq(label, u"Username"))
-        r.ServiceUsername = field;
-    else if (t::eq(label, u"Password"))
-        r.ServicePassword = field;
-    else if (t::eq(label, u"Type"))
-        r.ServiceType = store::validateUsernamePasswordTitles(field);
-    else if (t::eq(label, u"Web Address") || t::eq(label, u"WebAddress"))
-        r.ServiceWebAddress = field;
-    else if (t::eq(label, u"Last Modified"))
-        r.ServiceUpdateTime = field;
-    else if (t::eq(label, u"Notes"))
-        r.ServiceNotes = convertNotesField(field);
-    else if (t::eq(label, u"Add To Notes") || t::eq(label, u"AddToNotes"))
-        addToNotes(r.ServiceNotes, convertNotesField(field));
-    // "Blank" and "Ignore" take nothing.
+    static const std::pair<const char16_t*, Feeds> kLabels[] = {
+        { u"Name", Feeds::Name },
+        { u"Category", Feeds::Category },
+        { u"Username", Feeds::Username },
+        { u"Password", Feeds::Password },
+        { u"Type", Feeds::Type },
+        { u"Web Address", Feeds::WebAddress },
+        { u"WebAddress", Feeds::WebAddress },
+        { u"Last Modified", Feeds::LastModified },
+        { u"Notes", Feeds::Notes },
+        { u"Add To Notes", Feeds::AddToNotes },
+        { u"AddToNotes", Feeds::AddToNotes },
+    };
+    for (const auto& [text, feeds] : kLabels)
+        if (t::eq(label, text))
+            return feeds;
+    return Feeds::Nothing; // "Blank" and "Ignore"
+}
+
+void takeCustomField(Record& r, Feeds feeds, const QString& field)
+{
+    switch (feeds) {
+    case Feeds::Name: r.ServiceName = t::left(field, 60); break;
+    case Feeds::Category: r.ServiceCategory = field; break;
+    case Feeds::Username: r.ServiceUsername = field; break;
+    case Feeds::Password: r.ServicePassword = field; break;
+    case Feeds::Type: r.ServiceType = store::validateUsernamePasswordTitles(field); break;
+    case Feeds::WebAddress: r.ServiceWebAddress = field; break;
+    case Feeds::LastModified: r.ServiceUpdateTime = field; break;
+    case Feeds::Notes: r.ServiceNotes = convertNotesField(field); break;
+    case Feeds::AddToNotes: addToNotes(r.ServiceNotes, convertNotesField(field)); break;
+    case Feeds::Nothing: break;
+    }
 }
 
 // The custom and titled formats: each line must have one field per label,
@@ -204,10 +220,13 @@ FieldFormat labelledFormat(const QStringList& labels, std::function<QStringList(
     f.accepts = [k](long n) { return n == k; };
     f.stopsAt = [](int32_t) { return true; };
     f.expected = int32_t(k);
-    f.map = [labels, importTime, timeFromField](const QStringList& x) {
+    std::vector<Feeds> feeds;
+    for (const QString& label : labels)
+        feeds.push_back(feedsOf(label));
+    f.map = [feeds, importTime, timeFromField](const QStringList& x) {
         Record r;
-        for (long i = 0; i < labels.size(); ++i)
-            takeCustomField(r, labels[i], x[i]);
+        for (size_t i = 0; i < feeds.size(); ++i)
+            takeCustomField(r, feeds[i], x[qsizetype(i)]);
         customDefaults(r);
         if (!timeFromField || fw::val(r.ServiceUpdateTime) == 0)
             r.ServiceUpdateTime = importTime;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "config/build_settings.h"
+#include "crypto/framed_cipher.h"
 #include "framework/files/atomic_replace.h"
 #include "framework/files/folder_item.h"
 #include "framework/loop/yield.h"
@@ -155,16 +156,20 @@ public:
     }
     QString make(const QString& name)
     {
-        QString candidate = name;
-        if (held_.contains(t::toCaseFolded(candidate))) {
-            const QString base = t::toCaseFolded(name);
-            long& counter = nextCounter_[base];
-            do
-                candidate = name + fw::format(double(counter++), u"#");
-            while (held_.contains(t::toCaseFolded(candidate)));
+        // Digits fold to themselves: a candidate's folded form is the folded
+        // name and its number.
+        const QString folded = t::toCaseFolded(name);
+        if (!held_.contains(folded)) {
+            held_.insert(folded);
+            return name;
         }
-        held_.insert(t::toCaseFolded(candidate));
-        return candidate;
+        long& counter = nextCounter_[folded];
+        QString number;
+        do
+            number = fw::format(double(counter++), u"#");
+        while (held_.contains(folded + number));
+        held_.insert(folded + number);
+        return name + number;
     }
 
 private:
@@ -259,7 +264,14 @@ void refreshAfter(const FieldImport& rules)
     main.rebuildServiceMenu();
     main.changeServiceLabels();
     main.copyPopupsToFloater();
-    store::saveDataFile();
+    // The data file's form holds at most 16 MB of text: a failed save is told
+    // here, not thrown out of the window's button, and the file on disk stays.
+    try {
+        store::saveDataFile();
+    } catch (const crypto::CipherFailure& failure) {
+        store::reportError(QStringLiteral("The imported services could not be saved.") + kCR + kCR
+                           + QString::fromUtf8(failure.what()));
+    }
 }
 
 // Files the records' categories, skips those past the length limits, gives
@@ -272,12 +284,17 @@ MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextR
     std::optional<UniqueNames> names;
     if (rules.uniqueNames)
         names.emplace();
+    // addCategoryIfNew once per distinct category text.
+    QHash<QString, QString> filed;
     const long total = long(read.records.size());
     for (long i = 0; i < total; ++i) {
         progress(host, i, total);
         Record& r = read.records[size_t(i)];
         // A category of a skipped record stays listed, as the reading order has it.
-        r.ServiceCategory = store::addCategoryIfNew(r.ServiceCategory, false);
+        auto category = filed.constFind(r.ServiceCategory);
+        if (category == filed.cend())
+            category = filed.insert(r.ServiceCategory, store::addCategoryIfNew(r.ServiceCategory, false));
+        r.ServiceCategory = *category;
         if (!withinLengthLimits(r))
             continue;
         if (names)

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "framework/text/encoding.h"
+#include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "store/category_helpers.h"
 #include "store/service_table.h"
@@ -275,6 +276,12 @@ TEST_F(TextImport, OwnTabTextFieldRules)
         EXPECT_EQ(last(), c.want);
     }
     EXPECT_GE(fw::text::indexOf(store::state().CategoryNameArray, u"A category name longer than th"), 0);
+
+    // A time that is not all digits, the negative one of a deletion mark too,
+    // becomes the time of the import: the record comes back live.
+    freshAccount();
+    importText(qnFile({ qnRecord("Gone", "-3800000200") }), transfer::importAsQNText);
+    EXPECT_GT(fw::val(last().ServiceUpdateTime), 0);
 }
 
 TEST_F(TextImport, OwnTabTextStopsAtAWrongLineOnlyBeforeTheThirdRecord)
