@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "store/service_record.h"
@@ -34,6 +35,10 @@ namespace transfer {
 // character the PasswordWallet writer puts out in UTF-8.
 QString decodeImportText(const QByteArray& bytes);
 
+// Told every few hundred lines how far a reader is: characters read of the
+// text's, so a long import can show progress and let the event loop run.
+using ReadProgress = std::function<void(qsizetype done, qsizetype total)>;
+
 // Walks a text line by line; a line ends at CR, LF or CR LF, and the line
 // end is not part of the line. A line end at the very end gives no further
 // empty line.
@@ -45,12 +50,19 @@ public:
     }
     // The next line; false at the end of the text.
     bool next(QStringView& line);
-    // Characters consumed so far (for progress).
+    // Characters consumed so far.
     qsizetype position() const { return pos_; }
+    // Calls `progress` every 256 lines read.
+    void tell(const ReadProgress& progress)
+    {
+        if (progress && (++lines_ & 255) == 0)
+            progress(pos_, text_.size());
+    }
 
 private:
     QStringView text_;
     qsizetype pos_ = 0;
+    long lines_ = 0;
 };
 
 // The line with every LF removed, then every CR.
@@ -99,6 +111,7 @@ struct TextReadOptions {
     // The import time, whole seconds as digits: the update time of records
     // that bring none, the last-use time of the other importers' records.
     QString importTime = QStringLiteral("0");
+    ReadProgress progress = {};
 };
 
 // What a reader made of a text. Records come with every conversion, cut and
@@ -153,9 +166,9 @@ struct BookmarkReadResult {
 // A browser bookmark file: headings name folders, "<DL>" and "</DL>" open
 // and close them, and the first http(s) link of a line is a bookmark under
 // its folder and the folder around it. Only link lines are counted.
-BookmarkReadResult readWebBookmarks(QStringView text);
+BookmarkReadResult readWebBookmarks(QStringView text, const ReadProgress& progress = {});
 // URL Manager Pro tab-text: lines without a TAB name folders (two levels),
 // lines with one are title and web address. Every line is counted.
-BookmarkReadResult readURLManagerPro(QStringView text);
+BookmarkReadResult readURLManagerPro(QStringView text, const ReadProgress& progress = {});
 
 } // namespace transfer

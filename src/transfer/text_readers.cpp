@@ -282,11 +282,13 @@ const QStringList& acceptedTitles()
 }
 
 // Reads the field formats' records from `text`.
-TextReadResult readFields(QStringView text, const FieldFormat& format, TextReadResult result)
+TextReadResult readFields(QStringView text, const FieldFormat& format, TextReadResult result,
+                          const ReadProgress& progress)
 {
     LineCursor lines(text);
     QStringView raw;
     while (lines.next(raw)) {
+        lines.tell(progress);
         const QStringList fields = format.split(fixTextLine(raw));
         const long n = fields.size();
         result.lastFieldCount = int32_t(n);
@@ -335,7 +337,7 @@ TextReadResult readTitled(QStringView text, const TextReadOptions& options)
         titles, [separator](const QString& line) { return splitTitledLine(line, separator); }, options.importTime,
         false);
     QStringView rest = text.sliced(lines.position());
-    return readFields(rest, f, result);
+    return readFields(rest, f, result, options.progress);
 }
 
 TextReadResult readQN(QStringView text, const TextReadOptions& options)
@@ -353,7 +355,7 @@ TextReadResult readQN(QStringView text, const TextReadOptions& options)
         result.refusal = TextReadResult::Refusal::NotOwnFile;
         return result;
     }
-    return readFields(text.sliced(lines.position()), qnFormat(options.importTime), result);
+    return readFields(text.sliced(lines.position()), qnFormat(options.importTime), result, options.progress);
 }
 
 // "&&" removed until none is left.
@@ -451,10 +453,10 @@ TextReadResult readTextRecords(TextFormat format, QStringView text, const TextRe
         f = customFormat(options, format == TextFormat::PasswordDepot);
     TextReadResult result;
     result.expectedFieldCount = f.expected;
-    return readFields(text, f, result);
+    return readFields(text, f, result, options.progress);
 }
 
-BookmarkReadResult readWebBookmarks(QStringView text)
+BookmarkReadResult readWebBookmarks(QStringView text, const ReadProgress& progress)
 {
     BookmarkReadResult result;
     QStringList headings; // folder names by depth
@@ -465,6 +467,7 @@ BookmarkReadResult readWebBookmarks(QStringView text)
     QStringView raw;
     static const QString kLink = QStringLiteral("<A HREF=\"http");
     while (lines.next(raw)) {
+        lines.tell(progress);
         const QString line = fixTextLine(raw);
         const qsizetype heading = line.indexOf(u"<H", 0, Qt::CaseInsensitive);
         if (heading >= 0) {
@@ -509,7 +512,7 @@ BookmarkReadResult readWebBookmarks(QStringView text)
     return result;
 }
 
-BookmarkReadResult readURLManagerPro(QStringView text)
+BookmarkReadResult readURLManagerPro(QStringView text, const ReadProgress& progress)
 {
     BookmarkReadResult result;
     QString subCategory;
@@ -517,6 +520,7 @@ BookmarkReadResult readURLManagerPro(QStringView text)
     LineCursor lines(text);
     QStringView raw;
     while (lines.next(raw)) {
+        lines.tell(progress);
         const QString line = fixTextLine(raw);
         ++result.RecordsCheckedCount;
         const qsizetype tab = line.indexOf(kTab);

@@ -133,14 +133,34 @@ QString importTime()
     return fw::format(std::floor(fw::now().totalSeconds()), u"#");
 }
 
-// Lets timers and sockets run and the window show how far the import is.
-void progress(TextTransferHost& host, long done, long total)
-{
-    if (done % kYieldEvery != 0)
-        return;
-    host.showProgress(int32_t(done), int32_t(total));
-    fw::yieldToBackground();
-}
+// How far an import is, on the window's scale of 1000: reading the text is
+// the first half, taking in its records the second. Each report lets timers
+// and sockets run (the yield throttles itself). The merge that follows
+// yields nowhere: nothing else may touch the table while it moves records.
+class ImportProgress {
+public:
+    explicit ImportProgress(TextTransferHost& host)
+        : host_(host)
+    {
+    }
+    ReadProgress reading()
+    {
+        return [this](qsizetype done, qsizetype total) { tell(int32_t(500 * done / std::max<qsizetype>(total, 1))); };
+    }
+    void takingIn(long done, long total)
+    {
+        if (done % kYieldEvery == 0)
+            tell(int32_t(500 + 500 * done / std::max<long>(total, 1)));
+    }
+
+private:
+    void tell(int32_t done)
+    {
+        host_.showProgress(done, 1000);
+        fw::yieldToBackground();
+    }
+    TextTransferHost& host_;
+};
 
 // makeUniqueServiceName over a name index built once: the name itself when
 // no service holds it, else the first of name + "0", name + "1", … that
@@ -287,8 +307,9 @@ MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextR
     // addCategoryIfNew once per distinct category text.
     QHash<QString, QString> filed;
     const long total = long(read.records.size());
+    ImportProgress progress(host);
     for (long i = 0; i < total; ++i) {
-        progress(host, i, total);
+        progress.takingIn(i, total);
         Record& r = read.records[size_t(i)];
         // A category of a skipped record stays listed, as the reading order has it.
         auto category = filed.constFind(r.ServiceCategory);
@@ -313,6 +334,8 @@ void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOpti
     if (!text)
         return;
     options.importTime = importTime();
+    ImportProgress progress(host);
+    options.progress = progress.reading();
     if (rules.format == TextFormat::TitledCustomText)
         setCounts(host, 0, 0, 0);
     TextReadResult read = readTextRecords(rules.format, *text, options);
@@ -375,8 +398,9 @@ void addBookmarks(TextTransferHost& host, const BookmarkReadResult& read, const 
     int32_t ignored = 0;
     const long total = long(read.links.size());
     table.reserve(table.count() + total);
+    ImportProgress progress(host);
     for (long i = 0; i < total; ++i) {
-        progress(host, i, total);
+        progress.takingIn(i, total);
         const BookmarkLink& link = read.links[size_t(i)];
         const QString shown =
             bookmark + QStringLiteral(" / ") + link.title + QStringLiteral(" (") + link.webAddress + u')';
@@ -413,7 +437,8 @@ void addBookmarks(TextTransferHost& host, const BookmarkReadResult& read, const 
     store::rebuildCategoryMenus();
 }
 
-void importBookmarks(TextTransferHost& host, const std::function<BookmarkReadResult(QStringView)>& reader,
+void importBookmarks(TextTransferHost& host,
+                     const std::function<BookmarkReadResult(QStringView, const ReadProgress&)>& reader,
                      const QString& source)
 {
     state().ServiceChangeArray.clear();
@@ -421,7 +446,8 @@ void importBookmarks(TextTransferHost& host, const std::function<BookmarkReadRes
     const std::optional<QString> text = chooseImportText(QStringLiteral("text/html"));
     if (!text)
         return;
-    const BookmarkReadResult read = reader(*text);
+    ImportProgress progress(host);
+    const BookmarkReadResult read = reader(*text, progress.reading());
     setCounts(host, read.RecordsCheckedCount, 0, 0);
     addBookmarks(host, read, source);
 }

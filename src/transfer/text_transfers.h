@@ -38,8 +38,9 @@ public:
     virtual QList<FieldRow> fieldRows() const = 0;
     virtual ImportCounts& counts() = 0;
     virtual void hideWindow() = 0;
-    // How far a long import is (records done of total), a few times a
-    // second; a host without a progress display ignores it.
+    // How far a long import is (`done` of `total`), a few times a second
+    // while it reads and takes in its records; a host without a progress
+    // display ignores it.
     virtual void showProgress(int32_t done, int32_t total)
     {
         (void)done;

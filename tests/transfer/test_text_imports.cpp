@@ -698,8 +698,9 @@ TEST_F(TextImport, ALongImportReportsProgressAndAddsEveryLine)
         file += QStringLiteral("Service %1\thttp://s%1.example\tuser\tpw\tnote\tWeb").arg(i) + CR;
     importText(file, transfer::importAsPWText);
     EXPECT_EQ(store::state().Services.count(), 10000);
-    EXPECT_GT(host.progressCalls, 10);
-    EXPECT_EQ(host.lastProgress.second, 10000);
+    EXPECT_GT(host.progressCalls, 50);
+    EXPECT_GT(host.lastProgress.first, 900);
+    EXPECT_EQ(host.lastProgress.second, 1000);
 }
 
 // ---- Exports ----
