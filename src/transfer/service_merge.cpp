@@ -78,9 +78,15 @@ class ChangeLineWriter {
 public:
     QString line(bool added, const QString& category, const QString& name, const QString& updateTime) const
     {
-        const fw::Date moment = fw::Date::fromTotalSeconds(std::fabs(fw::val(updateTime)));
-        const QString time = texts_.shortTime(moment);
-        const QString date = texts_.shortDate(moment);
+        // Records of one import often share their time: its texts are made once.
+        if (updateTime != lastStamp_ || lastTime_.isNull()) {
+            const fw::Date moment = fw::Date::fromTotalSeconds(std::fabs(fw::val(updateTime)));
+            lastStamp_ = updateTime;
+            lastTime_ = texts_.shortTime(moment);
+            lastDate_ = texts_.shortDate(moment);
+        }
+        const QString& time = lastTime_;
+        const QString& date = lastDate_;
         const QStringView head = added ? QStringView(u"Service added: ") : QStringView(u"Service updated: ");
         // Built in one piece: a merge writes a line for most of its records.
         QString out;
@@ -95,6 +101,9 @@ public:
 
 private:
     fw::LocaleTexts texts_;
+    mutable QString lastStamp_;
+    mutable QString lastTime_;
+    mutable QString lastDate_;
 };
 
 // A deletion mark is kept the way every deletion writes it: its name, sub-

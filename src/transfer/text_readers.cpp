@@ -77,7 +77,7 @@ QChar separatorOf(const QString& row)
 // One field format: how a line is split, which field counts make a record,
 // whether a wrong line ends the reading, and how fields become a record.
 struct FieldFormat {
-    std::function<QStringList(const QString&)> split;
+    std::function<QStringList(QStringView)> split;
     std::function<bool(long)> accepts;
     std::function<bool(int32_t checked)> stopsAt;
     std::function<Record(const QStringList&)> map;
@@ -211,7 +211,7 @@ void takeCustomField(Record& r, Feeds feeds, const QString& field)
 // file without a "Name" column gives every line its own default name).
 // `timeFromField`: a "Last Modified" field of a number other than 0 is the
 // update time, else the import time.
-FieldFormat labelledFormat(const QStringList& labels, std::function<QStringList(const QString&)> split,
+FieldFormat labelledFormat(const QStringList& labels, std::function<QStringList(QStringView)> split,
                            const QString& importTime, bool timeFromField)
 {
     FieldFormat f;
@@ -245,7 +245,7 @@ FieldFormat customFormat(const TextReadOptions& options, bool passwordDepot)
     const QChar separator = separatorOf(options.separatorRow);
     const bool quoted = passwordDepot || separator != kTab;
     const long k = labels.size();
-    auto split = [separator, quoted, passwordDepot, k](const QString& line) {
+    auto split = [separator, quoted, passwordDepot, k](QStringView line) {
         QStringList fields = splitCustomLine(line, separator, quoted);
         // Password Depot leaves the last field out when it is empty.
         if (passwordDepot && k > 1 && fields.size() == k - 1)
@@ -258,9 +258,9 @@ FieldFormat customFormat(const TextReadOptions& options, bool passwordDepot)
 // The titled text's line conversion: one double quote at the start and one
 // at the end go, then the separator (with the quotes around it for ";" and
 // ",") becomes TAB; other quotes stay.
-QStringList splitTitledLine(const QString& line, QChar separator)
+QStringList splitTitledLine(QStringView line, QChar separator)
 {
-    QString s = line;
+    QString s = line.toString();
     if (s.startsWith(u'"'))
         s.remove(0, 1);
     if (s.endsWith(u'"'))
@@ -289,7 +289,9 @@ TextReadResult readFields(QStringView text, const FieldFormat& format, TextReadR
     QStringView raw;
     while (lines.next(raw)) {
         lines.tell(progress);
-        const QStringList fields = format.split(fixTextLine(raw));
+        // The cursor's lines hold no CR or LF: each is already what
+        // fixTextLine would make of it.
+        const QStringList fields = format.split(raw);
         const long n = fields.size();
         result.lastFieldCount = int32_t(n);
         if (format.accepts(n)) {
@@ -334,8 +336,7 @@ TextReadResult readTitled(QStringView text, const TextReadOptions& options)
         return result;
     }
     const FieldFormat f = labelledFormat(
-        titles, [separator](const QString& line) { return splitTitledLine(line, separator); }, options.importTime,
-        false);
+        titles, [separator](QStringView line) { return splitTitledLine(line, separator); }, options.importTime, false);
     QStringView rest = text.sliced(lines.position());
     return readFields(rest, f, result, options.progress);
 }
