@@ -78,9 +78,15 @@ class ChangeLineWriter {
 public:
     QString line(bool added, const QString& category, const QString& name, const QString& updateTime) const
     {
-        const fw::Date moment = fw::Date::fromTotalSeconds(std::fabs(fw::val(updateTime)));
-        const QString time = texts_.shortTime(moment);
-        const QString date = texts_.shortDate(moment);
+        // Records of one import often share their time: its texts are made once.
+        if (updateTime != lastStamp_ || lastTime_.isNull()) {
+            const fw::Date moment = fw::Date::fromTotalSeconds(std::fabs(fw::val(updateTime)));
+            lastStamp_ = updateTime;
+            lastTime_ = texts_.shortTime(moment);
+            lastDate_ = texts_.shortDate(moment);
+        }
+        const QString& time = lastTime_;
+        const QString& date = lastDate_;
         const QStringView head = added ? QStringView(u"Service added: ") : QStringView(u"Service updated: ");
         // Built in one piece: a merge writes a line for most of its records.
         QString out;
@@ -95,6 +101,9 @@ public:
 
 private:
     fw::LocaleTexts texts_;
+    mutable QString lastStamp_;
+    mutable QString lastTime_;
+    mutable QString lastDate_;
 };
 
 // A deletion mark is kept the way every deletion writes it: its name, sub-
@@ -157,6 +166,61 @@ double absoluteTime(const QString& text)
     return std::fabs(fw::val(text));
 }
 
+// Appends an incoming record that no held service matched: its category
+// filed, its added line and its count.
+void appendRecord(store::ServiceTable& table, store::ServiceRecordClass&& in, CategoryIntake& categories,
+                  const ChangeLineWriter& lines, const MergeOptions& options, MergeResult& result)
+{
+    keepAsStored(in);
+    in.ServiceCategory = categories.stored(in.ServiceCategory);
+    table.append(std::move(in));
+    const store::ServiceRecordClass& stored = table.at(table.count() - 1);
+    if (options.onStored)
+        options.onStored(QStringLiteral("New Service Name: ") + stored.ServiceName);
+    result.changeLines.append(lines.line(true, stored.ServiceCategory, stored.ServiceName, stored.ServiceUpdateTime));
+    ++result.NewCount;
+}
+
+MergeResult mergeInFileOrder(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options)
+{
+    MergeResult result;
+    result.RecordsCheckedCount = incoming.count;
+    // Folded name to the first row that carries it. Folded copies rather than
+    // views: an update replaces the held name's text.
+    QHash<QString, long> firstRow;
+    firstRow.reserve(qsizetype(table.count() + long(incoming.records.size())));
+    // Backwards, so that the first row of a name is the one kept.
+    for (long r = table.count() - 1; r >= 0; --r)
+        firstRow.insert(t::toCaseFolded(table.at(r).ServiceName), r);
+    CategoryIntake categories;
+    ChangeLineWriter lines;
+    for (store::ServiceRecordClass& in : incoming.records) {
+        if (!hasName(in))
+            continue;
+        QString folded = t::toCaseFolded(in.ServiceName);
+        const auto found = firstRow.constFind(folded);
+        if (found != firstRow.cend()) {
+            store::ServiceRecordClass& held = table.at(*found);
+            if (!(fw::val(held.ServiceUpdateTime) < fw::val(in.ServiceUpdateTime)))
+                continue;
+            held.ServiceName = std::move(in.ServiceName);
+            takeFields(held, std::move(in));
+            keepAsStored(held);
+            held.ServiceCategory = categories.stored(held.ServiceCategory);
+            if (options.onStored)
+                options.onStored(QStringLiteral("Update Service Name: ") + held.ServiceName);
+            result.changeLines.append(
+                lines.line(false, held.ServiceCategory, held.ServiceName, held.ServiceUpdateTime));
+            ++result.UpdatedCount;
+            continue;
+        }
+        appendRecord(table, std::move(in), categories, lines, options, result);
+        firstRow.insert(std::move(folded), table.count() - 1);
+    }
+    categories.finish();
+    return result;
+}
+
 } // namespace
 
 QString changeLine(bool added, const QString& category, const QString& name, const QString& updateTime)
@@ -166,6 +230,8 @@ QString changeLine(bool added, const QString& category, const QString& name, con
 
 MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options)
 {
+    if (options.inFileOrder)
+        return mergeInFileOrder(table, std::move(incoming), options);
     MergeResult result;
     result.RecordsCheckedCount = incoming.count;
     std::vector<store::ServiceRecordClass>& records = incoming.records;
@@ -241,18 +307,9 @@ MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming,
         const long group = groupOf[size_t(p)];
         if (group < 0 || groups[size_t(group)].held)
             continue;
-        store::ServiceRecordClass& added = records[size_t(p)];
-        keepAsStored(added);
-        added.ServiceCategory = categories.stored(added.ServiceCategory);
         // The name's text moves with the record, so the index's view of it
         // stays valid.
-        table.append(std::move(added));
-        const store::ServiceRecordClass& stored = table.at(table.count() - 1);
-        if (options.onStored)
-            options.onStored(QStringLiteral("New Service Name: ") + stored.ServiceName);
-        result.changeLines.append(
-            lines.line(true, stored.ServiceCategory, stored.ServiceName, stored.ServiceUpdateTime));
-        ++result.NewCount;
+        appendRecord(table, std::move(records[size_t(p)]), categories, lines, options, result);
     }
     categories.finish();
     return result;

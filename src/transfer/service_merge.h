@@ -42,6 +42,13 @@ struct MergeOptions {
     // Called after each stored update with "Update Service Name: " + name
     // and after each append with "New Service Name: " + name; may be empty.
     std::function<void(const QString&)> onStored;
+    // The own tab-text import's rule in place of the batch rule: records are
+    // taken one by one in their order, each against the first held service
+    // of its name (records stored before it count as held); the update
+    // times are compared with their sign, so a deletion mark gives way to
+    // any record of its name dated 0 or later; and an update takes the
+    // record's name too, in its letter case. Equal times change nothing.
+    bool inFileOrder = false;
 };
 
 // Merges `incoming` into `table` (its records are moved into the table), registering new categories in the open

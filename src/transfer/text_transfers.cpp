@@ -1,19 +1,522 @@
 #include "transfer/text_transfers.h"
 
-// Placeholder bodies until the readers and writers of the text formats land.
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+
+#include "config/build_settings.h"
+#include "crypto/framed_cipher.h"
+#include "framework/files/atomic_replace.h"
+#include "framework/files/folder_item.h"
+#include "framework/loop/yield.h"
+#include "framework/system/file_chooser.h"
+#include "framework/text/encoding.h"
+#include "framework/text/numbers.h"
+#include "framework/text/text.h"
+#include "framework/time/clock.h"
+#include "framework/time/locale_texts.h"
+#include "mainwindow/document_file_types.h"
+#include "store/category_helpers.h"
+#include "store/data_text_writer.h"
+#include "store/error_reporter.h"
+#include "store/links.h"
+#include "store/service_table.h"
+#include "store/store_state.h"
+#include "transfer/activity_log.h"
+#include "transfer/service_merge.h"
+#include "transfer/text_formats.h"
+#include "transfer/transfer_state.h"
+
 namespace transfer {
 
-void exportAsQNText(TextTransferHost&) {}
-void exportAsPrintableText(TextTransferHost&) {}
-void exportAsPWText(TextTransferHost&) {}
-void exportAsCustomText(TextTransferHost&) {}
+namespace t = fw::text;
 
-void importAsQNText(TextTransferHost&) {}
-void importAsPWText(TextTransferHost&) {}
-void importAsCustomText(TextTransferHost&, bool) {}
-void importAsWebBookmarks(TextTransferHost&) {}
-void importAsWCText(TextTransferHost&) {}
-void importAsURLManagerPro(TextTransferHost&) {}
-void importAsTitledCustomText(TextTransferHost&) {}
+namespace {
+
+const QChar kCR(13);
+
+using Record = store::ServiceRecordClass;
+using Services = std::vector<const Record*>;
+
+// Records between two yields to the event loop (which throttles itself to
+// one pass in 20 ms) and progress reports.
+constexpr long kYieldEvery = 256;
+
+QString dateText()
+{
+    QString date = fw::LocaleTexts().shortDate(fw::now());
+    date.replace(u'/', u'-');
+    return date;
+}
+
+// The export steps every text export shares: the save dialog proposing the
+// kind word, " data " and the date; the services in export order written
+// whole through a temporary file renamed over the chosen one, so an existing
+// file is replaced and a failed write leaves it as it was.
+void exportText(const QString& kind, const std::function<QString(const Services&)>& write)
+{
+    fw::FileChooserRequest request;
+    request.mode = fw::FileChooserRequest::Mode::Save;
+    request.proposedName = kind + QStringLiteral(" data ") + dateText();
+    const std::optional<QString> path = fw::chooseFile(request);
+    if (!path)
+        return;
+    const store::StoreState& s = store::state();
+    const QString text = write(exportOrder(s.Services, s.CategoryNameArray));
+    QString why;
+    if (!fw::atomicReplace(fw::FolderItem(*path), fw::utf8Bytes(text), &why))
+        store::reportError(QStringLiteral("The export could not be written.") + kCR + kCR + why);
+}
+
+// ---- Reading the chosen file ----
+
+qint64 importSizeLimit()
+{
+    const qint64 limit = config::setting("text.import.limit").toLongLong();
+    return limit > 0 ? limit : qint64(32) << 20;
+}
+
+// Asks for the file and reads its text. Nothing when the user cancels, or
+// when the file cannot be read or is far larger than any export (each told
+// to the user): the caller then changes nothing.
+std::optional<QString> chooseImportText(const QString& types)
+{
+    fw::FileChooserRequest request;
+    request.mode = fw::FileChooserRequest::Mode::Open;
+    request.filter = mainwindow::fileTypeFilter(types, true);
+    const std::optional<QString> path = fw::chooseFile(request);
+    if (!path)
+        return std::nullopt;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        store::reportError(QStringLiteral("The file could not be read.") + kCR + kCR
+                           + fw::reasonFor(errno, file.errorString()));
+        return std::nullopt;
+    }
+    const qint64 limit = importSizeLimit();
+    const auto tooLarge = [limit] {
+        store::reportError(QStringLiteral("The file is too large to import.") + kCR + kCR
+                           + QStringLiteral("Import files are limited to ") + fw::str(int64_t(limit >> 20))
+                           + QStringLiteral(" MB."));
+    };
+    if (file.size() > limit) {
+        tooLarge();
+        return std::nullopt;
+    }
+    // One byte past the limit tells a file that grew since it was measured.
+    const QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        store::reportError(QStringLiteral("The file could not be read.") + kCR + kCR
+                           + fw::reasonFor(errno, file.errorString()));
+        return std::nullopt;
+    }
+    if (bytes.size() > limit) {
+        tooLarge();
+        return std::nullopt;
+    }
+    // No text export holds a NUL byte: such a file is binary (or UTF-16), and
+    // reading it line by line could take chance fragments for services.
+    if (bytes.contains('\0')) {
+        store::reportError(QStringLiteral("The file is not a text file.") + kCR + kCR
+                           + QStringLiteral("Choose a text file exported in the format of the import."));
+        return std::nullopt;
+    }
+    return decodeImportText(bytes);
+}
+
+QString importTime()
+{
+    return fw::format(std::floor(fw::now().totalSeconds()), u"#");
+}
+
+// How far an import is, on the window's scale of 1000: reading the text is
+// the first half, taking in its records the second. Each report lets timers
+// and sockets run (the yield throttles itself). The merge that follows
+// yields nowhere: nothing else may touch the table while it moves records.
+class ImportProgress {
+public:
+    explicit ImportProgress(TextTransferHost& host)
+        : host_(host)
+    {
+    }
+    ReadProgress reading()
+    {
+        return [this](qsizetype done, qsizetype total) { tell(int32_t(500 * done / std::max<qsizetype>(total, 1))); };
+    }
+    void takingIn(long done, long total)
+    {
+        if (done % kYieldEvery == 0)
+            tell(int32_t(500 + 500 * done / std::max<long>(total, 1)));
+    }
+
+private:
+    void tell(int32_t done)
+    {
+        host_.showProgress(done, 1000);
+        fw::yieldToBackground();
+    }
+    TextTransferHost& host_;
+};
+
+// makeUniqueServiceName over a name index built once: the name itself when
+// no service holds it, else the first of name + "0", name + "1", … that
+// none holds. The names it gives are held from then on.
+class UniqueNames {
+public:
+    UniqueNames()
+    {
+        const store::ServiceTable& table = store::state().Services;
+        held_.reserve(qsizetype(table.count()));
+        for (const Record& r : table)
+            held_.insert(t::toCaseFolded(r.ServiceName));
+    }
+    QString make(const QString& name)
+    {
+        // Digits fold to themselves: a candidate's folded form is the folded
+        // name and its number.
+        const QString folded = t::toCaseFolded(name);
+        if (!held_.contains(folded)) {
+            held_.insert(folded);
+            return name;
+        }
+        long& counter = nextCounter_[folded];
+        QString number;
+        do
+            number = fw::format(double(counter++), u"#");
+        while (held_.contains(folded + number));
+        held_.insert(folded + number);
+        return name + number;
+    }
+
+private:
+    QSet<QString> held_;
+    // Counters below the stored one are known to be held: names only come.
+    QHash<QString, long> nextCounter_;
+};
+
+bool withinLengthLimits(const Record& r)
+{
+    return t::len(r.ServiceUsername) <= 100 && t::len(r.ServicePassword) <= 1000 && t::len(r.ServiceWebAddress) <= 500;
+}
+
+void setCounts(TextTransferHost& host, int32_t checked, int32_t added, int32_t updated)
+{
+    ImportCounts& c = host.counts();
+    c.RecordsCheckedCount = checked;
+    c.NewCount = added;
+    c.UpdatedCount = updated;
+}
+
+// The merge's outcome on the window's counters, the change log and the
+// needs-saving flag.
+void takeMerge(TextTransferHost& host, const MergeResult& merged)
+{
+    ImportCounts& c = host.counts();
+    c.NewCount = merged.NewCount;
+    c.UpdatedCount = merged.UpdatedCount;
+    takeChangeLines(merged);
+    if (merged.NewCount + merged.UpdatedCount > 0)
+        store::state().ServiceDataChanged = true;
+}
+
+QString noChangeMessage(const QString& head, int32_t checked)
+{
+    return head + kCR + kCR + fw::str(checked) + QStringLiteral(" records checked.");
+}
+
+// ---- The field imports ----
+
+// How one field import departs from the frame.
+struct FieldImport {
+    TextFormat format;
+    // Document types of the open dialog.
+    const char16_t* types;
+    const char16_t* errorHead;
+    const char16_t* source;
+    // The window is hidden before an error message too.
+    bool hideFirst;
+    // Names are made unique, so every record is added (all but the own
+    // tab-text, which merges by name, refreshes the main window and saves).
+    bool uniqueNames;
+};
+
+const FieldImport kQNImport {
+    TextFormat::QNText, u"text/plain", u"Error in Quendrel data file.", u"'Quendrel (tab-text)' import", true, false
+};
+const FieldImport kPWImport { TextFormat::PWText,
+                              u"text/plain",
+                              u"Error in PasswordWallet data file.",
+                              u"'PasswordWallet (tab-text)' import",
+                              true,
+                              true };
+const FieldImport kCustomImport { TextFormat::CustomText,
+                                  u"text/plain;text/csv",
+                                  u"Error in import data file.",
+                                  u"'Custom (csv, tab-text)' import",
+                                  false,
+                                  true };
+const FieldImport kWCImport { TextFormat::WCText,
+                              u"text/plain",
+                              u"Error in Web Confidential data file.",
+                              u"'Web Confidential (tab-text)' import",
+                              true,
+                              true };
+const FieldImport kTitledImport { TextFormat::TitledCustomText,
+                                  u"text/plain;text/csv",
+                                  u"Error in import data file.",
+                                  u"'Custom (csv, tab-text)' import",
+                                  false,
+                                  true };
+
+const QString kNoneAddedOrUpdated =
+    QStringLiteral("No services have been added or updated - data already synchronized.");
+
+void refreshAfter(const FieldImport& rules)
+{
+    store::rebuildCategoryMenus();
+    if (rules.uniqueNames)
+        return;
+    store::MainWindowControls& main = *store::links().mainWindow;
+    main.rebuildServiceMenu();
+    main.changeServiceLabels();
+    main.copyPopupsToFloater();
+    // The data file's form holds at most 16 MB of text: a failed save is told
+    // here, not thrown out of the window's button, and the file on disk stays.
+    try {
+        store::saveDataFile();
+    } catch (const crypto::CipherFailure& failure) {
+        store::reportError(QStringLiteral("The imported services could not be saved.") + kCR + kCR
+                           + QString::fromUtf8(failure.what()));
+    }
+}
+
+// Files the records' categories, skips those past the length limits, gives
+// names and merges the rest; reports progress as it goes.
+MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextReadResult& read)
+{
+    IncomingServices incoming;
+    incoming.count = read.RecordsCheckedCount;
+    incoming.records.reserve(read.records.size());
+    std::optional<UniqueNames> names;
+    if (rules.uniqueNames)
+        names.emplace();
+    // addCategoryIfNew once per distinct category text.
+    QHash<QString, QString> filed;
+    const long total = long(read.records.size());
+    ImportProgress progress(host);
+    for (long i = 0; i < total; ++i) {
+        progress.takingIn(i, total);
+        Record& r = read.records[size_t(i)];
+        // A category of a skipped record stays listed, as the reading order has it.
+        auto category = filed.constFind(r.ServiceCategory);
+        if (category == filed.cend())
+            category = filed.insert(r.ServiceCategory, store::addCategoryIfNew(r.ServiceCategory, false));
+        r.ServiceCategory = *category;
+        if (!withinLengthLimits(r))
+            continue;
+        if (names)
+            r.ServiceName = names->make(r.ServiceName.isEmpty() ? QStringLiteral("Service Name ") : r.ServiceName);
+        incoming.records.push_back(std::move(r));
+    }
+    MergeOptions options;
+    options.inFileOrder = !rules.uniqueNames;
+    return mergeServices(store::state().Services, std::move(incoming), options);
+}
+
+void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOptions options)
+{
+    state().ServiceChangeArray.clear();
+    const std::optional<QString> text = chooseImportText(QString::fromUtf16(rules.types));
+    if (!text)
+        return;
+    options.importTime = importTime();
+    ImportProgress progress(host);
+    options.progress = progress.reading();
+    if (rules.format == TextFormat::TitledCustomText)
+        setCounts(host, 0, 0, 0);
+    TextReadResult read = readTextRecords(rules.format, *text, options);
+    using Refusal = TextReadResult::Refusal;
+    const QString head = QString::fromUtf16(rules.errorHead);
+    switch (read.refusal) {
+    case Refusal::NotOwnFile:
+        store::reportError(QStringLiteral("The file is not a Quendrel service data file."));
+        return;
+    case Refusal::InvalidTitle:
+        store::reportError(head + kCR + kCR
+                           + QStringLiteral("An invalid title was used - only 'Name', 'Username', 'Password', "
+                                            "'WebAddress', 'Category', 'AddToNotes' and 'Ignore' are valid."));
+        store::rebuildCategoryMenus();
+        return;
+    case Refusal::RepeatedTitle:
+        store::reportError(head + kCR + kCR
+                           + QStringLiteral("Only the 'AddToNotes' and 'Ignore' column titles can be used more "
+                                            "than once."));
+        store::rebuildCategoryMenus();
+        return;
+    case Refusal::None: break;
+    }
+    setCounts(host, read.RecordsCheckedCount, 0, 0);
+    takeMerge(host, mergeRecords(host, rules, read));
+    const ImportCounts& c = host.counts();
+    const bool nothing = c.NewCount + c.UpdatedCount < 1;
+    if (rules.hideFirst || !(nothing && read.error))
+        host.hideWindow();
+    if (nothing && read.error)
+        store::reportError(head + kCR + kCR + fw::str(read.expectedFieldCount)
+                           + QStringLiteral(" fields expected, but ") + fw::str(read.lastFieldCount)
+                           + QStringLiteral(" fields found."));
+    else if (nothing)
+        store::reportError(noChangeMessage(kNoneAddedOrUpdated, c.RecordsCheckedCount));
+    else {
+        logImportedServices(QString::fromUtf16(rules.source), c.NewCount, c.UpdatedCount);
+        showImportedServices(c.NewCount, c.UpdatedCount);
+    }
+    refreshAfter(rules);
+}
+
+// ---- The bookmark imports ----
+
+// Adds the links whose web address no held bookmark service (category
+// "Bookmark", any letter case) and no earlier link of the file has; the
+// others become duplicate warnings. One dictionary lookup per link.
+void addBookmarks(TextTransferHost& host, const BookmarkReadResult& read, const QString& source)
+{
+    store::ServiceTable& table = store::state().Services;
+    QSet<QString> known;
+    for (const Record& r : table)
+        if (t::eq(r.ServiceCategory, store::kCategoryBookmark))
+            known.insert(t::toCaseFolded(r.ServiceWebAddress));
+    const QString bookmark = QString::fromUtf16(store::kCategoryBookmark);
+    const QString stamp = importTime();
+    UniqueNames names;
+    fw::Array<QString>& lines = state().ServiceChangeArray;
+    ImportCounts& c = host.counts();
+    int32_t ignored = 0;
+    const long total = long(read.links.size());
+    table.reserve(table.count() + total);
+    ImportProgress progress(host);
+    for (long i = 0; i < total; ++i) {
+        progress.takingIn(i, total);
+        const BookmarkLink& link = read.links[size_t(i)];
+        const QString shown =
+            bookmark + QStringLiteral(" / ") + link.title + QStringLiteral(" (") + link.webAddress + u')';
+        if (!known.contains(t::toCaseFolded(link.webAddress))) {
+            known.insert(t::toCaseFolded(link.webAddress));
+            table.append(Record { .ServiceName = names.make(link.title),
+                                  .ServiceCategory = bookmark,
+                                  .ServiceLastUseTime = stamp,
+                                  .ServicePassword = QString::fromUtf16(store::kNoPassword),
+                                  .ServiceSubCategory = link.subCategory,
+                                  .ServiceType = QStringLiteral("Username/Password"),
+                                  .ServiceUpdateTime = stamp,
+                                  .ServiceUsername = QString::fromUtf16(store::kNoUsername),
+                                  .ServiceWebAddress = link.webAddress });
+            lines.append(QStringLiteral("Service added: ") + shown);
+            ++c.NewCount;
+        } else {
+            lines.append(QStringLiteral("Warning - Duplicate ink (URL): ") + shown);
+            ++ignored;
+        }
+    }
+    host.hideWindow();
+    if (c.NewCount + c.UpdatedCount < 1) {
+        store::reportError(noChangeMessage(QStringLiteral("No services have been added - data already synchronized."),
+                                           c.RecordsCheckedCount));
+    } else {
+        store::state().ServiceDataChanged = true;
+        lines.append(QString());
+        lines.append(QStringLiteral("New services added: ") + fw::str(c.NewCount));
+        lines.append(QStringLiteral("Services ignored (duplicates): ") + fw::str(ignored));
+        logImportedServices(source, c.NewCount, 0);
+        showImportedServices(c.NewCount, c.UpdatedCount);
+    }
+    store::rebuildCategoryMenus();
+}
+
+void importBookmarks(TextTransferHost& host,
+                     const std::function<BookmarkReadResult(QStringView, const ReadProgress&)>& reader,
+                     const QString& source)
+{
+    state().ServiceChangeArray.clear();
+    // Both bookmark formats are offered among web pages, and any file.
+    const std::optional<QString> text = chooseImportText(QStringLiteral("text/html"));
+    if (!text)
+        return;
+    ImportProgress progress(host);
+    const BookmarkReadResult read = reader(*text, progress.reading());
+    setCounts(host, read.RecordsCheckedCount, 0, 0);
+    addBookmarks(host, read, source);
+}
+
+} // namespace
+
+void exportAsQNText(TextTransferHost&)
+{
+    const QString date = dateText();
+    exportText(QStringLiteral("QN"), [&date](const Services& s) { return writeQNText(date, s); });
+}
+
+void exportAsPrintableText(TextTransferHost&)
+{
+    exportText(QStringLiteral("Printable"), writePrintableText);
+}
+
+void exportAsPWText(TextTransferHost&)
+{
+    exportText(QStringLiteral("PasswordWallet"), writePWText);
+}
+
+void exportAsCustomText(TextTransferHost& host)
+{
+    const QList<FieldRow> rows = host.fieldRows();
+    exportText(QStringLiteral("Custom"), [&rows](const Services& s) { return writeCustomText(rows, s); });
+}
+
+void importAsQNText(TextTransferHost& host)
+{
+    importFields(host, kQNImport, {});
+}
+
+void importAsPWText(TextTransferHost& host)
+{
+    importFields(host, kPWImport, {});
+}
+
+void importAsCustomText(TextTransferHost& host, bool passwordDepot)
+{
+    TextReadOptions options;
+    options.separatorRow = host.separatorRow();
+    options.rows = host.fieldRows();
+    FieldImport rules = kCustomImport;
+    if (passwordDepot)
+        rules.format = TextFormat::PasswordDepot;
+    importFields(host, rules, options);
+}
+
+void importAsWebBookmarks(TextTransferHost& host)
+{
+    importBookmarks(host, readWebBookmarks, QStringLiteral("'Web Bookmark File' import"));
+}
+
+void importAsWCText(TextTransferHost& host)
+{
+    importFields(host, kWCImport, {});
+}
+
+void importAsURLManagerPro(TextTransferHost& host)
+{
+    importBookmarks(host, readURLManagerPro, QStringLiteral("'URL Manager Pro File' import"));
+}
+
+void importAsTitledCustomText(TextTransferHost& host)
+{
+    TextReadOptions options;
+    options.separatorRow = host.separatorRow();
+    importFields(host, kTitledImport, options);
+}
 
 } // namespace transfer

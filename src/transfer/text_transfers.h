@@ -38,6 +38,14 @@ public:
     virtual QList<FieldRow> fieldRows() const = 0;
     virtual ImportCounts& counts() = 0;
     virtual void hideWindow() = 0;
+    // How far a long import is (`done` of `total`), a few times a second
+    // while it reads and takes in its records; a host without a progress
+    // display ignores it.
+    virtual void showProgress(int32_t done, int32_t total)
+    {
+        (void)done;
+        (void)total;
+    }
 };
 
 void exportAsQNText(TextTransferHost& host);

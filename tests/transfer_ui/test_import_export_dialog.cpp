@@ -642,3 +642,28 @@ TEST_F(ImportExportWindow, ButtonsHideTheWindowAndTheCloseBoxEndsIt)
 }
 
 } // namespace
+
+// A long import tells in the title how far it is; the title comes back
+// however the import ends.
+TEST_F(ImportExportWindow, ImportProgressShowsInTheTitleUntilTheImportEnds)
+{
+    QStringList titles;
+    onImport = [&](transfer::TextTransferHost& h) {
+        auto& w = static_cast<ImportExportDialog&>(h);
+        h.showProgress(250, 1000);
+        titles << w.title();
+        h.showProgress(1000, 1000);
+        titles << w.title();
+        if (calls.last() == "importAsPWText")
+            throw std::runtime_error("unreadable file");
+    };
+    ImportExportDialog& w = opened(false, 1);
+    w.ImportExportButton().click();
+    EXPECT_EQ(titles, (QStringList { "Import (25%)", "Import (100%)" }));
+    EXPECT_EQ(w.title(), "Import");
+
+    testenv::fakeExceptionPolicy().allowed = true;
+    w.FormatMenu().setListIndex(2);
+    w.ImportExportButton().click();
+    EXPECT_EQ(w.title(), "Import");
+}

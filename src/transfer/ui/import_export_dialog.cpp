@@ -393,15 +393,28 @@ void ImportExportDialog::hideWindow()
     hide();
 }
 
+void ImportExportDialog::showProgress(int32_t done, int32_t total)
+{
+    // The title tells how far a long import is while its file is read.
+    if (total > 0)
+        setTitle(QStringLiteral("Import (%1%)").arg(qint64(done) * 100 / total));
+}
+
 // --- The buttons ---
 
 void ImportExportDialog::ImportExportButton_Action(fw::PushButton&)
 {
     const int32_t row = FormatMenu().listIndex();
-    if (ExportMode)
+    if (ExportMode) {
         runExport(row);
-    else
-        runImport(row);
+        return;
+    }
+    // The title comes back however the import ends.
+    struct TitleBack {
+        ImportExportDialog& dialog;
+        ~TitleBack() { dialog.setTitle(QStringLiteral("Import")); }
+    } titleBack { *this };
+    runImport(row);
 }
 
 void ImportExportDialog::runExport(int32_t row)

@@ -126,6 +126,7 @@ public:
     QList<FieldRow> fieldRows() const override;
     ImportCounts& counts() override { return Counts; }
     void hideWindow() override;
+    void showProgress(int32_t done, int32_t total) override;
 
 protected:
     void layoutControls() override;

@@ -1,0 +1,234 @@
+// The text imports and exports through their entry points and real files.
+// Imports: an own tab-text of n lines (every other one newer than its held
+// service, a tenth new) and a custom csv text of n lines (every name held,
+// so each is numbered) into n held services, for 10,000 and 100,000: the
+// cost must grow linearly, and 10,000 stay under 100 ms. Exports: 10,000
+// services to each text format.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include "framework/platform.h"
+#include "store/category_helpers.h"
+#include "store/service_table.h"
+#include "store/store_state.h"
+#include "support/fake_links.h"
+#include "support/fakes_core.h"
+#include "support/service_records.h"
+#include "transfer/service_merge.h"
+#include "transfer/text_formats.h"
+#include "transfer/text_transfers.h"
+#include "transfer/transfer_state.h"
+
+namespace {
+
+class BenchHost : public transfer::TextTransferHost {
+public:
+    QString separatorRow() const override { return QStringLiteral(";"); }
+    QList<transfer::FieldRow> fieldRows() const override { return rows; }
+    transfer::ImportCounts& counts() override { return c; }
+    void hideWindow() override {}
+
+    QList<transfer::FieldRow> rows;
+    transfer::ImportCounts c;
+};
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString pathOf(const char* name)
+{
+    return folder().filePath(QString::fromLatin1(name));
+}
+
+void writeFile(const QString& path, const QString& text)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(text.toUtf8());
+}
+
+store::ServiceTable heldTable(long n)
+{
+    store::ServiceTable t;
+    t.reserve(n);
+    for (long i = 0; i < n; ++i)
+        t.append(testenv::serviceRecord(QStringLiteral("Service %1").arg(i), QStringLiteral("Username/Password"),
+                                        QStringLiteral("user%1").arg(i), QStringLiteral("pw%1").arg(i),
+                                        QStringLiteral("notes\tof %1").arg(i), QStringLiteral("Category %1").arg(i % 8),
+                                        QStringLiteral("Up/Low"), QStringLiteral("https://s%1.example").arg(i),
+                                        QString::number(3800000000L), 1, QStringLiteral("3800000000")));
+    return t;
+}
+
+QString qnText(long n)
+{
+    QString text = QStringLiteral("QN data 1-1-26\r\r");
+    const long matched = n - n / 10;
+    for (long i = 0; i < n; ++i) {
+        const long id = i < matched ? i : n + i;
+        const long time = 3800000000L + (i % 2 == 0 ? 100 : -100);
+        text += QStringLiteral("Category %1\tService %2\tuser\tpw\tUsername/Password\thttps://x.example\t%3\tnote>two"
+                               "\tUp/Low\t3\t3800000000\r")
+                    .arg(i % 8)
+                    .arg(id)
+                    .arg(time);
+    }
+    return text;
+}
+
+QString csvText(long n)
+{
+    QString text;
+    for (long i = 0; i < n; ++i)
+        text += QStringLiteral("\"Service %1\";\"user%1\";\"p;w%1\";\"https://s%1.example\";\"Category %2\";\r")
+                    .arg(i)
+                    .arg(i % 8);
+    return text;
+}
+
+void prepare(long n)
+{
+    store::resetState();
+    store::initReservedCategoryNames();
+    store::state().MasterPassword = QStringLiteral("master");
+    store::state().PrefsFile = fw::FolderItem(pathOf("Prefs.txt"));
+    for (long c = 0; c < 8; ++c)
+        store::state().CategoryNameArray.append(QStringLiteral("Category %1").arg(c));
+    store::state().Services = heldTable(n);
+}
+
+void runImport(benchmark::State& st, const QString& text, const std::function<void(BenchHost&)>& import)
+{
+    const long n = long(st.range(0));
+    prepare(n);
+    const store::ServiceTable held = store::state().Services;
+    writeFile(pathOf("import.txt"), text);
+    BenchHost host;
+    host.rows = { { QStringLiteral("Name") },
+                  { QStringLiteral("Username") },
+                  { QStringLiteral("Password") },
+                  { QStringLiteral("Web Address"), true, true },
+                  { QStringLiteral("Category"), true, true } };
+    for (auto _ : st) {
+        st.PauseTiming();
+        store::state().Services = held;
+        transfer::state().ServiceChangeArray.clear();
+        testenv::fakeFileChooser().answer(pathOf("import.txt"));
+        st.ResumeTiming();
+        import(host);
+        if (host.c.NewCount + host.c.UpdatedCount == 0)
+            st.SkipWithError("the import took nothing in");
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * n);
+}
+
+void BM_ImportQNText(benchmark::State& st)
+{
+    runImport(st, qnText(long(st.range(0))), [](BenchHost& h) { transfer::importAsQNText(h); });
+}
+
+// The own tab-text's reading and merge alone: no file, no save.
+void BM_ReadMergeQNText(benchmark::State& st)
+{
+    const long n = long(st.range(0));
+    prepare(n);
+    const store::ServiceTable held = store::state().Services;
+    const QString text = qnText(n);
+    transfer::TextReadOptions options;
+    options.importTime = QStringLiteral("3900000000");
+    transfer::MergeOptions inFileOrder;
+    inFileOrder.inFileOrder = true;
+    for (auto _ : st) {
+        st.PauseTiming();
+        store::ServiceTable table = held;
+        st.ResumeTiming();
+        transfer::TextReadResult read = transfer::readTextRecords(transfer::TextFormat::QNText, text, options);
+        transfer::IncomingServices in;
+        in.count = read.RecordsCheckedCount;
+        in.records = std::move(read.records);
+        const transfer::MergeResult r = transfer::mergeServices(table, std::move(in), inFileOrder);
+        if (r.NewCount != n / 10)
+            st.SkipWithError("unexpected counts");
+        st.PauseTiming();
+        table.clear();
+        st.ResumeTiming();
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * n);
+}
+
+void BM_ImportCustomCsv(benchmark::State& st)
+{
+    runImport(st, csvText(long(st.range(0))), [](BenchHost& h) { transfer::importAsCustomText(h, false); });
+}
+
+void runExport(benchmark::State& st, const std::function<void(BenchHost&)>& exporter)
+{
+    prepare(10000);
+    BenchHost host;
+    host.rows = { { QStringLiteral("Name") },
+                  { QStringLiteral("Username") },
+                  { QStringLiteral("Password") },
+                  { QStringLiteral("Last Modified"), true, true },
+                  { QStringLiteral("Notes"), true, true } };
+    for (auto _ : st) {
+        testenv::fakeFileChooser().answer(pathOf("export.txt"));
+        exporter(host);
+    }
+    if (QFile(pathOf("export.txt")).size() < 10000)
+        st.SkipWithError("the export wrote nothing");
+}
+
+void BM_ExportQNText(benchmark::State& st)
+{
+    runExport(st, [](BenchHost& h) { transfer::exportAsQNText(h); });
+}
+
+void BM_ExportPrintable(benchmark::State& st)
+{
+    runExport(st, [](BenchHost& h) { transfer::exportAsPrintableText(h); });
+}
+
+void BM_ExportPWText(benchmark::State& st)
+{
+    runExport(st, [](BenchHost& h) { transfer::exportAsPWText(h); });
+}
+
+void BM_ExportCustomText(benchmark::State& st)
+{
+    runExport(st, [](BenchHost& h) { transfer::exportAsCustomText(h); });
+}
+
+// With the data file's save, which the own tab-text import makes at its end
+// (the data file's form holds up to 16 MB of compressed text: 100,000
+// services do not fit, see BM_ReadMergeQNText for the growth).
+BENCHMARK(BM_ImportQNText)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMergeQNText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportCustomCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportQNText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPrintable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPWText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCustomText)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("TZ", "UTC");
+    QCoreApplication app(argc, argv);
+    fw::installProductionCoreSeams(fw::platform());
+    testenv::installCoreFakes();
+    testenv::installFakeLinks();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

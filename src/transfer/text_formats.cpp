@@ -1,0 +1,242 @@
+#include "transfer/text_formats.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+#include <array>
+#include <cmath>
+
+#include "framework/text/numbers.h"
+#include "framework/text/text.h"
+#include "framework/time/date.h"
+#include "store/category_helpers.h"
+#include "store/text_helpers.h"
+
+namespace transfer {
+
+namespace t = fw::text;
+
+namespace {
+
+const QChar kTab(9);
+const QChar kCR(13);
+const QChar kLF(10);
+
+// Mac Roman's upper half, bytes 0x80 to 0xFF.
+constexpr std::array<char16_t, 128> kMacRoman = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5,
+    0x00E7, 0x00E9, 0x00E8, 0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3, 0x00F2, 0x00F4,
+    0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC, 0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6,
+    0x00DF, 0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8, 0x221E, 0x00B1, 0x2264, 0x2265,
+    0x00A5, 0x00B5, 0x2202, 0x2211, 0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8, 0x00BF,
+    0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB, 0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5,
+    0x0152, 0x0153, 0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA, 0x00FF, 0x0178, 0x2044,
+    0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02, 0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,
+    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4, 0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9,
+    0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
+};
+
+QString fromMacRoman(const QByteArray& bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *d++ = b < 0x80 ? QChar(b) : QChar(kMacRoman[b - 0x80]);
+    }
+    return out;
+}
+
+// A field of a tab-text line other than the notes: TAB, CR and LF would
+// split the line, so each becomes a blank, and the program's own reader
+// takes every line it writes.
+QString oneLine(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c == kTab || c == kCR || c == kLF)
+            c = u' ';
+    return out;
+}
+
+// Notes with each line break (TAB, and any CR or LF held) as `mark`.
+QString notesWith(const QString& notes, QStringView mark)
+{
+    QString out;
+    out.reserve(notes.size());
+    for (const QChar c : notes) {
+        if (c == kTab || c == kCR || c == kLF)
+            out.append(mark);
+        else
+            out.append(c);
+    }
+    return out;
+}
+
+QString spaces(long width, const QString& after)
+{
+    const long n = width - t::len(after);
+    return n > 0 ? QString(qsizetype(n), u' ') : QString();
+}
+
+QString customField(const QString& row, const store::ServiceRecordClass& s)
+{
+    if (t::eq(row, u"Name"))
+        return oneLine(s.ServiceName);
+    if (t::eq(row, u"Username"))
+        return oneLine(s.ServiceUsername);
+    if (t::eq(row, u"Password"))
+        return oneLine(s.ServicePassword);
+    if (t::eq(row, u"Web Address"))
+        return oneLine(s.ServiceWebAddress);
+    if (t::eq(row, u"Category"))
+        return oneLine(s.ServiceCategory);
+    if (t::eq(row, u"Type"))
+        return oneLine(s.ServiceType);
+    if (t::eq(row, u"Last Modified"))
+        return store::formatHTTPDate(fw::Date::fromTotalSeconds(fw::val(s.ServiceUpdateTime)));
+    if (t::eq(row, u"Notes"))
+        return notesWith(s.ServiceNotes, u"\r");
+    return {}; // "Blank"
+}
+
+} // namespace
+
+QString decodeImportText(const QByteArray& bytes)
+{
+    QByteArrayView body(bytes);
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body = body.sliced(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(body);
+    if (!utf8.hasError())
+        return text;
+    return fromMacRoman(bytes);
+}
+
+bool LineCursor::next(QStringView& line)
+{
+    const qsizetype n = text_.size();
+    if (pos_ >= n)
+        return false;
+    qsizetype end = pos_;
+    while (end < n && text_[end] != kCR && text_[end] != kLF)
+        ++end;
+    line = text_.sliced(pos_, end - pos_);
+    pos_ = end;
+    if (pos_ < n && text_[pos_] == kCR)
+        ++pos_;
+    if (pos_ < n && text_[pos_] == kLF && (pos_ == end || text_[pos_ - 1] == kCR))
+        ++pos_;
+    return true;
+}
+
+QString fixTextLine(QStringView line)
+{
+    QString out;
+    out.reserve(line.size());
+    for (const QChar c : line)
+        if (c != kLF && c != kCR)
+            out.append(c);
+    return out;
+}
+
+QString convertNotesField(QStringView field)
+{
+    QString s = t::left(field, 5000);
+    s.replace(QStringLiteral("<#13>"), QString(kCR));
+    s.replace(QStringLiteral("<#10>"), QString(kLF));
+    s.replace(QStringLiteral("\r\n"), QString(kTab));
+    s.replace(kCR, kTab);
+    s.replace(kLF, kTab);
+    s.remove(u'>');
+    return s;
+}
+
+std::vector<const store::ServiceRecordClass*> exportOrder(const store::ServiceTable& table,
+                                                          const store::TextArray& categories)
+{
+    // One pass over the table into one bucket per folded category, then the
+    // buckets in list order: linear in the table whatever the list holds.
+    QHash<QString, std::vector<const store::ServiceRecordClass*>> buckets;
+    for (const store::ServiceRecordClass& s : table)
+        buckets[t::toCaseFolded(s.ServiceCategory)].push_back(&s);
+    std::vector<const store::ServiceRecordClass*> out;
+    out.reserve(size_t(table.count()));
+    for (const QString& category : categories) {
+        const auto it = buckets.constFind(t::toCaseFolded(category));
+        if (it != buckets.cend())
+            out.insert(out.end(), it->begin(), it->end());
+    }
+    return out;
+}
+
+QString writeQNText(const QString& dateText, const std::vector<const store::ServiceRecordClass*>& services)
+{
+    QString out = QStringLiteral("QN data ") + dateText + kCR + kCR;
+    for (const store::ServiceRecordClass* s : services) {
+        const QString fields[] = {
+            oneLine(s->ServiceCategory),    store::stripControlCharacters(s->ServiceName),
+            oneLine(s->ServiceUsername),    oneLine(s->ServicePassword),
+            oneLine(s->ServiceType),        oneLine(s->ServiceWebAddress),
+            oneLine(s->ServiceUpdateTime),  notesWith(s->ServiceNotes, u">"),
+            oneLine(s->ServiceSubCategory), fw::format(double(s->ServiceUseCount), u"#"),
+            oneLine(s->ServiceLastUseTime),
+        };
+        for (const QString& f : fields)
+            out.append(f).append(kTab);
+        out[out.size() - 1] = kCR;
+    }
+    return out;
+}
+
+QString writePrintableText(const std::vector<const store::ServiceRecordClass*>& services)
+{
+    QString out;
+    for (const store::ServiceRecordClass* s : services) {
+        out.append(u"Service: ").append(s->ServiceName).append(spaces(21, s->ServiceName));
+        out.append(u"  Username: ").append(s->ServiceUsername).append(spaces(16, s->ServiceUsername));
+        out.append(u"  Password: ").append(s->ServicePassword);
+        if (!s->ServiceWebAddress.isEmpty())
+            out.append(spaces(16, s->ServicePassword)).append(u"  Web: ").append(s->ServiceWebAddress);
+        if (!s->ServiceNotes.isEmpty())
+            out.append(u"  Notes: ").append(notesWith(s->ServiceNotes, u"\r"));
+        out.append(kCR);
+    }
+    return out;
+}
+
+QString writePWText(const std::vector<const store::ServiceRecordClass*>& services)
+{
+    QString out;
+    const QChar mark(kPWLineBreakMark);
+    for (const store::ServiceRecordClass* s : services) {
+        out.append(oneLine(s->ServiceName)).append(kTab);
+        out.append(oneLine(s->ServiceWebAddress)).append(kTab);
+        out.append(oneLine(s->ServiceUsername)).append(kTab);
+        out.append(oneLine(s->ServicePassword)).append(kTab);
+        out.append(notesWith(s->ServiceNotes, QStringView(&mark, 1))).append(kTab);
+        out.append(oneLine(s->ServiceCategory)).append(kCR);
+    }
+    return out;
+}
+
+QString writeCustomText(const QList<FieldRow>& rows, const std::vector<const store::ServiceRecordClass*>& services)
+{
+    QString out;
+    for (const store::ServiceRecordClass* s : services) {
+        bool first = true;
+        for (const FieldRow& row : rows) {
+            if (!row.included())
+                continue;
+            if (!first)
+                out.append(kTab);
+            first = false;
+            out.append(customField(row.text, *s));
+        }
+        out.append(kCR);
+    }
+    return out;
+}
+
+} // namespace transfer

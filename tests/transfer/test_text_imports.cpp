@@ -1,0 +1,745 @@
+// The text exports and imports through their entry points, with real files
+// and the window as a fake host: a round trip for every format that has a
+// writer and a reader, one table per importer (header and title rows, field
+// counts and the stop rule, cuts and length limits, numbered names, the
+// conversions, the merge), the bookmark imports, and bad input that leaves
+// the service table as it was.
+#include "text_transfer_test.h"
+
+#include <QFile>
+
+#include <functional>
+
+#include "framework/text/encoding.h"
+#include "framework/text/numbers.h"
+#include "framework/text/text.h"
+#include "store/category_helpers.h"
+#include "store/service_table.h"
+#include "store/store_state.h"
+#include "support/fakes_core.h"
+#include "transfer/text_formats.h"
+#include "transfer/transfer_state.h"
+
+using namespace transfertest;
+using transfer::FieldRow;
+
+namespace {
+
+const QString kNoChange = "No services have been added or updated - data already synchronized.";
+const QString kNoBookmark = "No services have been added - data already synchronized.";
+
+using Import = std::function<void(transfer::TextTransferHost&)>;
+
+class TextImport : public TransferTest {
+protected:
+    void SetUp() override
+    {
+        TransferTest::SetUp();
+        testenv::fakeMessageBox().shown.clear();
+    }
+
+    // Writes `bytes` to a file of the temporary folder, has the chooser pick
+    // it and runs `import`.
+    void importBytes(const QByteArray& bytes, const Import& import)
+    {
+        const fw::FolderItem file = item(QStringLiteral("import %1.txt").arg(++files_));
+        QFile out(file.absolutePath());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        testenv::fakeFileChooser().answer(file.absolutePath());
+        import(host);
+    }
+    void importText(const QString& text, const Import& import) { importBytes(fw::utf8Bytes(text), import); }
+
+    // Exports through the entry point into a file of the folder; its bytes.
+    QByteArray exportBytes(const Import& exporter)
+    {
+        const fw::FolderItem file = item(QStringLiteral("export %1").arg(++files_));
+        testenv::fakeFileChooser().answer(file.absolutePath());
+        exporter(host);
+        return file.readAll();
+    }
+
+    static QStringList messages() { return testenv::fakeMessageBox().texts(); }
+    static QStringList changeLines()
+    {
+        QStringList out;
+        for (const QString& line : transfer::state().ServiceChangeArray)
+            out.append(line);
+        return out;
+    }
+    static QStringList names()
+    {
+        QStringList out;
+        for (const store::ServiceRecordClass& r : store::state().Services)
+            out.append(r.ServiceName);
+        return out;
+    }
+    static const store::ServiceRecordClass& last()
+    {
+        return store::state().Services.at(store::state().Services.count() - 1);
+    }
+    static void freshAccount()
+    {
+        store::state().Services.clear();
+        store::state().CategoryNameArray.clear();
+        store::initReservedCategoryNames();
+    }
+
+    FakeTransferHost host;
+    int files_ = 0;
+};
+
+QList<FieldRow> nameUserPassword()
+{
+    return { requiredRow("Name"), requiredRow("Username"), requiredRow("Password") };
+}
+
+// ---- Round trips ----
+
+TEST_F(TextImport, OwnTabTextRoundTripKeepsEveryFieldAndReimportChangesNothing)
+{
+    holdGoldenTable();
+    const QByteArray file = exportBytes(transfer::exportAsQNText);
+    // Services in export order, as the file holds them.
+    std::vector<store::ServiceRecordClass> exported;
+    for (const store::ServiceRecordClass* s :
+         transfer::exportOrder(store::state().Services, store::state().CategoryNameArray))
+        exported.push_back(*s);
+
+    freshAccount();
+    importBytes(file, transfer::importAsQNText);
+    // The nameless service is counted but not kept; the rest come back whole
+    // but for the blank in place of the user name's TAB and the name's
+    // control character.
+    ASSERT_EQ(store::state().Services.count(), 6);
+    long row = 0;
+    for (store::ServiceRecordClass want : exported) {
+        if (want.ServiceName.isEmpty())
+            continue;
+        want.ServiceName = store::stripControlCharacters(want.ServiceName);
+        want.ServiceUsername.replace(QChar(9), u' ');
+        EXPECT_EQ(store::state().Services.at(row++), want);
+    }
+    EXPECT_EQ(host.importCounts.NewCount, 6);
+
+    const QString before = dataText();
+    importBytes(file, transfer::importAsQNText);
+    EXPECT_EQ(dataText(), before);
+    EXPECT_EQ(messages().last(), kNoChange + CR + CR + "7 records checked.");
+}
+
+TEST_F(TextImport, PasswordWalletRoundTripKeepsItsSixFields)
+{
+    holdGoldenTable();
+    const QByteArray file = exportBytes(transfer::exportAsPWText);
+    EXPECT_TRUE(file.contains("line1\xC2\xACline2"));
+    freshAccount();
+    importBytes(file, transfer::importAsPWText);
+    ASSERT_EQ(store::state().Services.count(), 7);
+    const store::ServiceRecordClass& bank = store::state().Services.at(4);
+    EXPECT_EQ(bank.ServiceName, "Bank");
+    EXPECT_EQ(bank.ServiceWebAddress, "https://bank.example");
+    EXPECT_EQ(bank.ServiceUsername, "alice");
+    EXPECT_EQ(bank.ServicePassword, "pw1");
+    EXPECT_EQ(bank.ServiceNotes, "line1\tline2");
+    EXPECT_EQ(bank.ServiceCategory, "Finance");
+    EXPECT_EQ(store::state().Services.at(5).ServiceNotes, "pin\t");
+    // The nameless service gets the default name.
+    EXPECT_EQ(store::state().Services.at(3).ServiceName, "Service Name ");
+}
+
+TEST_F(TextImport, CustomTextRoundTripWithTabSeparator)
+{
+    holdGoldenTable();
+    host.rows = { requiredRow("Name"),
+                  requiredRow("Username"),
+                  requiredRow("Password"),
+                  optionalRow("Web Address", true),
+                  optionalRow("Category", true),
+                  optionalRow("Type", true),
+                  optionalRow("Last Modified", false),
+                  optionalRow("Notes", false) };
+    const QByteArray file = exportBytes(transfer::exportAsCustomText);
+    const auto exported = transfer::exportOrder(store::state().Services, store::state().CategoryNameArray);
+    std::vector<store::ServiceRecordClass> want;
+    for (const auto* s : exported)
+        want.push_back(*s);
+
+    freshAccount();
+    host.separator = "<tab>";
+    importBytes(file, [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); });
+    ASSERT_EQ(store::state().Services.count(), long(want.size()));
+    for (size_t i = 0; i < want.size(); ++i) {
+        const store::ServiceRecordClass& got = store::state().Services.at(long(i));
+        EXPECT_EQ(got.ServiceName, want[i].ServiceName.isEmpty() ? "Service Name " : want[i].ServiceName);
+        EXPECT_EQ(got.ServiceUsername, QString(want[i].ServiceUsername).replace(QChar(9), u' '));
+        EXPECT_EQ(got.ServicePassword, want[i].ServicePassword);
+        EXPECT_EQ(got.ServiceWebAddress, want[i].ServiceWebAddress);
+        EXPECT_EQ(got.ServiceCategory, want[i].ServiceCategory);
+        EXPECT_EQ(got.ServiceType, want[i].ServiceType);
+    }
+}
+
+// ---- Own tab-text ----
+
+QString qnFile(const QStringList& records)
+{
+    return "QN data 12-14-24" + CR + CR + records.join(CR) + CR;
+}
+
+// Eleven fields: category, name, user, password, type, web, time, notes,
+// subcategory, use count, last use.
+QString qnRecord(const QString& name, const QString& time)
+{
+    return "Web\t" + name + "\tann\tpw\tUsername/Password\thttp://m.example\t" + time + "\tnote\t\t0\t";
+}
+
+TEST_F(TextImport, OwnTabTextHeaderIsTestedOnItsFirstSevenCharactersAndAnEmptySecondLine)
+{
+    const struct {
+        QString text;
+        bool accepted;
+    } cases[] = {
+        { "QN data 1-2-03\r\r", true },
+        { "qn DATA whatever\n\n", true },
+        { "QN data\r\n\r\n", true },
+        { "QNdata 1-2-03\r\r", false },
+        { "\r\r", false },
+        { "QN data 1-2-03\rnot empty\r", false },
+        { "", false },
+    };
+    for (const auto& c : cases) {
+        host.importCounts = { 7, 7, 7 };
+        host.hidden = 0;
+        testenv::fakeMessageBox().shown.clear();
+        importText(c.text, transfer::importAsQNText);
+        EXPECT_EQ(host.hidden, c.accepted ? 1 : 0) << c.text.toStdString();
+        EXPECT_EQ(messages().value(0), c.accepted ? kNoChange + CR + CR + "0 records checked."
+                                                  : "The file is not a Quendrel service data file.")
+            << c.text.toStdString();
+        EXPECT_EQ(host.importCounts.NewCount, c.accepted ? 0 : 7);
+    }
+}
+
+TEST_F(TextImport, OwnTabTextMergesByNameComparingSignedTimesInFileOrder)
+{
+    store::ServiceTable& t = store::state().Services;
+    t.append(service("Bank", "1000", "Web"));
+    t.append(service("Older", "1000", "Web"));
+    t.append(service("Equal", "1000", "Web"));
+    t.append(service("Gone", "-5", "Deleted"));
+    importText(qnFile({ qnRecord("BANK", "2000"), qnRecord("Older", "500"), qnRecord("Equal", "1000"),
+                        qnRecord("Gone", "0"), qnRecord("Twice", "10"), qnRecord("twice", "20"),
+                        qnRecord("twice", "15") }),
+               transfer::importAsQNText);
+    EXPECT_EQ(tableRows(), (QStringList { "BANK 2000", "Older 1000", "Equal 1000", "Gone 0", "twice 20" }));
+    EXPECT_EQ(t.at(3).ServiceCategory, "Web");
+    EXPECT_EQ(t.at(3).ServiceUsername, "ann");
+    EXPECT_EQ(host.importCounts.RecordsCheckedCount, 7);
+    EXPECT_EQ(host.importCounts.NewCount, 1);
+    EXPECT_EQ(host.importCounts.UpdatedCount, 3);
+    const QStringList lines = changeLines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith("Service updated: Web / BANK ("));
+    EXPECT_TRUE(lines[2].startsWith("Service added: Web / Twice ("));
+    EXPECT_TRUE(lines[3].startsWith("Service updated: Web / twice ("));
+    EXPECT_EQ(logLines().value(1).section(" completed", 0, 0), "'Quendrel (tab-text)' import");
+    EXPECT_TRUE(store::state().ServiceDataChanged);
+}
+
+TEST_F(TextImport, OwnTabTextFieldRules)
+{
+    const QString name70 = QString(70, u'n');
+    const struct {
+        QString record;
+        store::ServiceRecordClass want;
+    } cases[] = {
+        // The older eight-field form: no subcategory, use count 0, no last use.
+        { "Web\tMail\tann\tpw\tUsername/Password\thttp://m.example\t3900000000\tline1>line2",
+          testenv::serviceRecord("Mail", "Username/Password", "ann", "pw", "line1\tline2", "Web", "",
+                                 "http://m.example", "3900000000", 0, "") },
+        // Empty credentials take the placeholders; bad titles, a fractional use
+        // count and a lettered last use are mended; the name is cut to 60.
+        { "Web\t" + name70 + "\t\t\tFoo/Bar\t\t3900000000\t\tWork/Mail\t5.7\t39x",
+          testenv::serviceRecord(name70.left(60), "Username/Password", "NoUsername", "NoPassword", "", "Web",
+                                 "Work/Mail", "", "3900000000", 5, "") },
+        { "A category name longer than thirty\tCat\tu\tp\tAccount No/PIN\tw\t3900000000\tn\ts\t2\t3900000001",
+          testenv::serviceRecord("Cat", "Account No/PIN", "u", "p", "n", "A category name longer than th", "s", "w",
+                                 "3900000000", 2, "3900000001") },
+    };
+    for (const auto& c : cases) {
+        freshAccount();
+        importText(qnFile({ c.record }), transfer::importAsQNText);
+        ASSERT_EQ(store::state().Services.count(), 1) << c.record.toStdString();
+        EXPECT_EQ(last(), c.want);
+    }
+    EXPECT_GE(fw::text::indexOf(store::state().CategoryNameArray, u"A category name longer than th"), 0);
+
+    // A time that is not all digits, the negative one of a deletion mark too,
+    // becomes the time of the import: the record comes back live.
+    freshAccount();
+    importText(qnFile({ qnRecord("Gone", "-3800000200") }), transfer::importAsQNText);
+    EXPECT_GT(fw::val(last().ServiceUpdateTime), 0);
+}
+
+TEST_F(TextImport, OwnTabTextStopsAtAWrongLineOnlyBeforeTheThirdRecord)
+{
+    const QString nine = "a\tb\tc\td\te\tf\tg\th\ti";
+    const QString old1 = qnRecord("One", "1"), old2 = qnRecord("Two", "1"), old3 = qnRecord("Three", "1");
+    const struct {
+        QStringList lines;
+        QStringList rows;
+        QString message;
+    } cases[] = {
+        // Nothing new: the message names 8 and the last line's count.
+        { { old1, nine, qnRecord("Four", "9") },
+          {},
+          "Error in Quendrel data file." + CR + CR + "8 fields expected, but 9 fields found." },
+        { { old1, old2, old3, nine, old1, "x\ty" },
+          {},
+          "Error in Quendrel data file." + CR + CR + "8 fields expected, but 2 fields found." },
+        { { old1, old2, old3, nine, qnRecord("Four", "9"), "" }, { "Four 9" }, {} },
+        { { qnRecord("New", "9"), nine, qnRecord("Five", "9") }, { "New 9" }, {} },
+    };
+    for (const auto& c : cases) {
+        store::state().Services.clear();
+        for (const char* n : { "One", "Two", "Three" })
+            store::state().Services.append(service(n, "1", "Web"));
+        testenv::fakeMessageBox().shown.clear();
+        importText(qnFile(c.lines), transfer::importAsQNText);
+        QStringList added = tableRows().mid(3);
+        EXPECT_EQ(added, c.rows) << c.lines.join('|').toStdString();
+        EXPECT_EQ(messages().value(0), c.message) << c.lines.join('|').toStdString();
+    }
+}
+
+TEST_F(TextImport, OwnTabTextSavesTheDataFileAfterTheImport)
+{
+    store::state().PrefsFile = item("Prefs.txt");
+    store::state().ServiceDataChanged = false;
+    importText(qnFile({ qnRecord("Mail", "3900000000") }), transfer::importAsQNText);
+    EXPECT_TRUE(store::state().PrefsFile.exists());
+}
+
+// ---- PasswordWallet ----
+
+TEST_F(TextImport, PasswordWalletAddsEveryEntryUnderAFreeNameWithItsCuts)
+{
+    const QString name70 = QString(70, u'x');
+    store::state().Services.append(service("Mail", "1"));
+    store::state().Services.append(service(name70.left(60), "1"));
+    const QString user150 = QString(150, u'u');
+    const QString file = "Mail\thttp://m\tann\tpw\tone\u00ACtwo\u00ACthree\tWeb" + CR + "\n" + name70 + "\t\t" + user150
+                         + "\t\t\t" + CR + "\t\t\t\t\t" + CR;
+    importText(file, transfer::importAsPWText);
+    importText("Mail\tw\tu\tp\tn\tWeb" + CR, transfer::importAsPWText);
+    EXPECT_EQ(names(),
+              (QStringList { "Mail", name70.left(60), "Mail0", name70.left(60) + "0", "Service Name ", "Mail1" }));
+    const store::ServiceTable& t = store::state().Services;
+    EXPECT_EQ(t.at(2).ServiceNotes, "one\ttwo\tthree");
+    EXPECT_EQ(t.at(2).ServiceCategory, "Web");
+    EXPECT_EQ(t.at(3).ServiceUsername, user150.left(100));
+    EXPECT_EQ(t.at(3).ServicePassword, "Password");
+    EXPECT_EQ(t.at(4).ServiceUsername, "Username");
+    EXPECT_EQ(t.at(4).ServiceCategory, "Unsorted");
+    EXPECT_EQ(t.at(2).ServiceUpdateTime, t.at(4).ServiceUpdateTime);
+    EXPECT_EQ(t.at(2).ServiceLastUseTime, t.at(2).ServiceUpdateTime);
+    EXPECT_EQ(t.at(2).ServiceType, "Username/Password");
+    EXPECT_EQ(host.importCounts.RecordsCheckedCount, 1);
+    EXPECT_EQ(host.importCounts.NewCount, 1);
+}
+
+TEST_F(TextImport, PasswordWalletMarkOfOldMacFilesIsALineBreakToo)
+{
+    importBytes("Mail\tw\tu\tp\tone\xC2two\tWeb\r", transfer::importAsPWText);
+    EXPECT_EQ(last().ServiceNotes, "one\ttwo");
+}
+
+// The field-count rule of the importers that stop at the first wrong line.
+struct StopCase {
+    const char* label;
+    Import import;
+    QString goodLine;
+    QString badLine;
+    QString head;
+    QString counts;
+    bool hiddenOnError;
+    // The title row the titled text begins with.
+    QString titleRow = {};
+};
+
+class StopRule : public TextImport, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopRule, AWrongFirstLineIsAnErrorAndAfterAGoodOneEndsTheReadingQuietly)
+{
+    const StopCase& c = GetParam();
+    host.rows = nameUserPassword();
+    importText(c.titleRow + c.badLine + CR + c.goodLine + CR, c.import);
+    EXPECT_TRUE(store::state().Services.isEmpty());
+    EXPECT_EQ(messages(), QStringList { c.head + CR + CR + c.counts });
+    EXPECT_EQ(host.hidden, c.hiddenOnError ? 1 : 0);
+
+    testenv::fakeMessageBox().shown.clear();
+    importText(c.titleRow + c.goodLine + CR + CR + c.goodLine + CR + c.badLine + CR + c.goodLine + CR, c.import);
+    EXPECT_EQ(store::state().Services.count(), 2);
+    EXPECT_EQ(host.importCounts.RecordsCheckedCount, 2);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(testenv::fakeImportWindows()->reports.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Importers, StopRule,
+    ::testing::Values(
+        StopCase { "PasswordWallet", transfer::importAsPWText, "n\tw\tu\tp\tno\tc", "n\tw\tu\tp\tc",
+                   "Error in PasswordWallet data file.", "6 fields expected, but 5 fields found.", true },
+        StopCase { "WebConfidential", transfer::importAsWCText, "x\tn\tw\tu\tp", "x\tn\tw\tu\tp\tno\tmore",
+                   "Error in Web Confidential data file.", "6 fields expected, but 7 fields found.", true },
+        StopCase { "Custom", [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                   "\"n\";\"u\";\"p\"", "\"n\";\"u\"", "Error in import data file.",
+                   "3 fields expected, but 2 fields found.", false },
+        StopCase { "Titled", transfer::importAsTitledCustomText, "n;u;p", "n;u", "Error in import data file.",
+                   "3 fields expected, but 2 fields found.", false, "Name;Username;Password\r" }),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.label); });
+
+// ---- Custom text and Password Depot ----
+
+TEST_F(TextImport, CustomTextTakesTheIncludedRowsInListOrder)
+{
+    const QString user100 = QString(100, u'u');
+    const QString user101 = QString(101, u'u');
+    const QString importTime = "{import}";
+    const struct {
+        const char* label;
+        QString separator;
+        QList<FieldRow> rows;
+        QString line;
+        // name|user|password|web|category|type|notes|update time ({import}: the import's)
+        QString want;
+    } cases[] = {
+        { "quoted ; with trailing ;", ";", nameUserPassword(), "\"Mail\";\"ann\";\"pw\";",
+          "Mail|ann|pw||Unsorted|Username/Password||{import}" },
+        { "separator and quotes inside quoted fields", ";", nameUserPassword(), "\"M;ail\";\"a\"\"nn\";\"\"",
+          "M;ail|a\"nn|NoPassword||Unsorted|Username/Password||{import}" },
+        { "comma", ",", nameUserPassword(), "Mail,\"ann, jr\",pw",
+          "Mail|ann, jr|pw||Unsorted|Username/Password||{import}" },
+        { "bar keeps quotes", "|", nameUserPassword(), "\"Mail\"|ann|pw",
+          "\"Mail\"|ann|pw||Unsorted|Username/Password||{import}" },
+        { "tab keeps quotes and ;", "<tab>", nameUserPassword(), "\"Mail\"\tann;\tpw;",
+          "\"Mail\"|ann;|pw;||Unsorted|Username/Password||{import}" },
+        { "reordered rows, blank, digits time, notes pieces",
+          ";",
+          { optionalRow("Category", true), requiredRow("Name"), optionalRow("Blank", true), requiredRow("Username"),
+            requiredRow("Password"), optionalRow("Type", true), optionalRow("Last Modified", true),
+            optionalRow("Add To Notes", true), optionalRow("Add To Notes", true), optionalRow("Add To Notes", true),
+            optionalRow("Web Address", false) },
+          "Work;Mail;skipped;ann;pw;Account No/PIN;3900000000;one<#13><#10>two;;a>b",
+          "Mail|ann|pw||Work|Account No/PIN|one\ttwo\t\tab|3900000000" },
+        { "weekday date and empty first notes piece",
+          ";",
+          { requiredRow("Name"), requiredRow("Username"), requiredRow("Password"), optionalRow("Last Modified", true),
+            optionalRow("Add To Notes", true), optionalRow("Add To Notes", true), optionalRow("Type", true) },
+          "Mail;ann;pw;Friday, 01 Jan 1904 00:00:00 GMT;;text;Foo/Bar",
+          "Mail|ann|pw||Unsorted|Username/Password|text|{import}" },
+        { "user name of exactly 100", ";", nameUserPassword(), "Mail;" + user100 + ";pw",
+          "Mail|" + user100 + "|pw||Unsorted|Username/Password||{import}" },
+    };
+    for (const auto& c : cases) {
+        freshAccount();
+        host.separator = c.separator;
+        host.rows = c.rows;
+        importText(c.line + CR, [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); });
+        ASSERT_EQ(store::state().Services.count(), 1) << c.label;
+        const store::ServiceRecordClass& r = last();
+        const QString time = r.ServiceUpdateTime == r.ServiceLastUseTime ? importTime : r.ServiceUpdateTime;
+        EXPECT_EQ(QStringList({ r.ServiceName, r.ServiceUsername, r.ServicePassword, r.ServiceWebAddress,
+                                r.ServiceCategory, r.ServiceType, r.ServiceNotes, time })
+                      .join('|'),
+                  c.want)
+            << c.label;
+        EXPECT_EQ(r.ServiceSubCategory, "");
+        EXPECT_EQ(r.ServiceUseCount, 0);
+    }
+
+    // One character past a limit skips the record; it still counts, and its
+    // new category stays listed.
+    freshAccount();
+    host.separator = ";";
+    host.rows = { requiredRow("Name"), requiredRow("Username"), requiredRow("Password"),
+                  optionalRow("Category", true) };
+    importText("Mail;" + user101 + ";pw;Fresh" + CR,
+               [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); });
+    EXPECT_TRUE(store::state().Services.isEmpty());
+    EXPECT_EQ(host.importCounts.RecordsCheckedCount, 1);
+    EXPECT_GE(fw::text::indexOf(store::state().CategoryNameArray, u"Fresh"), 0);
+    EXPECT_EQ(messages().last(), kNoChange + CR + CR + "1 records checked.");
+}
+
+QList<FieldRow> passwordDepotRows()
+{
+    QList<FieldRow> rows;
+    for (const char* r :
+         { "Name", "Blank", "Password", "Blank", "Blank", "Username", "Web Address", "Notes", "Category" })
+        rows.append(requiredRow(r));
+    return rows;
+}
+
+TEST_F(TextImport, PasswordDepotFillsAMissingLastFieldAndReadsQuotedFields)
+{
+    host.rows = passwordDepotRows();
+    host.separator = ";";
+    importText("\"Mail\";\"x\";\"p;w\";\"\";\"\";\"ann\";\"http://m.example\";\"a<#13><#10>b\";\"Web\";" + CR
+                   + "\"Shop\";\"x\";\"pw\";\"\";\"\";\"bob\";\"http://s.example\";\"\"" + CR
+                   + "\"Short\";\"x\";\"pw\";\"\";\"\";\"bob\";\"w\"" + CR,
+               [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, true); });
+    ASSERT_EQ(names(), (QStringList { "Mail", "Shop" }));
+    EXPECT_EQ(store::state().Services.at(0),
+              testenv::serviceRecord("Mail", "Username/Password", "ann", "p;w", "a\tb", "Web", "", "http://m.example",
+                                     last().ServiceUpdateTime, 0, last().ServiceUpdateTime));
+    EXPECT_EQ(last().ServiceCategory, "Unsorted");
+    EXPECT_EQ(logLines().value(1).section(" completed", 0, 0), "'Custom (csv, tab-text)' import");
+}
+
+// ---- Web Confidential ----
+
+TEST_F(TextImport, WebConfidentialCutsEveryFieldAndFilesUnderUnsorted)
+{
+    store::state().Services.append(service("Mail", "1"));
+    const QString f[] = { QString(70, u'n'), QString(600, u'w'), QString(150, u'u'), QString(1200, u'p') };
+    importText("ignored\t" + f[0] + "\t" + f[1] + "\t" + f[2] + "\t" + f[3] + "\tnotes" + CR + "x\tMail\t\t\t" + CR,
+               transfer::importAsWCText);
+    ASSERT_EQ(store::state().Services.count(), 3);
+    const store::ServiceRecordClass& cut = store::state().Services.at(1);
+    EXPECT_EQ(cut.ServiceName, f[0].left(60));
+    EXPECT_EQ(cut.ServiceWebAddress, f[1].left(500));
+    EXPECT_EQ(cut.ServiceUsername, f[2].left(100));
+    EXPECT_EQ(cut.ServicePassword, f[3].left(1000));
+    EXPECT_EQ(cut.ServiceNotes, "notes");
+    EXPECT_EQ(cut.ServiceCategory, "Unsorted");
+    EXPECT_EQ(last().ServiceName, "Mail0");
+    EXPECT_EQ(last().ServiceUsername, "Username");
+    EXPECT_EQ(last().ServicePassword, "Password");
+    EXPECT_EQ(last().ServiceNotes, "");
+}
+
+// ---- Titled custom text ----
+
+TEST_F(TextImport, TitledTextAcceptsItsTitlesInAnyCaseAndRefusesOthers)
+{
+    const QString invalid =
+        "Error in import data file." + CR + CR
+        + "An invalid title was used - only 'Name', 'Username', 'Password', 'WebAddress', 'Category', "
+          "'AddToNotes' and 'Ignore' are valid.";
+    const QString repeated = "Error in import data file." + CR + CR
+                             + "Only the 'AddToNotes' and 'Ignore' column titles can be used more than once.";
+    const struct {
+        QString titles;
+        QString message; // empty: accepted
+    } cases[] = {
+        { "name;USERNAME;Password;webaddress;Category;Type;AddToNotes;addtonotes;Ignore;IGNORE", {} },
+        { " Name;Username;Password", invalid },
+        { "Name;Username;LastModified", invalid },
+        { "Name;Username;Password;", invalid },
+        { "Name;Username;Name", repeated },
+        { "Name;Name;Bogus", invalid },
+    };
+    for (const auto& c : cases) {
+        freshAccount();
+        testenv::fakeMessageBox().shown.clear();
+        host.hidden = 0;
+        const QString data = QString("x;").repeated(c.titles.count(u';')) + "x";
+        importText(c.titles + CR + data + CR, transfer::importAsTitledCustomText);
+        EXPECT_EQ(store::state().Services.count(), c.message.isEmpty() ? 1 : 0) << c.titles.toStdString();
+        EXPECT_EQ(messages().value(0), c.message) << c.titles.toStdString();
+        EXPECT_EQ(host.hidden, c.message.isEmpty() ? 1 : 0);
+    }
+}
+
+TEST_F(TextImport, TitledTextGivesEveryLineItsOwnDefaultsWithoutANameColumn)
+{
+    host.separator = ",";
+    importText("\"Username\",\"Password\",\"AddToNotes\",\"AddToNotes\"" + CR + "\"ann\",\"pw\",\"hi<#13>there\",\"\""
+                   + CR + "\"bob\",\"\",\"\",\"x>y\"" + CR + "\"cy\",\"pw\",\"a\"b\",\"c\"" + CR,
+               transfer::importAsTitledCustomText);
+    EXPECT_EQ(names(), (QStringList { "Service Name ", "Service Name 0", "Service Name 1" }));
+    const store::ServiceTable& t = store::state().Services;
+    EXPECT_EQ(t.at(0).ServiceNotes, "hi\tthere\t");
+    EXPECT_EQ(t.at(1).ServiceUsername, "bob");
+    EXPECT_EQ(t.at(1).ServicePassword, "NoPassword");
+    EXPECT_EQ(t.at(1).ServiceNotes, "xy");
+    // Quotes inside a field stay.
+    EXPECT_EQ(t.at(2).ServiceNotes, "a\"b\tc");
+    EXPECT_EQ(host.importCounts.NewCount, 3);
+}
+
+// ---- Bookmarks ----
+
+TEST_F(TextImport, WebBookmarksAddOnlyAddressesNoHeldBookmarkHas)
+{
+    store::state().Services.append(testenv::serviceRecord("Held", "Username/Password", "NoUsername", "NoPassword", "",
+                                                          "bookmark", "", "HTTP://T.EXAMPLE/", "1", 0, "1"));
+    store::state().Services.append(testenv::serviceRecord("Top", "Username/Password", "u", "p", "", "Web", "",
+                                                          "http://top.example/", "1", 0, "1"));
+    importBytes(fixtureBytes("text_formats/bookmarks_nested.html") + "<DT><A HREF=\"https://w.example/\">Again</A>\n",
+                transfer::importAsWebBookmarks);
+    EXPECT_EQ(names(), (QStringList { "Held", "Top", "Top0", "W & co" }));
+    const store::ServiceRecordClass& added = store::state().Services.at(2);
+    EXPECT_EQ(added, testenv::serviceRecord("Top0", "Username/Password", "NoUsername", "NoPassword", "", "Bookmark",
+                                            "Bookmarks/", "http://top.example/", added.ServiceUpdateTime, 0,
+                                            added.ServiceUpdateTime));
+    EXPECT_EQ(changeLines(), (QStringList { "Service added: Bookmark / Top (http://top.example/)",
+                                            "Service added: Bookmark / W & co (https://w.example/)",
+                                            "Warning - Duplicate ink (URL): Bookmark / T (http://t.example/)",
+                                            "Warning - Duplicate ink (URL): Bookmark / Again (https://w.example/)", "",
+                                            "New services added: 2", "Services ignored (duplicates): 2" }));
+    EXPECT_EQ(host.importCounts.RecordsCheckedCount, 4);
+    EXPECT_EQ(logLines().value(1).section(" completed", 0, 0), "'Web Bookmark File' import");
+
+    testenv::fakeMessageBox().shown.clear();
+    importBytes(fixtureBytes("text_formats/bookmarks_nested.html"), transfer::importAsWebBookmarks);
+    EXPECT_EQ(store::state().Services.count(), 4);
+    EXPECT_EQ(messages(), QStringList { kNoBookmark + CR + CR + "3 records checked." });
+    EXPECT_EQ(changeLines().size(), 3);
+}
+
+TEST_F(TextImport, URLManagerProAddsItsBookmarksUnderTheirFolders)
+{
+    importBytes(fixtureBytes("text_formats/url_manager_pro.txt"), transfer::importAsURLManagerPro);
+    EXPECT_EQ(host.importCounts.RecordsCheckedCount, 17);
+    EXPECT_EQ(host.importCounts.NewCount, 6);
+    EXPECT_EQ(store::state().Services.at(1).ServiceSubCategory, "Work/Tools");
+    EXPECT_EQ(store::state().Services.at(3).ServiceWebAddress, "mailto:w@example.com");
+    EXPECT_EQ(logLines().value(1).section(" completed", 0, 0), "'URL Manager Pro File' import");
+    importBytes(fixtureBytes("text_formats/url_manager_pro.txt"), transfer::importAsURLManagerPro);
+    EXPECT_EQ(messages().last(), kNoBookmark + CR + CR + "17 records checked.");
+}
+
+// ---- Bad input ----
+
+struct BadInputCase {
+    const char* label;
+    Import import;
+};
+
+class BadInput : public TextImport, public ::testing::WithParamInterface<BadInputCase> {
+protected:
+    void SetUp() override
+    {
+        TextImport::SetUp();
+        holdGoldenTable();
+        host.rows = nameUserPassword();
+        host.separator = ";";
+    }
+};
+
+TEST_P(BadInput, LeavesTheServiceTableAsItWas)
+{
+    const Import& import = GetParam().import;
+    const QString before = dataText();
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(char((i * 7919 + 13) % 256));
+    const QByteArray wrongFormat = "<html><body>Not a list</body></html>\n";
+    const QByteArray megabyteLine = QByteArray(1 << 20, 'x') + "\t\t\r";
+    for (const QByteArray& bytes : { garbage, wrongFormat, megabyteLine, QByteArray() }) {
+        importBytes(bytes, import);
+        EXPECT_EQ(dataText(), before) << GetParam().label << " " << bytes.left(20).toHex().toStdString();
+        EXPECT_FALSE(messages().isEmpty());
+        testenv::fakeMessageBox().shown.clear();
+    }
+
+    // A file past the size limit is refused before it is read.
+    const fw::FolderItem huge = item("huge.txt");
+    {
+        QFile out(huge.absolutePath());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(out.resize(qint64(100) << 20));
+    }
+    testenv::fakeFileChooser().answer(huge.absolutePath());
+    import(host);
+    EXPECT_EQ(messages(),
+              QStringList { "The file is too large to import." + CR + CR + "Import files are limited to 32 MB." });
+    testenv::fakeMessageBox().shown.clear();
+
+    // A file that is gone by the time it is read.
+    testenv::fakeFileChooser().answer(item("vanished.txt").absolutePath());
+    import(host);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith("The file could not be read." + CR + CR));
+    EXPECT_EQ(dataText(), before);
+
+    // Cancel: nothing changes, the counters keep the earlier run's values.
+    host.importCounts = { 4, 5, 6 };
+    testenv::fakeFileChooser().cancel();
+    import(host);
+    EXPECT_EQ(host.importCounts.NewCount, 5);
+    EXPECT_TRUE(transfer::state().ServiceChangeArray.isEmpty());
+    EXPECT_EQ(dataText(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Importers, BadInput,
+    ::testing::Values(
+        BadInputCase { "QN", transfer::importAsQNText }, BadInputCase { "PW", transfer::importAsPWText },
+        BadInputCase { "Custom", [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); } },
+        BadInputCase { "Depot", [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, true); } },
+        BadInputCase { "WC", transfer::importAsWCText }, BadInputCase { "Titled", transfer::importAsTitledCustomText },
+        BadInputCase { "Bookmarks", transfer::importAsWebBookmarks },
+        BadInputCase { "URLManagerPro", transfer::importAsURLManagerPro }),
+    [](const ::testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.label); });
+
+// ---- A long import ----
+
+TEST_F(TextImport, ALongImportReportsProgressAndAddsEveryLine)
+{
+    QString file;
+    for (int i = 0; i < 10000; ++i)
+        file += QStringLiteral("Service %1\thttp://s%1.example\tuser\tpw\tnote\tWeb").arg(i) + CR;
+    importText(file, transfer::importAsPWText);
+    EXPECT_EQ(store::state().Services.count(), 10000);
+    EXPECT_GT(host.progressCalls, 50);
+    EXPECT_GT(host.lastProgress.first, 900);
+    EXPECT_EQ(host.lastProgress.second, 1000);
+}
+
+// ---- Exports ----
+
+TEST_F(TextImport, ExportsProposeTheirNameReplaceTheFileAndWriteNothingOnCancel)
+{
+    holdGoldenTable();
+    const struct {
+        Import exporter;
+        const char* kind;
+    } cases[] = {
+        { transfer::exportAsQNText, "QN data " },
+        { transfer::exportAsPrintableText, "Printable data " },
+        { transfer::exportAsPWText, "PasswordWallet data " },
+        { transfer::exportAsCustomText, "Custom data " },
+    };
+    host.rows = nameUserPassword();
+    const fw::FolderItem file = item("export.txt");
+    for (const auto& c : cases) {
+        testenv::fakeFileChooser().requests.clear();
+        testenv::fakeFileChooser().cancel();
+        c.exporter(host);
+        EXPECT_FALSE(file.exists());
+        ASSERT_EQ(testenv::fakeFileChooser().requests.size(), 1u);
+        const QString proposed = testenv::fakeFileChooser().requests[0].proposedName;
+        EXPECT_TRUE(proposed.startsWith(c.kind)) << proposed.toStdString();
+        EXPECT_FALSE(proposed.contains(u'/'));
+
+        QFile old(file.absolutePath());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(5000, 'o'));
+        old.close();
+        testenv::fakeFileChooser().answer(file.absolutePath());
+        c.exporter(host);
+        EXPECT_FALSE(file.readAll().contains('o' + QByteArray(100, 'o'))) << c.kind;
+        EXPECT_TRUE(file.readAll().contains("Bank")) << c.kind;
+        QFile::remove(file.absolutePath());
+    }
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+} // namespace
