@@ -16,6 +16,7 @@
 #include "framework/ui/modal.h"
 #include "info/news_file.h"
 #include "info/ui/message_windows.h"
+#include "mainwindow/ui/main_window.h"
 #include "server/address_checks.h"
 #include "server/command_envelope.h"
 #include "server/request_channel.h"
@@ -350,6 +351,42 @@ TEST_F(LoopbackTest, RevalidationNewsReachesTheNewsWindow)
         EXPECT_EQ(news->NewsField().text(), "Policy: lock your screen\rwhen you leave");
         news->hide();
     }
+}
+
+// Help > Get Latest News...: the news window shows at once, beside the main
+// window, with what it holds, and the validate reply's news reaches it.
+// Without a server address it shows all the same and nothing is sent.
+TEST_F(LoopbackTest, GetLatestNewsShowsTheWindowAndTheServersNews)
+{
+    mainwindow::MainWindow& main = mainwindow::mainWindowInstance();
+    main.setLeft(140);
+    main.setTop(160);
+    const QString address = state().QNServerIPAddress;
+    state().QNServerIPAddress.clear();
+    EXPECT_FALSE(main.HelpNews_Action());
+    info::NewsDialog* news = fw::findWindow<info::NewsDialog>();
+    ASSERT_NE(news, nullptr);
+    EXPECT_TRUE(news->isVisible());
+    EXPECT_EQ(news->left(), 160);
+    EXPECT_EQ(news->top(), 180);
+    EXPECT_TRUE(state().isQNServerNewsRequested);
+    news->hide();
+
+    state().QNServerIPAddress = address;
+    ASSERT_NO_FATAL_FAILURE(connectAndRegister());
+    peer->control({ { "news", "Policy: change your passwords" } });
+    restartClient();
+    server::links().otherWindows = app::otherWindowsForServer();
+    state().isQNServerMode = server::loadQNServerPrefs();
+    server::configureQNServerSocket();
+    // The restart made the windows afresh.
+    EXPECT_FALSE(mainwindow::mainWindowInstance().HelpNews_Action());
+    ASSERT_TRUE(waitForAnswer());
+    news = fw::findWindow<info::NewsDialog>();
+    ASSERT_NE(news, nullptr);
+    EXPECT_TRUE(news->isVisible());
+    EXPECT_EQ(news->NewsField().text(), "Policy: change your passwords");
+    EXPECT_FALSE(state().isQNServerNewsRequested);
 }
 
 TEST_F(LoopbackTest, RefusedConnectionShowsTheServerUnreachable)

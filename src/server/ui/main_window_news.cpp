@@ -1,0 +1,26 @@
+// The Help menu's "Get Latest News...": in this program the news comes from
+// the central server, in the reply to a validate command.
+#include "info/ui/message_windows.h"
+#include "mainwindow/ui/main_window.h"
+#include "server/request_channel.h"
+#include "server/server_state.h"
+
+namespace mainwindow {
+
+bool MainWindow::HelpNews_Action()
+{
+    server::ServerState& s = server::state();
+    info::NewsDialog& news = info::newsDialogInstance();
+    if (!s.QNServerNewsText.isEmpty())
+        news.processNewsFile(s.QNServerNewsText, false, true);
+    // The next validate reply's news goes to the window too.
+    s.isQNServerNewsRequested = true;
+    // Nothing is sent, and nothing said, without a usable address.
+    server::doQNSCommand(0, s.QNServerIPAddress, true);
+    news.setTop(top() + 20);
+    news.setLeft(left() + 20);
+    news.show();
+    return false;
+}
+
+} // namespace mainwindow
