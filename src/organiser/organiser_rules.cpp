@@ -1,7 +1,5 @@
 #include "organiser/organiser_rules.h"
 
-#include <cmath>
-
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "store/service_table.h"
@@ -52,13 +50,6 @@ QStringList droppedNames(const QString& text)
         if (!item.isEmpty())
             names.append(item);
     return names;
-}
-
-int rowUnderPointer(int y, int rowHeight, int scrollPosition)
-{
-    if (rowHeight <= 0)
-        return -1;
-    return int(std::floor(double(y) / double(rowHeight))) + scrollPosition;
 }
 
 bool isDropTarget(DropList list, int row, int listCount)

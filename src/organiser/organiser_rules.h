@@ -33,9 +33,6 @@ QStringList droppedNames(const QString& text);
 // The three lists that take drops.
 enum class DropList { Category, UpperLevel, LowerLevel };
 
-// The row under the pointer: whole rows from the top of the list's view,
-// plus the first row shown.
-int rowUnderPointer(int y, int rowHeight, int scrollPosition);
 // Whether a row of the list takes a drop: the category and upper-level
 // lists refuse their row 0 ("All", "All Subcategories"), the lower-level
 // list takes every row; no list takes a row past its last.

@@ -52,13 +52,6 @@ public:
     void formatMenuChange() override {}
 };
 
-class PendingOrganiser : public mainwindow::OrganiserWindow {
-public:
-    void rebuildCategoryListbox(const QString&) override {}
-    void focusCategoryListbox() override {}
-    void showModal() override {}
-};
-
 } // namespace
 
 std::shared_ptr<server::OtherWindowsLink> otherWindowsForServer()
@@ -80,10 +73,6 @@ std::shared_ptr<store::QuickStartControls> quickStartForStore()
 std::shared_ptr<mainwindow::ImportExportWindow> importExportForMainWindow()
 {
     return std::make_shared<PendingImportExport>();
-}
-std::shared_ptr<mainwindow::OrganiserWindow> organiserForMainWindow()
-{
-    return std::make_shared<PendingOrganiser>();
 }
 
 } // namespace app

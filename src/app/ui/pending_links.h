@@ -11,11 +11,10 @@ class QuickStartControls;
 } // namespace store
 namespace mainwindow {
 class ImportExportWindow;
-class OrganiserWindow;
 } // namespace mainwindow
 
 // What the program does in place of parts that it does not have yet: the
-// import/export window, the category organiser, and the online-sync,
+// import/export window and the online-sync,
 // auto-distribution and quick-start controls that the store sets. Each shows nothing and keeps nothing beyond
 // what its callers read back. The wiring (app::wireProgram) plugs them in
 // until their owners exist.
@@ -28,6 +27,5 @@ std::shared_ptr<store::OnlineSyncControls> onlineSyncForStore();
 std::shared_ptr<store::AutoDistributionControls> autoDistributionForStore();
 std::shared_ptr<store::QuickStartControls> quickStartForStore();
 std::shared_ptr<mainwindow::ImportExportWindow> importExportForMainWindow();
-std::shared_ptr<mainwindow::OrganiserWindow> organiserForMainWindow();
 
 } // namespace app
