@@ -1,6 +1,7 @@
 #include "organiser/organiser_changes.h"
 
 #include <exception>
+#include <vector>
 
 #include "distribution/job_list.h"
 #include "distribution/job_list_file.h"
@@ -23,41 +24,41 @@ namespace {
 
 using Change = std::function<void(store::ServiceRecordClass&)>;
 
-// Applies the change to each dropped name's live service (the last of
-// equal names), all with one stamp; returns how many it changed.
+// Applies the change to the services at those indices, all with one
+// stamp; returns how many it changed.
+long changeAt(const std::vector<long>& indices, const Change& change)
+{
+    const QString stamp = changeStamp();
+    for (long i : indices) {
+        store::ServiceRecordClass& r = store::state().Services.at(i);
+        change(r);
+        r.ServiceUpdateTime = stamp;
+    }
+    if (!indices.empty())
+        store::state().ServiceDataChanged = true;
+    return long(indices.size());
+}
+
+// Each dropped name's live service (the last of equal names).
 long applyToDropped(const QString& droppedText, const Change& change)
 {
     const fw::Dictionary<int32_t> index = store::buildServiceNameIndex();
-    const QString stamp = changeStamp();
-    long moved = 0;
-    for (const QString& name : droppedNames(droppedText)) {
-        if (!index.hasKey(name))
-            continue;
-        store::ServiceRecordClass& r = store::state().Services.at(index.value(name));
-        change(r);
-        r.ServiceUpdateTime = stamp;
-        ++moved;
-    }
-    if (moved > 0)
-        store::state().ServiceDataChanged = true;
-    return moved;
+    std::vector<long> indices;
+    for (const QString& name : droppedNames(droppedText))
+        if (index.hasKey(name))
+            indices.push_back(index.value(name));
+    return changeAt(indices, change);
 }
 
-// Applies the change, with one stamp, to every service that matches.
+// Every service that matches.
 long applyWhere(const std::function<bool(const store::ServiceRecordClass&)>& matches, const Change& change)
 {
-    const QString stamp = changeStamp();
-    long changed = 0;
-    for (store::ServiceRecordClass& r : store::state().Services) {
-        if (!matches(r))
-            continue;
-        change(r);
-        r.ServiceUpdateTime = stamp;
-        ++changed;
-    }
-    if (changed > 0)
-        store::state().ServiceDataChanged = true;
-    return changed;
+    std::vector<long> indices;
+    const store::ServiceTable& services = store::state().Services;
+    for (long i = 0; i < services.count(); ++i)
+        if (matches(services.at(i)))
+            indices.push_back(i);
+    return changeAt(indices, change);
 }
 
 bool anyService(const std::function<bool(const store::ServiceRecordClass&)>& matches)

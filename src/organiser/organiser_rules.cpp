@@ -76,11 +76,6 @@ QString refusedSubcategoryName(const QString& name)
     return QString();
 }
 
-bool isRefusedSubcategoryKey(const QString& key)
-{
-    return key == kSlash;
-}
-
 QString renamedJobCategories(const QString& categories, const QString& oldName, const QString& newName)
 {
     const QString wrapped = kTab + categories + kTab;

@@ -45,8 +45,6 @@ QString refusedCategoryName(const QString& name);
 // The same for a subcategory level: the empty name, and a name holding "/",
 // which the stored form would split into two levels.
 QString refusedSubcategoryName(const QString& name);
-// Whether a key typed into a subcategory cell is refused ("/").
-bool isRefusedSubcategoryKey(const QString& key);
 
 // A job's TAB-joined categories with the first whole entry `oldName`
 // replaced by `newName`; unchanged when no entry equals `oldName`.

@@ -71,8 +71,6 @@ TEST(GivenNames, CategoriesRefuseEmptyAllAndDeletedSubcategoriesRefuseSlash)
     EXPECT_EQ(refusedSubcategoryName(""), "Please enter a valid subcategory name.");
     EXPECT_FALSE(refusedSubcategoryName("Bank/Cards").isEmpty());
     EXPECT_TRUE(refusedSubcategoryName("Bank").isEmpty());
-    EXPECT_TRUE(isRefusedSubcategoryKey("/"));
-    EXPECT_FALSE(isRefusedSubcategoryKey("a"));
 }
 
 TEST(JobCategories, TheFirstWholeEntryIsRenamed)

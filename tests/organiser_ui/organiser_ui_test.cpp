@@ -20,29 +20,10 @@ namespace organiserui {
 
 void setRows(const QStringList& texts)
 {
-    store::StoreState& s = store::state();
-    s.Services.clear();
-    for (const QString& text : texts) {
-        const QStringList f = text.split('|');
-        s.Services.append(testenv::serviceRecord(f.value(0), "Username/Password", "user", "pass", "", f.value(1),
-                                                 f.value(2), "", f.value(3), 0, "0"));
-        if (f.value(1) != "Deleted")
-            store::addCategoryIfNew(f.value(1), false);
-    }
-}
-
-QStringList rows()
-{
-    QStringList out;
+    organisertest::setRows(texts);
     for (const store::ServiceRecordClass& r : store::state().Services)
-        out.append(
-            QStringList { r.ServiceName, r.ServiceCategory, r.ServiceSubCategory, r.ServiceUpdateTime }.join('|'));
-    return out;
-}
-
-QString now()
-{
-    return fw::format(fw::now().totalSeconds(), u"#");
+        if (r.ServiceCategory != "Deleted")
+            store::addCategoryIfNew(r.ServiceCategory, false);
 }
 
 QStringList rowsOf(const fw::ListBox& list)

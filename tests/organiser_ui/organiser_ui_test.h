@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "fw_ui/ui_helpers.h"
+#include "organiser/service_rows.h"
 #include "organiser/ui/organize_services_dialog.h"
 
 // The organiser window on the offscreen platform over a small table: the
@@ -15,9 +16,10 @@
 // window's organiser link the program's own.
 namespace organiserui {
 
+using organisertest::now;
+using organisertest::rows;
+// The rows, and every category they use listed.
 void setRows(const QStringList& rows);
-QStringList rows();
-QString now();
 QStringList rowsOf(const fw::ListBox& list);
 // The rows whose cell is in italics.
 QStringList italicRowsOf(const fw::ListBox& list);

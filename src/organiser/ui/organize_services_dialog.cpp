@@ -224,7 +224,6 @@ void OrganizeServicesDialog::bindDrops(fw::ListBox* list, void (OrganizeServices
 {
     // The lists' Open event: they take dropped text.
     auto* target = new fw::DropTarget(list);
-    target->setObjectName(QStringLiteral("DropTarget"));
     target->onDragOver = [this, list, over, name](QPoint pos) {
         fw::dispatch(name + QStringLiteral("_DragOver"), [&] { (this->*over)(*list, pos.y()); });
     };
@@ -242,11 +241,6 @@ void OrganizeServicesDialog::bindTimer(fw::Timer* timer, void (OrganizeServicesD
     fw::connectHandler(name, timer->actionEvent, [this, action](fw::Timer& t) { (this->*action)(t); });
 }
 
-fw::DropTarget& OrganizeServicesDialog::dropTargetOf(const fw::ListBox& list) const
-{
-    return *list.findChild<fw::DropTarget*>(QStringLiteral("DropTarget"), Qt::FindDirectChildrenOnly);
-}
-
 void OrganizeServicesDialog::bindEvents()
 {
     FW_BIND(MSBSubCategoryListbox, Change, change);
@@ -262,13 +256,16 @@ void OrganizeServicesDialog::bindEvents()
     FW_BIND(CategoryListbox, CellLostFocus, cellLostFocus);
     FW_BIND(DoneButton, Action, action);
     FW_BIND(SearchEditField, TextChange, textChange);
-    bindTimer(FolderFlashTimer_, &OrganizeServicesDialog::FolderFlashTimer_Action, QStringLiteral("FolderFlashTimer_Action"));
+    bindTimer(FolderFlashTimer_, &OrganizeServicesDialog::FolderFlashTimer_Action,
+              QStringLiteral("FolderFlashTimer_Action"));
     FW_BIND(AddMSBSubcategoryButton, Action, action);
     FW_BIND(AddLSBSubcategoryButton, Action, action);
     FW_BIND(AddCategoryButton, Action, action);
     bindTimer(RebuildTimer_, &OrganizeServicesDialog::RebuildTimer_Action, QStringLiteral("RebuildTimer_Action"));
-    bindTimer(RebuildLSBSubcategoryTimer_, &OrganizeServicesDialog::RebuildLSBSubcategoryTimer_Action, QStringLiteral("RebuildLSBSubcategoryTimer_Action"));
-    bindTimer(RebuildMSBSubcategoryTimer_, &OrganizeServicesDialog::RebuildMSBSubcategoryTimer_Action, QStringLiteral("RebuildMSBSubcategoryTimer_Action"));
+    bindTimer(RebuildLSBSubcategoryTimer_, &OrganizeServicesDialog::RebuildLSBSubcategoryTimer_Action,
+              QStringLiteral("RebuildLSBSubcategoryTimer_Action"));
+    bindTimer(RebuildMSBSubcategoryTimer_, &OrganizeServicesDialog::RebuildMSBSubcategoryTimer_Action,
+              QStringLiteral("RebuildMSBSubcategoryTimer_Action"));
     FW_BIND(DeleteBookmarkButton, Action, action);
 
     fw::raiseKeyDowns(ServicesListbox_, QStringLiteral("ServicesListbox_KeyDown"),

@@ -19,10 +19,6 @@
 #include "organiser/organiser_lists.h"
 #include "organiser/organiser_rules.h"
 
-namespace fw {
-class DropTarget;
-}
-
 namespace organiser {
 
 // The service list: several rows may be chosen, and the chosen rows are
@@ -177,9 +173,6 @@ public:
     void AddLSBSubcategoryButton_MouseExit(fw::BevelButton& c);
     void DeleteBookmarkButton_MouseEnter(fw::BevelButton& c);
     void DeleteBookmarkButton_MouseExit(fw::BevelButton& c);
-
-    // The drop targets of the three lists (for tests that post drag events).
-    fw::DropTarget& dropTargetOf(const fw::ListBox& list) const;
 
 protected:
     void layoutControls() override;
