@@ -206,4 +206,26 @@ TEST_F(Drops, TheDragTextNamesTheChosenServicesInListOrder)
     EXPECT_EQ(w.ServicesListbox_DragRow(list), "\t" + list.list(1) + "\t" + list.list(4));
 }
 
+class LongList : public OrganiserWindowTest {};
+
+TEST_F(LongList, ADropKeepsTheServiceListWhereItWasScrolled)
+{
+    QStringList table;
+    for (int i = 0; i < 60; ++i)
+        table.append(QString("Service %1|Work||100").arg(i, 2, 10, QChar('0')));
+    table.append("Sofa|Home||100");
+    setRows(table);
+    OrganizeServicesDialog& w = open();
+    w.CategoryListbox().setListIndex(rowNamed(w.CategoryListbox(), "Work"));
+    organiser::ServicesListBox& list = w.ServicesListbox();
+    testenv::drainEvents();
+    list.setScrollPosition(20);
+    ASSERT_EQ(list.scrollPosition(), 20);
+    drop(w.CategoryListbox(), rowNamed(w.CategoryListbox(), "Home"), "\tService 55\tService 56\tService 57");
+    testenv::drainEvents();
+    EXPECT_EQ(list.listCount(), 57);
+    EXPECT_EQ(list.scrollPosition(), 20);
+    EXPECT_EQ(list.listIndex(), -1);
+}
+
 } // namespace
