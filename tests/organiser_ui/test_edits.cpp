@@ -103,6 +103,8 @@ TEST_F(Edits, AnUntitledRowLeftUnchangedDoesNotTurnTheNextRenameIntoAnAddedName)
 TEST_F(Edits, ARenameMovesTheServicesAndTheListIsRefilledSortedAfterTheEvent)
 {
     commit(categories(), rowNamed(categories(), "Work"), "Alpha");
+    // Return ended the edit, not the window.
+    EXPECT_TRUE(window().isVisible());
     EXPECT_EQ(rows().at(0), "Mail|Alpha|Post/Inbox|" + now());
     EXPECT_EQ(window().RebuildTimer().mode(), fw::Timer::Single);
     testenv::fakeTime().advance(100);
