@@ -206,6 +206,33 @@ TEST_F(Drops, TheDragTextNamesTheChosenServicesInListOrder)
     EXPECT_EQ(w.ServicesListbox_DragRow(list), "\t" + list.list(1) + "\t" + list.list(4));
 }
 
+TEST_F(Drops, TheServiceListReordersItsOwnRowsAndTakesNoOtherDrops)
+{
+    OrganizeServicesDialog& w = window();
+    w.CategoryListbox().setListIndex(0);
+    organiser::ServicesListBox& list = w.ServicesListbox();
+    const QStringList before = rowsOf(list);
+    const QStringList table = rows();
+    ASSERT_GE(before.size(), 4);
+    list.setListIndex(-1);
+    list.setSelected(0, true);
+    list.setSelected(2, true);
+    list.moveChosenRowsTo(4);
+    EXPECT_EQ(rowsOf(list).mid(0, 4), (QStringList { before[1], before[3], before[0], before[2] }));
+    EXPECT_TRUE(list.selected(2));
+    EXPECT_TRUE(list.selected(3));
+    EXPECT_EQ(list.selCount(), 2);
+    EXPECT_EQ(rows(), table);
+
+    // Text from elsewhere is refused.
+    QMimeData mime;
+    mime.setText("\tMail");
+    QDropEvent e(QPointF(pointOf(list, 0)), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &e);
+    EXPECT_FALSE(e.isAccepted());
+    EXPECT_EQ(rows(), table);
+}
+
 class LongList : public OrganiserWindowTest {};
 
 TEST_F(LongList, ADropKeepsTheServiceListWhereItWasScrolled)

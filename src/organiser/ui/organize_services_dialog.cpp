@@ -3,11 +3,15 @@
 #include "organiser/ui/organize_services_dialog.h"
 
 #include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QItemDelegate>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
+
+#include <algorithm>
 
 #include "app/ui/app_state.h"
 #include "framework/ui/builders.h"
@@ -138,7 +142,56 @@ ServicesListBox::ServicesListBox(QWidget* parent)
 {
     setMultipleSelection(true);
     setDragEnabled(true);
-    setDragDropMode(QAbstractItemView::DragOnly);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setAcceptDrops(true);
+}
+
+void ServicesListBox::moveChosenRowsTo(int row)
+{
+    QList<QTreeWidgetItem*> chosen;
+    int before = std::clamp(row, 0, listCount());
+    for (int r = 0; r < listCount(); ++r) {
+        if (!selected(r))
+            continue;
+        chosen.append(topLevelItem(r));
+        if (r < row)
+            --before;
+    }
+    if (chosen.isEmpty())
+        return;
+    for (QTreeWidgetItem* item : chosen)
+        takeTopLevelItem(indexOfTopLevelItem(item));
+    for (int i = 0; i < chosen.size(); ++i)
+        insertTopLevelItem(before + i, chosen[i]);
+    for (int i = 0; i < chosen.size(); ++i)
+        setSelected(before + i, true);
+}
+
+void ServicesListBox::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->source() == this)
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void ServicesListBox::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (e->source() == this)
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void ServicesListBox::dropEvent(QDropEvent* e)
+{
+    if (e->source() != this) {
+        e->ignore();
+        return;
+    }
+    const QModelIndex at = indexAt(e->position().toPoint());
+    moveChosenRowsTo(at.isValid() ? at.row() : listCount());
+    e->acceptProposedAction();
 }
 
 void ServicesListBox::startDrag(Qt::DropActions)

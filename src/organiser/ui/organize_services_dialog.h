@@ -23,7 +23,9 @@ namespace organiser {
 
 // The service list: several rows may be chosen, and the chosen rows are
 // dragged out as one text (DragRow gives it), which the three other lists
-// and other programs take as a text drop.
+// and other programs take as a text drop. Dropped back on the list itself
+// they move to where they were dropped, an order nothing records; the
+// list takes no other drops.
 class ServicesListBox : public fw::ListBox {
 public:
     explicit ServicesListBox(QWidget* parent);
@@ -32,8 +34,15 @@ public:
     // empty.
     fw::Event<QString()> dragRow;
 
+    // Moves the chosen rows, in their order, to stand before `row` (after
+    // the last row for a row past it); they stay chosen.
+    void moveChosenRowsTo(int row);
+
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 };
 
 // The category organiser ("Organize Services"): fixed at 997 by 507, with
