@@ -2,7 +2,6 @@
 
 #include "info/news_file.h"
 #include "info/ui/message_windows.h"
-#include "mainwindow/ui/links.h"
 #include "store/links.h"
 
 namespace app {
@@ -34,13 +33,6 @@ public:
     void setEnableAutoDistributionCheckBox(bool) override {}
 };
 
-class PendingOrganiser : public mainwindow::OrganiserWindow {
-public:
-    void rebuildCategoryListbox(const QString&) override {}
-    void focusCategoryListbox() override {}
-    void showModal() override {}
-};
-
 } // namespace
 
 std::shared_ptr<server::OtherWindowsLink> otherWindowsForServer()
@@ -54,10 +46,6 @@ std::shared_ptr<store::OnlineSyncControls> onlineSyncForStore()
 std::shared_ptr<store::AutoDistributionControls> autoDistributionForStore()
 {
     return std::make_shared<PendingAutoDistribution>();
-}
-std::shared_ptr<mainwindow::OrganiserWindow> organiserForMainWindow()
-{
-    return std::make_shared<PendingOrganiser>();
 }
 
 } // namespace app

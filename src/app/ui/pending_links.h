@@ -8,13 +8,9 @@ namespace store {
 class OnlineSyncControls;
 class AutoDistributionControls;
 } // namespace store
-namespace mainwindow {
-class OrganiserWindow;
-} // namespace mainwindow
 
 // What the program does in place of parts that it does not have yet: the
-// category organiser, and the online-sync and auto-distribution controls
-// that the store sets. Each shows nothing and keeps nothing beyond
+// online-sync and auto-distribution controls that the store sets. Each shows nothing and keeps nothing beyond
 // what its callers read back. The wiring (app::wireProgram) plugs them in
 // until their owners exist.
 namespace app {
@@ -24,6 +20,5 @@ namespace app {
 std::shared_ptr<server::OtherWindowsLink> otherWindowsForServer();
 std::shared_ptr<store::OnlineSyncControls> onlineSyncForStore();
 std::shared_ptr<store::AutoDistributionControls> autoDistributionForStore();
-std::shared_ptr<mainwindow::OrganiserWindow> organiserForMainWindow();
 
 } // namespace app

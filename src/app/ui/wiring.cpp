@@ -10,6 +10,7 @@
 #include "mainwindow/ui/job_links.h"
 #include "mainwindow/ui/links.h"
 #include "mainwindow/ui/mainwindow_links.h"
+#include "organiser/ui/organiser_links.h"
 #include "prefs/ui/prefs_links.h"
 #include "server/links.h"
 #include "server/transfer_links.h"
@@ -83,7 +84,7 @@ void wireMainWindow()
     l.masterPasswordEditor = lock::editorForMainWindow();
     l.restore = store::restoreForMainWindow();
     l.floater = floater::windowForMainWindow();
-    l.organiser = organiserForMainWindow();
+    l.organiser = organiser::windowForMainWindow();
 }
 
 } // namespace
