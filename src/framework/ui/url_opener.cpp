@@ -2,6 +2,9 @@
 
 #include <QDesktopServices>
 
+#include "framework/platform.h"
+#include "framework/system/message_box.h"
+
 namespace fw {
 namespace {
 
@@ -19,6 +22,16 @@ bool opensWithoutAsking(const QUrl& url)
     return url.isValid()
            && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp")
                || scheme == QLatin1String("mailto"));
+}
+
+bool userConfirmsAddress(const QString& address, const QString& lineEnd)
+{
+    const QString& br = lineEnd;
+    MessageBoxRequest question;
+    question.text = QStringLiteral("Open this address?") + br + br + address + br + br
+                    + QStringLiteral("It is not a web or mail address, so it may start another program.");
+    question.buttons = { QStringLiteral("Cancel"), QStringLiteral("Open") };
+    return platform().messageBox && platform().messageBox->show(question) == 1;
 }
 
 std::shared_ptr<UrlOpener> makeProductionUrlOpener()

@@ -23,6 +23,11 @@ public:
 // first, naming the full address.
 bool opensWithoutAsking(const QUrl& url);
 
+// Asks before an address that opensWithoutAsking refuses, naming it whole,
+// with `lineEnd` between the lines of the question: true when the user
+// chose to open it.
+bool userConfirmsAddress(const QString& address, const QString& lineEnd);
+
 // Over QDesktopServices::openUrl (files through QUrl::fromLocalFile).
 std::shared_ptr<UrlOpener> makeProductionUrlOpener();
 

@@ -41,18 +41,6 @@ bool controlHeld()
     return k && k->control();
 }
 
-// Asks before an address whose scheme could start any program (file:, a
-// custom handler): true when the user chose to open it.
-bool userConfirmsAddress(const QString& address)
-{
-    const QString& br = store::state().MessageLineEnd;
-    fw::MessageBoxRequest question;
-    question.text = QStringLiteral("Open this address?") + br + br + address + br + br
-                    + QStringLiteral("It is not a web or mail address, so it may start another program.");
-    question.buttons = { QStringLiteral("Cancel"), QStringLiteral("Open") };
-    return fw::platform().messageBox && fw::platform().messageBox->show(question) == 1;
-}
-
 } // namespace
 
 QString lastUseStamp()
@@ -228,7 +216,7 @@ void openChosenServiceAddress()
     }
     const QString full = address.contains(QStringLiteral("://")) ? address : QStringLiteral("http://") + address;
     const QUrl url(full, QUrl::TolerantMode);
-    if (!fw::opensWithoutAsking(url) && !userConfirmsAddress(full))
+    if (!fw::opensWithoutAsking(url) && !fw::userConfirmsAddress(full, store::state().MessageLineEnd))
         return;
     if (const auto& opener = fw::platform().urlOpener)
         opener->openUrl(url);

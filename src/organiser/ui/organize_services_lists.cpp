@@ -50,18 +50,6 @@ std::shared_ptr<fw::Picture> kindPicture(ServiceKind kind)
     }
 }
 
-// An address of another scheme than http, https, ftp and mailto may start
-// another program: it opens only once the user has agreed.
-bool userConfirmsAddress(const QString& address)
-{
-    const QString& br = store::state().MessageLineEnd;
-    fw::MessageBoxRequest question;
-    question.text = QStringLiteral("Open this address?") + br + br + address + br + br
-                    + QStringLiteral("It is not a web or mail address, so it may start another program.");
-    question.buttons = { QStringLiteral("Cancel"), QStringLiteral("Open") };
-    return fw::platform().messageBox && fw::platform().messageBox->show(question) == 1;
-}
-
 QString chosenText(const fw::ListBox& list)
 {
     return list.listIndex() >= 0 ? list.list(list.listIndex()) : QString();
@@ -271,7 +259,7 @@ bool OrganizeServicesDialog::linkDown(fw::Label& label, int x, int y)
     }
     const QString opened = openedWebAddress(address);
     const QUrl url(opened, QUrl::TolerantMode);
-    if (!fw::opensWithoutAsking(url) && !userConfirmsAddress(opened))
+    if (!fw::opensWithoutAsking(url) && !fw::userConfirmsAddress(opened, store::state().MessageLineEnd))
         return false;
     if (const auto& opener = fw::platform().urlOpener)
         opener->openUrl(url);
