@@ -29,6 +29,12 @@ public:
     virtual ~PopupRows() = default;
     virtual void deleteAllRows() = 0;
     virtual void addRow(const QString& text) = 0;
+    // The rows at the end, in one insertion where the control has one.
+    virtual void addRows(const QStringList& rows)
+    {
+        for (const QString& row : rows)
+            addRow(row);
+    }
     virtual void addSeparator() = 0;
     virtual long listCount() const = 0;
     virtual QString list(long row) const = 0;

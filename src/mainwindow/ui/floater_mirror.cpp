@@ -33,10 +33,18 @@ void MainWindow::copyPopupsToFloater()
         store::FloaterControls& floater = *store::links().floater;
         FloaterWindowLink& link = *links().floater;
 
+        // Each list is copied in one insertion: the service list can hold
+        // every service.
+        const auto rowsOf = [](const fw::RowControl& control) {
+            QStringList rows;
+            rows.reserve(control.listCount());
+            for (int row = 0; row < control.listCount(); ++row)
+                rows.append(control.list(row));
+            return rows;
+        };
         store::PopupRows& category = floater.categoryPopupMenu();
         category.deleteAllRows();
-        for (int row = 0; row < CategoryPopupMenu().listCount(); ++row)
-            category.addRow(CategoryPopupMenu().list(row));
+        category.addRows(rowsOf(CategoryPopupMenu()));
         category.setListIndex(CategoryPopupMenu().listIndex());
 
         link.setSearchText(SearchEditField().text());
@@ -45,8 +53,7 @@ void MainWindow::copyPopupsToFloater()
 
         store::PopupRows& services = floater.serviceMenu();
         services.deleteAllRows();
-        for (int row = 0; row < ServiceMenu().listCount(); ++row)
-            services.addRow(ServiceMenu().list(row));
+        services.addRows(rowsOf(ServiceMenu()));
         services.setListIndex(ServiceMenu().listIndex());
     });
 }

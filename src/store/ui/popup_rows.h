@@ -22,6 +22,7 @@ public:
 
     void deleteAllRows() override { control_().deleteAllRows(); }
     void addRow(const QString& text) override { control_().addRow(text); }
+    void addRows(const QStringList& rows) override { control_().addRows(rows); }
     void addSeparator() override { control_().addSeparator(); }
     long listCount() const override { return control_().listCount(); }
     QString list(long row) const override { return control_().list(int(row)); }
