@@ -66,6 +66,10 @@ TEST_F(DataReplyTest, ReadDataGoesToTheDistributionImportAndTheUploadFollows)
           "QNServerSync - Trying older 'Master Password' to decrypt import file (it was recently changed)." },
         { { "ErrorMasterPasswordMismatch" }, "", false, { kUpload },
           "QNServerSync - 'Master Password' incorrect for data file. No data imported." },
+        { { "ErrorMasterPasswordMismatch", "ErrorMasterPasswordMismatch" }, "older", true, { kUpload },
+          "QNServerSync - Decryption of import file with older 'Master Password' unsuccessful." },
+        { { "ErrorMasterPasswordMismatch", "Error404" }, "older", true, {},
+          "QNServerSync - error occurred during sync. Code: 100" },
         { { "ErrorFileFormat" }, "", false, {}, "QNServerSync - error occurred during sync. Code: 0" },
     };
     // clang-format on

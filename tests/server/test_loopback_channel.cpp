@@ -327,9 +327,9 @@ TEST_F(LoopbackTest, AnUploadRestoresAnotherInstallationOfTheSameUser)
     EXPECT_FALSE(state().isQNServerRestoreMode);
 }
 
-// A download brings another installation's newer edit into the services
-// held here through the job engine's merge, and the upload of the merged
-// services follows.
+// A download brings another installation's newer edit and deletion into the
+// services held here through the job engine's merge, and the upload of the
+// merged services follows.
 TEST_F(LoopbackTest, ADownloadMergesTheNewerEditAndQueuesTheUpload)
 {
     store::StoreState& s = store::state();
@@ -343,6 +343,15 @@ TEST_F(LoopbackTest, ADownloadMergesTheNewerEditAndQueuesTheUpload)
     s.Services.at(0).ServicePassword = QStringLiteral("pw new");
     s.Services.at(0).ServiceUpdateTime = QStringLiteral("3800000100");
     const store::ServiceRecordClass edited = s.Services.at(0);
+    // ... and deleted the mail service, which travels as a deletion mark.
+    store::ServiceRecordClass& mark = s.Services.at(1);
+    mark.ServiceCategory = QStringLiteral("Deleted");
+    mark.ServiceUsername = QStringLiteral("O");
+    mark.ServicePassword = QStringLiteral("O");
+    mark.ServiceNotes.clear();
+    mark.ServiceWebAddress.clear();
+    mark.ServiceUpdateTime = QStringLiteral("-3800000200");
+    const store::ServiceRecordClass deleted = mark;
     ASSERT_TRUE(server::doQNSCommand(server::kQNSWriteData, state().QNServerIPAddress, false));
     ASSERT_TRUE(waitForAnswer());
 
@@ -354,10 +363,9 @@ TEST_F(LoopbackTest, ADownloadMergesTheNewerEditAndQueuesTheUpload)
     ASSERT_TRUE(waitForAnswer());
 
     ASSERT_EQ(s.Services.count(), 2);
-    // Every field: the edited service as the other installation has it, the
-    // other one as it was.
+    // Every field as the other installation has it.
     EXPECT_TRUE(s.Services.at(0) == edited) << s.Services.at(0).ServicePassword.toStdString();
-    EXPECT_TRUE(s.Services.at(1) == held.at(1));
+    EXPECT_TRUE(s.Services.at(1) == deleted) << s.Services.at(1).ServiceUpdateTime.toStdString();
     EXPECT_EQ(neighbours->queue, QStringList { QStringLiteral("Export XXXQNServerSyncUploadXXX") });
 }
 
