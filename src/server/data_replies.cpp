@@ -1,7 +1,14 @@
 #include "server/data_replies.h"
 
+#include <algorithm>
+
+#include "crypto/data_file_cipher.h"
+#include "crypto/distribution_cipher.h"
+#include "crypto/kit/base64.h"
+#include "framework/files/atomic_replace.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
+#include "server/command_envelope.h"
 #include "server/links.h"
 #include "server/reply_handling.h"
 #include "server/request_channel.h"
@@ -55,6 +62,47 @@ void synchronise(const QString& data)
     }
 }
 
+// The data file's cipher text inside the server's copy ("qndd", CR, a
+// 12-digit stamp, CR and the distribution layer under the built-in
+// password); empty when the copy is not in that form or does not open to a
+// data file.
+QByteArray restoredCipherText(const QString& data)
+{
+    const QByteArray text = data.toUtf8();
+    if (!text.startsWith("qndd\r"))
+        return {};
+    const QByteArray rest = text.mid(5);
+    const qsizetype cr = rest.indexOf('\r');
+    const QByteArray stamp = cr < 0 ? rest : rest.left(cr);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (stamp.size() != 12 || !std::all_of(stamp.begin(), stamp.end(), digit))
+        return {};
+    const QByteArray inner = crypto::decryptForDistribution(rest.mid(13), builtInDistributionPassword());
+    if (inner.isEmpty() || crypto::decryptPreferences(inner, false).isEmpty())
+        return {};
+    return inner;
+}
+
+// The server's copy becomes the data file of this new installation, which
+// the start-up reads once the window is left. A copy that does not open, or
+// a file that cannot be written, leaves the folder as it was and says so;
+// once written, later reads of the run merge like any other download.
+void restore(const QString& data)
+{
+    SettingsWindowLink& window = *links().settingsWindow;
+    const QByteArray inner = restoredCipherText(data);
+    const fw::FolderItem folder = links().shell->prefFolder();
+    const fw::FolderItem file = folder.isNil() ? fw::FolderItem() : folder.child(QStringLiteral("Prefs.txt"));
+    if (inner.isEmpty() || file.isNil() || !fw::atomicReplace(file, kit::base64Encode(inner) + '\r')) {
+        window.setStatusLabel(QStringLiteral("User data could not be restored from QN Server"));
+        return;
+    }
+    state().isQNServerRestoreMode = false;
+    links().shell->setDataFolderExisted();
+    window.setDoneCaption(QStringLiteral("Done"));
+    window.setStatusLabel(QStringLiteral("User data restored from QN Server"));
+}
+
 } // namespace
 
 void handleQNSReadReply(const QString& reply, const QString& status)
@@ -72,8 +120,9 @@ void handleQNSReadReply(const QString& reply, const QString& status)
         return;
     }
     if (state().isQNServerRestoreMode)
-        return;
-    synchronise(data);
+        restore(data);
+    else
+        synchronise(data);
 }
 
 void handleQNSWriteReply(const QString& reply, const QString& status)

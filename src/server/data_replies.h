@@ -9,8 +9,8 @@ namespace server {
 
 // Called by the reply handling for a reply naming "QNReadData", with the
 // opened reply text and its status word. A read in restore mode (the first
-// start of an installation the server knows) stores nothing yet: the
-// restore of the data file comes with the first-start restore.
+// start of an installation the server knows) stores the server's copy as the
+// data file "Prefs.txt" instead of merging it.
 void handleQNSReadReply(const QString& reply, const QString& status);
 
 // The same for "QNWriteData".

@@ -29,6 +29,9 @@ public:
     virtual fw::FolderItem prefFolder() const = 0;
     // DataFolderExisted: the data folder existed at start-up.
     virtual bool dataFolderExisted() const = 0;
+    // Sets DataFolderExisted, so that the start-up reads a data file that was
+    // restored from the server.
+    virtual void setDataFolderExisted() = 0;
     // MonitorDialog.WriteMessage(true, text).
     virtual void writeMonitorMessage(const QString& text) = 0;
 };

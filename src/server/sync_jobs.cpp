@@ -15,7 +15,10 @@ void addQNServerSyncJobs()
     for (const QString& name : s.CategoryNameArray)
         if (!fw::text::eq(name, u"DAVoruziredive") && !fw::text::eq(name, u"All"))
             categories += name + QChar(9);
-    const QString minutes = fw::format(fw::val(state().QNServerNextSyncPeriod) * 60, u"#");
+    // No minute count at all for a period that is not above 0, so that the
+    // download never falls due rather than falling due at every check.
+    const double period = fw::val(state().QNServerNextSyncPeriod) * 60;
+    const QString minutes = period > 0 ? fw::format(period, u"#") : QString();
 
     distribution::resetJobList();
     distribution::appendJob({ QStringLiteral("XXXQNServerSyncDownloadXXX"), QStringLiteral("Import"),

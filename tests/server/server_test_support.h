@@ -76,6 +76,7 @@ public:
     void setCustomQuitImmediately() override { quitRequested = true; }
     fw::FolderItem prefFolder() const override { return dataFolder; }
     bool dataFolderExisted() const override { return folderExisted; }
+    void setDataFolderExisted() override { folderExisted = true; }
     void writeMonitorMessage(const QString& text) override { monitorLines.append(text); }
     bool isQueuedJob() const override { return queuedJob; }
     QString currentJobName() const override { return jobName; }
@@ -96,6 +97,8 @@ public:
     QString autoImportFolderItem(const QString& text, const QString& job) override
     {
         imports.append(job + QStringLiteral(": ") + text);
+        if (realImports)
+            return transfer::JobsForServer::autoImportFolderItem(text, job);
         return importAnswers.isEmpty() ? QStringLiteral("Success") : importAnswers.takeFirst();
     }
     void appendJobQueueEntry(const QString& entry) override { queue.append(entry); }
@@ -120,6 +123,8 @@ public:
     // words they answer in turn ("Success" once these run out).
     QStringList imports;
     QStringList importAnswers;
+    // The job engine's own import and merge in place of the answers.
+    bool realImports = false;
 };
 
 // A fresh client for every test: module state, windows and channel made

@@ -2,12 +2,17 @@
 // the job engine's distribution import and queues the upload; a write reply
 // ends the synchronisation. Each gives back the queued job's entry once.
 
+#include "crypto/data_file.h"
+#include "crypto/data_file_cipher.h"
+#include "crypto/distribution_cipher.h"
 #include "distribution/job_list.h"
+#include "framework/files/atomic_replace.h"
 #include "server/command_envelope.h"
 #include "server/data_replies.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
 #include "server/tagged_text.h"
+#include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
 #include "store/store_state.h"
 #include "support/service_records.h"
@@ -61,6 +66,10 @@ TEST_F(DataReplyTest, ReadDataGoesToTheDistributionImportAndTheUploadFollows)
           "QNServerSync - Trying older 'Master Password' to decrypt import file (it was recently changed)." },
         { { "ErrorMasterPasswordMismatch" }, "", false, { kUpload },
           "QNServerSync - 'Master Password' incorrect for data file. No data imported." },
+        { { "ErrorMasterPasswordMismatch", "ErrorMasterPasswordMismatch" }, "older", true, { kUpload },
+          "QNServerSync - Decryption of import file with older 'Master Password' unsuccessful." },
+        { { "ErrorMasterPasswordMismatch", "Error404" }, "older", true, {},
+          "QNServerSync - error occurred during sync. Code: 100" },
         { { "ErrorFileFormat" }, "", false, {}, "QNServerSync - error occurred during sync. Code: 0" },
     };
     // clang-format on
@@ -134,6 +143,108 @@ TEST_F(DataReplyTest, AWriteSuccessEndsTheSyncAndForgetsThePreviousMasterPasswor
     EXPECT_TRUE(store::state().MasterPasswordLast.isEmpty());
     EXPECT_TRUE(neighbours->monitorLines.contains(
         QStringLiteral("QNServerSync - Uploaded synced data file to QN Server. Data synchronized successfully.")));
+}
+
+// The server's copy of a data file as an upload sends it: "qndd", CR, the
+// stamp line, CR and the data file's cipher text under the distribution
+// password.
+QString distributionText(const QByteArray& inner, const QString& stamp = QStringLiteral("003911221100"),
+                         const QString& password = server::builtInDistributionPassword())
+{
+    store::StoreState& s = store::state();
+    const QString before = s.DistributionPassword;
+    s.DistributionPassword = password;
+    const QByteArray layer = crypto::encryptForDistribution(inner);
+    s.DistributionPassword = before;
+    return QStringLiteral("qndd\r") + stamp + QStringLiteral("\r") + QString::fromLatin1(layer);
+}
+
+QString serverCopy(const QByteArray& dataText, const QString& stamp = QStringLiteral("003911221100"),
+                   const QString& password = server::builtInDistributionPassword())
+{
+    return distributionText(crypto::encryptPreferences(dataText, false), stamp, password);
+}
+
+class RestoreTest : public DataReplyTest {
+protected:
+    void SetUp() override
+    {
+        DataReplyTest::SetUp();
+        state().isQNServerRestoreMode = true;
+        neighbours->folderExisted = false;
+        neighbours->queuedJob = false;
+        neighbours->queue.clear();
+        window().DoneButton->setCaption(QStringLiteral("Quit"));
+    }
+    static server::QNServerDialog& window() { return server::qnServerDialogInstance(); }
+    fw::FolderItem dataFile() const { return neighbours->dataFolder.child(QStringLiteral("Prefs.txt")); }
+};
+
+TEST_F(RestoreTest, TheServersCopyBecomesTheDataFileAndRestoreModeEnds)
+{
+    const QByteArray text = "<Version>3.0</Version>\r<Service>Bank</Service>\r";
+    server::handleQNSReadReply(reply(serverCopy(text)), QStringLiteral("ReadSuccess"));
+
+    EXPECT_EQ(crypto::readDataFile(dataFile()), text);
+    bool ok = false;
+    EXPECT_TRUE(dataFile().readAll(&ok).endsWith('\r'));
+    EXPECT_EQ(window().DoneButton->caption(), QStringLiteral("Done"));
+    EXPECT_EQ(window().StatusLabel->text(), QStringLiteral("Status: User data restored from QN Server"));
+    EXPECT_TRUE(neighbours->folderExisted);
+    EXPECT_FALSE(state().isQNServerRestoreMode);
+    EXPECT_TRUE(neighbours->imports.isEmpty());
+    EXPECT_TRUE(neighbours->queue.isEmpty());
+
+    // A later download of the same run merges instead of writing over the
+    // file behind the loaded data.
+    const QString later = serverCopy("<Version>3.0</Version>\r");
+    server::handleQNSReadReply(reply(later), QStringLiteral("ReadSuccess"));
+    EXPECT_EQ(crypto::readDataFile(dataFile()), text);
+    EXPECT_EQ(neighbours->imports, QStringList { QStringLiteral("QNServer: ") + later });
+    EXPECT_EQ(neighbours->queue, QStringList { kUpload });
+}
+
+TEST_F(RestoreTest, ACopyNotInTheDistributionFormWritesNothing)
+{
+    const QByteArray text = "<Version>3.0</Version>\r";
+    const QString good = serverCopy(text);
+    struct Case {
+        const char* what;
+        QString data;
+    };
+    const Case cases[] = {
+        { "stamp of 11 characters", serverCopy(text, QStringLiteral("00391122110")) },
+        { "stamp of 13 characters", serverCopy(text, QStringLiteral("0039112211000")) },
+        { "stamp with a non-digit", serverCopy(text, QStringLiteral("00391122110x")) },
+        { "no stamp line", QStringLiteral("qndd\r003911221100") },
+        { "no marker", good.mid(5) },
+        { "marker without its CR", QStringLiteral("qndd ") + good.mid(5) },
+        { "another password", serverCopy(text, QStringLiteral("003911221100"), QStringLiteral("0123456789ab")) },
+        { "empty inner layer", distributionText(QByteArray()) },
+        { "inner layer of no data text", serverCopy(QByteArray()) },
+        { "layer that is not Base64 of a cipher", QStringLiteral("qndd\r003911221100\r!!!!\r") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window().DoneButton->setCaption(QStringLiteral("Quit"));
+        window().StatusLabel->setText(QString());
+        server::handleQNSReadReply(reply(c.data), QStringLiteral("ReadSuccess"));
+        EXPECT_FALSE(dataFile().exists());
+        EXPECT_EQ(window().DoneButton->caption(), QStringLiteral("Quit"));
+        EXPECT_EQ(window().StatusLabel->text(),
+                  QStringLiteral("Status: User data could not be restored from QN Server"));
+        EXPECT_TRUE(state().isQNServerRestoreMode);
+        EXPECT_FALSE(neighbours->folderExisted);
+        EXPECT_TRUE(neighbours->imports.isEmpty());
+    }
+}
+
+TEST_F(RestoreTest, AFailedRestoreLeavesAnExistingFileAsItWas)
+{
+    ASSERT_TRUE(fw::atomicReplace(dataFile(), "older file\r"));
+    server::handleQNSReadReply(reply(serverCopy("x", QStringLiteral("12345678901"))), QStringLiteral("ReadSuccess"));
+    bool ok = false;
+    EXPECT_EQ(dataFile().readAll(&ok), QByteArray("older file\r"));
 }
 
 } // namespace

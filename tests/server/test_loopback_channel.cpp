@@ -7,6 +7,7 @@
 #include <QTcpServer>
 
 #include "app/ui/pending_links.h"
+#include "crypto/data_file.h"
 #include "crypto/salted_digest.h"
 #include "framework/files/atomic_replace.h"
 #include "framework/net/local_address.h"
@@ -25,7 +26,9 @@
 #include "server/ui/monitor_dialog.h"
 #include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
+#include "store/data_text_writer.h"
 #include "store/store_state.h"
+#include "support/service_records.h"
 #include "support/ui/fakes_system.h"
 #include "support/ui/fakes_ui.h"
 #include "transfer/job_socket.h"
@@ -285,6 +288,85 @@ TEST_F(LoopbackTest, UpdatedRegistrationStartsARestoreOnlyWithoutADataFile)
         EXPECT_EQ(got[1]["command"].toString(), "QNReadData");
         EXPECT_EQ(got[1]["values"].toObject()["QNUserLogin"].toString(), "tester");
     }
+}
+
+// One installation uploads its services; another installation of the same
+// user, registering on a folder without a data file, gets them back as its
+// data file, which holds exactly the text that was uploaded.
+TEST_F(LoopbackTest, AnUploadRestoresAnotherInstallationOfTheSameUser)
+{
+    store::StoreState& s = store::state();
+    s.MasterPassword = QStringLiteral("master one");
+    s.Services.append(testenv::plainService("Bank", "ann", "pw 1"));
+    s.Services.append(testenv::plainService("Mail", "ann@example.org", "pw 2"));
+    connectAndRegister();
+    ASSERT_TRUE(server::doQNSCommand(server::kQNSWriteData, state().QNServerIPAddress, false));
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_TRUE(neighbours->monitorLines.contains(
+        QStringLiteral("QNServerSync - Uploaded synced data file to QN Server. Data synchronized successfully.")));
+    const QByteArray uploaded = store::buildServiceDataText(store::TextArray(), s.MasterPassword).toUtf8();
+
+    QTemporaryDir second;
+    ASSERT_TRUE(second.isValid());
+    restartClient();
+    neighbours->dataFolder = fw::FolderItem(second.path());
+    neighbours->folderExisted = false;
+    server::QNServerDialog& w = server::qnServerDialogInstance();
+    w.DoneButton->setCaption("Quit");
+    w.IPAddressTextField->setText(peer->address());
+    w.RegisterWithQNSButton_Action();
+    ASSERT_TRUE(waitForAnswer());
+    ASSERT_TRUE(state().isQNServerRestoreMode);
+    testenv::fakeTime().advance(1000);
+    ASSERT_TRUE(waitForAnswer());
+
+    EXPECT_EQ(crypto::readDataFile(neighbours->dataFolder.child("Prefs.txt")), uploaded);
+    EXPECT_EQ(w.StatusLabel->text(), "Status: User data restored from QN Server");
+    EXPECT_EQ(w.DoneButton->caption(), "Done");
+    EXPECT_TRUE(neighbours->folderExisted);
+    EXPECT_FALSE(state().isQNServerRestoreMode);
+}
+
+// A download brings another installation's newer edit and deletion into the
+// services held here through the job engine's merge, and the upload of the
+// merged services follows.
+TEST_F(LoopbackTest, ADownloadMergesTheNewerEditAndQueuesTheUpload)
+{
+    store::StoreState& s = store::state();
+    s.MasterPassword = QStringLiteral("master one");
+    s.Services.append(testenv::plainService("Bank", "ann", "pw 1"));
+    s.Services.append(testenv::plainService("Mail", "ann@example.org", "pw 2"));
+    const store::ServiceTable held = s.Services;
+    connectAndRegister();
+
+    // The other installation changed the bank's password later and uploaded.
+    s.Services.at(0).ServicePassword = QStringLiteral("pw new");
+    s.Services.at(0).ServiceUpdateTime = QStringLiteral("3800000100");
+    const store::ServiceRecordClass edited = s.Services.at(0);
+    // ... and deleted the mail service, which travels as a deletion mark.
+    store::ServiceRecordClass& mark = s.Services.at(1);
+    mark.ServiceCategory = QStringLiteral("Deleted");
+    mark.ServiceUsername = QStringLiteral("O");
+    mark.ServicePassword = QStringLiteral("O");
+    mark.ServiceNotes.clear();
+    mark.ServiceWebAddress.clear();
+    mark.ServiceUpdateTime = QStringLiteral("-3800000200");
+    const store::ServiceRecordClass deleted = mark;
+    ASSERT_TRUE(server::doQNSCommand(server::kQNSWriteData, state().QNServerIPAddress, false));
+    ASSERT_TRUE(waitForAnswer());
+
+    s.Services = held;
+    s.DistributionPassword = s.MasterPassword;
+    neighbours->realImports = true;
+    neighbours->queue.clear();
+    ASSERT_TRUE(server::doQNSCommand(server::kQNSReadData, state().QNServerIPAddress, false));
+    ASSERT_TRUE(waitForAnswer());
+
+    ASSERT_EQ(s.Services.count(), 2);
+    // Every field as the other installation has it.
+    EXPECT_TRUE(s.Services.at(0) == edited) << s.Services.at(0).ServicePassword.toStdString();
+    EXPECT_TRUE(s.Services.at(1) == deleted) << s.Services.at(1).ServiceUpdateTime.toStdString();
+    EXPECT_EQ(neighbours->queue, QStringList { QStringLiteral("Export XXXQNServerSyncUploadXXX") });
 }
 
 // A later start sends the validate command; the reply validates the

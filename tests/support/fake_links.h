@@ -183,6 +183,7 @@ public:
     void setCustomQuitImmediately() override { quitRequested = true; }
     fw::FolderItem prefFolder() const override { return {}; }
     bool dataFolderExisted() const override { return true; }
+    void setDataFolderExisted() override {}
     void writeMonitorMessage(const QString& text) override;
 
     bool quitRequested = false;

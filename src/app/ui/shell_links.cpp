@@ -108,6 +108,7 @@ public:
     }
     fw::FolderItem prefFolder() const override { return mainwindow::mainWindowInstance().PrefFolderFolderItem; }
     bool dataFolderExisted() const override { return state().DataFolderExisted; }
+    void setDataFolderExisted() override { state().DataFolderExisted = true; }
     void writeMonitorMessage(const QString& text) override { monitorDialogInstance().WriteMessage(true, text); }
 };
 
