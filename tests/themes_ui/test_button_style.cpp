@@ -15,6 +15,7 @@
 #include "mainwindow/ui/main_window.h"
 #include "prefs/ui/preferences_dialog.h"
 #include "prefs/ui/prefs_links.h"
+#include "server/ui/group_admin_dialog.h"
 #include "store/links.h"
 #include "store/store_state.h"
 #include "support/ui/fakes_ui.h"
@@ -115,6 +116,7 @@ TEST_F(ButtonStyleTest, EveryButtonOfEveryWindowTakesThePictureOfItsRow)
     themes::applyButtonStyle();
     mainwindow::MainWindow& main = mainwindow::mainWindowInstance();
     floater::FloaterWindow& floater = floater::floaterWindowInstance();
+    server::GroupAdminDialog& admin = server::groupAdminDialogInstance();
     const struct {
         const char* name;
         fw::PictureButton& button;
@@ -139,6 +141,12 @@ TEST_F(ButtonStyleTest, EveryButtonOfEveryWindowTakesThePictureOfItsRow)
         { "editor unmask", editor::addServiceDialogInstance().DisplayPasswordButton(), "unmask25x25.png" },
         { "editor generate", editor::addServiceDialogInstance().GenerateRandomButton(), "generatepassword25x25.png" },
         { "import/export unmask", transfer::importExportDialogInstance().UnmaskButton(), "unmask25x25.png" },
+        { "admin add group", admin.AddGroupButton(), "addservice31x31.png" },
+        { "admin edit group", admin.EditGroupButton(), "editservice31x31.png" },
+        { "admin remove group", admin.RemoveGroupButton(), "removeservice31x31.png" },
+        { "admin add user", admin.AddUserButton(), "addservice31x31.png" },
+        { "admin edit user", admin.EditUserButton(), "editservice31x31.png" },
+        { "admin remove user", admin.RemoveUserButton(), "removeservice31x31.png" },
     };
     for (const auto& r : rows) {
         const auto source = customPicture("Origami", r.file);
@@ -229,7 +237,7 @@ TEST_F(ButtonStyleTest, NoWindowIsShownThoughEveryWindowOfTheTableIsMade)
         EXPECT_FALSE(w->isVisible()) << w->className().toStdString();
     }
     for (const char* name : { "MainWindow", "FloaterWindow", "MasterPasswordDialog", "AddServiceDialog",
-                              "MasterRecoveryEntryDialog", "ImportQNDataDialog" })
+                              "MasterRecoveryEntryDialog", "ImportQNDataDialog", "GroupAdminDialog" })
         EXPECT_TRUE(made.contains(QString::fromLatin1(name))) << name;
 }
 

@@ -16,6 +16,7 @@
 #include "lock/ui/master_recovery_entry_dialog.h"
 #include "mainwindow/ui/main_window.h"
 #include "prefs/ui/preferences_dialog.h"
+#include "server/ui/group_admin_dialog.h"
 #include "store/links.h"
 #include "store/store_state.h"
 #include "transfer/ui/import_export_dialog.h"
@@ -171,9 +172,9 @@ StylePicture mainExpandPicture()
     }
 #define QW_BUTTON(window, control, picture) QW_ROW(window, control, StylePicture::picture)
 
-// The style table, in the order it is worked. The group-administration,
-// auto-distribution and online-sync windows are not part of this program
-// yet; their rows come with them.
+// The style table, in the order it is worked. The auto-distribution and
+// online-sync windows are not part of this program yet; their rows come with
+// them.
 const StyleRow kStyleRows[] = {
     QW_DROP_BOX(mainwindow::mainWindowInstance, DropCanvas),
     QW_DROP_BOX(floater::floaterWindowInstance, DropCanvas),
@@ -202,6 +203,12 @@ const StyleRow kStyleRows[] = {
     QW_BUTTON(lock::masterRecoveryEntryDialogInstance, PasswordAdviceURLButton, Help),
     QW_BUTTON(transfer::importExportDialogInstance, UnmaskButton, Unmask),
     QW_BUTTON(transfer::importQNDataDialogInstance, UnmaskButton, Unmask),
+    QW_BUTTON(server::groupAdminDialogInstance, AddGroupButton, Add),
+    QW_BUTTON(server::groupAdminDialogInstance, EditGroupButton, Edit),
+    QW_BUTTON(server::groupAdminDialogInstance, RemoveGroupButton, Remove),
+    QW_BUTTON(server::groupAdminDialogInstance, AddUserButton, Add),
+    QW_BUTTON(server::groupAdminDialogInstance, EditUserButton, Edit),
+    QW_BUTTON(server::groupAdminDialogInstance, RemoveUserButton, Remove),
 };
 #undef QW_BUTTON
 #undef QW_ROW
