@@ -1,5 +1,8 @@
 #include "server/request_channel.h"
 
+#include "framework/net/tls.h"
+#include "framework/platform.h"
+#include "framework/system/message_box.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "server/address_checks.h"
@@ -7,6 +10,7 @@
 #include "server/links.h"
 #include "server/reply_handling.h"
 #include "server/server_state.h"
+#include "server/settings_file.h"
 
 namespace server {
 
@@ -22,6 +26,15 @@ bool hasFields(int code)
 {
     return code == kQNSValidate || code == kQNSUserLogin || code == kQNSReadData || code == kQNSWriteData
            || code == kQNSPing;
+}
+
+// The certificate digest trusted for an address; empty when none is.
+QByteArray pinFor(const QString& address)
+{
+    const ServerState& s = state();
+    if (s.QNServerCertificatePin.isEmpty() || !fw::text::eq(address, s.QNServerPinnedAddress))
+        return {};
+    return QByteArray::fromHex(s.QNServerCertificatePin.toLatin1());
 }
 
 // doQNSCommand for a request with the given context (a re-send keeps the
@@ -46,7 +59,9 @@ bool postCommand(int code, const QString& address, bool shortTimeout, QNSRequest
     links().trafficMonitor->writeTrafficLine(QStringLiteral("-------------- doQNSCommand( ") + s.currentQNSCommandName
                                              + QStringLiteral(" ) --------------"));
     s.lastQNSRequestURL = qnsRequestURL(address);
+    s.lastQNSRequestAddress = address;
     channel.request() = std::move(context);
+    channel.QNServerSocket().setPinnedCertificate(pinFor(address));
 
     channel.QNServerSocket().setFormData(form);
     channel.QNServerSocket().post(s.lastQNSRequestURL);
@@ -124,7 +139,12 @@ void QNServerChannel::QNServerSocket_Error(int code)
     s.isRequestInFlight = false;
 
     SettingsWindowLink& window = *links().settingsWindow;
-    if (code == fw::kHttpTlsFailed) {
+    const bool pinMismatch = code == fw::kHttpTlsFailed && socket_->lastPinMismatch();
+    if (pinMismatch) {
+        // Never trusted in its place: the user finds out, nothing is sent.
+        window.setStatusLabel(QStringLiteral("QN Server certificate changed: connection refused"));
+        window.hideProgressWheels();
+    } else if (code == fw::kHttpTlsFailed) {
         // The server's certificate did not verify (or the handshake
         // failed): no command went out, and the user is told why.
         window.setStatusLabel(socket_->lastSslError().isEmpty()
@@ -142,6 +162,43 @@ void QNServerChannel::QNServerSocket_Error(int code)
     releaseQueueEntry();
     if (code != fw::kHttpPeerClosed)
         links().jobs->logAutoImportError(QStringLiteral("QNServer"), QStringLiteral("Could not connect to QN Server"));
+    // Only the user's own Connect may trust a certificate, and only for a
+    // server that has none trusted yet.
+    if (code == fw::kHttpTlsFailed && !pinMismatch && s.isQNServerConnectPending
+        && !socket_->lastPeerCertificateDigest().isEmpty() && socket_->pinnedCertificate().isEmpty())
+        offerCertificatePin(s.lastQNSRequestAddress, socket_->lastPeerCertificateDigest());
+}
+
+void QNServerChannel::offerCertificatePin(const QString& address, const QByteArray& digest)
+{
+    const QString fingerprint = fw::certificateFingerprint(digest);
+    links().trafficMonitor->writeTrafficLine(QStringLiteral("QN Server certificate offered for trust: SHA-256 ")
+                                             + fingerprint);
+    fw::MessageBoxRequest question;
+    question.title = QStringLiteral("QN Server Certificate");
+    question.text = QStringLiteral("The QN Server at ") + address
+                    + QStringLiteral(" presented a certificate that this computer cannot verify.\r\r"
+                                     "SHA-256 fingerprint:\r")
+                    + fingerprint
+                    + QStringLiteral("\r\rTrust it only if this fingerprint is the one your administrator "
+                                     "gave you. From then on only this certificate is accepted for this "
+                                     "server.");
+    question.buttons = { QStringLiteral("Cancel"), QStringLiteral("Trust Certificate") };
+    const auto& box = fw::platform().messageBox;
+    if (!box || box->show(question) != 1) {
+        links().settingsWindow->setStatusLabel(QStringLiteral("QN Server certificate not trusted"));
+        return;
+    }
+    ServerState& s = state();
+    s.QNServerPinnedAddress = address;
+    s.QNServerCertificatePin = QString::fromLatin1(digest.toHex());
+    // A client already set up keeps the trust from now on; a first start
+    // stores it with the registration.
+    if (s.isQNServerMode)
+        saveQNServerPrefs();
+    links().trafficMonitor->writeTrafficLine(QStringLiteral("QN Server certificate trusted: SHA-256 ") + fingerprint);
+    links().settingsWindow->setStatusLabel(QStringLiteral("Attempting to connect to QN Server..."));
+    doQNSCommand(kQNSValidate, address, true);
 }
 
 void QNServerChannel::QNServerTimeoutTimer_Action()

@@ -58,6 +58,10 @@ public:
     void QNServerSocket_Connected();
     void QNServerSocket_HeadersReceived(const fw::HttpHeaders& headers, int httpStatus);
     void QNServerSocket_Error(int code);
+    // After a Connect that failed on a certificate nothing vouches for:
+    // shows its fingerprint and asks whether to trust it for the address.
+    // Trusted, the pin is kept and the validate command goes out again.
+    void offerCertificatePin(const QString& address, const QByteArray& digest);
     // Timer actions.
     void QNServerTimeoutTimer_Action();
     void QNServerResendTimer_Action();

@@ -23,6 +23,12 @@ struct ServerState {
     QString QNServerNextSyncOffset;
     // "QNServer.txt" in the data folder; nil until the start-up sets it.
     fw::FolderItem QNServerSettingsFile;
+    // The certificate trusted for one server that no authority vouches for:
+    // the address it was trusted at and the SHA-256 digest of the
+    // certificate, as hex. Kept in "QNServer.txt" after the nine settings,
+    // only while set.
+    QString QNServerPinnedAddress;
+    QString QNServerCertificatePin;
     // A usable server address was loaded, or a save succeeded.
     bool isQNServerMode = false;
 
@@ -39,6 +45,8 @@ struct ServerState {
     bool isRequestInFlight = false;
     QString currentQNSCommandName;
     QString lastQNSRequestURL;
+    // The address the last command went to.
+    QString lastQNSRequestAddress;
     bool isQNSTimeoutRetryAllowed = false;
 
     // Reply handling.

@@ -39,6 +39,14 @@ constexpr StoredSetting kStoredSettings[] = {
     { "QNServerNextSyncPeriod", &ServerState::QNServerNextSyncPeriod },
     { "QNServerNextSyncOffset", &ServerState::QNServerNextSyncOffset },
 };
+
+// The trusted certificate, written after the nine only while one is set, so
+// a file without it is the same as ever and readers that look for the nine
+// pass over it.
+constexpr StoredSetting kPinSettings[] = {
+    { "QNServerPinnedAddress", &ServerState::QNServerPinnedAddress },
+    { "QNServerCertificatePin", &ServerState::QNServerCertificatePin },
+};
 // clang-format on
 
 } // namespace
@@ -86,6 +94,9 @@ QString plainQNServerPrefsText()
     QString text;
     for (const StoredSetting& setting : kStoredSettings)
         text += taggedElement(QLatin1String(setting.tag), s.*setting.value);
+    if (!s.QNServerPinnedAddress.isEmpty() && !s.QNServerCertificatePin.isEmpty())
+        for (const StoredSetting& setting : kPinSettings)
+            text += taggedElement(QLatin1String(setting.tag), s.*setting.value);
     return text;
 }
 
@@ -110,6 +121,8 @@ bool loadQNServerPrefs()
     const QString plain = decryptQNServerPrefs(content);
 
     for (const StoredSetting& setting : kStoredSettings)
+        s.*setting.value = getXMLValue(plain, QLatin1String(setting.tag));
+    for (const StoredSetting& setting : kPinSettings)
         s.*setting.value = getXMLValue(plain, QLatin1String(setting.tag));
 
     links().settingsWindow->showStoredSettings(s);

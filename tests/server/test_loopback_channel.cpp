@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSslCertificate>
 #include <QTcpServer>
 
 #include "app/ui/pending_links.h"
@@ -81,6 +82,10 @@ protected:
     }
     void fault(QJsonObject rule) { peer->control(rule); }
 
+public:
+    static QString peerCertPath() { return peer ? peer->certPath() : QString(); }
+
+protected:
     static QnsPeer* peer;
     std::optional<testenv::ScopedEnv> trust;
     int requestsBefore = 0;
@@ -491,24 +496,119 @@ TEST_F(LoopbackTest, RefusedConnectionShowsTheServerUnreachable)
     EXPECT_EQ(neighbours->activityLog, QStringList { "QNServer: Could not connect to QN Server" });
 }
 
+// The peer's certificate, as the client digests it.
+QByteArray peerCertificateDigest()
+{
+    const QList<QSslCertificate> certs = QSslCertificate::fromPath(LoopbackTest::peerCertPath(), QSsl::Pem);
+    return certs.isEmpty() ? QByteArray() : fw::certificateDigest(certs.first());
+}
+
+// A Connect to a server whose certificate nothing vouches for asks, with the
+// certificate's fingerprint, whether to trust it; declined, no command goes
+// out and nothing is kept.
 TEST_F(LoopbackTest, ServerWhoseCertificateDoesNotVerifyGetsNoCommand)
 {
     testenv::ScopedEnv untrusted(fw::kCaFileVariable, QByteArray());
     showTrafficMonitor();
+    testenv::fakeMessageBox().answer(0);
 
     server::QNServerDialog& w = server::qnServerDialogInstance();
     w.IPAddressTextField->setText(peer->address());
     w.ConnectWithQNSButton->push();
     ASSERT_TRUE(waitForAnswer());
-    EXPECT_EQ(w.StatusLabel->text(), "Status: QN Server certificate not verified");
+    EXPECT_EQ(w.StatusLabel->text(), "Status: QN Server certificate not trusted");
     EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
     EXPECT_FALSE(w.RegisterWithQNSButton->isEnabled());
     const QStringList lines = trafficLines();
-    ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[lines.size() - 2], "QN Server socket error: 22");
-    EXPECT_TRUE(lines.last().startsWith("QN Server certificate not verified: ")) << lines.last().toStdString();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[lines.size() - 3], "QN Server socket error: 22");
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith("QN Server certificate not verified: "))
+        << lines.join('\n').toStdString();
+    const QString fingerprint = fw::certificateFingerprint(peerCertificateDigest());
+    ASSERT_EQ(fingerprint.size(), 32 * 3 - 1);
+    EXPECT_EQ(lines.last(), "QN Server certificate offered for trust: SHA-256 " + fingerprint);
+    ASSERT_EQ(testenv::fakeMessageBox().shown.size(), 1u);
+    const fw::MessageBoxRequest& question = testenv::fakeMessageBox().shown.front();
+    EXPECT_TRUE(question.text.contains(fingerprint)) << question.text.toStdString();
+    EXPECT_TRUE(question.text.contains(peer->address())) << question.text.toStdString();
+    EXPECT_EQ(question.buttons.first(), "Cancel"); // the default keeps it out
     EXPECT_EQ(neighbours->activityLog, QStringList { "QNServer: Could not connect to QN Server" });
     EXPECT_TRUE(newRequests().isEmpty());
+    EXPECT_TRUE(state().QNServerCertificatePin.isEmpty());
+    EXPECT_TRUE(state().QNServerPinnedAddress.isEmpty());
+}
+
+// Other commands never ask: a certificate that does not verify simply fails.
+TEST_F(LoopbackTest, OnlyTheUsersConnectOffersTheCertificate)
+{
+    testenv::ScopedEnv untrusted(fw::kCaFileVariable, QByteArray());
+    ASSERT_TRUE(server::doQNSCommand(server::kQNSValidate, peer->address(), false));
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_TRUE(testenv::fakeMessageBox().shown.empty());
+    EXPECT_EQ(server::qnServerDialogInstance().StatusLabel->text(), "Status: QN Server certificate not verified");
+    EXPECT_TRUE(newRequests().isEmpty());
+}
+
+// Trusted at the first Connect, the certificate is pinned for that address:
+// the validate goes out again at once, the registration stores the pin in
+// "QNServer.txt", and a later start reaches the server without asking and
+// without any trust store that knows it.
+TEST_F(LoopbackTest, TrustedCertificateIsPinnedAndCarriesTheLaterStarts)
+{
+    testenv::ScopedEnv untrusted(fw::kCaFileVariable, QByteArray());
+    testenv::fakeMessageBox().answer(1);
+    ASSERT_NO_FATAL_FAILURE(connectAndRegister());
+    server::QNServerDialog& w = server::qnServerDialogInstance();
+    EXPECT_EQ(w.StatusLabel->text(), "Status: New user details stored successfully");
+    EXPECT_EQ(state().QNServerPinnedAddress, peer->address());
+    EXPECT_EQ(state().QNServerCertificatePin, QString::fromLatin1(peerCertificateDigest().toHex()));
+    ASSERT_EQ(newRequests().size(), 2); // the validate, then the login
+    EXPECT_EQ(testenv::fakeMessageBox().shown.size(), 1u);
+
+    restartClient();
+    ASSERT_TRUE(state().QNServerCertificatePin.isEmpty());
+    state().isQNServerMode = server::loadQNServerPrefs();
+    ASSERT_TRUE(state().isQNServerMode);
+    EXPECT_EQ(state().QNServerPinnedAddress, peer->address());
+    EXPECT_EQ(state().QNServerCertificatePin, QString::fromLatin1(peerCertificateDigest().toHex()));
+    ASSERT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(newRequests().size(), 3);
+    EXPECT_EQ(testenv::fakeMessageBox().shown.size(), 1u);
+}
+
+// A pinned server that shows another certificate is refused with a clear
+// status, at Connect too, and never pinned anew: also when the certificate
+// it shows would verify against the trust store. A pin for another address
+// leaves this one to the usual verification.
+TEST_F(LoopbackTest, ChangedCertificateIsRefusedAndNeverRepinned)
+{
+    const QString otherPin = QString::fromLatin1(QByteArray(32, '\x5a').toHex());
+    for (const bool viaConnect : { false, true }) {
+        SCOPED_TRACE(viaConnect ? "Connect" : "validate");
+        showTrafficMonitor();
+        state().QNServerPinnedAddress = peer->address();
+        state().QNServerCertificatePin = otherPin;
+        server::QNServerDialog& w = server::qnServerDialogInstance();
+        if (viaConnect) {
+            w.IPAddressTextField->setText(peer->address());
+            w.ConnectWithQNSButton->push();
+        } else {
+            ASSERT_TRUE(server::doQNSCommand(server::kQNSValidate, peer->address(), false));
+        }
+        ASSERT_TRUE(waitForAnswer());
+        EXPECT_EQ(w.StatusLabel->text(), "Status: QN Server certificate changed: connection refused");
+        EXPECT_TRUE(trafficLines().last().contains(fw::certificateFingerprint(peerCertificateDigest())))
+            << trafficLines().last().toStdString();
+        EXPECT_TRUE(testenv::fakeMessageBox().shown.empty());
+        EXPECT_TRUE(newRequests().isEmpty());
+        EXPECT_EQ(state().QNServerCertificatePin, otherPin);
+    }
+
+    state().QNServerPinnedAddress = QStringLiteral("127.0.0.2:%1").arg(peer->port());
+    ASSERT_TRUE(server::doQNSCommand(server::kQNSValidate, peer->address(), false));
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(newRequests().size(), 1) << trafficLines().join('|').toStdString();
 }
 
 TEST_F(LoopbackTest, Status404WithError4RejectsTheAddress)

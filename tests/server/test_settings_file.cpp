@@ -201,6 +201,38 @@ TEST_F(SettingsFileTest, TagsInsideValuesNeverReachTheFile)
     EXPECT_EQ(state().QNServerOrganisation, "Evil QNServerIPAddress10.9.9.9/QNServerIPAddress");
 }
 
+// The trusted certificate follows the nine settings as two elements of its
+// own, only while one is set: a file without it is byte for byte what it
+// was, and the nine read the same from a file that has it.
+TEST_F(SettingsFileTest, TheTrustedCertificateIsKeptAfterTheNineSettings)
+{
+    const QString cr(QChar(13));
+    setAll("a");
+    state().QNServerIPAddress = "10.0.0.7:8443";
+    const QString nine = server::plainQNServerPrefsText();
+    EXPECT_FALSE(nine.contains("Pin"));
+    state().QNServerPinnedAddress = "10.0.0.7:8443";
+    EXPECT_EQ(server::plainQNServerPrefsText(), nine); // an address without a pin is not kept
+    const QString pin = QString(64, u'c');
+    state().QNServerCertificatePin = pin;
+    server::saveQNServerPrefs();
+    EXPECT_EQ(server::decryptQNServerPrefs(file().readAll()),
+              nine + "<QNServerPinnedAddress>10.0.0.7:8443</QNServerPinnedAddress>" + cr + "<QNServerCertificatePin>"
+                  + pin + "</QNServerCertificatePin>" + cr);
+
+    restartClient();
+    ASSERT_TRUE(server::loadQNServerPrefs());
+    EXPECT_EQ(server::plainQNServerPrefsText().left(nine.size()), nine);
+    EXPECT_EQ(state().QNServerPinnedAddress, "10.0.0.7:8443");
+    EXPECT_EQ(state().QNServerCertificatePin, pin);
+
+    // A file from before the pin loads with none.
+    ASSERT_TRUE(fw::atomicReplace(file(), server::encryptQNServerPrefs(nine)));
+    ASSERT_TRUE(server::loadQNServerPrefs());
+    EXPECT_TRUE(state().QNServerPinnedAddress.isEmpty());
+    EXPECT_TRUE(state().QNServerCertificatePin.isEmpty());
+}
+
 TEST_F(SettingsFileTest, APlainTextInAnyOrderOrWithoutTagsReadsElementByElement)
 {
     const QString cr(QChar(13));

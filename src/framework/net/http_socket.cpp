@@ -238,17 +238,27 @@ void HttpSocket::start(const QString& address, bool isPost)
     headersSent_ = false;
     lastSslError_.clear();
     lastErrorText_.clear();
+    lastPeerDigest_.clear();
+    pinMismatch_ = false;
 
     const QUrl url = requestUrl(address, secure_);
     const bool https = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     url_ = url.toString();
     port_ = url.port(https ? 443 : 80);
 
+    // The manager reuses an open connection to the same host and port with
+    // the TLS settings it was opened with, so a request pinned otherwise
+    // than the last one starts from fresh connections.
+    if (pin_ != lastRequestPin_) {
+        manager_->clearConnectionCache();
+        lastRequestPin_ = pin_;
+    }
+
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     if (https)
-        request.setSslConfiguration(tlsConfiguration());
+        request.setSslConfiguration(pin_.isEmpty() ? tlsConfiguration() : pinnedTlsConfiguration());
     bool acceptEncoding = false;
     bool contentType = false;
     for (const auto& [name, value] : headers_) {
@@ -267,7 +277,22 @@ void HttpSocket::start(const QString& address, bool isPost)
     if (https)
         connect(reply, &QNetworkReply::encrypted, this, &HttpSocket::announceConnected);
     connect(reply, &QNetworkReply::metaDataChanged, this, &HttpSocket::onMetaData);
-    connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
+    connect(reply, &QNetworkReply::sslErrors, this, [this, reply](const QList<QSslError>& errors) {
+        QSslCertificate peer = reply->sslConfiguration().peerCertificate();
+        for (qsizetype i = 0; peer.isNull() && i < errors.size(); ++i)
+            peer = errors[i].certificate();
+        lastPeerDigest_ = certificateDigest(peer);
+        if (!pin_.isEmpty()) {
+            if (lastPeerDigest_ == pin_) {
+                // The one certificate trusted for this server.
+                reply->ignoreSslErrors(errors);
+                return;
+            }
+            pinMismatch_ = true;
+            lastSslError_ = QStringLiteral("The server's certificate is not the one trusted for it (SHA-256 %1)")
+                                .arg(certificateFingerprint(lastPeerDigest_));
+            return;
+        }
         QStringList texts;
         for (const QSslError& e : errors)
             texts << e.errorString();

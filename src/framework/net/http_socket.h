@@ -83,6 +83,19 @@ public:
     void poll() {}
     void yield() {}
 
+    // The SHA-256 digest (fw::certificateDigest) of the one certificate that
+    // the next requests accept; empty for the usual verification. With a pin
+    // no authority counts: a certificate that differs is refused, even one
+    // that would verify, and the one that matches is accepted whatever its
+    // issuer or names.
+    void setPinnedCertificate(const QByteArray& digest) { pin_ = digest; }
+    QByteArray pinnedCertificate() const { return pin_; }
+    // The digest of the certificate the server showed when the last request
+    // failed TLS (empty when it showed none), and whether that failure was a
+    // certificate other than the pinned one.
+    QByteArray lastPeerCertificateDigest() const { return lastPeerDigest_; }
+    bool lastPinMismatch() const { return pinMismatch_; }
+
     // The port of the last request (80 or 443 unless the address gave one).
     int port() const { return port_; }
     // This machine's address (first non-loopback IPv4).
@@ -122,6 +135,10 @@ private:
     quint64 generation_ = 0;
     QString lastSslError_;
     QString lastErrorText_;
+    QByteArray pin_;
+    QByteArray lastRequestPin_;
+    QByteArray lastPeerDigest_;
+    bool pinMismatch_ = false;
 };
 
 // The most bytes a reply body may hold, as sent and once inflated: well

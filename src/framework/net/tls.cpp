@@ -1,6 +1,7 @@
 #include "framework/net/tls.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QSslCertificate>
 
 namespace fw {
@@ -51,6 +52,29 @@ QSslConfiguration tlsConfiguration()
         }
     }
     return config;
+}
+
+QSslConfiguration pinnedTlsConfiguration()
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setProtocol(QSsl::TlsV1_2OrLater);
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    // An empty list also turns off the on-demand loading of the system
+    // store, so nothing verifies and the pin check always runs.
+    config.setCaCertificates({});
+    return config;
+}
+
+QByteArray certificateDigest(const QSslCertificate& certificate)
+{
+    if (certificate.isNull())
+        return {};
+    return certificate.digest(QCryptographicHash::Sha256);
+}
+
+QString certificateFingerprint(const QByteArray& digest)
+{
+    return QString::fromLatin1(digest.toHex(':').toUpper());
 }
 
 } // namespace fw

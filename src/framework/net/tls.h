@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QString>
 
 namespace fw {
 
@@ -13,5 +16,15 @@ inline constexpr const char* kCaFileVariable = "QUENDREL_CA_FILE";
 // certificate verified against the system store plus the certificate named by
 // QUENDREL_CA_FILE, when set. Errors are never ignored.
 QSslConfiguration tlsConfiguration();
+
+// TLS for a server pinned to one certificate: no authority is trusted, so
+// every certificate reaches the pin check (HttpSocket::setPinnedCertificate),
+// which alone decides.
+QSslConfiguration pinnedTlsConfiguration();
+
+// The SHA-256 digest of a certificate's DER form (empty for a null one).
+QByteArray certificateDigest(const QSslCertificate& certificate);
+// A digest as the user compares it: upper-case hex pairs joined by ":".
+QString certificateFingerprint(const QByteArray& digest);
 
 } // namespace fw

@@ -30,11 +30,6 @@ void MainWindow::showNewAndUpdatedServices(int32_t, int32_t, int32_t, int32_t, i
 
 // --- Import/export jobs (src/transfer/) ---
 
-// --- Central-server client (src/server/) ---
-bool MainWindow::QNServerSettingsItem_Action() { return true; }                // src/server/
-bool MainWindow::QNServerSyncNowItem_Action() { return true; }                 // src/server/
-bool MainWindow::QNServerShowMonitor_Action() { return true; }                 // src/server/
-
 // clang-format on
 
 } // namespace mainwindow
