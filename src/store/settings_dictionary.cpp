@@ -16,8 +16,6 @@ namespace {
 
 constexpr int32_t kProgressTicks = 15;
 
-// Splits the text at CR and hands each line that has a key to pair(key,
-// value), with progress in the visible unlock window and the yield.
 char16_t lineEnd()
 {
     const StoreState& s = state();
@@ -31,6 +29,9 @@ long lineCount(const QString& text)
     return long(text.count(QChar(lineEnd()))) + 1;
 }
 
+// Splits the text's n lines at CR and hands each line that has a key to
+// pair(key, value), with progress in the visible unlock window and the
+// yield.
 template <class Pair>
 void splitIntoPairs(const QString& text, long n, const char* where, Pair&& pair)
 {
