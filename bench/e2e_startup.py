@@ -6,7 +6,11 @@ end-to-end test: central-server settings, master password), fills its data
 file with services through the program's own writer and cipher
 (store_process add), then starts the program again several times and measures
   - launch -> the unlock window is visible,
-  - the password's Return -> the main window is visible with the services.
+  - the password's Return -> the main window is visible with the services,
+    timed inside the X server's order of events by bench/x_return_timer (the
+    key goes in through XTEST, the window's map comes back as an event), and
+    also as the polling test road sees it (each poll starts xdotool a few
+    times, so that figure carries some tens of milliseconds of its own).
 Not run by CI. Run by hand, e.g.
 
     /usr/bin/python3 bench/e2e_startup.py --build build [--services 10000] [--runs 3]
@@ -47,6 +51,7 @@ def main():
                               keytarget=os.path.join(args.build, "tests", "quendrel_keytarget"),
                               output=args.output)
     filler = os.path.join(args.build, "bench", "store_process")
+    timer = os.path.join(args.build, "bench", "x_return_timer")
     r = road.Road(opts)
     try:
         r.start_xvfb()
@@ -62,7 +67,7 @@ def main():
                        env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
         print("data file: %d bytes" % os.path.getsize(prefs))
 
-        to_unlock, to_main, peak = [], [], []
+        to_unlock, to_main, to_map, peak = [], [], [], []
         for run in range(args.runs):
             t0 = time.monotonic()
             r.start_program()
@@ -70,23 +75,27 @@ def main():
             t1 = time.monotonic()
             r.fill(win, 197, 37, road.MASTER_PASSWORD)
             t2 = time.monotonic()
-            r.xdo("key", "Return")
+            timed = subprocess.run([timer, str(road.MAIN_CONTENT[0]), str(road.MAIN_CONTENT[1]), "120"],
+                                   env=r.env(), capture_output=True, text=True, timeout=130)
             main_win = poll(r._main, 120)
             t3 = time.monotonic()
+            if timed.returncode != 0:
+                raise road.StepFailed("no main window after Return")
+            to_map.append(float(timed.stdout) / 1000.0)
             r.shot("bench-run%d" % (run + 1))
             to_unlock.append(t1 - t0)
             to_main.append(t3 - t2)
             peak.append(peak_memory(r.program.pid))
-            print("run %d: launch -> unlock window %.2f s; Return -> main window %.2f s; peak memory %.0f MB"
-                  % (run + 1, t1 - t0, t3 - t2, peak[-1]))
+            print("run %d: launch -> unlock window %.2f s; Return -> main window %.3f s (polled: %.2f s);"
+                  " peak memory %.0f MB" % (run + 1, t1 - t0, to_map[-1], t3 - t2, peak[-1]))
             r.move_aside("Quick Start")
             r.click(main_win, 200, 240)
             r.key("ctrl+q")
             r.wait_program_exit(120)
-        print("%d services, median of %d: launch -> unlock window %.2f s; Return -> main window %.2f s;"
-              " peak memory %.0f MB"
-              % (args.services, args.runs, statistics.median(to_unlock), statistics.median(to_main),
-                 statistics.median(peak)))
+        print("%d services, median of %d: launch -> unlock window %.2f s; Return -> main window %.3f s"
+              " (polled: %.2f s); peak memory %.0f MB"
+              % (args.services, args.runs, statistics.median(to_unlock), statistics.median(to_map),
+                 statistics.median(to_main), statistics.median(peak)))
         return 0
     finally:
         r.close()
