@@ -19,9 +19,75 @@ void checkRow(int row, int count, const char* what)
 
 } // namespace
 
+// --- RowModel ---
+
+int RowModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(shown_.size());
+}
+
+QVariant RowModel::data(const QModelIndex& index, int role) const
+{
+    const int row = index.row();
+    if (!index.isValid() || row >= shown_.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return shown_[row];
+    // What Qt's combo box and its delegate test to draw a separator.
+    if (role == Qt::AccessibleDescriptionRole && separator_[size_t(row)])
+        return QStringLiteral("separator");
+    return {};
+}
+
+Qt::ItemFlags RowModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= shown_.size() || separator_[size_t(index.row())])
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+void RowModel::append(const QStringList& shown)
+{
+    if (shown.isEmpty())
+        return;
+    const int first = int(shown_.size());
+    beginInsertRows({}, first, first + int(shown.size()) - 1);
+    shown_.append(shown);
+    separator_.resize(size_t(shown_.size()), false);
+    endInsertRows();
+}
+
+void RowModel::insert(int row, const QString& shown, bool separator)
+{
+    beginInsertRows({}, row, row);
+    shown_.insert(row, shown);
+    separator_.insert(separator_.begin() + row, separator);
+    endInsertRows();
+}
+
+void RowModel::remove(int row)
+{
+    beginRemoveRows({}, row, row);
+    shown_.removeAt(row);
+    separator_.erase(separator_.begin() + row);
+    endRemoveRows();
+}
+
+void RowModel::clear()
+{
+    beginResetModel();
+    shown_.clear();
+    separator_.clear();
+    endResetModel();
+}
+
+// --- RowControl ---
+
 RowControl::RowControl(QWidget* parent)
     : Control<QComboBox>(parent)
+    , model_(new RowModel(this))
 {
+    setModel(model_);
     setFocusPolicy(Qt::StrongFocus);
     QComboBox::setCurrentIndex(-1);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int row) {
@@ -51,7 +117,7 @@ void RowControl::updateQt(const std::function<void()>& fn)
 void RowControl::addRow(const QString& text)
 {
     rows_.append(text);
-    updateQt([&] { QComboBox::addItem(toDisplay(text)); });
+    updateQt([&] { model_->append({ toDisplay(text) }); });
 }
 
 void RowControl::addRows(const QStringList& rows)
@@ -64,14 +130,14 @@ void RowControl::addRows(const QStringList& rows)
         shown.reserve(rows.size());
         for (const QString& text : rows)
             shown.append(toDisplay(text));
-        QComboBox::addItems(shown);
+        model_->append(shown);
     });
 }
 
 void RowControl::addSeparator()
 {
     rows_.append(QStringLiteral("-"));
-    updateQt([&] { QComboBox::insertSeparator(QComboBox::count()); });
+    updateQt([&] { model_->insert(model_->rowCount(), QString(), true); });
 }
 
 void RowControl::insertRow(int row, const QString& text)
@@ -81,7 +147,7 @@ void RowControl::insertRow(int row, const QString& text)
     rows_.insert(row, text);
     if (index_ >= row)
         ++index_;
-    updateQt([&] { QComboBox::insertItem(row, toDisplay(text)); });
+    updateQt([&] { model_->insert(row, toDisplay(text), false); });
 }
 
 void RowControl::removeRow(int row)
@@ -93,7 +159,7 @@ void RowControl::removeRow(int row)
         index_ = -1;
     else if (index_ > row)
         --index_;
-    updateQt([&] { QComboBox::removeItem(row); });
+    updateQt([&] { model_->remove(row); });
     if (lost)
         change.raise();
 }
@@ -103,7 +169,7 @@ void RowControl::deleteAllRows()
     const bool lost = index_ != -1;
     rows_.clear();
     index_ = -1;
-    updateQt([&] { QComboBox::clear(); });
+    updateQt([&] { model_->clear(); });
     if (lost)
         change.raise();
 }

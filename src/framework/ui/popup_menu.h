@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QStringList>
+
+#include <vector>
 
 #include "framework/ui/control.h"
 
@@ -22,6 +25,28 @@ namespace fw {
 //  - the mouse wheel over the closed box changes nothing;
 //  - MouseDown is raised before the list opens; true keeps it closed.
 // Row numbers out of range raise OutOfBoundsException.
+//
+// Qt shows the rows through RowModel, a plain list of the shown texts: Qt's
+// own item model keeps an item and a variant per row and role, which was
+// most of the cost of filling a pop-up with 10,000 services.
+class RowModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void append(const QStringList& shown);
+    void insert(int row, const QString& shown, bool separator);
+    void remove(int row);
+    void clear();
+
+private:
+    QStringList shown_;
+    std::vector<bool> separator_;
+};
+
 class RowControl : public Control<QComboBox> {
 public:
     explicit RowControl(QWidget* parent);
@@ -57,6 +82,7 @@ protected:
     QStringList rows_;
     int index_ = -1;
     bool updating_ = false;
+    RowModel* model_;
 };
 
 // The framework's PopupMenu. text() is the selected row's stored text, or
