@@ -138,6 +138,40 @@ TEST(PopupMenu, DoubledAmpersandShowsOneButReadsBackDoubled)
     EXPECT_EQ(popup.listCount(), 2);
 }
 
+// What Qt draws follows every kind of edit, and a separator is drawn as one
+// and cannot be chosen.
+TEST(PopupMenu, QtShowsTheRowsAfterEveryEdit)
+{
+    fw::PopupMenu popup(nullptr);
+    QComboBox& qt = popup;
+    const auto shown = [&] {
+        QStringList rows;
+        for (int i = 0; i < qt.count(); ++i)
+            rows.append(qt.itemText(i));
+        return rows;
+    };
+    popup.addRows({ QStringLiteral("b"), QStringLiteral("d") });
+    popup.insertRow(0, QStringLiteral("a"));
+    popup.insertRow(2, QStringLiteral("c"));
+    popup.addSeparator();
+    popup.addRow(QStringLiteral("e"));
+    EXPECT_EQ(shown(), QStringList({ "a", "b", "c", "d", "", "e" }));
+    popup.setListIndex(3);
+    popup.removeRow(1);
+    EXPECT_EQ(shown(), QStringList({ "a", "c", "d", "", "e" }));
+    EXPECT_EQ(qt.currentIndex(), 2);
+    EXPECT_EQ(qt.currentText(), QStringLiteral("d"));
+
+    const QModelIndex separator = qt.model()->index(3, 0);
+    EXPECT_EQ(separator.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("separator"));
+    EXPECT_FALSE(qt.model()->flags(separator) & Qt::ItemIsEnabled);
+    EXPECT_TRUE(qt.model()->flags(qt.model()->index(4, 0)) & Qt::ItemIsSelectable);
+
+    popup.deleteAllRows();
+    EXPECT_EQ(qt.count(), 0);
+    EXPECT_EQ(qt.currentIndex(), -1);
+}
+
 TEST(PopupMenu, RowsOutOfRangeRaiseOutOfBounds)
 {
     fw::PopupMenu popup(nullptr);
