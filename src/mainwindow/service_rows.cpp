@@ -104,6 +104,28 @@ void sortLikeTexts(QStringList& rows)
         rows.append(std::move(row));
 }
 
+// The rows of the last list and their order. An unlock lists the services
+// twice from the same rows (the category pop-up's Change and then the
+// rebuild itself), and the order is a function of the rows alone, so the
+// second sort is taken from here.
+struct LastSort {
+    QStringList rows;
+    QStringList sorted;
+};
+
+QStringList sortedOnce(QStringList rows)
+{
+    static LastSort last;
+    if (rows.size() < 2)
+        return rows;
+    if (rows != last.rows) {
+        last.rows = rows;
+        sortLikeTexts(rows);
+        last.sorted = std::move(rows);
+    }
+    return last.sorted;
+}
+
 QString leftPadded(const QString& text, qsizetype width)
 {
     return text.size() >= width ? text : QString(width - text.size(), u'0') + text;
@@ -160,8 +182,7 @@ QStringList listedServiceRows(const ServiceListFilter& filter)
         }
         rows.append(serviceRowText(name));
     }
-    sortLikeTexts(rows);
-    return rows;
+    return sortedOnce(std::move(rows));
 }
 
 QStringList rowsAlphabetically(const fw::Array<QString>& rows)

@@ -110,10 +110,12 @@ bool unlockCoreBlock(const QString& cipherText, const QByteArray& key)
     s.CategoryNameArray.clear();
     initReservedCategoryNames();
 
-    const QString text = fw::markUtf8(crypto::decryptCoreBlock(cipherText, key));
+    // Kept as UTF-8: the pairs are cut from the bytes, each value made text
+    // on its own.
+    const QByteArray text = crypto::decryptCoreBlock(cipherText, key);
     const double loadSeconds = fw::now().totalSeconds();
     s.ServiceDataChanged = false;
-    if (text.isEmpty() || (text[0] != u'x' && text[0] != u'X'))
+    if (text.isEmpty() || (text[0] != 'x' && text[0] != 'X'))
         return s.ServiceDataChanged;
     s.ServiceDataChanged = true;
 

@@ -1,5 +1,7 @@
 #include "store/service_pairs.h"
 
+#include <algorithm>
+
 #include "framework/text/text.h"
 
 namespace store {
@@ -17,25 +19,39 @@ constexpr QStringView kPrefixes[ServiceFieldCount] = {
 
 constexpr QStringView kCommon = u"xservice";
 
+// The code unit at i: a UTF-16 unit of a text, or a byte of UTF-8.
+char16_t unitAt(QStringView key, qsizetype i)
+{
+    return key[i].unicode();
+}
+
+char16_t unitAt(QByteArrayView key, qsizetype i)
+{
+    return char16_t(uchar(key[i]));
+}
+
 char16_t lower(char16_t c)
 {
     return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
 }
 
-// Whether `key` begins with `prefix` (ASCII), letter case ignored.
-bool startsFolded(QStringView key, QStringView prefix)
+// Whether `key` from `at` on begins with `prefix` (ASCII), letter case
+// ignored.
+template <class View>
+bool startsFolded(View key, qsizetype at, QStringView prefix)
 {
-    if (key.size() < prefix.size())
+    if (key.size() - at < prefix.size())
         return false;
     for (qsizetype i = 0; i < prefix.size(); ++i)
-        if (lower(key[i].unicode()) != lower(prefix[i].unicode()))
+        if (lower(unitAt(key, at + i)) != lower(prefix[i].unicode()))
             return false;
     return true;
 }
 
 // The field whose name (after "xService") begins at key[at], tried only
 // among those that begin with the same letter.
-int fieldNamedAt(QStringView key, qsizetype at)
+template <class View>
+int fieldNamedAt(View key, qsizetype at)
 {
     static constexpr int8_t byLetter[26][3] = {
         { -1, -1, -1 },
@@ -65,22 +81,24 @@ int fieldNamedAt(QStringView key, qsizetype at)
         { -1, -1, -1 },
         { -1, -1, -1 },
     };
-    const char16_t c = lower(key[at].unicode());
+    const char16_t c = lower(unitAt(key, at));
     if (c < u'a' || c > u'z')
         return -1;
     for (const int8_t field : byLetter[c - u'a']) {
         if (field < 0)
             return -1;
         const QStringView name = kPrefixes[field].sliced(kCommon.size());
-        if (startsFolded(key.sliced(at), name))
+        if (startsFolded(key, at, name))
             return field;
     }
     return -1;
 }
 
-int asciiFieldOfKey(QStringView key, long& number)
+// A key of ASCII units only, as UTF-16 or as UTF-8 bytes.
+template <class View>
+int asciiFieldOfKey(View key, long& number)
 {
-    if (key.size() <= kCommon.size() || !startsFolded(key, kCommon))
+    if (key.size() <= kCommon.size() || !startsFolded(key, 0, kCommon))
         return -1;
     const int field = fieldNamedAt(key, kCommon.size());
     if (field < 0)
@@ -89,11 +107,11 @@ int asciiFieldOfKey(QStringView key, long& number)
     // is followed by a digit, so at most one field fits.
     const qsizetype first = kPrefixes[field].size();
     const qsizetype last = key.size() - 1;
-    if (last <= first || lower(key[last].unicode()) != u'x' || key[first] == u'0' || last - first > 12)
+    if (last <= first || lower(unitAt(key, last)) != u'x' || unitAt(key, first) == u'0' || last - first > 12)
         return -1;
     long n = 0;
     for (qsizetype i = first; i < last; ++i) {
-        const char16_t c = key[i].unicode();
+        const char16_t c = unitAt(key, i);
         if (c < u'0' || c > u'9')
             return -1;
         n = n * 10 + (c - u'0');
@@ -119,9 +137,22 @@ int serviceFieldOfKey(QStringView key, long& number)
             for (const QChar d : folded)
                 if (d.unicode() >= 0x80)
                     return -1;
-            return asciiFieldOfKey(folded, number);
+            return asciiFieldOfKey(QStringView(folded), number);
         }
     return asciiFieldOfKey(key, number);
+}
+
+int serviceFieldOfKey(QByteArrayView utf8Key, long& number)
+{
+    for (const char c : utf8Key)
+        if (uchar(c) >= 0x80)
+            return serviceFieldOfKey(QString::fromUtf8(utf8Key), number);
+    return asciiFieldOfKey(utf8Key, number);
+}
+
+void ServicePairs::expectRecords(long n)
+{
+    slots_.reserve(size_t(std::clamp(n, 0L, bound_)));
 }
 
 void ServicePairs::set(int field, long number, QString value)

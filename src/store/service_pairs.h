@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -34,6 +35,8 @@ QStringView serviceKeyPrefix(int field);
 // the writer writes it ("xServiceName01x" and "xServiceName0x" are other
 // keys, which no reader asks for). -1 for every other key.
 int serviceFieldOfKey(QStringView key, long& number);
+// The same for a key in UTF-8.
+int serviceFieldOfKey(QByteArrayView utf8Key, long& number);
 
 // The service pairs of opened core blocks, held by record number instead of
 // in the settings dictionary: a data file of 10,000 services has 110,000 of
@@ -47,6 +50,9 @@ public:
     // Room for record numbers up to `bound` more than held now (the pairs a
     // text can add at most).
     void allowMore(long bound) { bound_ = long(slots_.size()) + bound; }
+    // Room made at once for records numbered up to `n` (within the bound),
+    // so that filling them moves none.
+    void expectRecords(long n);
 
     void set(int field, long number, QString value);
     bool find(int field, long number, QString& value) const;

@@ -1,8 +1,10 @@
 #include "store/settings_dictionary.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "framework/loop/yield.h"
+#include "framework/text/encoding.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
@@ -24,16 +26,61 @@ char16_t lineEnd()
 
 // Lines of the text: every CR-separated piece, the one after the last CR
 // included.
-long lineCount(const QString& text)
+long lineCount(QStringView text, char16_t cr)
 {
-    return long(text.count(QChar(lineEnd()))) + 1;
+    return long(text.count(QChar(cr))) + 1;
+}
+
+long lineCount(QByteArrayView text, char16_t cr)
+{
+    return long(std::count(text.begin(), text.end(), char(cr))) + 1;
+}
+
+// The end of the line that begins at `start`, and its first blank (-1 when
+// it has none), in one pass over a text.
+qsizetype lineEndAt(QStringView text, qsizetype start, char16_t cr, qsizetype& blank)
+{
+    const char16_t* chars = text.utf16();
+    const qsizetype size = text.size();
+    blank = -1;
+    qsizetype end = start;
+    for (; end < size && chars[end] != cr; ++end)
+        if (chars[end] == u' ') {
+            blank = end;
+            break;
+        }
+    while (end < size && chars[end] != cr)
+        ++end;
+    return end;
+}
+
+// The same over UTF-8 bytes, where a line end (ASCII) never lies inside a
+// character.
+qsizetype lineEndAt(QByteArrayView text, qsizetype start, char16_t cr, qsizetype& blank)
+{
+    const char* base = text.data();
+    const auto* found = static_cast<const char*>(std::memchr(base + start, char(cr), size_t(text.size() - start)));
+    const qsizetype end = found ? found - base : text.size();
+    const auto* space = static_cast<const char*>(std::memchr(base + start, ' ', size_t(end - start)));
+    blank = space ? space - base : -1;
+    return end;
+}
+
+QString textOf(QStringView piece)
+{
+    return piece.toString();
+}
+
+QString textOf(QByteArrayView piece)
+{
+    return QString::fromUtf8(piece);
 }
 
 // Splits the text's n lines at CR and hands each line that has a key to
 // pair(key, value), with progress in the visible unlock window and the
 // yield.
-template <class Pair>
-void splitIntoPairs(const QString& text, long n, const char* where, Pair&& pair)
+template <class View, class Pair>
+void splitIntoPairs(View text, char16_t cr, long n, const char* where, Pair&& pair)
 {
     try {
         const int64_t started = fw::microseconds();
@@ -41,23 +88,12 @@ void splitIntoPairs(const QString& text, long n, const char* where, Pair&& pair)
         UnlockWindowControls& unlock = *links().unlockWindow;
         unlock.setStatusText(QStringLiteral("Status: Loading data..."));
 
-        const char16_t cr = lineEnd();
-        const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
-        const qsizetype size = text.size();
         qsizetype start = 0;
         for (long i = 1; i <= n; ++i) {
-            // One pass over the line finds its first blank and its end.
             qsizetype blank = -1;
-            qsizetype end = start;
-            for (; end < size && chars[end] != cr; ++end)
-                if (chars[end] == u' ') {
-                    blank = end;
-                    break;
-                }
-            while (end < size && chars[end] != cr)
-                ++end;
+            const qsizetype end = lineEndAt(text, start, cr, blank);
             if (blank > start)
-                pair(QStringView(chars + start, blank - start), QStringView(chars + blank + 1, end - blank - 1));
+                pair(text.sliced(start, blank - start), text.sliced(blank + 1, end - blank - 1));
             start = end + 1;
             // The clock is read every 64 lines (some microseconds): the bar
             // is drawn at most every 15 ticks and the yield, which itself
@@ -79,32 +115,11 @@ void splitIntoPairs(const QString& text, long n, const char* where, Pair&& pair)
     }
 }
 
-// Whether a key the lookups are asked for may be a service key: the
-// dictionary holds none while an opened core block's pairs are held apart.
-bool isHeldApart(const QString& key, int& field, long& number)
-{
-    if (state().CoreServicePairs.isEmpty())
-        return false;
-    field = serviceFieldOfKey(key, number);
-    return field >= 0;
-}
-
-} // namespace
-
-void loadMasterNameValuePairs(const QString& text, PairsLoad mode)
-{
-    StoreState& s = state();
-    if (mode == PairsLoad::FreshDataFile)
-        clearSettingsPairs();
-    else
-        settingsPairs(); // the held service pairs join the dictionary first
-    splitIntoPairs(text, lineCount(text), "CommonModule.loadMasterNameValuePairs",
-                   [&](QStringView key, QStringView value) {
-                       s.MasterNameValuePairs.set(key.toString(), value.toString());
-                   });
-}
-
-void loadCoreBlockPairs(const QString& text)
+// The core block's pairs from its text, as UTF-16 or as the UTF-8 bytes it
+// was deciphered to: reading the bytes directly spares converting the whole
+// block (megabytes for 10,000 services) only to cut it into values.
+template <class View>
+void loadCoreBlockPairsFrom(View text)
 {
     StoreState& s = state();
     SettingsDictionary<QString>& pairs = s.MasterNameValuePairs;
@@ -129,16 +144,56 @@ void loadCoreBlockPairs(const QString& text)
     }
 
     // Every key a count can reach: those held and those this text adds.
-    const long lines = lineCount(text);
+    // A record has a line for each of its fields.
+    const char16_t cr = lineEnd();
+    const long lines = lineCount(text, cr);
     services.allowMore(pairs.count() + lines);
-    splitIntoPairs(text, lines, "CommonModule.loadMasterNameValuePairs", [&](QStringView key, QStringView value) {
+    services.expectRecords(lines / ServiceFieldCount + 1);
+    splitIntoPairs(text, cr, lines, "CommonModule.loadMasterNameValuePairs", [&](View key, View value) {
         long number = 0;
         const int f = serviceFieldOfKey(key, number);
         if (f >= 0)
-            services.set(f, number, value.toString());
+            services.set(f, number, textOf(value));
         else
-            pairs.set(key.toString(), value.toString());
+            pairs.set(textOf(key), textOf(value));
     });
+}
+
+// Whether a key the lookups are asked for may be a service key: the
+// dictionary holds none while an opened core block's pairs are held apart.
+bool isHeldApart(const QString& key, int& field, long& number)
+{
+    if (state().CoreServicePairs.isEmpty())
+        return false;
+    field = serviceFieldOfKey(key, number);
+    return field >= 0;
+}
+
+} // namespace
+
+void loadMasterNameValuePairs(const QString& text, PairsLoad mode)
+{
+    StoreState& s = state();
+    if (mode == PairsLoad::FreshDataFile)
+        clearSettingsPairs();
+    else
+        settingsPairs(); // the held service pairs join the dictionary first
+    const char16_t cr = lineEnd();
+    splitIntoPairs(QStringView(text), cr, lineCount(text, cr), "CommonModule.loadMasterNameValuePairs",
+                   [&](QStringView key, QStringView value) {
+                       s.MasterNameValuePairs.set(key.toString(), value.toString());
+                   });
+}
+
+void loadCoreBlockPairs(const QByteArray& utf8)
+{
+    // A line end beyond ASCII (never set by the program) could lie inside
+    // a character's bytes: such a text is cut as UTF-16.
+    if (lineEnd() >= 0x80) {
+        const QString text = fw::markUtf8(utf8);
+        loadCoreBlockPairsFrom(QStringView(text));
+    } else
+        loadCoreBlockPairsFrom(QByteArrayView(utf8));
 }
 
 const SettingsDictionary<QString>& settingsPairs()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -26,12 +27,12 @@ enum class PairsLoad {
 // Shows progress in the unlock window while it is visible.
 void loadMasterNameValuePairs(const QString& text, PairsLoad mode = PairsLoad::FreshDataFile);
 
-// The pairs of a deciphered core block, joining those of its data file as
+// The pairs of a deciphered core block (its UTF-8 bytes), joining those of its data file as
 // with PairsLoad::AddCoreBlock, with the same progress; but the service
 // records' pairs go to CoreServicePairs, where the service table is read
 // from, rather than into the dictionary. Every lookup below answers as if
 // they were in the dictionary.
-void loadCoreBlockPairs(const QString& text);
+void loadCoreBlockPairs(const QByteArray& utf8);
 
 // The whole settings dictionary, the held service pairs moved into it first
 // (record by record, in the writer's order of keys).

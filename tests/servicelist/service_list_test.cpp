@@ -290,3 +290,16 @@ TEST_F(ListTest, ListOrderIsTheFrameworksTextOrder)
         return reversed;
     }());
 }
+
+// Listing the same rows again gives the same order, and a list whose rows
+// changed in place (a rename, the same count) is sorted afresh.
+TEST_F(ListTest, AListedAgainAfterARenameIsSortedAfresh)
+{
+    setServices({ { .ServiceName = "b" }, { .ServiceName = "c" }, { .ServiceName = "a" } });
+    mainwindow::ServiceListFilter all;
+    all.category = QStringLiteral("All");
+    EXPECT_EQ(mainwindow::listedServiceRows(all), QStringList({ "a", "b", "c" }));
+    EXPECT_EQ(mainwindow::listedServiceRows(all), QStringList({ "a", "b", "c" }));
+    store::state().Services.at(1).ServiceName = QStringLiteral("0");
+    EXPECT_EQ(mainwindow::listedServiceRows(all), QStringList({ "0", "a", "b" }));
+}

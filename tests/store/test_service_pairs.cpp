@@ -5,6 +5,7 @@
 #include "store_test.h"
 
 #include "crypto/core_block.h"
+#include "framework/text/encoding.h"
 #include "store/core_unlock.h"
 #include "store/service_pairs.h"
 #include "store/service_table.h"
@@ -219,4 +220,52 @@ TEST_F(ServicePairsTest, SecondUnlockGivesTheSameTable)
     loadMasterNameValuePairs(lines({ "xVersionx 2.0" }));
     EXPECT_FALSE(hasPrefValue("xServiceName1x"));
     EXPECT_EQ(settingsKeyCount(), 1);
+}
+
+// The block's pairs are cut from its UTF-8 bytes, each value made text on
+// its own: the outcome must be that of the whole block made text first,
+// also for bytes that are not UTF-8 and for lines without a key.
+TEST_F(ServicePairsTest, BytesCutAsTheWholeTextWouldBe)
+{
+    struct Case {
+        const char* what;
+        QByteArray core;
+    };
+    const QByteArray record = "xServiceCountx 1\rxServiceUsername1x u\rxServicePassword1x p\r";
+    const Case cases[] = {
+        { "characters of two, three and four bytes",
+          record + "xServiceName1x Zo\xc3\xab \xe2\x82\xac \xf0\x9f\x94\x91\r" },
+        { "a sequence cut short by the line end", record + "xServiceName1x A\xe2\x82\rxServiceNotes1x \xc2\r" },
+        { "bytes that are never UTF-8, in a value and in a key", record + "xServiceName1x \xff\xfe\rx\xc0Masterx v\r" },
+        { "a service key with a letter that folds to ASCII", record
+                                                                 + "x\xc5\xbf"
+                                                                   "erviceName1x Folded\r" },
+        { "lines without a key, and no last line end",
+          record + "\r \rnoblank\rxServiceName1x  two  blanks \rxLastx end" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetState();
+        installRecordingWindows();
+        loadMasterNameValuePairs(fw::markUtf8(c.core), PairsLoad::AddCoreBlock);
+        state().PrefKeyMissing = false;
+        loadServicesFromPairs();
+        const Outcome expected = outcome();
+        const SettingsDictionary<QString> whole = settingsPairs();
+
+        resetState();
+        installRecordingWindows();
+        ASSERT_TRUE(unlockCoreBlock(crypto::encryptCoreBlock(c.core, "pw"), crypto::hashMasterPassword("pw")));
+        state().PrefKeyMissing = false;
+        loadServicesFromPairs();
+        const Outcome got = outcome();
+        EXPECT_EQ(got.rows, expected.rows);
+        EXPECT_EQ(got.keyCount, expected.keyCount);
+        const SettingsDictionary<QString>& filled = settingsPairs();
+        EXPECT_EQ(filled.count(), whole.count());
+        for (const auto& [key, value] : whole) {
+            ASSERT_TRUE(filled.hasKey(key)) << qPrintable(key);
+            EXPECT_EQ(filled.value(key), value) << qPrintable(key);
+        }
+    }
 }
