@@ -1,5 +1,7 @@
 #include "distribution_test.h"
 
+#include "job_rows.h"
+
 #include "crypto/compression.h"
 #include "crypto/framed_cipher.h"
 #include "crypto/kit/base64.h"
@@ -28,12 +30,7 @@ void DistributionTest::TearDown()
 
 QStringList DistributionTest::jobRows()
 {
-    QStringList rows;
-    for (long i = 0; i < distribution::jobCount(); ++i) {
-        const distribution::DistributionJob j = *distribution::savedJob(i);
-        rows.append(QStringList { j.name, j.type, j.every, j.password, j.location, j.categories }.join(u'|'));
-    }
-    return rows;
+    return savedJobRows();
 }
 
 QStringList DistributionTest::reported()

@@ -77,13 +77,13 @@ void AutoDistributionDialog::layoutControls()
     setWidth(610);
     setHeight(599);
     setFixedSize(QWidget::size());
-    createControls0();
-    createControls1();
+    CreateControls0();
+    CreateControls1();
     bindHelp();
 }
 
 // The first 30 controls, in the order of creation (the tab order).
-void AutoDistributionDialog::createControls0()
+void AutoDistributionDialog::CreateControls0()
 {
     ImportExportButton_ = named(fw::place(new fw::PushButton(this, QStringLiteral("Export Now")), 247, 566, 120, 25),
                                 "ImportExportButton");
@@ -214,7 +214,7 @@ void AutoDistributionDialog::createControls0()
 }
 
 // The last 12 controls.
-void AutoDistributionDialog::createControls1()
+void AutoDistributionDialog::CreateControls1()
 {
     fw::GroupBox* target = SrcDstGroupBox_;
     ExportPathSelectButton_ =

@@ -154,8 +154,8 @@ protected:
     void onClose() override;
 
 private:
-    void createControls0();
-    void createControls1();
+    void CreateControls0();
+    void CreateControls1();
     void bindHelp();
     // The selected row when it is a job of the working copies, else -1.
     int32_t selectedJob() const;
