@@ -58,7 +58,7 @@ fw::Label* label(QWidget* parent, const char* name, const QString& text, int lef
 const QString kFirstHelpText =
     QStringLiteral("Select the categories and master password you want included in the exported file.\r\rThis "
                    "allows you to securely create a password collection containing selected categories for "
-                   "subsequent distribution to other users (eg. via email, or download).");
+                   "subsequent distribution to other users (eg. via email, or download).\r");
 
 } // namespace
 
