@@ -81,15 +81,6 @@ protected:
         });
     }
 
-    static QStringList services()
-    {
-        QStringList names;
-        for (const store::ServiceRecordClass& r : store::state().Services)
-            names << r.ServiceName + u'/' + r.ServicePassword;
-        names.sort();
-        return names;
-    }
-
     QTemporaryDir peerDir_;
     QProcess peer_;
     int port_ = 0;
@@ -108,12 +99,12 @@ TEST_F(CentralServerJobs, AnUploadRunNowComesBackByADownloadRunNow)
     ASSERT_EQ(distribution::jobCount(), 2);
 
     runNow(QStringLiteral("XXXQNServerSyncUploadXXX"), QStringLiteral("Export Now"));
-    const QStringList uploaded = services();
+    const QStringList uploaded = serviceRows();
 
     // The same user's other installation, holding nothing yet.
     s.Services.clear();
     runNow(QStringLiteral("XXXQNServerSyncDownloadXXX"), QStringLiteral("Import Now"));
-    EXPECT_EQ(services(), uploaded);
+    EXPECT_EQ(serviceRows(), uploaded);
     EXPECT_EQ(distribution::autoDistributionDialogInstance().StatusText().text(),
               QStringLiteral("Success: 2 services added, 0 services updated"));
 }

@@ -60,15 +60,6 @@ protected:
         addService(QStringLiteral("Own"), QStringLiteral("Personal"), QStringLiteral("o1"));
     }
 
-    static QStringList serviceNames()
-    {
-        QStringList names;
-        for (const store::ServiceRecordClass& r : store::state().Services)
-            names << r.ServiceName + u'/' + r.ServicePassword;
-        names.sort();
-        return names;
-    }
-
     fw::FolderItem target_;
 };
 
@@ -100,7 +91,7 @@ TEST_F(RunNow, AFileExportedNowIsImportedNowByAnotherInstallation)
         EXPECT_EQ(w.StatusText().text(), QStringLiteral("Success: 1 services added, 0 services updated"));
         w.MyCancelButton().push();
     });
-    EXPECT_EQ(serviceNames(), (QStringList { "Bank/b1", "Own/o1" }));
+    EXPECT_EQ(serviceRows(), (QStringList { "Bank/b1", "Own/o1" }));
     // The run outside the queue left the queue alone.
     EXPECT_TRUE(transfer::jobQueue().DistributionJobQueue.isEmpty());
 }
@@ -129,7 +120,7 @@ TEST_F(RunNow, AWebImportFetchesTheFileFromTheWebPeer)
         w.SaveButton().push();
     });
     testenv::stopLoopbackPeer(peer);
-    EXPECT_EQ(serviceNames(), (QStringList { "Bank/b1", "Own/o1" }));
+    EXPECT_EQ(serviceRows(), (QStringList { "Bank/b1", "Own/o1" }));
     ASSERT_EQ(distribution::jobCount(), 1);
     EXPECT_EQ(distribution::savedJob(0)->location, QStringLiteral("http://127.0.0.1:%1/files/team.qnd").arg(port));
 }

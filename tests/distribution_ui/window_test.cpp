@@ -77,6 +77,15 @@ QStringList WindowTest::listRows(const distribution::AutoDistributionDialog& w)
     return rows;
 }
 
+QStringList WindowTest::serviceRows()
+{
+    QStringList rows;
+    for (const store::ServiceRecordClass& r : store::state().Services)
+        rows << r.ServiceName + u'/' + r.ServicePassword;
+    rows.sort();
+    return rows;
+}
+
 void WindowTest::addService(const QString& name, const QString& category, const QString& password,
                             const QString& updateTime)
 {

@@ -40,6 +40,8 @@ protected:
     static QStringList workingRows(const distribution::AutoDistributionDialog& w);
     // The job list box's rows, the two cells joined by "|".
     static QStringList listRows(const distribution::AutoDistributionDialog& w);
+    // The services held, name and password joined by "/", sorted.
+    static QStringList serviceRows();
     // A service of the table.
     static void addService(const QString& name, const QString& category, const QString& password,
                            const QString& updateTime = QStringLiteral("3800000000"));
