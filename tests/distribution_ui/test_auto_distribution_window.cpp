@@ -16,6 +16,7 @@
 #include "store/store_state.h"
 #include "support/fakes_core.h"
 #include "support/ui/fakes_ui.h"
+#include "transfer/job_lookup.h"
 #include "transfer/job_queue.h"
 #include "transfer/scheduler.h"
 #include "transfer/transfer_state.h"
@@ -169,6 +170,44 @@ TEST_F(OpenedWindow, SelectingJobsFillsTheControlsAndChangesNoJob)
         EXPECT_TRUE(w.ManuallyRadioButton().value());
         EXPECT_TRUE(w.ImportExportButton().isEnabled());
         EXPECT_TRUE(w.CategoryListBox().isHidden());
+        w.MyCancelButton().push();
+    });
+}
+
+TEST_F(OpenedWindow, AnImporterWhoseFileIsGoneSaysSoEachTimeAndKeepsItsLocation)
+{
+    const QString gone = transfer::jobFileLocation(file(QStringLiteral("gone.qnd")));
+    distribution::appendJob({ "Lost", "Import", "Manually", "lp", gone, "" });
+    openWindow([&](AutoDistributionDialog& w) {
+        for (int pass = 1; pass <= 2; ++pass) {
+            w.ImporterExporterListBox().setListIndex(3);
+            EXPECT_EQ(w.ImportExportFilePathField().text(), QString());
+            EXPECT_TRUE(w.SrcDstFilePathRadioButton().value());
+            EXPECT_EQ(testenv::fakeMessageBox().texts().size(), pass);
+            w.ImporterExporterListBox().setListIndex(0);
+        }
+        EXPECT_EQ(testenv::fakeMessageBox().texts().value(0),
+                  QStringLiteral("Error: Import file is missing or inaccessible."));
+        w.SaveButton().push();
+    });
+    EXPECT_EQ(distribution::savedJob(3)->location, gone);
+}
+
+TEST_F(OpenedWindow, TheUnmaskButtonShowsThePasswordForFifteenSecondsOrUntilPressedAgain)
+{
+    openWindow([&](AutoDistributionDialog& w) {
+        w.ImporterExporterListBox().setListIndex(0);
+        EXPECT_TRUE(w.UnmaskButton().isVisible());
+        w.UnmaskButton_Action(w.UnmaskButton());
+        EXPECT_FALSE(w.MasterPasswordField().isPassword());
+        testenv::fakeTime().advance(14900);
+        EXPECT_FALSE(w.MasterPasswordField().isPassword());
+        testenv::fakeTime().advance(200);
+        EXPECT_TRUE(w.MasterPasswordField().isPassword());
+        w.UnmaskButton_Action(w.UnmaskButton());
+        w.UnmaskButton_Action(w.UnmaskButton());
+        EXPECT_TRUE(w.MasterPasswordField().isPassword());
+        EXPECT_EQ(w.DisplayPasswordTimer().mode(), fw::Timer::Off);
         w.MyCancelButton().push();
     });
 }

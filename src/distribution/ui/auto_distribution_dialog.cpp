@@ -454,12 +454,13 @@ void AutoDistributionDialog::rebuildAutoExporterListbox()
     LoadingControls = false;
 }
 
-void AutoDistributionDialog::showTargetFile(const QString& location, bool reportMissing)
+void AutoDistributionDialog::showTargetFile(const QString& location, bool isImport)
 {
+    // An exporter's file need not exist yet; an importer's must.
     const fw::FolderItem file = transfer::jobLocationFile(location.mid(7));
-    if (file.isNil()) {
+    if (file.isNil() || (isImport && !file.exists())) {
         ImportExportFilePathField().setText(QString());
-        if (reportMissing)
+        if (isImport)
             store::reportError(QStringLiteral("Error: Import file is missing or inaccessible."));
     } else {
         ImportExportFilePathField().setText(fw::folderItemPathText(file).replace(u':', u'/'));

@@ -167,7 +167,9 @@ private:
     // The target handlers' common step: both fields and the location
     // emptied, the row rewritten.
     void clearTarget();
-    void showTargetFile(const QString& location, bool reportMissing);
+    // The path of a "file://" location in the path field; for an importer
+    // whose file is gone, an empty field and a message.
+    void showTargetFile(const QString& location, bool isImport);
     // Save, Cancel and the close box: the job engine starts again.
     void leavingSteps();
 
