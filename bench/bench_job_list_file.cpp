@@ -2,7 +2,8 @@
 // text, its inner core block and the outer cipher, one atomic write) and a
 // load (both cipher attempts, the pairs, the inner block, the jobs), and the
 // window's opening fill of its list from 1,000 jobs. Each should stay well
-// under the 100 ms a user notices.
+// under the 100 ms a user notices. And the hidden window as the first data
+// load builds it, which every start pays.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -62,9 +63,19 @@ void BM_FillWindowList(benchmark::State& state)
     }
 }
 
+void BM_BuildHiddenWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto* w = fw::create<distribution::AutoDistributionDialog>();
+        benchmark::DoNotOptimize(w);
+        delete w;
+    }
+}
+
 BENCHMARK(BM_SaveJobList)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadJobList)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillWindowList)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildHiddenWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
