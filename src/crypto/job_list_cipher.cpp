@@ -2,6 +2,7 @@
 
 #include "config/build_settings.h"
 #include "crypto/framed_cipher.h"
+#include "crypto/guard.h"
 #include "crypto/kit/base64.h"
 #include "crypto/kit/cipher.h"
 #include "crypto/kit/digest.h"
@@ -12,12 +13,29 @@ namespace crypto {
 namespace {
 
 constexpr int kFiller = 31;
+constexpr int kLegacyFiller = 7;
+
+QByteArray legacyAttempt(const QByteArray& cipherText)
+{
+    const QByteArray key1 = keyImportExportPrefs(1);
+    const QByteArray key2 = keyImportExportPrefs(2);
+    if (key1.isEmpty() || key2.isEmpty())
+        return {};
+    kit::BlowfishEcb second(key2);
+    kit::BlowfishEcb first(key1);
+    return decipherFramed(first, second.decryptAll(cipherText), kLegacyFiller);
+}
 
 } // namespace
 
 QByteArray importExportPrefsKey()
 {
-    return kit::hmacSha256(config::setting("importexport.key.text"), store::state().MasterPassword.toUtf8());
+    return importExportPrefsKey(store::state().MasterPassword);
+}
+
+QByteArray importExportPrefsKey(const QString& masterPassword)
+{
+    return kit::hmacSha256(config::setting("importexport.key.text"), masterPassword.toUtf8());
 }
 
 QByteArray encryptImportExportPrefs(const QByteArray& text)
@@ -28,8 +46,24 @@ QByteArray encryptImportExportPrefs(const QByteArray& text)
 
 QByteArray decryptImportExportPrefs(const QByteArray& stored)
 {
-    kit::AesEcb aes(importExportPrefsKey());
-    return decipherFramed(aes, kit::base64Decode(stored), kFiller);
+    return decryptImportExportPrefs(stored, store::state().MasterPassword);
+}
+
+QByteArray decryptImportExportPrefs(const QByteArray& stored, const QString& masterPassword)
+{
+    return detail::guarded("CommonModule.decryptImportExportPrefs", QByteArray(), [&] {
+        const QByteArray cipherText = kit::base64Decode(stored);
+        QByteArray text = legacyAttempt(cipherText);
+        if (!text.isEmpty())
+            return text;
+        kit::AesEcb aes(importExportPrefsKey(masterPassword));
+        return decipherFramed(aes, cipherText, kFiller);
+    });
+}
+
+QByteArray keyImportExportPrefs(int32_t which)
+{
+    return config::hexSetting(which == 1 ? "importexport.legacy.key1" : "importexport.legacy.key2");
 }
 
 } // namespace crypto

@@ -1,6 +1,20 @@
 #include "distribution/job_list.h"
 
+#include <array>
+
+#include "framework/text/text.h"
+
 namespace distribution {
+
+namespace {
+
+std::array<fw::Array<QString>*, 6> allArrays(JobListState& j)
+{
+    return { &j.ImportExportNameArray,     &j.ImportExportTypeArray,        &j.ImportExportEveryArray,
+             &j.ImportExportPasswordArray, &j.ImportExportFilePathURLArray, &j.ImportExportCategoriesArray };
+}
+
+} // namespace
 
 JobListState& jobs()
 {
@@ -34,9 +48,8 @@ std::optional<DistributionJob> savedJob(long index)
 void resetJobList()
 {
     JobListState& j = jobs();
-    const fw::FolderItem file = j.ImportExportPrefsFile;
-    j = JobListState();
-    j.ImportExportPrefsFile = file;
+    for (fw::Array<QString>* a : allArrays(j))
+        *a = fw::Array<QString>();
 }
 
 void appendJob(const DistributionJob& job)
@@ -48,6 +61,24 @@ void appendJob(const DistributionJob& job)
     j.ImportExportPasswordArray.append(job.password);
     j.ImportExportFilePathURLArray.append(job.location);
     j.ImportExportCategoriesArray.append(job.categories);
+}
+
+bool isOnlineSyncJobName(const QString& name)
+{
+    return fw::text::startsWith(name, u"XXXOnlineSync");
+}
+
+void removeOnlineSyncJobs()
+{
+    JobListState& j = jobs();
+    // Last to first, so a removal shifts no job not yet looked at.
+    for (long i = j.ImportExportNameArray.count() - 1; i >= 0; --i) {
+        if (!isOnlineSyncJobName(j.ImportExportNameArray.at(i)))
+            continue;
+        for (fw::Array<QString>* a : allArrays(j))
+            if (i < a->count())
+                a->remove(i);
+    }
 }
 
 } // namespace distribution

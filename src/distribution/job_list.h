@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -26,6 +27,12 @@ struct JobListState {
     // "ImportExportPrefs.txt" in the data folder, where the list is kept;
     // nil until the start-up sets it.
     fw::FolderItem ImportExportPrefsFile;
+    // "xVersionx" of the settings file last read: "1.0", "2.0", or empty
+    // when its text was unreadable.
+    QString ImportExportPrefsVersion;
+    // The name/value pairs of the settings text last read (keys folded to
+    // lower case); none before the first read.
+    std::optional<QHash<QString, QString>> IENameValuePairs;
 };
 
 JobListState& jobs();
@@ -46,9 +53,15 @@ long jobCount();
 // The job at that index of the saved list; none when the index is out of
 // range.
 std::optional<DistributionJob> savedJob(long index);
-// Empties the six arrays (the settings file's reference stays).
+// Empties the six arrays (the settings file's reference, version and pairs
+// stay).
 void resetJobList();
 // Appends a job at the end of the list (all six arrays).
 void appendJob(const DistributionJob& job);
+// Removes every job whose name begins with "XXXOnlineSync" (ignoring case).
+void removeOnlineSyncJobs();
+// True for a name the online-sync jobs reserve ("XXXOnlineSync" and
+// anything, ignoring case).
+bool isOnlineSyncJobName(const QString& name);
 
 } // namespace distribution

@@ -1,5 +1,6 @@
 #include "app/ui/pending_links.h"
 
+#include "distribution/ui/distribution_links.h"
 #include "info/news_file.h"
 #include "info/ui/message_windows.h"
 #include "store/links.h"
@@ -10,7 +11,7 @@ namespace {
 
 class PendingServerWindows : public server::OtherWindowsLink {
 public:
-    void setAutoDistributionStatus(const QString&) override {}
+    void setAutoDistributionStatus(const QString& text) override { distribution::setAutoDistributionStatus(text); }
     void setOnlineSyncStatus(const QString&) override {}
     QString convertEntNews(const QString& text) override { return info::convertEntNews(text); }
     void processNewsFile(const QString& newsFile) override
@@ -28,11 +29,6 @@ public:
     void selectSyncTime(const QString&) override {}
 };
 
-class PendingAutoDistribution : public store::AutoDistributionControls {
-public:
-    void setEnableAutoDistributionCheckBox(bool) override {}
-};
-
 } // namespace
 
 std::shared_ptr<server::OtherWindowsLink> otherWindowsForServer()
@@ -42,10 +38,6 @@ std::shared_ptr<server::OtherWindowsLink> otherWindowsForServer()
 std::shared_ptr<store::OnlineSyncControls> onlineSyncForStore()
 {
     return std::make_shared<PendingOnlineSync>();
-}
-std::shared_ptr<store::AutoDistributionControls> autoDistributionForStore()
-{
-    return std::make_shared<PendingAutoDistribution>();
 }
 
 } // namespace app

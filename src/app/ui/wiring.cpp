@@ -2,6 +2,7 @@
 
 #include "app/ui/pending_links.h"
 #include "app/ui/shell_links.h"
+#include "distribution/ui/distribution_links.h"
 #include "editor/ui/editor_links.h"
 #include "floater/ui/floater_links.h"
 #include "info/ui/info_links.h"
@@ -36,7 +37,7 @@ void wireStore()
     l.recoveryEditor = lock::recoveryEditorForStore();
     l.preferences = prefs::windowForStore();
     l.onlineSync = onlineSyncForStore();
-    l.autoDistribution = autoDistributionForStore();
+    l.autoDistribution = distribution::autoDistributionForStore();
     l.quickStart = info::quickStartForStore();
     l.splash = store::splashForStore();
     l.shell = shellForStore();

@@ -1,6 +1,7 @@
 #include "mainwindow/ui/job_links.h"
 
 #include "app/ui/bundle_pictures.h"
+#include "distribution/ui/distribution_links.h"
 #include "floater/ui/floater_window.h"
 #include "mainwindow/ui/main_window.h"
 #include "server/links.h"
@@ -34,7 +35,10 @@ public:
     void showExportIndicator() override { showIndicator(themes::currentStylePicture(themes::StylePicture::Export)); }
     void showImportIndicator() override { showIndicator(themes::currentStylePicture(themes::StylePicture::Import)); }
     void showWarningIndicator() override { showIndicator(app::importwarningiconPicture()); }
-    std::optional<distribution::DistributionJob> workingJob(int32_t) const override { return std::nullopt; }
+    std::optional<distribution::DistributionJob> workingJob(int32_t index) const override
+    {
+        return distribution::workingJobOfWindow(index);
+    }
 };
 
 } // namespace

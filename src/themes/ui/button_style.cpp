@@ -8,6 +8,7 @@
 #include "app/ui/bundle_pictures.h"
 #include "app/ui/monitor_dialog.h"
 #include "app/ui/utilities.h"
+#include "distribution/ui/auto_distribution_dialog.h"
 #include "editor/ui/add_service_dialog.h"
 #include "floater/ui/floater_window.h"
 #include "framework/text/text.h"
@@ -172,9 +173,8 @@ StylePicture mainExpandPicture()
     }
 #define QW_BUTTON(window, control, picture) QW_ROW(window, control, StylePicture::picture)
 
-// The style table, in the order it is worked. The auto-distribution and
-// online-sync windows are not part of this program yet; their rows come with
-// them.
+// The style table, in the order it is worked. The online-sync window is not
+// part of this program yet; its rows come with it.
 const StyleRow kStyleRows[] = {
     QW_DROP_BOX(mainwindow::mainWindowInstance, DropCanvas),
     QW_DROP_BOX(floater::floaterWindowInstance, DropCanvas),
@@ -201,6 +201,7 @@ const StyleRow kStyleRows[] = {
     QW_BUTTON(editor::addServiceDialogInstance, GenerateRandomButton, Generate),
     QW_BUTTON(lock::masterRecoveryEntryDialogInstance, DisplayPasswordButton, Unmask),
     QW_BUTTON(lock::masterRecoveryEntryDialogInstance, PasswordAdviceURLButton, Help),
+    QW_BUTTON(distribution::autoDistributionDialogInstance, UnmaskButton, Unmask),
     QW_BUTTON(transfer::importExportDialogInstance, UnmaskButton, Unmask),
     QW_BUTTON(transfer::importQNDataDialogInstance, UnmaskButton, Unmask),
     QW_BUTTON(server::groupAdminDialogInstance, AddGroupButton, Add),
