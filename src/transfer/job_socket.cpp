@@ -222,6 +222,13 @@ void JobChannel::handleDownload(const QString& body)
     }
     if (!isOnlineDownload(q.CurrentJobName))
         return;
+    // The user's Stop ends the sync before its upload, whatever the
+    // download brought.
+    if (windows.onlineSyncStopRequested()) {
+        windows.setOnlineSyncStatus(QStringLiteral("Status: User stopped synchronization."));
+        windows.endOnlineSync();
+        return;
+    }
     if (good) {
         appendJobQueueEntry(QStringLiteral("Export XXXOnlineSyncUploadXXX"));
         return;

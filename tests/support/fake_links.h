@@ -282,6 +282,7 @@ public:
     void setAutoDistributionStatus(const QString& text) override { autoDistributionStatus.append(text); }
     void setOnlineSyncStatus(const QString& text) override { onlineSyncStatus.append(text); }
     void endOnlineSync() override { ++onlineSyncEnds; }
+    bool onlineSyncStopRequested() const override { return stopRequested; }
     void showExportIndicator() override { indicators.append(QStringLiteral("export")); }
     void showImportIndicator() override { indicators.append(QStringLiteral("import")); }
     void showWarningIndicator() override { indicators.append(QStringLiteral("warning")); }
@@ -295,6 +296,7 @@ public:
     QStringList autoDistributionStatus;
     QStringList onlineSyncStatus;
     int onlineSyncEnds = 0;
+    bool stopRequested = false;
     QStringList indicators;
     QList<distribution::DistributionJob> workingJobs;
 };

@@ -3,6 +3,7 @@
 #include "info/news_file.h"
 #include "info/ui/message_windows.h"
 #include "store/links.h"
+#include "sync/ui/online_sync_links.h"
 
 namespace app {
 
@@ -11,21 +12,12 @@ namespace {
 class PendingServerWindows : public server::OtherWindowsLink {
 public:
     void setAutoDistributionStatus(const QString&) override {}
-    void setOnlineSyncStatus(const QString&) override {}
+    void setOnlineSyncStatus(const QString& text) override { onlinesync::showOnlineSyncStatus(text); }
     QString convertEntNews(const QString& text) override { return info::convertEntNews(text); }
     void processNewsFile(const QString& newsFile) override
     {
         info::newsDialogInstance().processNewsFile(newsFile, false, true);
     }
-};
-
-class PendingOnlineSync : public store::OnlineSyncControls {
-public:
-    void setUsernameField(const QString&) override {}
-    void setPasswordField(const QString&) override {}
-    void setEncryptPasswordField(const QString&) override {}
-    void setSyncEveryDayCheckBox(bool) override {}
-    void selectSyncTime(const QString&) override {}
 };
 
 class PendingAutoDistribution : public store::AutoDistributionControls {
@@ -38,10 +30,6 @@ public:
 std::shared_ptr<server::OtherWindowsLink> otherWindowsForServer()
 {
     return std::make_shared<PendingServerWindows>();
-}
-std::shared_ptr<store::OnlineSyncControls> onlineSyncForStore()
-{
-    return std::make_shared<PendingOnlineSync>();
 }
 std::shared_ptr<store::AutoDistributionControls> autoDistributionForStore()
 {

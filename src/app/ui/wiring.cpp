@@ -17,6 +17,7 @@
 #include "server/ui/server_links.h"
 #include "store/links.h"
 #include "store/ui/store_links.h"
+#include "sync/ui/online_sync_links.h"
 #include "transfer/links.h"
 #include "transfer/server_links.h"
 #include "transfer/ui/transfer_links.h"
@@ -35,7 +36,7 @@ void wireStore()
     l.recoveryWindow = lock::recoveryWindowForStore();
     l.recoveryEditor = lock::recoveryEditorForStore();
     l.preferences = prefs::windowForStore();
-    l.onlineSync = onlineSyncForStore();
+    l.onlineSync = onlinesync::windowForStore();
     l.autoDistribution = autoDistributionForStore();
     l.quickStart = info::quickStartForStore();
     l.splash = store::splashForStore();
