@@ -12,9 +12,11 @@ QString pinPadAppend(const QString& text, QChar key)
 
 QString pinPadBack(const QString& text)
 {
-    if (text.endsWith(u' '))
-        return text.left(text.size() - 2);
-    return text.left(text.size() - 1);
+    QString rest = text;
+    // chop() stops at the empty text, where left() of a negative size would
+    // give the whole text back.
+    rest.chop(text.endsWith(u' ') ? 2 : 1);
+    return rest;
 }
 
 QString generateEncryptionPIN(fw::Random& random)

@@ -157,6 +157,12 @@ void JobChannel::retryOrRelease()
     writeJobMonitorLine(prefix() + QStringLiteral("Giving up after ") + fw::str(int32_t(failedAttempts_))
                         + QStringLiteral(" attempts"));
     releaseQueueEntry();
+    // A sync whose server keeps failing ends rather than leaving its window
+    // waiting.
+    if (isOnlineSyncJob(jobQueue().CurrentJobName)) {
+        links().windows->setOnlineSyncStatus(QStringLiteral("Error: Could not connect to online server."));
+        links().windows->endOnlineSync();
+    }
 }
 
 void JobChannel::ImportHTTPSocket_Connected()
