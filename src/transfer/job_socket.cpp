@@ -224,6 +224,8 @@ void JobChannel::handleDownload(const QString& body)
             windows.setOnlineSyncStatus(QStringLiteral("Status: File downloaded, now importing..."));
         } else {
             windows.showWarningIndicator();
+            if (isOnlineDownload(q.CurrentJobName))
+                windows.showSyncDecryptionError();
         }
     }
     if (!isOnlineDownload(q.CurrentJobName))

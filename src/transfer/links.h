@@ -55,6 +55,9 @@ public:
     // The user pressed Stop during the running sync: its download's reply
     // queues no upload.
     virtual bool onlineSyncStopRequested() const = 0;
+    // The online file did not open: the message window says how to check
+    // the PIN, unless the online-sync window is open and says it itself.
+    virtual void showSyncDecryptionError() = 0;
     // The export picture of the current button style on both windows, for
     // one period of the indicator timer (a missing custom set falls back to
     // "WinXP").

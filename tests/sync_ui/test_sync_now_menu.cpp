@@ -7,6 +7,7 @@
 
 #include "app/ui/monitor_dialog.h"
 #include "distribution/job_list.h"
+#include "info/ui/message_windows.h"
 #include "mainwindow/ui/job_links.h"
 #include "mainwindow/ui/links.h"
 #include "mainwindow/ui/main_window.h"
@@ -153,6 +154,38 @@ TEST_F(WindowSyncRoad, StopDuringTheDownloadEndsTheSyncBeforeItsUploadAndNoTimeO
     ASSERT_TRUE(runHeadAndWait());
     ASSERT_TRUE(runHeadAndWait());
     EXPECT_EQ(window().StatusText().text(), QStringLiteral("Status: Data synchronized successfully."));
+}
+
+// The message window is the kept one, made anew once the user has closed
+// it, and it stays away while the online-sync window is open.
+TEST_F(WindowSyncRoad, AnOnlineFileThatDoesNotOpenIsExplainedWhileTheSyncWindowIsHidden)
+{
+    ASSERT_TRUE(peer_.setSwitch(QStringLiteral("/getpwfile.php"), QStringLiteral("qndd\r000000000001\rnot a file")));
+    store::StoreState& s = store::state();
+    s.OnlineSyncUsername = QStringLiteral("annsmith");
+    s.OnlineSyncPassword = QStringLiteral("secret1");
+    s.OnlineEncryptSyncPassword = QStringLiteral("9,8,7,6,5,4,3,2");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        mainwindow::mainWindowInstance().SyncSynchronizeNow_Action();
+        ASSERT_TRUE(runHeadAndWait());
+        info::GeneralMessageDialog& box = info::sharedMessageDialog();
+        EXPECT_TRUE(box.isVisible());
+        EXPECT_FALSE(box.isClosed());
+        EXPECT_EQ(box.title(), QStringLiteral("Sync Data Decryption Error"));
+        EXPECT_TRUE(box.MessageText().text().startsWith(
+            QStringLiteral("The downloaded sync data could not be decrypted with the default 'Encryption PIN'.\r\r")));
+        EXPECT_EQ(QPoint(box.left(), box.top()), QPoint(100, 100));
+        EXPECT_TRUE(queued().isEmpty());
+        box.close();
+    }
+    window().show();
+    window().SyncNowButton().push();
+    ASSERT_TRUE(runHeadAndWait());
+    EXPECT_FALSE(info::sharedMessageDialog().isVisible());
+    EXPECT_TRUE(window().StatusText().text().startsWith(QStringLiteral("Status: 'Encryption PIN' incorrect")));
+    EXPECT_EQ(window().MyCloseButton().caption(), QStringLiteral("Close"));
+    window().hide();
 }
 
 TEST_F(OnlineWindowTest, SetupOnlineSyncShowsTheWindowModallyBesideTheMainWindow)

@@ -31,6 +31,7 @@ public:
     void setOnlineSyncStatus(const QString& text) override { server::links().otherWindows->setOnlineSyncStatus(text); }
     void endOnlineSync() override { onlinesync::endOnlineSyncForJobs(); }
     bool onlineSyncStopRequested() const override { return onlinesync::onlineSyncStopRequested(); }
+    void showSyncDecryptionError() override { onlinesync::showSyncDecryptionError(); }
     void showExportIndicator() override { showIndicator(themes::currentStylePicture(themes::StylePicture::Export)); }
     void showImportIndicator() override { showIndicator(themes::currentStylePicture(themes::StylePicture::Import)); }
     void showWarningIndicator() override { showIndicator(app::importwarningiconPicture()); }

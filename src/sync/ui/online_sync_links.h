@@ -24,6 +24,10 @@ void showOnlineSyncStatus(const QString& text);
 void endOnlineSyncForJobs();
 // Stop was pressed during the running sync.
 bool onlineSyncStopRequested();
+// The downloaded online file did not open: while the online-sync window is
+// hidden, the kept message window (made anew if it was closed) explains, not
+// modal, beside the main window or the floater.
+void showSyncDecryptionError();
 
 // The Auto-Distribution command's second half, which the auto-distribution
 // window provides: prepare that window, stop the scheduler, show it
