@@ -23,6 +23,7 @@ class UrlOpener;                // system/url_opener.h
 class SystemInfo;               // system/system_info.h
 class SpecialFolders;           // files/special_folders.h
 class ScreenInfo;               // system/screen_info.h
+class PrintDialog;              // system/print_dialog.h
 
 struct Platform {
     std::shared_ptr<Clock> clock;
@@ -41,6 +42,7 @@ struct Platform {
     std::shared_ptr<SystemInfo> systemInfo;
     std::shared_ptr<SpecialFolders> specialFolders;
     std::shared_ptr<ScreenInfo> screenInfo;
+    std::shared_ptr<PrintDialog> printDialog; // may be null: nothing prints
 };
 
 // The installed seams. Start-up fills them with the production versions

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "config/build_settings.h"
 #include "crypto/data_file.h"
 #include "distribution/job_list.h"
 #include "framework/text/numbers.h"
@@ -15,6 +14,7 @@
 #include "transfer/job_queue.h"
 #include "transfer/job_socket.h"
 #include "transfer/links.h"
+#include "transfer/online_sync_jobs.h"
 #include "transfer/transfer_state.h"
 
 namespace transfer {
@@ -123,8 +123,9 @@ void onlineSync(const Run& run, bool upload)
                                              "separated by commas."));
         return;
     }
-    const QString host = QString::fromUtf8(config::setting("maker.sync.host")).trimmed();
-    if (host.isEmpty()) {
+    const QString address =
+        onlineSyncScriptAddress(upload ? QStringLiteral("/putpwfile.php") : QStringLiteral("/getpwfile.php"));
+    if (address.isEmpty()) {
         refuseOnlineSync(run, QStringLiteral("Error: Could not connect to online server."));
         return;
     }
@@ -144,9 +145,7 @@ void onlineSync(const Run& run, bool upload)
         }
         form.append({ QStringLiteral("mydata"), QString::fromLatin1(data) });
     }
-    jobChannel().sendForm(QStringLiteral("http://") + host
-                              + (upload ? QStringLiteral("/putpwfile.php") : QStringLiteral("/getpwfile.php")),
-                          form);
+    jobChannel().sendForm(address, form);
 }
 
 void centralServerSync(const Run& run, bool upload)
@@ -216,22 +215,6 @@ void runDistributionJob(int32_t jobIndex, bool useSaved, bool fromQueue)
     } else {
         importFromWeb(run);
     }
-}
-
-QString encryptionPINToKey(const QString& pin)
-{
-    const QStringList fields = pin.split(u',');
-    if (fields.size() != 8)
-        return {};
-    QString key;
-    for (const QString& field : fields) {
-        bool ok = false;
-        const uint number = field.trimmed().toUInt(&ok);
-        if (!ok || number > 65535)
-            return {};
-        key += QString::number(number, 16).toUpper().rightJustified(4, u'0');
-    }
-    return key;
 }
 
 } // namespace transfer

@@ -25,9 +25,4 @@ void runDistributionJob(int32_t jobIndex, bool useSaved);
 // queue the head's entry.
 void runDistributionJob(int32_t jobIndex, bool useSaved, bool fromQueue);
 
-// The online sync's key from the Encryption PIN: eight numbers joined by
-// ","; each number in hexadecimal capitals, filled with "0" on the left to
-// four digits, all joined in order. The empty text for any other PIN.
-QString encryptionPINToKey(const QString& pin);
-
 } // namespace transfer

@@ -157,6 +157,12 @@ void JobChannel::retryOrRelease()
     writeJobMonitorLine(prefix() + QStringLiteral("Giving up after ") + fw::str(int32_t(failedAttempts_))
                         + QStringLiteral(" attempts"));
     releaseQueueEntry();
+    // A sync whose server keeps failing ends rather than leaving its window
+    // waiting.
+    if (isOnlineSyncJob(jobQueue().CurrentJobName)) {
+        links().windows->setOnlineSyncStatus(QStringLiteral("Error: Could not connect to online server."));
+        links().windows->endOnlineSync();
+    }
 }
 
 void JobChannel::ImportHTTPSocket_Connected()
@@ -218,10 +224,19 @@ void JobChannel::handleDownload(const QString& body)
             windows.setOnlineSyncStatus(QStringLiteral("Status: File downloaded, now importing..."));
         } else {
             windows.showWarningIndicator();
+            if (isOnlineDownload(q.CurrentJobName))
+                windows.showSyncDecryptionError();
         }
     }
     if (!isOnlineDownload(q.CurrentJobName))
         return;
+    // The user's Stop ends the sync before its upload, whatever the
+    // download brought.
+    if (windows.onlineSyncStopRequested()) {
+        windows.setOnlineSyncStatus(QStringLiteral("Status: User stopped synchronization."));
+        windows.endOnlineSync();
+        return;
+    }
     if (good) {
         appendJobQueueEntry(QStringLiteral("Export XXXOnlineSyncUploadXXX"));
         return;

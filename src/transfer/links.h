@@ -52,6 +52,12 @@ public:
     virtual void setOnlineSyncStatus(const QString& text) = 0;
     // Gives the online-sync window its controls back (end of a sync).
     virtual void endOnlineSync() = 0;
+    // The user pressed Stop during the running sync: its download's reply
+    // queues no upload.
+    virtual bool onlineSyncStopRequested() const = 0;
+    // The online file did not open: the message window says how to check
+    // the PIN, unless the online-sync window is open and says it itself.
+    virtual void showSyncDecryptionError() = 0;
     // The export picture of the current button style on both windows, for
     // one period of the indicator timer (a missing custom set falls back to
     // "WinXP").

@@ -65,6 +65,43 @@ class WebPeerTest(unittest.TestCase):
         with self.assertRaises(http.client.IncompleteRead):
             self.request("GET", "/broken/team.qnd")
 
+    def test_account_scripts(self):
+        login = {"myusername": "bobjones", "mypassword": "secret1"}
+        wrong = dict(login, mypassword="other77")
+        cases = [
+            ("/verifyacc.php", login, b"AccountNotExist"),
+            ("/createacc.php", login, b"AccountCreated"),
+            ("/createacc.php", wrong, b"UsernamePasswordExists"),
+            ("/verifyacc.php", login, b"UsernamePasswordVerified"),
+            ("/verifyacc.php", wrong, b"PasswordFailed"),
+            ("/putpwfile.php", dict(login, mydata="qndd one"), b"SyncUploadSuccessful"),
+            ("/clearfile.php", wrong, b"WrongUsernameOrPassword"),
+            ("/getpwfile.php", login, b"qndd one"),
+            ("/clearfile.php", login, b"FileClearSuccessful"),
+            ("/getpwfile.php", login, b"PWFileNotExists"),
+            ("/verifyacc.php", {"myusername": "short", "mypassword": "secret1"}, b"InvalidParameterSize"),
+        ]
+        for script, form, answer in cases:
+            with self.subTest(script=script, form=form):
+                self.assertEqual(self.request("POST", script, form), (200, answer))
+
+    def test_switches_replace_one_script_until_reset(self):
+        login = {"myusername": "annsmith", "mypassword": "secret1"}
+        switch = lambda answer: self.request("POST", "/control.php", {"script": "/getpwfile.php", "answer": answer})
+        self.assertEqual(switch("PWFileReadError"), (200, b"OK"))
+        self.assertEqual(self.request("POST", "/getpwfile.php", login), (200, b"PWFileReadError"))
+        self.assertEqual(self.request("POST", "/putpwfile.php", dict(login, mydata="x")),
+                         (200, b"SyncUploadSuccessful"))
+        switch("=empty")
+        self.assertEqual(self.request("POST", "/getpwfile.php", login), (200, b""))
+        switch("=status:500")
+        self.assertEqual(self.request("POST", "/getpwfile.php", login)[0], 500)
+        switch("=slow")
+        with self.assertRaises(TimeoutError):
+            self.request("POST", "/getpwfile.php", login, timeout=0.5)
+        switch("")
+        self.assertEqual(self.request("POST", "/getpwfile.php", login), (200, b"x"))
+
     def test_online_scripts(self):
         login = {"myusername": "annsmith", "mypassword": "secret1"}
         self.assertEqual(self.request("POST", "/getpwfile.php", login), (200, b"PWFileNotExists"))

@@ -11,11 +11,27 @@ GET paths:
   /broken/<name>         announces the whole file but closes after half of it
   /status/<code>         an empty reply with that HTTP status
 POST paths (the maker's online-sync scripts, form fields myusername,
-mypassword, mydata):
+mypassword, mydata), each answering one word or the stored file:
+  /createacc.php         a new account: "AccountCreated"; a taken user name:
+                         "UsernamePasswordExists"
+  /verifyacc.php         "UsernamePasswordVerified", "PasswordFailed" or
+                         "AccountNotExist"
+  /clearfile.php         deletes the user's file: "FileClearSuccessful", or
+                         "WrongUsernameOrPassword"
   /getpwfile.php         the stored file of the user, or "PWFileNotExists"
   /putpwfile.php         stores mydata, answers "SyncUploadSuccessful"
-  A user's first request sets their password; a later one with another
-  password gets "WrongUsernameOrPassword".
+  A user name or password outside 6 to 40 characters gets
+  "InvalidParameterSize" from the account scripts. The data scripts take a user without an account
+  as a new one (their first request sets the password); with another
+  password they get "WrongUsernameOrPassword".
+  /control.php           the switch of one script (fields "script", e.g.
+                         "/getpwfile.php", and "answer"): from then on that
+                         script answers the given word instead (an error
+                         word, "AccountUpdated"), "=empty" an empty body,
+                         "=slow" its usual answer after --delay seconds,
+                         "=status:<code>" an empty reply with that status;
+                         an empty answer puts the script back. Answers
+                         "OK".
 
 Every request is appended to --log as one JSON line: method, path and the
 names of the form fields (never their values). The server exits after
@@ -44,6 +60,7 @@ class State:
         self.lock = threading.Lock()
         self.passwords = {}
         self.files = {}
+        self.switches = {}
         self.last_request = time.monotonic()
 
     def log(self, entry):
@@ -107,20 +124,88 @@ class Handler(http.server.BaseHTTPRequestHandler):
         form = urllib.parse.parse_qs(self.rfile.read(length).decode("utf-8"), keep_blank_values=True)
         fields = {k: v[0] for k, v in form.items()}
         state.log({"method": "POST", "path": path, "fields": sorted(fields)})
-        if path not in ("/getpwfile.php", "/putpwfile.php"):
+        if path == "/control.php":
+            with state.lock:
+                if fields.get("answer"):
+                    state.switches[fields.get("script", "")] = fields["answer"]
+                else:
+                    state.switches.pop(fields.get("script", ""), None)
+            self.reply(200, b"OK")
+            return
+        if path not in SCRIPTS:
             self.reply(404, b"Not Found")
+            return
+        with state.lock:
+            switch = state.switches.get(path, "")
+        if switch.startswith("=status:"):
+            self.reply(int(switch[8:]))
+            return
+        if switch == "=empty":
+            self.reply(200)
+            return
+        if switch == "=slow":
+            time.sleep(state.delay)
+        elif switch:
+            self.reply(200, switch.encode("utf-8"))
             return
         user, password = fields.get("myusername", ""), fields.get("mypassword", "")
         with state.lock:
-            known = state.passwords.setdefault(user, password)
-            if known != password:
-                answer = b"WrongUsernameOrPassword"
-            elif path == "/putpwfile.php":
-                state.files[user] = fields.get("mydata", "").encode("utf-8")
-                answer = b"SyncUploadSuccessful"
-            else:
-                answer = state.files.get(user, b"PWFileNotExists")
+            answer = SCRIPTS[path](state, user, password, fields)
         self.reply(200, answer)
+
+
+def login_size_ok(user, password):
+    return 6 <= len(user) <= 40 and 6 <= len(password) <= 40
+
+
+def create_account(state, user, password, fields):
+    if user in state.passwords:
+        return b"UsernamePasswordExists"
+    state.passwords[user] = password
+    return b"AccountCreated"
+
+
+def verify_account(state, user, password, fields):
+    if user not in state.passwords:
+        return b"AccountNotExist"
+    return b"UsernamePasswordVerified" if state.passwords[user] == password else b"PasswordFailed"
+
+
+def clear_file(state, user, password, fields):
+    if state.passwords.get(user) != password:
+        return b"WrongUsernameOrPassword"
+    state.files.pop(user, None)
+    return b"FileClearSuccessful"
+
+
+def get_file(state, user, password, fields):
+    if state.passwords.setdefault(user, password) != password:
+        return b"WrongUsernameOrPassword"
+    return state.files.get(user, b"PWFileNotExists")
+
+
+def put_file(state, user, password, fields):
+    if state.passwords.setdefault(user, password) != password:
+        return b"WrongUsernameOrPassword"
+    state.files[user] = fields.get("mydata", "").encode("utf-8")
+    return b"SyncUploadSuccessful"
+
+
+def sized(script):
+    def answer(state, user, password, fields):
+        if not login_size_ok(user, password):
+            return b"InvalidParameterSize"
+        return script(state, user, password, fields)
+    return answer
+
+
+SCRIPTS = {
+    "/createacc.php": sized(create_account),
+    "/verifyacc.php": sized(verify_account),
+    "/clearfile.php": sized(clear_file),
+    "/getpwfile.php": get_file,
+    "/putpwfile.php": put_file,
+}
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):

@@ -282,6 +282,8 @@ public:
     void setAutoDistributionStatus(const QString& text) override { autoDistributionStatus.append(text); }
     void setOnlineSyncStatus(const QString& text) override { onlineSyncStatus.append(text); }
     void endOnlineSync() override { ++onlineSyncEnds; }
+    bool onlineSyncStopRequested() const override { return stopRequested; }
+    void showSyncDecryptionError() override { ++decryptionErrors; }
     void showExportIndicator() override { indicators.append(QStringLiteral("export")); }
     void showImportIndicator() override { indicators.append(QStringLiteral("import")); }
     void showWarningIndicator() override { indicators.append(QStringLiteral("warning")); }
@@ -295,6 +297,8 @@ public:
     QStringList autoDistributionStatus;
     QStringList onlineSyncStatus;
     int onlineSyncEnds = 0;
+    bool stopRequested = false;
+    int decryptionErrors = 0;
     QStringList indicators;
     QList<distribution::DistributionJob> workingJobs;
 };

@@ -13,6 +13,7 @@
 #include "transfer/job_queue.h"
 #include "transfer/job_runner.h"
 #include "transfer/job_socket.h"
+#include "transfer/online_sync_jobs.h"
 #include "transfer/server_links.h"
 
 namespace {

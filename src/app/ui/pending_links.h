@@ -4,19 +4,13 @@
 
 #include "server/links.h"
 
-namespace store {
-class OnlineSyncControls;
-} // namespace store
-
-// What the program does in place of parts that it does not have yet: the
-// online-sync controls that the store sets. Each shows nothing and keeps nothing beyond
-// what its callers read back. The wiring (app::wireProgram) plugs them in
-// until their owners exist.
+// The central server's way to the other windows' status lines and to the
+// news window. The file once held the stand-ins of windows the program did
+// not have yet; every one of them has its owner now.
 namespace app {
 
-// No online-sync window shows a status line yet; the auto-distribution
-// window's goes to that window, the central server's news to the news window.
+// The auto-distribution and online-sync windows' status lines, and the
+// central server's news in the news window.
 std::shared_ptr<server::OtherWindowsLink> otherWindowsForServer();
-std::shared_ptr<store::OnlineSyncControls> onlineSyncForStore();
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/ui/pending_links.h"
 #include "app/ui/shell_links.h"
+#include "distribution/ui/auto_distribution_dialog.h"
 #include "distribution/ui/distribution_links.h"
 #include "editor/ui/editor_links.h"
 #include "floater/ui/floater_links.h"
@@ -18,6 +19,7 @@
 #include "server/ui/server_links.h"
 #include "store/links.h"
 #include "store/ui/store_links.h"
+#include "sync/ui/online_sync_links.h"
 #include "transfer/links.h"
 #include "transfer/server_links.h"
 #include "transfer/ui/transfer_links.h"
@@ -36,7 +38,7 @@ void wireStore()
     l.recoveryWindow = lock::recoveryWindowForStore();
     l.recoveryEditor = lock::recoveryEditorForStore();
     l.preferences = prefs::windowForStore();
-    l.onlineSync = onlineSyncForStore();
+    l.onlineSync = onlinesync::windowForStore();
     l.autoDistribution = distribution::autoDistributionForStore();
     l.quickStart = info::quickStartForStore();
     l.splash = store::splashForStore();
@@ -97,6 +99,9 @@ void wireProgram()
     wireTransfer();
     wireLock();
     wireMainWindow();
+    // The Sync menu's Auto-Distribution command opens the auto-distribution
+    // window.
+    onlinesync::setAutoDistributionOpener(distribution::openAutoDistributionDialog);
 }
 
 } // namespace app

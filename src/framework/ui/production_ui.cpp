@@ -16,6 +16,7 @@
 #include "framework/ui/input/drag.h"
 #include "framework/ui/input/keyboard.h"
 #include "framework/ui/input/keystrokes.h"
+#include "framework/ui/printing.h"
 #include "framework/ui/url_opener.h"
 
 namespace fw {
@@ -138,6 +139,7 @@ void installProductionUiSeams(Platform& p)
     p.drag = makeProductionDragSource();
     p.urlOpener = makeProductionUrlOpener();
     p.screenInfo = makeProductionScreenInfo();
+    p.printDialog = makeQtPrintDialog();
 }
 
 void installProductionPlatform()

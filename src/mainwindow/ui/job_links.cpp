@@ -5,6 +5,7 @@
 #include "floater/ui/floater_window.h"
 #include "mainwindow/ui/main_window.h"
 #include "server/links.h"
+#include "sync/ui/online_sync_links.h"
 #include "themes/ui/button_style.h"
 #include "transfer/job_queue.h"
 #include "transfer/scheduler.h"
@@ -29,9 +30,9 @@ public:
         server::links().otherWindows->setAutoDistributionStatus(text);
     }
     void setOnlineSyncStatus(const QString& text) override { server::links().otherWindows->setOnlineSyncStatus(text); }
-    // No online-sync window has controls to give back in this
-    // configuration.
-    void endOnlineSync() override {}
+    void endOnlineSync() override { onlinesync::endOnlineSyncForJobs(); }
+    bool onlineSyncStopRequested() const override { return onlinesync::onlineSyncStopRequested(); }
+    void showSyncDecryptionError() override { onlinesync::showSyncDecryptionError(); }
     void showExportIndicator() override { showIndicator(themes::currentStylePicture(themes::StylePicture::Export)); }
     void showImportIndicator() override { showIndicator(themes::currentStylePicture(themes::StylePicture::Import)); }
     void showWarningIndicator() override { showIndicator(app::importwarningiconPicture()); }

@@ -24,9 +24,10 @@ public:
 std::shared_ptr<lock::JobServices> jobsForLock();
 
 // The import/export indicator of the main and floater windows. The status
-// lines go to the auto-distribution and online-sync windows' stand-ins
-// (server::links().otherWindows), which show nothing in this
-// configuration, and no auto-distribution window holds a working copy of
+// lines go where the central server's go (server::links().otherWindows): the
+// online-sync window's status line, and the auto-distribution window's
+// stand-in, which shows nothing; the end of a sync and its Stop are the
+// online-sync window's. No auto-distribution window holds a working copy of
 // the job list.
 std::shared_ptr<transfer::JobWindowsLink> jobWindowsForTransfer();
 

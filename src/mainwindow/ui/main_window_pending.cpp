@@ -11,13 +11,6 @@ namespace mainwindow {
 // --- Service list and actions (src/mainwindow/, service list) ---
 void MainWindow::setMainWindowHeight() {}                                       // src/mainwindow/ (service list)
 
-// --- Online synchronisation: Sync menu (src/sync/) ---
-bool MainWindow::SyncOnlineSync_Action() { return false; }                     // src/sync/
-bool MainWindow::SyncOpenDistributionLog_Action() { return false; }            // src/sync/
-bool MainWindow::SyncSynchronizeNow_Action() { return false; }                 // src/sync/
-bool MainWindow::SyncAutoDistribution_Action() { return false; }               // src/sync/
-bool MainWindow::SyncShowMonitorItem_Action() { return true; }                 // src/sync/
-
 // --- Portable-edition synchronisation (src/sync/, portable edition) ---
 void MainWindow::syncMasterAndPortableServices() {}                             // src/sync/ (portable)
 void MainWindow::setPortablePrefValue(const QString&, const QString&) {}        // src/sync/ (portable)

@@ -20,6 +20,7 @@
 #include "server/ui/group_admin_dialog.h"
 #include "store/links.h"
 #include "store/store_state.h"
+#include "sync/ui/online_sync_dialog.h"
 #include "transfer/ui/import_export_dialog.h"
 #include "transfer/ui/import_qn_data_dialog.h"
 
@@ -173,8 +174,7 @@ StylePicture mainExpandPicture()
     }
 #define QW_BUTTON(window, control, picture) QW_ROW(window, control, StylePicture::picture)
 
-// The style table, in the order it is worked. The online-sync window is not
-// part of this program yet; its rows come with it.
+// The style table, in the order it is worked.
 const StyleRow kStyleRows[] = {
     QW_DROP_BOX(mainwindow::mainWindowInstance, DropCanvas),
     QW_DROP_BOX(floater::floaterWindowInstance, DropCanvas),
@@ -204,6 +204,8 @@ const StyleRow kStyleRows[] = {
     QW_BUTTON(distribution::autoDistributionDialogInstance, UnmaskButton, Unmask),
     QW_BUTTON(transfer::importExportDialogInstance, UnmaskButton, Unmask),
     QW_BUTTON(transfer::importQNDataDialogInstance, UnmaskButton, Unmask),
+    QW_BUTTON(onlinesync::onlineSyncDialogInstance, DisplayPasswordButton, Unmask),
+    QW_BUTTON(onlinesync::onlineSyncDialogInstance, DisplayEncryptPasswordButton, Unmask),
     QW_BUTTON(server::groupAdminDialogInstance, AddGroupButton, Add),
     QW_BUTTON(server::groupAdminDialogInstance, EditGroupButton, Edit),
     QW_BUTTON(server::groupAdminDialogInstance, RemoveGroupButton, Remove),
@@ -218,7 +220,6 @@ const StyleRow kStyleRows[] = {
 // One popup of the control-height table.
 using PopupAccessor = fw::PopupMenu& (*)();
 #define QW_POPUP(window, control) []() -> fw::PopupMenu& { return window().control(); }
-// The online-sync window's popup comes with that window.
 const PopupAccessor kHeightRows[] = {
     QW_POPUP(mainwindow::mainWindowInstance, CategoryPopupMenu),
     QW_POPUP(mainwindow::mainWindowInstance, ServiceMenu),
@@ -230,6 +231,7 @@ const PopupAccessor kHeightRows[] = {
     QW_POPUP(prefs::preferencesDialogInstance, ButtonStyleMenu),
     QW_POPUP(lock::masterPasswordDialogInstance, UserAccountPopupMenu),
     QW_POPUP(transfer::importExportDialogInstance, FormatMenu),
+    QW_POPUP(onlinesync::onlineSyncDialogInstance, SyncTimePopupMenu),
 };
 #undef QW_POPUP
 
