@@ -18,16 +18,6 @@ bool MainWindow::SyncSynchronizeNow_Action() { return false; }                 /
 bool MainWindow::SyncAutoDistribution_Action() { return false; }               // src/sync/
 bool MainWindow::SyncShowMonitorItem_Action() { return true; }                 // src/sync/
 
-// --- Portable-edition synchronisation (src/sync/, portable edition) ---
-void MainWindow::syncMasterAndPortableServices() {}                             // src/sync/ (portable)
-void MainWindow::setPortablePrefValue(const QString&, const QString&) {}        // src/sync/ (portable)
-void MainWindow::appendPortablePrefValue(const QString&, const QString&) {}     // src/sync/ (portable)
-void MainWindow::appendMasterPrefValue(const QString&, const QString&) {}       // src/sync/ (portable)
-void MainWindow::setMasterPrefValue(const QString&, const QString&) {}          // src/sync/ (portable)
-void MainWindow::copyPortableToMasterPrefs() {}                                 // src/sync/ (portable)
-void MainWindow::replacePortableWithMasterServiceInfo() {}                      // src/sync/ (portable)
-void MainWindow::showNewAndUpdatedServices(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {} // src/sync/ (portable)
-
 // --- Import/export jobs (src/transfer/) ---
 
 // clang-format on
