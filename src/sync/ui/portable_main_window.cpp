@@ -74,8 +74,8 @@ void MainWindow::syncMasterAndPortableServices()
     try {
         DesktopSide desktop(*this);
         PortableSide portable(*this, PortablePrefName);
-        const portable::PortableMergeCounters c
-            = portable::mergePortableServices(desktop, portable, transfer::state().ServiceChangeArray);
+        const portable::PortableMergeCounters c =
+            portable::mergePortableServices(desktop, portable, transfer::state().ServiceChangeArray);
         hideSplashAfterItsTime();
         if (c.total() > 0)
             showNewAndUpdatedServices(c.portableAdded, c.portableUpdated, c.portableDeleted, c.desktopAdded,
