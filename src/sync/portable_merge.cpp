@@ -143,8 +143,8 @@ PortableMergeCounters Merge::run()
 
     // The records added below are not in either name list, so neither pass
     // visits them.
-    const std::vector<QString> desktopNames = desktopIndex_.names;
-    const std::vector<QString> portableNames = portableIndex_.names;
+    const std::vector<QString>& desktopNames = desktopIndex_.names;
+    const std::vector<QString>& portableNames = portableIndex_.names;
     for (long p = 0; p < long(desktopNames.size()); ++p) {
         showProgress(p);
         const auto match = portableIndex_.positions.constFind(desktopNames.at(size_t(p)));
