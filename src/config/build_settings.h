@@ -2,7 +2,8 @@
 
 // The build settings: every key text, built-in password, salt and fixed IV,
 // compiled in from build_settings.conf. This is the only way the program
-// reads them.
+// reads them. The file's build switches are constants instead, in the
+// generated header config/build_switches.h.
 
 #include <QByteArray>
 

@@ -22,6 +22,9 @@ struct LockState {
     // The data in memory was opened by a password or the answers since it
     // was loaded (so its changes are the user's and may be saved).
     bool DataUnlocked = false;
+    // The next lock sequence skips the unlock window once: the data was
+    // opened already (the portable edition's first start).
+    bool BypassMasterPasswordEntry = false;
     // The user has moved the unlock window; the loader then keeps it where
     // it is. The account switch clears it.
     bool MasterPasswordDialogMoved = false;

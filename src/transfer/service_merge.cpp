@@ -9,13 +9,13 @@
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "framework/time/date.h"
-#include "framework/time/locale_texts.h"
 #include "store/category_helpers.h"
 #include "store/error_reporter.h"
 #include "store/indexed_key.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
 #include "transfer/activity_log.h"
+#include "transfer/change_lines.h"
 #include "transfer/links.h"
 #include "transfer/transfer_state.h"
 
@@ -73,38 +73,10 @@ private:
     bool added_ = false;
 };
 
-// Formats the moments of change lines with one set of locale texts.
-class ChangeLineWriter {
-public:
-    QString line(bool added, const QString& category, const QString& name, const QString& updateTime) const
-    {
-        // Records of one import often share their time: its texts are made once.
-        if (updateTime != lastStamp_ || lastTime_.isNull()) {
-            const fw::Date moment = fw::Date::fromTotalSeconds(std::fabs(fw::val(updateTime)));
-            lastStamp_ = updateTime;
-            lastTime_ = texts_.shortTime(moment);
-            lastDate_ = texts_.shortDate(moment);
-        }
-        const QString& time = lastTime_;
-        const QString& date = lastDate_;
-        const QStringView head = added ? QStringView(u"Service added: ") : QStringView(u"Service updated: ");
-        // Built in one piece: a merge writes a line for most of its records.
-        QString out;
-        out.reserve(head.size() + category.size() + name.size() + time.size() + date.size() + 7);
-        out.append(head).append(category).append(u" / ").append(name).append(u" (");
-        for (const QChar c : time)
-            if (!c.isSpace())
-                out.append(c.toLower());
-        out.append(u' ').append(date).append(u')');
-        return out;
-    }
-
-private:
-    fw::LocaleTexts texts_;
-    mutable QString lastStamp_;
-    mutable QString lastTime_;
-    mutable QString lastDate_;
-};
+QStringView changeLabel(bool added)
+{
+    return added ? QStringView(u"Service added: ") : QStringView(u"Service updated: ");
+}
 
 // A deletion mark is kept the way every deletion writes it: its name, sub-
 // category, category and stamp, never the credentials it had.
@@ -177,7 +149,8 @@ void appendRecord(store::ServiceTable& table, store::ServiceRecordClass&& in, Ca
     const store::ServiceRecordClass& stored = table.at(table.count() - 1);
     if (options.onStored)
         options.onStored(QStringLiteral("New Service Name: ") + stored.ServiceName);
-    result.changeLines.append(lines.line(true, stored.ServiceCategory, stored.ServiceName, stored.ServiceUpdateTime));
+    result.changeLines.append(
+        lines.line(changeLabel(true), stored.ServiceCategory, stored.ServiceName, stored.ServiceUpdateTime));
     ++result.NewCount;
 }
 
@@ -210,7 +183,7 @@ MergeResult mergeInFileOrder(store::ServiceTable& table, IncomingServices incomi
             if (options.onStored)
                 options.onStored(QStringLiteral("Update Service Name: ") + held.ServiceName);
             result.changeLines.append(
-                lines.line(false, held.ServiceCategory, held.ServiceName, held.ServiceUpdateTime));
+                lines.line(changeLabel(false), held.ServiceCategory, held.ServiceName, held.ServiceUpdateTime));
             ++result.UpdatedCount;
             continue;
         }
@@ -225,7 +198,7 @@ MergeResult mergeInFileOrder(store::ServiceTable& table, IncomingServices incomi
 
 QString changeLine(bool added, const QString& category, const QString& name, const QString& updateTime)
 {
-    return ChangeLineWriter().line(added, category, name, updateTime);
+    return ChangeLineWriter().line(changeLabel(added), category, name, updateTime);
 }
 
 MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options)
@@ -292,7 +265,7 @@ MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming,
         held.ServiceCategory = categories.stored(held.ServiceCategory);
         if (options.onStored)
             options.onStored(QStringLiteral("Update Service Name: ") + name);
-        result.changeLines.append(lines.line(false, held.ServiceCategory, name, held.ServiceUpdateTime));
+        result.changeLines.append(lines.line(changeLabel(false), held.ServiceCategory, name, held.ServiceUpdateTime));
         ++result.UpdatedCount;
     }
 

@@ -3,8 +3,10 @@
 #include "app/ui/app.h"
 #include "app/ui/app_state.h"
 #include "app/ui/utilities.h"
+#include "config/build_switches.h"
 #include "crypto/data_file.h"
 #include "floater/ui/floater_window.h"
+#include "framework/files/special_folders.h"
 #include "framework/loop/yield.h"
 #include "framework/ui/repaint.h"
 #include "info/ui/message_windows.h"
@@ -24,6 +26,7 @@
 #include "store/store_state.h"
 #include "store/ui/splash_dialog.h"
 #include "store/unreadable_data_file.h"
+#include "sync/ui/portable_start.h"
 #include "themes/ui/button_style.h"
 
 namespace app {
@@ -118,6 +121,10 @@ void App::Event_NewDocument()
                 armQuitTimer();
                 return;
             }
+        } else if constexpr (config::kPortableEdition) {
+            // The portable edition's first start may take over a desktop
+            // account instead of starting empty.
+            portable::takeOverDesktopAccount(fw::specialFolders().dataFolder());
         } else {
             store::setDefaultPreferences(QStringLiteral("Default"));
         }

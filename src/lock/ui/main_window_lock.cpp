@@ -96,7 +96,10 @@ void MainWindow::displayMasterPasswordDialog()
     recovery.StatusText().setText(QString());
     lock::updateRecoveryButtonVisibility();
 
-    if (!s.MasterPassword.isEmpty() || !s.StoredCoreBlock.isEmpty()) {
+    if (ls.BypassMasterPasswordEntry) {
+        ls.BypassMasterPasswordEntry = false;
+        ls.SessionUnlocked = true;
+    } else if (!s.MasterPassword.isEmpty() || !s.StoredCoreBlock.isEmpty()) {
         lock::detail::suspendAutoLock();
         unlock.ServiceLoadProgressBar().setVisible(false);
         unlock.FocusTimer().setMode(fw::Timer::Single);

@@ -5,6 +5,7 @@
 #include "app/ui/app_state.h"
 #include "app/ui/bundle_pictures.h"
 #include "app/ui/utilities.h"
+#include "config/build_switches.h"
 #include "crypto/core_block.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
@@ -22,6 +23,7 @@
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
 #include "store/store_state.h"
+#include "sync/ui/portable_start.h"
 
 namespace lock {
 
@@ -326,9 +328,15 @@ void MasterPasswordDialog::doEnterAction()
 
     try {
         bool reloaded = false;
-        if (checkPassword(reloaded))
+        if (checkPassword(reloaded)) {
+            // The portable edition merges the desktop account's data once
+            // the typed password has opened this data.
+            if constexpr (config::kPortableEdition)
+                if (reloaded)
+                    portable::syncWithDesktopAccount(detail::dataFolder(), UserAccountPopupMenu().text(),
+                                                     MasterPasswordField().text());
             unlockSucceeded(reloaded);
-        else
+        } else
             unlockFailed();
     } catch (...) {
         // The controls must come back whatever failed.

@@ -11,16 +11,6 @@ namespace mainwindow {
 // --- Service list and actions (src/mainwindow/, service list) ---
 void MainWindow::setMainWindowHeight() {}                                       // src/mainwindow/ (service list)
 
-// --- Portable-edition synchronisation (src/sync/, portable edition) ---
-void MainWindow::syncMasterAndPortableServices() {}                             // src/sync/ (portable)
-void MainWindow::setPortablePrefValue(const QString&, const QString&) {}        // src/sync/ (portable)
-void MainWindow::appendPortablePrefValue(const QString&, const QString&) {}     // src/sync/ (portable)
-void MainWindow::appendMasterPrefValue(const QString&, const QString&) {}       // src/sync/ (portable)
-void MainWindow::setMasterPrefValue(const QString&, const QString&) {}          // src/sync/ (portable)
-void MainWindow::copyPortableToMasterPrefs() {}                                 // src/sync/ (portable)
-void MainWindow::replacePortableWithMasterServiceInfo() {}                      // src/sync/ (portable)
-void MainWindow::showNewAndUpdatedServices(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {} // src/sync/ (portable)
-
 // --- Import/export jobs (src/transfer/) ---
 
 // clang-format on

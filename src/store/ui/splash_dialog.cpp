@@ -102,7 +102,10 @@ int SplashDialogControls::progressMaximum() const
 
 void SplashDialogControls::setProgressValue(int value)
 {
-    splashDialogInstance().LoadingProgressBar().setValue(value);
+    // Long work runs without the event loop: the bar is drawn at once.
+    fw::ProgressBar& bar = splashDialogInstance().LoadingProgressBar();
+    bar.setValue(value);
+    fw::repaintNow(&bar);
 }
 
 } // namespace store

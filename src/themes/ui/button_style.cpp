@@ -142,6 +142,15 @@ struct StyleRow {
     StylePicture (*picture)();
 };
 
+void setButtonPictures(fw::PictureButton& button, const std::shared_ptr<fw::Picture>& picture)
+{
+    // Up and backdrop hold the picture one pixel lower and further right
+    // than the pressed look; each assignment is a picture of its own.
+    button.setUpPicture(makeTransparentButtonPicture(picture, true));
+    button.setBackdrop(makeTransparentButtonPicture(picture, true));
+    button.setDownPicture(makeTransparentButtonPicture(picture, false));
+}
+
 void applyRow(const StyleRow& row, const PictureSource& source)
 {
     const auto picture = pictureOf(source, row.picture());
@@ -149,11 +158,7 @@ void applyRow(const StyleRow& row, const PictureSource& source)
         row.dropBox().setBackdrop(picture);
         return;
     }
-    // Up and backdrop hold the picture one pixel lower and further right
-    // than the pressed look; each assignment is a picture of its own.
-    row.button().setUpPicture(makeTransparentButtonPicture(picture, true));
-    row.button().setBackdrop(makeTransparentButtonPicture(picture, true));
-    row.button().setDownPicture(makeTransparentButtonPicture(picture, false));
+    setButtonPictures(row.button(), picture);
 }
 
 StylePicture mainExpandPicture()
@@ -392,6 +397,11 @@ std::shared_ptr<fw::Picture> currentStylePicture(StylePicture which)
         }
     }
     return pictureOf(source, which);
+}
+
+void applyStylePicture(fw::PictureButton& button, StylePicture which)
+{
+    setButtonPictures(button, currentStylePicture(which));
 }
 
 void applyTextSizes()

@@ -11,8 +11,9 @@
 #include "themes/button_sets.h"
 
 namespace fw {
+class PictureButton;
 class PopupMenu;
-}
+} // namespace fw
 
 // Button styles: the pictures of the picture buttons for the chosen style
 // (a built-in one or a loaded custom button set), the text sizes of the main
@@ -75,6 +76,11 @@ void applyButtonStyle();
 // built-in style's, else that of the custom set of that name; a name that
 // names no loaded set becomes "WinXP", which the preferences menu selects.
 std::shared_ptr<fw::Picture> currentStylePicture(StylePicture which);
+
+// Gives one picture button the current style's picture (currentStylePicture)
+// the way the style table gives its buttons theirs: for a window outside the
+// table, which takes the pictures when it is built.
+void applyStylePicture(fw::PictureButton& button, StylePicture which);
 
 // Sets the text size 12 on the main labels and pop-ups of the main window,
 // the floater's pop-ups and the general message window.
