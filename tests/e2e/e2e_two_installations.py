@@ -13,6 +13,7 @@ their methods and their rows to STEPS; each step works on the installation
 it names with self.use(...).
 """
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -88,6 +89,9 @@ class TwoInstallationsRoad(mainroad.Road):
         return [w for w in found if self.xdo("getwindowpid", w.id, check=False).strip() == pid]
 
     def close(self):
+        # The server's log stays beside the screenshots.
+        if os.path.exists(self.log):
+            shutil.copyfile(self.log, os.path.join(self.out, "server-requests.jsonl"))
         self.use("A" if self.current == "B" else "B")
         self.stop(self.program)
         self.use("A" if self.current == "B" else "B")
@@ -102,6 +106,10 @@ class TwoInstallationsRoad(mainroad.Road):
             self.xdo("windowmove", main.id, want, main.y)
             wait_until("the main window moved", lambda: self._main() and self._main().x == want, 5)
             main = self._main()
+        # Two programs share the display and no window manager hands the
+        # keyboard over: the one driven now takes the input focus, so key
+        # strokes (a menu's arrow keys, the search field) reach it.
+        self.xdo("windowfocus", "--sync", main.id)
         return main
 
     def shot(self, name):
@@ -122,8 +130,13 @@ class TwoInstallationsRoad(mainroad.Road):
         return write
 
     def shows(self, main, service):
-        """The service, chosen by search, shows its user name and password."""
+        """The service, chosen by search among all categories, shows its
+        user name and password."""
         name, _, _, user, password = service
+        self.click(main, 63, 16)  # the category pop-up: All
+        time.sleep(0.5)
+        self.key("A", "Return")
+        time.sleep(0.5)
         self.choose_by_search(main, name)
         return self.chosen_user(main) == user and self.copied(main, 280) == password
 

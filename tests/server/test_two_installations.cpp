@@ -12,8 +12,6 @@
 #include "crypto/core_block.h"
 #include "crypto/data_file.h"
 #include "distribution/job_list.h"
-#include "framework/files/atomic_replace.h"
-#include "framework/net/tls.h"
 #include "framework/text/encoding.h"
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
@@ -31,7 +29,6 @@
 #include "support/service_records.h"
 #include "support/ui/fakes_ui.h"
 #include "transfer/job_queue.h"
-#include "transfer/job_socket.h"
 #include "transfer/scheduler.h"
 #include "transfer/server_links.h"
 #include "transfer/transfer_state.h"
@@ -45,7 +42,7 @@ const QString kMaster = QStringLiteral("correct horse 7");
 
 store::ServiceTable startingServices();
 
-// One installation: its folder and what sets it apart.
+// One installation: its name and its data folder.
 struct Installation {
     const char* name;
     std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
