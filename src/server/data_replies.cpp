@@ -113,6 +113,10 @@ void handleQNSReadReply(const QString& reply, const QString& status)
     if (!eq(status, u"ReadSuccess"))
         return;
     if (data.isEmpty()) {
+        // The server holds no copy yet, so there is nothing to restore: the
+        // new installation starts empty, and a copy that comes later merges
+        // like any download instead of being written over its data file.
+        state().isQNServerRestoreMode = false;
         links().settingsWindow->setStatusLabel(QStringLiteral("User details updated successfully"));
         links().settingsWindow->setDoneCaption(QStringLiteral("Done"));
         if (!store::state().Services.isEmpty())

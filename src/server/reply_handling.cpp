@@ -145,6 +145,12 @@ void finalSteps(fw::HttpSocket& sender, const QString& name)
     if (s.isQNServerWriteAnswered)
         sender.close();
     links().jobs->stopImportTimeout();
+    // The request is over whatever the page held (a 404, a page that does
+    // not open, a reply naming another command), so a queued job gives its
+    // entry back here: otherwise the next queue step would send the same
+    // command again, and a server that keeps failing would hold every job
+    // behind it for good.
+    releaseQueueEntry();
     if (eq(s.currentQNSCommandName, name)) {
         qnServerChannel().QNServerTimeoutTimer().setMode(fw::Timer::Off);
         links().trafficMonitor->writeTrafficLine(QStringLiteral("QNServerTimeoutTimer cleared on ")

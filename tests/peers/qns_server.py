@@ -203,7 +203,8 @@ class PeerState:
             return {"ok": True, "port": port, "listening": listening,
                     "requests": self.requests, "by_command": dict(self.by_command),
                     "connections": self.connections, "rules": json.loads(json.dumps(self.rules)),
-                    "config": dict(self.config), "users": sorted(self.users)}
+                    "config": dict(self.config), "users": sorted(self.users),
+                    "copies": {login: u.get("data", "") for login, u in self.users.items()}}
 
 
 def validate_control(doc):

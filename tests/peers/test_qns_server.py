@@ -416,7 +416,8 @@ class ServerTest(unittest.TestCase):
                                  "organization": "Quendrel Test Organisation"})
 
     def test_seeded_user(self):
-        self.client.control({"users": {"kim": {"data": DATA}}})
+        _, state = self.client.control({"users": {"kim": {"data": DATA}}})
+        self.assertEqual(state["copies"]["kim"], DATA)
         self.assertEqual(dict(self.client.reply(read_fields("kim"))[1])["QNSData"], DATA)
         self.assertEqual(dict(self.client.reply(login_fields("kim"))[1])["QNSStatus"],
                          "UpdatedRego")

@@ -10,6 +10,7 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
+#include "framework/net/tls.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
 #include "server/transfer_links.h"
@@ -161,6 +162,43 @@ QStringList ServerTest::trafficLines() const
 bool ServerTest::waitForAnswer(int ms)
 {
     return testenv::waitUntil([] { return !server::state().isRequestInFlight; }, ms);
+}
+
+QnsPeer* LoopbackServerTest::peer = nullptr;
+
+void LoopbackServerTest::SetUpTestSuite()
+{
+    peer = new QnsPeer;
+    if (!peer->start()) {
+        delete peer;
+        peer = nullptr;
+    }
+}
+
+void LoopbackServerTest::TearDownTestSuite()
+{
+    delete peer;
+    peer = nullptr;
+}
+
+void LoopbackServerTest::SetUp()
+{
+    ServerTest::SetUp();
+    ASSERT_NE(peer, nullptr);
+    peer->reset();
+    trust.emplace(fw::kCaFileVariable, peer->certPath().toUtf8());
+    requestsBefore = int(peer->requests().size());
+}
+
+void LoopbackServerTest::TearDown()
+{
+    trust.reset();
+    ServerTest::TearDown();
+}
+
+QList<QJsonObject> LoopbackServerTest::newRequests() const
+{
+    return peer->requests().mid(requestsBefore);
 }
 
 QStringList taggedFieldNames(const QString& text)

@@ -150,6 +150,24 @@ protected:
     QTemporaryDir dataDir;
 };
 
+// A fixture whose suite shares one loopback central server: reset to its
+// defaults before every test, its certificate trusted, and the requests of
+// the test told apart from those before it.
+class LoopbackServerTest : public ServerTest {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // The "request" records of this test, oldest first.
+    QList<QJsonObject> newRequests() const;
+
+    static QnsPeer* peer;
+    std::optional<testenv::ScopedEnv> trust;
+    int requestsBefore = 0;
+};
+
 // Fields of an opened tagged text, in order.
 QStringList taggedFieldNames(const QString& text);
 

@@ -39,37 +39,8 @@ namespace {
 
 using server::state;
 
-class LoopbackTest : public ServerTest {
+class LoopbackTest : public LoopbackServerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        peer = new QnsPeer;
-        if (!peer->start()) {
-            delete peer;
-            peer = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete peer;
-        peer = nullptr;
-    }
-
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        ASSERT_NE(peer, nullptr);
-        peer->reset();
-        trust.emplace(fw::kCaFileVariable, peer->certPath().toUtf8());
-        requestsBefore = int(peer->requests().size());
-    }
-    void TearDown() override
-    {
-        trust.reset();
-        ServerTest::TearDown();
-    }
-
-    QList<QJsonObject> newRequests() const { return peer->requests().mid(requestsBefore); }
     // A first start's Connect and Register in the settings window.
     void connectAndRegister()
     {
@@ -84,14 +55,7 @@ protected:
 
 public:
     static QString peerCertPath() { return peer ? peer->certPath() : QString(); }
-
-protected:
-    static QnsPeer* peer;
-    std::optional<testenv::ScopedEnv> trust;
-    int requestsBefore = 0;
 };
-
-QnsPeer* LoopbackTest::peer = nullptr;
 
 QStringList toStrings(const QJsonValue& v)
 {

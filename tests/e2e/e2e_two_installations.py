@@ -1,0 +1,238 @@
+#!/usr/bin/python3
+"""End-to-end test of the second road: two installations of one user.
+
+Two real program processes, each with its own data folder and runtime folder,
+share one private Xvfb and the loopback central server. The first is set up
+as on the main road and the second registers the same user; a service added
+in the first reaches the second after "QNServer > Sync To Server Now" in
+each, and both programs show it again after a restart. Every step leaves a
+screenshot in the output folder.
+
+Later steps of the second road (imports, the organiser, exports, news) add
+their methods and their rows to STEPS; each step works on the installation
+it names with self.use(...).
+"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_main_road as mainroad  # noqa: E402
+from e2e_main_road import StepFailed, wait_until  # noqa: E402
+
+# The service the first installation adds, which the second must receive.
+TRAVELLER = ("Travelhub", "Travel", "", "jane.t", "Tr-5519kw")
+# The QNServer menu's title in the main window's menu bar, and the place of
+# "Sync To Server Now" among its three items (counted from the last).
+QNSERVER_MENU_X = 110
+SYNC_NOW_FROM_LAST = 2
+# A synchronisation waits for the scheduler's minute step (up to a minute,
+# after a revalidation that can take another) and the queue step after it.
+SYNC_TIMEOUT = 200
+
+
+class Installation:
+    def __init__(self, name, tmp):
+        self.name = name
+        self.data = os.path.join(tmp, "data-" + name)
+        self.runtime = os.path.join(tmp, "runtime-" + name)
+        os.makedirs(self.data)
+        os.makedirs(self.runtime, mode=0o700)
+        self.program = None
+        self.output = None
+        self.output_start = 0
+
+
+class TwoInstallationsRoad(mainroad.Road):
+    def __init__(self, args):
+        super().__init__(args)
+        self.installs = {n: Installation(n, self.tmp) for n in ("A", "B")}
+        self.current = None
+        # The main window of each installation goes to its own half of the
+        # screen, so clicks never land on the other program.
+        self.main_x = {"A": 20, "B": 660}
+
+    # --- which installation the helpers drive ---
+
+    def use(self, name):
+        """Points the main road's helpers (env, program, windows) at one
+        installation; the other keeps running untouched."""
+        if self.current:
+            inst = self.installs[self.current]
+            inst.program, inst.output, inst.output_start = (self.program, self.program_out,
+                                                            getattr(self, "program_out_start", 0))
+        inst = self.installs[name]
+        self.current = name
+        self.data, self.runtime = inst.data, inst.runtime
+        self.program, self.program_out, self.program_out_start = inst.program, inst.output, inst.output_start
+
+    def start_program(self, *argv):
+        # Each installation keeps its own output file.
+        path = os.path.join(self.out, "program-output-%s.txt" % self.current)
+        if self.program_out:
+            self.program_out.close()
+        self.program_out = open(path, "a")
+        self.program_out.write("--- start %s\n" % " ".join(argv))
+        self.program_out.flush()
+        self.program_out_start = self.program_out.tell()
+        self.program = subprocess.Popen([self.args.binary, *argv], env=self.env(),
+                                        stdout=self.program_out, stderr=subprocess.STDOUT)
+
+    def windows(self, title):
+        """Only the windows of the installation in use."""
+        found = super().windows(title)
+        if not self.program:
+            return []
+        pid = str(self.program.pid)
+        return [w for w in found if self.xdo("getwindowpid", w.id, check=False).strip() == pid]
+
+    def close(self):
+        # The server's log stays beside the screenshots.
+        if os.path.exists(self.log):
+            shutil.copyfile(self.log, os.path.join(self.out, "server-requests.jsonl"))
+        self.use("A" if self.current == "B" else "B")
+        self.stop(self.program)
+        self.use("A" if self.current == "B" else "B")
+        super().close()
+
+    # --- helpers ---
+
+    def main_window(self, timeout=30):
+        main = super().main_window(timeout)
+        want = self.main_x[self.current]
+        if main.x != want:
+            self.xdo("windowmove", main.id, want, main.y)
+            wait_until("the main window moved", lambda: self._main() and self._main().x == want, 5)
+            main = self._main()
+        # Two programs share the display and no window manager hands the
+        # keyboard over: the one driven now takes the input focus, so key
+        # strokes (a menu's arrow keys, the search field) reach it.
+        self.xdo("windowfocus", "--sync", main.id)
+        return main
+
+    def shot(self, name):
+        return super().shot("%s-%s" % (self.current, name))
+
+    def sync_now(self, main):
+        """QNServer > Sync To Server Now, by a click on the menu's title and
+        the arrow keys."""
+        self.click(main, QNSERVER_MENU_X, -main.dy // 2)
+        time.sleep(0.5)
+        self.key(*(["Up"] * SYNC_NOW_FROM_LAST), "Return")
+
+    def wait_sync(self, after, what):
+        """The download of this synchronisation and the upload it queues."""
+        read = self.wait_request("QNReadData", "ReadSuccess", after=after, timeout=SYNC_TIMEOUT)
+        write = self.wait_request("QNWriteData", "WriteSuccess", after=after, timeout=60)
+        print("  %s: download request %d, upload request %d" % (what, read["n"], write["n"]))
+        return write
+
+    def shows(self, main, service):
+        """The service, chosen by search among all categories, shows its
+        user name and password."""
+        name, _, _, user, password = service
+        self.click(main, 63, 16)  # the category pop-up: All
+        time.sleep(0.5)
+        self.key("A", "Return")
+        time.sleep(0.5)
+        self.choose_by_search(main, name)
+        return self.chosen_user(main) == user and self.copied(main, 280) == password
+
+    def quit(self):
+        main = self.main_window()
+        self.click(main, 200, 240)
+        self.key("ctrl+q")
+        self.wait_program_exit()
+
+    # --- the road ---
+
+    def step1_first_installation(self):
+        """A: first start, registration, master password, one service."""
+        self.use("A")
+        self.step1_first_start()
+        self.step2_master_password()
+        main = self.main_window()
+        self.move_aside("Quick Start", wait=5)
+        self.add_service(main, *mainroad.SERVICES[0])
+        self.shot("one-service")
+
+    def step2_second_installation(self):
+        """B: first start of the same user with its own empty data folder."""
+        self.use("B")
+        self.step1_first_start_known_user()
+        self.step2_master_password()
+        self.main_window()
+        self.move_aside("Quick Start", wait=5)
+        self.shot("empty")
+
+    def step1_first_start_known_user(self):
+        before = len(self.requests())
+        self.start_program()
+        win = self.wait_window("the central-server settings window", "QN Server Connection",
+                               content_h=mainroad.SETTINGS_CONTENT_H)
+        self.fill(win, 185, 60, "127.0.0.1:%d" % self.port)
+        self.click(win, 314, 59)  # Connect
+        self.wait_request("QNServerValidate", "ValidateSuccess", after=before)
+        self.fill(win, 270, 374, "Jane Tester")
+        self.click(win, 314, 489)  # Register
+        self.wait_request("QNUserLogin", "UpdatedRego", after=before)
+        # No data file here: the server's copy is asked for; it has none yet.
+        self.wait_request("QNReadData", "ReadSuccess", after=before)
+        time.sleep(1.0)
+        self.shot("settings-registered")
+        self.click(win, 314, 594)  # Done
+        self.wait_gone("the settings window", "QN Server Connection")
+
+    def step3_add_and_sync(self):
+        """A: a new service, then Sync To Server Now uploads it."""
+        self.use("A")
+        main = self.main_window()
+        self.add_service(main, *TRAVELLER)
+        before = len(self.requests())
+        self.sync_now(main)
+        self.shot("sync-now")
+        self.wait_sync(before, "A")
+
+    def step4_sync_receives(self):
+        """B: Sync To Server Now brings the service in."""
+        self.use("B")
+        main = self.main_window()
+        before = len(self.requests())
+        self.sync_now(main)
+        self.wait_sync(before, "B")
+        self.shot("synchronised")
+        for service in (mainroad.SERVICES[0], TRAVELLER):
+            if not self.shows(main, service):
+                raise StepFailed("B does not show %s after its sync" % service[0])
+        self.shot("shows-both")
+
+    def step5_restart_both(self):
+        """Both quit and start again: each still holds both services."""
+        for name in ("A", "B"):
+            self.use(name)
+            self.quit()
+        for name in ("A", "B"):
+            self.use(name)
+            self.start_program()
+            self.unlock_window(30)
+            self.unlock(mainroad.MASTER_PASSWORD)
+            main = self.main_window(10)
+            self.move_aside("Quick Start", wait=2)
+            for service in (mainroad.SERVICES[0], TRAVELLER):
+                if not self.shows(main, service):
+                    raise StepFailed("%s lost %s at its restart" % (name, service[0]))
+            self.shot("after-restart")
+        for name in ("A", "B"):
+            self.use(name)
+            self.quit()
+
+    STEPS = [
+        ("1", step1_first_installation), ("2", step2_second_installation),
+        ("3", step3_add_and_sync), ("4", step4_sync_receives), ("5", step5_restart_both),
+    ]
+
+
+if __name__ == "__main__":
+    sys.exit(mainroad.main(TwoInstallationsRoad, __doc__, "output-two"))
