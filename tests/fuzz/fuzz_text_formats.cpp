@@ -2,14 +2,19 @@
 // first byte chooses the format and the separator, the rest is the file's
 // bytes, decoded as an import is. Any input must give a result, never a
 // crash, in time and memory proportional to its size: no more records than
-// lines, no record field longer than the text.
+// lines, no record field longer than the text. What the own tab-text reader
+// took, written by the own tab-text writer, reads back as the same records.
 #include <QByteArray>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "fuzz_checks.h"
 #include "transfer/text_formats.h"
+
+using fuzzcheck::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -32,11 +37,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                      { "Type", true, (data[0] & 0x80) != 0 } };
     const QByteArray bytes(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     const QString text = transfer::decodeImportText(bytes);
-    const transfer::TextReadResult read = transfer::readTextRecords(formats[data[0] % 6], text, options);
-    if (qsizetype(read.records.size()) > text.size() + 1)
-        return 1;
+    const TextFormat format = formats[data[0] % 6];
+    const transfer::TextReadResult read = transfer::readTextRecords(format, text, options);
+    require(qsizetype(read.records.size()) <= text.size() + 1, "no more records than lines");
     for (const store::ServiceRecordClass& r : read.records)
-        if (r.ServiceName.size() > text.size() || r.ServiceNotes.size() > text.size() + 1)
-            return 1;
+        require(r.ServiceName.size() <= text.size() && r.ServiceNotes.size() <= text.size() + 1,
+                "no field longer than the text");
+
+    if (format != TextFormat::QNText || read.refusal != transfer::TextReadResult::Refusal::None)
+        return 0;
+    std::vector<const store::ServiceRecordClass*> taken;
+    for (const store::ServiceRecordClass& r : read.records)
+        taken.push_back(&r);
+    const QString written = transfer::writeQNText(QStringLiteral("Thursday, December 17, 2026"), taken);
+    const transfer::TextReadResult again = transfer::readTextRecords(TextFormat::QNText, written, options);
+    require(again.refusal == transfer::TextReadResult::Refusal::None && again.records == read.records,
+            "own tab-text written again reads back the same");
     return 0;
 }
