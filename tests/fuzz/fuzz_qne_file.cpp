@@ -44,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)prepared;
+    // Each input starts from fresh fakes, so none sees what another left.
+    testenv::resetCoreFakes();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     // The file as stored, and (since fuzzed bytes rarely decipher) the same
     // bytes as a deciphered data text.

@@ -34,6 +34,7 @@
 #include "support/fakes_core.h"
 #include "transfer/job_queue.h"
 #include "transfer/server_links.h"
+#include "transfer/transfer_state.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ void prepareClient(uint8_t choice, const QTemporaryDir& dir)
     testenv::resetCoreFakes();
     store::resetState();
     server::resetState();
+    transfer::resetState();
     distribution::resetJobs();
     server::links().shell = std::make_shared<FolderShell>(dir.path());
     server::links().jobs = transfer::jobsForServer();

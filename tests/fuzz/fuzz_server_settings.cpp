@@ -46,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)prepared;
+    // Each input starts from fresh fakes, so none sees what another left.
+    testenv::resetCoreFakes();
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("QNServer.txt"));
     QFile file(path);
