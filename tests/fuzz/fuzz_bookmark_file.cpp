@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz_checks.h"
 #include "transfer/text_formats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -18,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = transfer::decodeImportText(bytes);
     const transfer::BookmarkReadResult read =
         (data[0] & 1) ? transfer::readURLManagerPro(text) : transfer::readWebBookmarks(text);
-    if (qsizetype(read.links.size()) > text.size() || read.RecordsCheckedCount > text.size())
-        return 1;
+    fuzzcheck::require(qsizetype(read.links.size()) <= text.size() && read.RecordsCheckedCount <= text.size(),
+                       "no more links than the text holds");
     for (const transfer::BookmarkLink& link : read.links)
-        if (link.title.size() > 120 || link.webAddress.isEmpty() || link.title.isEmpty())
-            return 1;
+        fuzzcheck::require(link.title.size() <= 120 && !link.webAddress.isEmpty() && !link.title.isEmpty(),
+                           "every link with a short title and an address");
     return 0;
 }

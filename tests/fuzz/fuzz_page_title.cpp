@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz_checks.h"
 #include "mainwindow/page_title.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray page(reinterpret_cast<const char*>(data), qsizetype(size));
-    return mainwindow::pageTitleOf(page).size() <= page.size() ? 0 : 1;
+    fuzzcheck::require(mainwindow::pageTitleOf(page).size() <= page.size(), "no title longer than the page");
+    return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz_checks.h"
 #include "info/news_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -16,5 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const info::NewsFileReading reading = info::readNewsFile(info::makeNewsFile(news, 3880000000));
     const qsizetype end = news.indexOf(QStringLiteral("xNewsTextxEndx\r"), 0, Qt::CaseInsensitive);
     const QString expected = end < 0 ? news : news.left(end);
-    return reading.isGood && reading.newsText == expected ? 0 : 1;
+    fuzzcheck::require(reading.isGood && reading.newsText == expected, "the server's news reads back");
+    return 0;
 }

@@ -1,10 +1,17 @@
 #!/usr/bin/python3
-"""Writes the seeds of two fuzz targets: fuzz_http_body (small valid, stacked,
+"""Writes the seeds of the fuzz targets: fuzz_http_body (small valid, stacked,
 damaged and over-limit bodies, each after its coding line) and
 fuzz_server_reply (reply pages sealed by the loopback central server's own
-envelope code). The other targets' seeds come from the program's writers."""
+envelope code) here; those of fuzz_data_file's recovery road and of
+fuzz_server_commands through the program's own writers (fuzz_seed_writer of
+the normal build, seed_writer.cpp). The other targets' seeds come from the
+program's writers too.
+
+    tests/fuzz/make_seeds.py [build folder]   (default: build/)"""
 import gzip
 import os
+import subprocess
+import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -27,8 +34,6 @@ for name, data in seeds.items():
 
 # The central-server reply pages, sealed as the loopback central server
 # seals them (tests/peers/qns_envelope.py, written apart from the program).
-import sys  # noqa: E402
-
 sys.path.insert(0, os.path.join(HERE, "..", "peers"))
 import qns_envelope  # noqa: E402
 
@@ -51,3 +56,8 @@ replies = {
 for name, text in replies.items():
     with open(os.path.join(OUT, name), "w", encoding="utf-8", newline="") as f:
         f.write(text)
+
+# The seeds written by the program's own writers.
+build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "build")
+writer = os.path.join(build, "tests", "fuzz", "fuzz_seed_writer")
+subprocess.run([writer, os.path.join(HERE, "corpus")], check=True)

@@ -6,15 +6,31 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
+// The input being replayed, named when a check aborts the program.
+QByteArray currentInput;
+
+void nameInputAndAbort(int)
+{
+    const char before[] = "while replaying ";
+    (void)!write(2, before, sizeof before - 1);
+    (void)!write(2, currentInput.constData(), size_t(currentInput.size()));
+    (void)!write(2, "\n", 1);
+    std::signal(SIGABRT, SIG_DFL);
+    std::raise(SIGABRT);
+}
+
 int replay(const QString& path)
 {
+    currentInput = path.toLocal8Bit();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
@@ -33,6 +49,7 @@ int replay(const QString& path)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::signal(SIGABRT, nameInputAndAbort);
     int failures = 0;
     int inputs = 0;
     for (int i = 1; i < argc; ++i) {

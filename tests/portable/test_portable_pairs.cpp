@@ -40,7 +40,7 @@ TEST_F(PortablePairs, StorePairReplacesOrAddsOneEntryAsPassed)
 TEST_F(PortablePairs, StoreMasterPairIsFoundOverTheServicePairsAnUnlockHolds)
 {
     store::loadMasterNameValuePairs(QStringLiteral("xVersionx 2.0"));
-    store::loadCoreBlockPairs(QStringLiteral("xServiceCountx 1\rxServiceName1x Bank\rxServiceUsername1x ann"));
+    store::loadCoreBlockPairs(QByteArrayLiteral("xServiceCountx 1\rxServiceName1x Bank\rxServiceUsername1x ann"));
 
     storeMasterPair("xServiceName1x", "Bank of Mars");
     storeMasterPair("xServiceCountx", "2");
