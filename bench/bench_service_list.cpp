@@ -104,8 +104,25 @@ void BM_SearchKey(benchmark::State& st)
     window().SearchEditField().setText(QString());
 }
 
-// The filter and sort alone, without the pop-up.
+// The filter and sort alone, without the pop-up. The list keeps the order
+// of the last rows it sorted, so another list is made between the timed
+// ones; BM_ListTheSameRowsAgain times the kept order.
 void BM_FilterAndSortAll(benchmark::State& st)
+{
+    mainwindow::ServiceListFilter filter;
+    filter.category = QStringLiteral("All");
+    mainwindow::ServiceListFilter other;
+    other.category = QStringLiteral("Work");
+    for (auto _ : st) {
+        st.PauseTiming();
+        benchmark::DoNotOptimize(mainwindow::listedServiceRows(other));
+        st.ResumeTiming();
+        benchmark::DoNotOptimize(mainwindow::listedServiceRows(filter));
+    }
+}
+
+// The same rows listed again, as the unlock lists them twice.
+void BM_ListTheSameRowsAgain(benchmark::State& st)
 {
     mainwindow::ServiceListFilter filter;
     filter.category = QStringLiteral("All");
@@ -117,6 +134,7 @@ BENCHMARK(BM_CategoryChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategoryChangeToAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKey)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterAndSortAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListTheSameRowsAgain)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
