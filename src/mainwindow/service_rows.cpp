@@ -93,15 +93,22 @@ bool foldedLess(const QString& a, const QString& b)
 // every comparison: the list can hold every service.
 void sortLikeTexts(QStringList& rows)
 {
-    std::vector<std::pair<QString, QString>> keyed;
-    keyed.reserve(size_t(rows.size()));
-    for (QString& row : rows)
-        keyed.emplace_back(folded(row), std::move(row));
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& x, const auto& y) { return foldedLess(x.first, y.first); });
-    rows.clear();
-    for (auto& [folded, row] : keyed)
-        rows.append(std::move(row));
+    // The positions are sorted, not the texts: moving four bytes instead of
+    // two texts is most of a sort of 10,000 rows.
+    std::vector<QString> keys;
+    keys.reserve(size_t(rows.size()));
+    for (const QString& row : rows)
+        keys.push_back(folded(row));
+    std::vector<int32_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int32_t(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int32_t x, int32_t y) { return foldedLess(keys[size_t(x)], keys[size_t(y)]); });
+    QStringList sorted;
+    sorted.reserve(rows.size());
+    for (const int32_t i : order)
+        sorted.append(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 // The rows of the last list and their order. An unlock lists the services

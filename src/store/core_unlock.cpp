@@ -1,7 +1,11 @@
 #include "store/core_unlock.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "crypto/core_block.h"
 #include "framework/text/encoding.h"
@@ -81,7 +85,11 @@ void ServiceRecordReader::read(long i)
     r.ServiceUseCount = find(UseCount, i, text) ? fw::valInt32(text) : 0;
     if (!find(LastUseTime, i, r.ServiceLastUseTime))
         r.ServiceLastUseTime = QStringLiteral("0");
-    if (fw::val(r.ServiceUpdateTime) == 0)
+    // A stamp that begins with a digit other than 0 is not 0 (the usual
+    // case, read without parsing the number).
+    const QString& stamp = r.ServiceUpdateTime;
+    const bool plainlyStamped = !stamp.isEmpty() && stamp[0] >= u'1' && stamp[0] <= u'9';
+    if (!plainlyStamped && fw::val(stamp) == 0)
         r.ServiceUpdateTime = loadTime_;
 
     if (r.ServiceName.isEmpty() || r.ServiceUsername.isEmpty() || r.ServicePassword.isEmpty()
@@ -161,6 +169,36 @@ bool unlockCoreBlock(const QString& cipherText, const QByteArray& key)
     if (recovery.isVisible())
         recovery.setStatusText(percentText(unlock.progressMaximum()));
     return s.ServiceDataChanged;
+}
+
+qsizetype prepareMemoryForUnlock(qsizetype coreBlockSize)
+{
+    static bool prepared = false;
+    if (prepared || coreBlockSize <= 0)
+        return 0;
+    prepared = true;
+    // The table in memory takes about 20 times its enciphered Base64 (the
+    // texts in UTF-16 with their heads, the records, the pairs held apart,
+    // the list's copies).
+    const qsizetype bytes = std::min<qsizetype>(coreBlockSize * 20, kUnlockMemoryLimit);
+    // Freed memory stays in the heap instead of going back to the system,
+    // and the large buffers of the unlock (the block, its plain text) come
+    // from it too rather than from fresh mappings.
+    mallopt(M_TRIM_THRESHOLD, int(std::min<qsizetype>(bytes * 2, kUnlockMemoryLimit * 2)));
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    constexpr size_t kChunk = 64 * 1024;
+    std::vector<void*> chunks;
+    chunks.reserve(size_t(bytes) / kChunk + 1);
+    for (qsizetype done = 0; done < bytes; done += qsizetype(kChunk)) {
+        void* p = std::malloc(kChunk);
+        if (!p)
+            break;
+        std::memset(p, 0, kChunk);
+        chunks.push_back(p);
+    }
+    for (void* p : chunks)
+        std::free(p);
+    return qsizetype(chunks.size() * kChunk);
 }
 
 void loadServicesFromPairs()

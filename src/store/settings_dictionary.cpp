@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+
+#include <QHash>
 
 #include "framework/loop/yield.h"
 #include "framework/text/encoding.h"
@@ -76,6 +79,12 @@ QString textOf(QByteArrayView piece)
     return QString::fromUtf8(piece);
 }
 
+// A hash of a piece of a text, for the table of repeated values.
+struct PieceHash {
+    size_t operator()(QStringView piece) const { return qHash(piece); }
+    size_t operator()(QByteArrayView piece) const { return qHash(piece); }
+};
+
 // Splits the text's n lines at CR and hands each line that has a key to
 // pair(key, value), with progress in the visible unlock window and the
 // yield.
@@ -149,11 +158,25 @@ void loadCoreBlockPairsFrom(View text)
     const long lines = lineCount(text, cr);
     services.allowMore(pairs.count() + lines);
     services.expectRecords(lines / ServiceFieldCount + 1);
+    // The fields whose values repeat from record to record (the types,
+    // categories, use counts and times) are made text once per distinct
+    // value and shared; short values only, so the table stays small.
+    constexpr uint16_t kRepeating = 1u << ServiceTypeField | 1u << ServiceCategoryField | 1u << ServiceSubCategoryField
+                                    | 1u << ServiceUseCountField | 1u << ServiceLastUseTimeField;
+    std::unordered_map<View, QString, PieceHash> shared;
+    const auto valueText = [&](int f, View value) {
+        if (!(kRepeating & (1u << f)) || value.size() > 32)
+            return textOf(value);
+        const auto [it, added] = shared.try_emplace(value);
+        if (added)
+            it->second = textOf(value);
+        return it->second;
+    };
     splitIntoPairs(text, cr, lines, "CommonModule.loadMasterNameValuePairs", [&](View key, View value) {
         long number = 0;
         const int f = serviceFieldOfKey(key, number);
         if (f >= 0)
-            services.set(f, number, textOf(value));
+            services.set(f, number, valueText(f, value));
         else
             pairs.set(textOf(key), textOf(value));
     });

@@ -3,6 +3,7 @@
 // housekeeping tick with the idle lock and the quit watch, activation and
 // closing, and the reading of another data file's settings.
 #include "mainwindow/ui/main_window.h"
+#include "store/core_unlock.h"
 
 #include "app/ui/app_state.h"
 #include "app/ui/utilities.h"
@@ -103,6 +104,7 @@ void MainWindow::displayMasterPasswordDialog()
         lock::detail::suspendAutoLock();
         unlock.ServiceLoadProgressBar().setVisible(false);
         unlock.FocusTimer().setMode(fw::Timer::Single);
+        store::prepareMemoryForUnlock(s.StoredCoreBlock.size());
         fw::showModal(unlock);
     } else {
         lock::showMasterRecoveryEntryDialog();
