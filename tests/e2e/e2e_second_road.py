@@ -64,6 +64,15 @@ CSV_SERVICES = [
     ("Fileshare", "fs.user", "Fs,1209ab", "https://files.example/", "Work"),
 ]
 
+# The organiser: its size, the left edges of its lists (categories, upper
+# subcategories, services), the top of the lists and their row height, the
+# top of the + buttons; the categories of the account before it is used.
+ORG_SIZE = (997, 507)
+ORG_CATEGORIES, ORG_SUBCATEGORIES, ORG_SERVICES = 20, 200, 560
+ORG_LIST_TOP, ORG_ROW, ORG_BUTTON_TOP = 32, 19, 406
+ORG_CATEGORY_ROWS = ["All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive", "Legal", "Work"]
+SUBCATEGORY = "Clients"
+
 # This edition's news window carries the central server's news and policy.
 NEWS_TITLE = re.escape("Security News / Policy")
 IMPORT_SIZE = (470, 363)
@@ -279,6 +288,98 @@ class SecondRoad(mainroad.Road):
         self.shot("news")
         self.close_news(news)
 
+    def org_row(self, list_left, row):
+        """The middle of a row of one of the organiser's lists."""
+        return list_left + 60, ORG_LIST_TOP + row * ORG_ROW + ORG_ROW // 2
+
+    def rename_in_organiser(self, org, row, name):
+        """Double-click on a category, the new name, Return."""
+        x, y = self.org_row(ORG_CATEGORIES, row)
+        self.move_pointer(org.x + x, org.y + y)
+        self.xdo("click", "--repeat", "2", "--delay", "80", "1")
+        time.sleep(0.4)
+        self.key("ctrl+a")
+        self.type(name)
+        self.key("Return")
+        time.sleep(0.5)
+
+    def drag(self, win, start, end):
+        """Presses, moves in small steps (a drag starts only after some
+        distance) and releases over the target."""
+        (x0, y0), (x1, y1) = start, end
+        self.move_pointer(win.x + x0, win.y + y0)
+        self.xdo("mousedown", "1")
+        steps = 12
+        for i in range(1, steps + 1):
+            self.xdo("mousemove", win.x + x0 + (x1 - x0) * i // steps, win.y + y0 + (y1 - y0) * i // steps)
+            time.sleep(0.05)
+        time.sleep(0.3)
+        self.xdo("mouseup", "1")
+        time.sleep(0.5)
+
+    def step4_organiser(self):
+        """The organiser: rename, merge (Yes), drag two services, Done."""
+        main = self.main_window()
+        self.focus(main)
+        self.click(main, 20, -main.dy // 2)  # the File menu's title
+        time.sleep(0.4)
+        self.key("Down", "Down", "Down", "Return")  # Organize Services...
+        org = self.wait_window("the organiser", "Organize Services", ORG_SIZE, timeout=10)
+        self.focus(org)
+        rows = ORG_CATEGORY_ROWS
+        self.click(org, *self.org_row(ORG_CATEGORIES, rows.index("Legal")))
+        self.rename_in_organiser(org, rows.index("Legal"), "Legal Affairs")
+        self.shot("organiser-renamed")
+        # Into Work, which holds a service already: the merge question.
+        before = self.visible_ids()
+        self.click(org, *self.org_row(ORG_CATEGORIES, rows.index("Legal")))
+        self.rename_in_organiser(org, rows.index("Legal"), "Work")
+        ask = self.new_window("the merge question", before)
+        if ask.title != "Category Already Exists":
+            raise StepFailed("the merge question is titled %r" % ask.title)
+        self.shot("organiser-merge-question")
+        self.click(ask, 114, 99)  # Yes
+        self.wait_gone("the merge question", re.escape(ask.title))
+        time.sleep(0.5)
+        self.shot("organiser-merged")
+        # Work is now the row before the last; a new subcategory in it.
+        work = len(rows) - 2
+        self.click(org, *self.org_row(ORG_CATEGORIES, work))
+        time.sleep(0.5)
+        self.click(org, ORG_SUBCATEGORIES + 11, ORG_BUTTON_TOP + 11)  # + of the subcategories
+        time.sleep(0.4)
+        self.key("ctrl+a")
+        self.type(SUBCATEGORY)
+        self.key("Return")
+        time.sleep(0.5)
+        self.click(org, *self.org_row(ORG_CATEGORIES, work))
+        time.sleep(0.5)
+        # Both services of Work, the first by a click, the second by
+        # Ctrl+click, dragged onto the new subcategory (the third row).
+        self.click(org, *self.org_row(ORG_SERVICES, 0))
+        self.click(org, *self.org_row(ORG_SERVICES, 1), modifier="ctrl")
+        self.shot("organiser-two-chosen")
+        self.drag(org, self.org_row(ORG_SERVICES, 1), self.org_row(ORG_SUBCATEGORIES, 2))
+        self.shot("organiser-dropped")
+        self.click(org, 937, 484)  # Done
+        self.wait_gone("the organiser", "Organize Services")
+        # The main window's category pop-up: Work, and in it the service
+        # that came from the merged category.
+        main = self.main_window()
+        self.focus(main)
+        self.click(main, 63, 16)
+        time.sleep(0.5)
+        self.key("W", "Return")
+        time.sleep(0.5)
+        self.choose_by_search(main, CSV_SERVICES[0][0])
+        self.shot("main-after-organiser")
+        if self.chosen_user(main) != CSV_SERVICES[0][1]:
+            raise StepFailed("Work does not show %s after the merge" % CSV_SERVICES[0][0])
+        self.click(main, 63, 16)
+        time.sleep(0.5)
+        self.key("A", "Return")  # back to All
+        self.fill(main, 178, 16, "")
+
     def step5_damaged_import(self):
         """A damaged import file: a message, and the data stays as it was."""
         path = self.write_file("damaged.csv", bytes(range(256)) * 8, "wb")
@@ -312,11 +413,14 @@ class SecondRoad(mainroad.Road):
                 raise StepFailed("bookmark %s is not held: %r" % (name, s))
         if by_name["Builds (CI)"]["subcategory"] == by_name["Daily News"]["subcategory"]:
             raise StepFailed("the nested folder did not give its own subcategory")
-        for name, user, password, address, category in CSV_SERVICES:
+        # The CSV services as imported, then merged into Work and dragged
+        # onto its new subcategory.
+        for name, user, password, address, _ in CSV_SERVICES:
             s = by_name.get(name)
-            if not s or (s["username"], s["password"], s["webaddress"], s["category"]) != (user, password, address,
-                                                                                         category):
+            if not s or (s["username"], s["password"], s["webaddress"]) != (user, password, address):
                 raise StepFailed("CSV service %s is held as %r" % (name, s))
+            if (s["category"], s["subcategory"]) != ("Work", SUBCATEGORY):
+                raise StepFailed("the organiser left %s in %s/%s" % (name, s["category"], s["subcategory"]))
         self.start_program()
         self.unlock(mainroad.MASTER_PASSWORD)
         tab = os.path.join(self.files, "export.txt")
@@ -357,7 +461,7 @@ class SecondRoad(mainroad.Road):
 
     STEPS = [
         ("1", step1_first_start), ("2", step2_import_bookmarks), ("3", step3_import_csv),
-        ("4", step4_news), ("5", step5_damaged_import), ("6", step6_export), ("7", step7_second_user),
+        ("4", step4_organiser), ("4b", step4_news), ("5", step5_damaged_import), ("6", step6_export), ("7", step7_second_user),
     ]
 
 
