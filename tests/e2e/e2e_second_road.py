@@ -77,6 +77,7 @@ SUBCATEGORY = "Clients"
 NEWS_TITLE = re.escape("Security News / Policy")
 IMPORT_SIZE = (470, 363)
 REPORT_TITLE = "Import Complete"
+REPORT_SIZE = (556, 287)
 # Rows of the import dialog's format menu, and of the export dialog's.
 IMPORT_ROWS = {"qn-data": 0, "custom": 4, "bookmarks": 5}
 EXPORT_ROWS = {"qn-data": 0, "tab-text": 1}
@@ -139,16 +140,20 @@ class SecondRoad(mainroad.Road):
     def focus(self, win):
         self.xdo("windowfocus", "--sync", win.id, check=False)
 
-    def choose_file(self, before, path, what="the file dialog"):
-        """Types the whole path into the file dialog's name field."""
+    def choose_file(self, before, path, what="the file dialog", press_return=True):
+        """Types the whole path into the file dialog's name field and, unless
+        the caller presses it, Return."""
         dialog = self.new_window(what, before)
         self.focus(dialog)
         time.sleep(0.3)
         self.key("ctrl+a", "BackSpace")
         self.type(path)
         self.shot("file-dialog")
+        if not press_return:
+            return dialog
         self.key("Return")
         self.wait_gone(what, re.escape(dialog.title), (dialog.w, dialog.h))
+        return dialog
 
     def pick_row(self, win, x, y, row):
         """Opens a pop-up menu and takes one of its rows by the arrow keys."""
@@ -167,7 +172,7 @@ class SecondRoad(mainroad.Road):
         self.focus(win)
         return win
 
-    def transfer(self, export, row, path, setup=None):
+    def transfer(self, export, row, path, setup=None, press_return=True):
         """File > Import... or Export...: the format menu's row, what
         `setup` sets in the window, the button, the file by its path."""
         win = self.open_transfer(self.main_window(), export)
@@ -177,7 +182,7 @@ class SecondRoad(mainroad.Road):
         self.shot("%s-%d" % ("export" if export else "import", row))
         before = self.visible_ids()
         self.click(win, 291, 331)  # Import / Export
-        self.choose_file(before, path, "the save dialog" if export else "the file dialog")
+        self.choose_file(before, path, "the save dialog" if export else "the file dialog", press_return)
         return before
 
     def change_report(self):
