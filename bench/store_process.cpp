@@ -16,8 +16,14 @@
 //   store_process xml <Prefs.txt> <master password> <out.xml>
 //       opens it and writes its services as a KeePass 2 XML file, so that
 //       another manager can be given the same entries
+//   store_process dump <Prefs.txt> <master password>
+//       opens it and prints each service as one JSON line, every field, so
+//       that a test driving the program from outside can read back what it
+//       holds (tests/e2e)
 #include <QApplication>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QXmlStreamWriter>
 
 #include <cstdio>
@@ -113,13 +119,31 @@ bool writeXml(const QString& path)
     return f.flush();
 }
 
+void dumpServices()
+{
+    for (const store::ServiceRecordClass& r : store::state().Services) {
+        const QJsonObject o { { QStringLiteral("name"), r.ServiceName },
+                              { QStringLiteral("category"), r.ServiceCategory },
+                              { QStringLiteral("subcategory"), r.ServiceSubCategory },
+                              { QStringLiteral("username"), r.ServiceUsername },
+                              { QStringLiteral("password"), r.ServicePassword },
+                              { QStringLiteral("type"), r.ServiceType },
+                              { QStringLiteral("webaddress"), r.ServiceWebAddress },
+                              { QStringLiteral("notes"), r.ServiceNotes },
+                              { QStringLiteral("lastuse"), r.ServiceLastUseTime },
+                              { QStringLiteral("update"), r.ServiceUpdateTime },
+                              { QStringLiteral("usecount"), r.ServiceUseCount } };
+        std::printf("%s\n", QJsonDocument(o).toJson(QJsonDocument::Compact).constData());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr,
-                     "usage: store_process make|add|open|save|xml <Prefs.txt> <master password> [count|out.xml]\n");
+        std::fprintf(
+            stderr, "usage: store_process make|add|open|save|xml|dump <Prefs.txt> <master password> [count|out.xml]\n");
         return 2;
     }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -154,6 +178,10 @@ int main(int argc, char** argv)
         return save(file, password) ? 0 : 1;
     if (std::strcmp(mode, "xml") == 0 && argc == 5)
         return writeXml(QString::fromLocal8Bit(argv[4])) ? 0 : 1;
+    if (std::strcmp(mode, "dump") == 0) {
+        dumpServices();
+        return 0;
+    }
     std::fprintf(stderr, "store_process: unknown mode %s\n", mode);
     return 2;
 }

@@ -77,6 +77,9 @@ def wait_until(what, fn, timeout=20.0, interval=0.1):
 
 
 class Road:
+    # Further options of the loopback server, for a road's own subclass.
+    server_args = ()
+
     def __init__(self, args):
         self.args = args
         self.out = args.output
@@ -116,7 +119,8 @@ class Road:
     def start_server(self):
         self.server = subprocess.Popen(
             ["/usr/bin/python3", os.path.join(TOP, "tests/peers/qns_server.py"), "--cert", self.cert,
-             "--state", os.path.join(self.server_dir, "state"), "--log", self.log, "--idle-timeout", "0"],
+             "--state", os.path.join(self.server_dir, "state"), "--log", self.log, "--idle-timeout", "0",
+             *self.server_args],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         line = self.server.stdout.readline()
         m = re.match(r"PORT (\d+)", line)
@@ -332,20 +336,27 @@ class Road:
 
     def step1_first_start(self):
         """Central-server settings: address, Connect, Register, Done."""
+        self.first_start("Jane Tester", "QA", "jane@example.com")
+
+    def first_start(self, user, organisation, email, status="NewRego"):
+        """The first start on the central-server settings; the server answers
+        the registration with `status` (it knows its users by the computer's
+        login)."""
+        before = len(self.requests())
         self.start_program()
         win = self.wait_window("the central-server settings window", "QN Server Connection",
                                content_h=SETTINGS_CONTENT_H)
         self.came_up("the central-server settings window", win)
         self.fill(win, 185, 60, "127.0.0.1:%d" % self.port)
         self.click(win, 314, 59)  # Connect
-        self.wait_request("QNServerValidate", "ValidateSuccess")
-        self.fill(win, 270, 374, "Jane Tester")
-        self.fill(win, 270, 404, "QA")
-        self.fill(win, 270, 433, "jane@example.com")
+        self.wait_request("QNServerValidate", "ValidateSuccess", after=before)
+        self.fill(win, 270, 374, user)
+        self.fill(win, 270, 404, organisation)
+        self.fill(win, 270, 433, email)
         self.shot("settings-filled")
         self.click(win, 314, 489)  # Register
-        login = self.wait_request("QNUserLogin", "NewRego")
-        if login["values"].get("QNUserName") != "Jane Tester":
+        login = self.wait_request("QNUserLogin", status, after=before)
+        if login["values"].get("QNUserName") != user:
             raise StepFailed("the registration sent %r" % login["values"])
         time.sleep(1.0)
         self.shot("settings-registered")

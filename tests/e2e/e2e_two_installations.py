@@ -5,7 +5,8 @@ Two real program processes, each with its own data folder and runtime folder,
 share one private Xvfb and the loopback central server. The first is set up
 as on the main road and the second registers the same user; a service added
 in the first reaches the second after "QNServer > Sync To Server Now" in
-each, and both programs show it again after a restart. Every step leaves a
+each, and both programs show it again after a restart; an edit and a deletion
+in the second reach the first the same way. Every step leaves a
 screenshot in the output folder.
 
 Later steps of the second road (imports, the organiser, exports, news) add
@@ -24,6 +25,8 @@ from e2e_main_road import StepFailed, wait_until  # noqa: E402
 
 # The service the first installation adds, which the second must receive.
 TRAVELLER = ("Travelhub", "Travel", "", "jane.t", "Tr-5519kw")
+# The traveller as the second installation edits it.
+EDITED = TRAVELLER[:4] + ("Tr-8830ed",)
 # The QNServer menu's title in the main window's menu bar, and the place of
 # "Sync To Server Now" among its three items (counted from the last).
 QNSERVER_MENU_X = 110
@@ -208,8 +211,41 @@ class TwoInstallationsRoad(mainroad.Road):
                 raise StepFailed("B does not show %s after its sync" % service[0])
         self.shot("shows-both")
 
+    def step4b_edit_and_delete(self):
+        """B: an edit and a deletion, synchronised; A receives both."""
+        self.use("B")
+        main = self.main_window()
+        if not self.shows(main, TRAVELLER):
+            raise StepFailed("B does not show %s before its edit" % TRAVELLER[0])
+        self.click(main, 65, 192)  # Edit
+        ed = self.wait_window("the service editor", "Edit Service", timeout=10)
+        self.fill(ed, 211, 187, EDITED[4])
+        self.shot("edit-" + TRAVELLER[0])
+        self.click(ed, 392, 309)  # Update
+        self.wait_gone("the service editor", "Edit Service", timeout=10)
+        gone = mainroad.SERVICES[0]
+        if not self.shows(main, gone):
+            raise StepFailed("B does not show %s before its deletion" % gone[0])
+        self.click(main, 121, 192)  # Remove
+        ask = self.wait_window("the removal question", "Remove Service Confirmation", timeout=10)
+        self.click(ask, 81, 82)  # Yes
+        self.wait_gone("the removal question", "Remove Service Confirmation")
+        before = len(self.requests())
+        self.sync_now(main)
+        self.wait_sync(before, "B")
+        self.use("A")
+        main = self.main_window()
+        before = len(self.requests())
+        self.sync_now(main)
+        self.wait_sync(before, "A")
+        self.shot("edit-and-deletion-received")
+        if not self.shows(main, EDITED):
+            raise StepFailed("A does not show the edit of %s" % TRAVELLER[0])
+        if self.shows(main, gone):
+            raise StepFailed("A still shows %s after B deleted it" % gone[0])
+
     def step5_restart_both(self):
-        """Both quit and start again: each still holds both services."""
+        """Both quit and start again: each holds the edited service only."""
         for name in ("A", "B"):
             self.use(name)
             self.quit()
@@ -220,9 +256,10 @@ class TwoInstallationsRoad(mainroad.Road):
             self.unlock(mainroad.MASTER_PASSWORD)
             main = self.main_window(10)
             self.move_aside("Quick Start", wait=2)
-            for service in (mainroad.SERVICES[0], TRAVELLER):
-                if not self.shows(main, service):
-                    raise StepFailed("%s lost %s at its restart" % (name, service[0]))
+            if not self.shows(main, EDITED):
+                raise StepFailed("%s lost %s at its restart" % (name, EDITED[0]))
+            if self.shows(main, mainroad.SERVICES[0]):
+                raise StepFailed("%s holds %s again after its restart" % (name, mainroad.SERVICES[0][0]))
             self.shot("after-restart")
         for name in ("A", "B"):
             self.use(name)
@@ -230,7 +267,8 @@ class TwoInstallationsRoad(mainroad.Road):
 
     STEPS = [
         ("1", step1_first_installation), ("2", step2_second_installation),
-        ("3", step3_add_and_sync), ("4", step4_sync_receives), ("5", step5_restart_both),
+        ("3", step3_add_and_sync), ("4", step4_sync_receives),
+        ("4b", step4b_edit_and_delete), ("5", step5_restart_both),
     ]
 
 
