@@ -24,6 +24,7 @@
 #include "transfer/links.h"
 #include "transfer/scheduler.h"
 #include "transfer/transfer_state.h"
+#include "transfer/ui/unmask_toggle.h"
 
 namespace distribution {
 
@@ -126,10 +127,7 @@ void AutoDistributionDialog::CreateControls0()
         named(fw::place(new fw::PushButton(this, QStringLiteral("Clear All")), 126, 566, 80, 25), "ClearAllButton");
     FW_BIND(ClearAllButton, Action, action);
 
-    UnmaskButton_ = fw::makePictureButton<app::CanvasButtonClass>(this, 428, 191, 26);
-    UnmaskButton_->setObjectName(QStringLiteral("UnmaskButton"));
-    // A face drawn from the start; the button style replaces it.
-    lock::detail::giveDefaultPictures(*UnmaskButton_, &app::uplookPicture);
+    UnmaskButton_ = transfer::detail::makeUnmaskButton(this, "UnmaskButton", 428, 191, 26);
     UnmaskButton_->setBackdrop(UnmaskButton_->ButtonUpPict());
     FW_BIND(UnmaskButton, MouseUp, mouseUp);
     FW_BIND(UnmaskButton, MouseDown, mouseDown);
@@ -813,13 +811,7 @@ void AutoDistributionDialog::UnmaskButton_MouseUp(app::CanvasButtonClass& button
 
 void AutoDistributionDialog::UnmaskButton_Action(app::CanvasButtonClass&)
 {
-    if (DisplayPasswordTimer().mode() == fw::Timer::Single) {
-        displayPWTimerAction();
-        DisplayPasswordTimer().setMode(fw::Timer::Off);
-        return;
-    }
-    MasterPasswordField().setPassword(false);
-    DisplayPasswordTimer().setMode(fw::Timer::Single);
+    transfer::detail::toggleUnmask(MasterPasswordField(), DisplayPasswordTimer(), false);
 }
 
 void AutoDistributionDialog::displayPWTimerAction()

@@ -67,16 +67,6 @@ fw::Timer* makeTimer(QObject* owner, const char* name, int periodMs)
     return timer;
 }
 
-app::CanvasButtonClass* makeUnmaskButton(QWidget* parent, const char* name, int left, int top, int size)
-{
-    auto* button = fw::makePictureButton<app::CanvasButtonClass>(parent, left, top, size);
-    button->setObjectName(QString::fromLatin1(name));
-    // A face until the button style gives the style's own, so the button
-    // can be pressed in a window made after the style was applied.
-    lock::detail::giveDefaultPictures(*button, &app::uplookPicture);
-    return button;
-}
-
 } // namespace
 
 OnlineSyncDialog::OnlineSyncDialog()
@@ -148,7 +138,7 @@ void OnlineSyncDialog::layoutControls()
     SyncProgressWheel_ = placed(new fw::ProgressWheel(this), "SyncProgressWheel", 170, 438, 16, 16);
     SyncProgressWheel_->hide();
 
-    DisplayPasswordButton_ = makeUnmaskButton(this, "DisplayPasswordButton", 366, 31, 26);
+    DisplayPasswordButton_ = transfer::detail::makeUnmaskButton(this, "DisplayPasswordButton", 366, 31, 26);
     FW_BIND(DisplayPasswordButton, MouseDown, mouseDown);
     FW_BIND(DisplayPasswordButton, MouseUp, mouseUp);
     FW_BIND(DisplayPasswordButton, Action, action);
@@ -166,7 +156,8 @@ void OnlineSyncDialog::layoutControls()
     DisplayEncryptPasswordTimer_ = makeTimer(this, "DisplayEncryptPasswordTimer", 60000);
     fw::connectHandler(QStringLiteral("DisplayEncryptPasswordTimer_Action"), DisplayEncryptPasswordTimer_->actionEvent,
                        [this](fw::Timer& t) { DisplayEncryptPasswordTimer_Action(t); });
-    DisplayEncryptPasswordButton_ = makeUnmaskButton(this, "DisplayEncryptPasswordButton", 285, 128, 27);
+    DisplayEncryptPasswordButton_ =
+        transfer::detail::makeUnmaskButton(this, "DisplayEncryptPasswordButton", 285, 128, 27);
     FW_BIND(DisplayEncryptPasswordButton, MouseDown, mouseDown);
     FW_BIND(DisplayEncryptPasswordButton, MouseUp, mouseUp);
     FW_BIND(DisplayEncryptPasswordButton, Action, action);

@@ -136,11 +136,8 @@ void ImportExportDialog::layoutControls()
         named(fw::place(new fw::PushButton(this, QStringLiteral("Clear All")), 126, 265, 80, 25), "ClearAllButton");
     FW_BIND(ClearAllButton, Action, action);
 
-    UnmaskButton_ = fw::makePictureButton<app::CanvasButtonClass>(this, 198, 319, 26);
-    UnmaskButton_->setObjectName(QStringLiteral("UnmaskButton"));
-    // A face drawn from the start, also in a window made again after its
-    // close box; the button theme replaces it with the style's.
-    lock::detail::giveDefaultPictures(*UnmaskButton_, &app::uplookPicture);
+    // Made again with the window after its close box.
+    UnmaskButton_ = detail::makeUnmaskButton(this, "UnmaskButton", 198, 319, 26);
     UnmaskButton_->setBackdrop(UnmaskButton_->ButtonUpPict());
     FW_BIND(UnmaskButton, MouseUp, mouseUp);
     FW_BIND(UnmaskButton, MouseDown, mouseDown);

@@ -50,11 +50,7 @@ void ImportQNDataDialog::layoutControls()
     fw::connectHandler(QStringLiteral("MasterPasswordField_TextChange"), masterPasswordField_->textChange,
                        [this] { holdsPrefill_ = false; });
 
-    unmaskButton_ = fw::makePictureButton<app::CanvasButtonClass>(this, 196, 33, 26);
-    unmaskButton_->setObjectName(QStringLiteral("UnmaskButton"));
-    // A face from the start, so a prompt made after the theme was applied
-    // can be pressed too; the theme replaces it with the style's own.
-    lock::detail::giveDefaultPictures(*unmaskButton_, &app::uplookPicture);
+    unmaskButton_ = detail::makeUnmaskButton(this, "UnmaskButton", 196, 33, 26);
     fw::connectHandler(QStringLiteral("UnmaskButton_MouseDown"), unmaskButton_->mouseDown,
                        [this](int x, int y) { return UnmaskButton_MouseDown(UnmaskButton(), x, y); });
     fw::connectHandler(QStringLiteral("UnmaskButton_MouseUp"), unmaskButton_->mouseUp,

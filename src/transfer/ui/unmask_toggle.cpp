@@ -1,7 +1,11 @@
 #include "transfer/ui/unmask_toggle.h"
 
+#include "app/ui/bundle_pictures.h"
+#include "app/ui/canvas_button.h"
 #include "framework/loop/timer.h"
+#include "framework/ui/builders.h"
 #include "framework/ui/text_field.h"
+#include "lock/ui/control_helpers.h"
 
 namespace transfer::detail {
 
@@ -16,6 +20,14 @@ void toggleUnmask(fw::TextField& field, fw::Timer& timer, bool holdsPrefill)
         return;
     field.setPassword(false);
     timer.setMode(fw::Timer::Single);
+}
+
+app::CanvasButtonClass* makeUnmaskButton(QWidget* parent, const char* name, int left, int top, int size)
+{
+    auto* button = fw::makePictureButton<app::CanvasButtonClass>(parent, left, top, size);
+    button->setObjectName(QString::fromLatin1(name));
+    lock::detail::giveDefaultPictures(*button, &app::uplookPicture);
+    return button;
 }
 
 } // namespace transfer::detail
