@@ -10,6 +10,7 @@
 #include "framework/text/text.h"
 #include "framework/time/date.h"
 #include "store/category_helpers.h"
+#include "store/data_size.h"
 #include "store/error_reporter.h"
 #include "store/indexed_key.h"
 #include "store/service_table.h"
@@ -203,6 +204,12 @@ QString changeLine(bool added, const QString& category, const QString& name, con
 
 MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options)
 {
+    if (const store::IntakeRoom room = store::roomForIntake(table, incoming.records); !room.fits()) {
+        MergeResult refused;
+        refused.RecordsCheckedCount = incoming.count;
+        refused.refusal = store::noRoomMessage(room);
+        return refused;
+    }
     if (options.inFileOrder)
         return mergeInFileOrder(table, std::move(incoming), options);
     MergeResult result;

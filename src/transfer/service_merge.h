@@ -29,6 +29,10 @@ struct MergeResult {
     // One import change line per replaced service (in table order), then
     // one per appended service (in incoming order).
     QStringList changeLines;
+    // Not empty when the merge was refused because the data file could not
+    // hold the result (store/data_size.h): the user's message. Nothing was
+    // merged then.
+    QString refusal;
 };
 
 // The incoming side of a merge: the records in their order and the count
@@ -52,7 +56,8 @@ struct MergeOptions {
 };
 
 // Merges `incoming` into `table` (its records are moved into the table), registering new categories in the open
-// account's category list (sorted once at the end). Incoming records without
+// account's category list (sorted once at the end). A merge whose result
+// the data file could not hold is refused before anything changes. Incoming records without
 // a name are counted as checked and left out: a nameless service could be
 // neither chosen nor kept by the next load. An incoming deletion mark is
 // stored without credentials (user name and password "O", no notes or web
