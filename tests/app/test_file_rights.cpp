@@ -39,9 +39,9 @@ int modeOf(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
-QString octal(int mode)
+std::string octal(int mode)
 {
-    return QString::number(mode, 8);
+    return QString::number(mode, 8).toStdString();
 }
 
 class FileRights : public AppTest {

@@ -303,10 +303,12 @@ TEST_F(FilesTest, ASaveInTheDataFolderRemovesWhatAKilledSaveOfTheSameFileLeft)
 
     ASSERT_TRUE(atomicReplace(data.child(u"Prefs.txt"_qs), "saved"));
     ASSERT_TRUE(atomicReplace(documents.child(u"Export.csv"_qs), "exported"));
-    QStringList left = kept;
-    left.sort();
-    EXPECT_EQ(entryNames(data), left);
-    EXPECT_EQ(entryNames(documents), users);
+    const auto sorted = [](QStringList names) {
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(sorted(entryNames(data)), sorted(kept));
+    EXPECT_EQ(sorted(entryNames(documents)), sorted(users));
 
     // Each temporary file a save makes is one the clean-up knows again.
     const QRegularExpression known(u"^Prefs\\.txt\\.(?=[a-z]*[A-Z0-9])[A-Za-z0-9]{6}$"_qs);
@@ -321,7 +323,7 @@ TEST_F(FilesTest, ASaveInTheDataFolderRemovesWhatAKilledSaveOfTheSameFileLeft)
         ASSERT_EQ(made.size(), 1) << now.join(u' ').toStdString();
         EXPECT_TRUE(known.match(made[0]).hasMatch()) << made[0].toStdString();
     }
-    EXPECT_EQ(entryNames(data), left); // an unfinished save takes its file with it
+    EXPECT_EQ(sorted(entryNames(data)), sorted(kept)); // an unfinished save takes its file with it
 }
 
 TEST_F(FilesTest, AFolderOthersMayEnterIsNarrowedToItsOwner)

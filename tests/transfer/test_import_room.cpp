@@ -48,8 +48,13 @@ struct Road {
     std::function<QString(ImportRoom&)> run;
 };
 
+void PrintTo(const Road& road, std::ostream* os)
+{
+    *os << road.name;
+}
+
 class ImportRoom : public TransferTest, public ::testing::WithParamInterface<Road> {
-protected:
+public:
     void SetUp() override
     {
         TransferTest::SetUp();
