@@ -204,12 +204,6 @@ QString changeLine(bool added, const QString& category, const QString& name, con
 
 MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options)
 {
-    if (const store::IntakeRoom room = store::roomForIntake(table, incoming.records); !room.fits()) {
-        MergeResult refused;
-        refused.RecordsCheckedCount = incoming.count;
-        refused.refusal = store::noRoomMessage(room);
-        return refused;
-    }
     if (options.inFileOrder)
         return mergeInFileOrder(table, std::move(incoming), options);
     MergeResult result;
@@ -295,12 +289,24 @@ MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming,
     return result;
 }
 
+MergeResult mergeIntoOpenTable(IncomingServices incoming, const MergeOptions& options)
+{
+    store::ServiceTable& table = store::state().Services;
+    if (const store::IntakeRoom room = store::roomForIntake(table, incoming.records); !room.fits()) {
+        MergeResult refused;
+        refused.RecordsCheckedCount = incoming.count;
+        refused.refusal = store::noRoomMessage(room);
+        return refused;
+    }
+    return mergeServices(table, std::move(incoming), options);
+}
+
 namespace {
 
 MergeResult mergeIntoOpenAccount(IncomingServices incoming, const MergeOptions& options)
 {
     state().ServiceChangeArray.clear();
-    MergeResult result = mergeServices(store::state().Services, std::move(incoming), options);
+    MergeResult result = mergeIntoOpenTable(std::move(incoming), options);
     takeChangeLines(result);
     store::rebuildCategoryMenus();
     return result;

@@ -29,9 +29,9 @@ struct MergeResult {
     // One import change line per replaced service (in table order), then
     // one per appended service (in incoming order).
     QStringList changeLines;
-    // Not empty when the merge was refused because the data file could not
-    // hold the result (store/data_size.h): the user's message. Nothing was
-    // merged then.
+    // Not empty when mergeIntoOpenTable refused the merge because the data
+    // file could not hold the result (store/data_size.h): the user's
+    // message. Nothing was merged then.
     QString refusal;
 };
 
@@ -56,8 +56,7 @@ struct MergeOptions {
 };
 
 // Merges `incoming` into `table` (its records are moved into the table), registering new categories in the open
-// account's category list (sorted once at the end). A merge whose result
-// the data file could not hold is refused before anything changes. Incoming records without
+// account's category list (sorted once at the end). Incoming records without
 // a name are counted as checked and left out: a nameless service could be
 // neither chosen nor kept by the next load. An incoming deletion mark is
 // stored without credentials (user name and password "O", no notes or web
@@ -65,6 +64,12 @@ struct MergeOptions {
 // the held and incoming services: every match is one hash lookup by the
 // folded name.
 MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options = {});
+
+// mergeServices into the open account's service table, which the data file
+// must be able to hold afterwards: a merge that could grow it past the
+// limit is refused before anything changes (`refusal`). Every import into
+// the open account merges through here.
+MergeResult mergeIntoOpenTable(IncomingServices incoming, const MergeOptions& options = {});
 
 // The services of a data text's pairs (its head and opened core block):
 // "xServiceCountx" and the eleven indexed keys of each record, counted from

@@ -325,7 +325,7 @@ MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextR
     }
     MergeOptions options;
     options.inFileOrder = !rules.uniqueNames;
-    return mergeServices(store::state().Services, std::move(incoming), options);
+    return mergeIntoOpenTable(std::move(incoming), options);
 }
 
 void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOptions options)
