@@ -4,10 +4,13 @@
 
 #include "crypto/core_block.h"
 #include "crypto/data_file.h"
+#include "crypto/framed_cipher.h"
 #include "crypto/recovery_clue.h"
 #include "framework/exceptions.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
+#include "store/data_size.h"
+#include "store/error_reporter.h"
 #include "store/indexed_key.h"
 #include "store/links.h"
 #include "store/text_helpers.h"
@@ -67,6 +70,79 @@ private:
     QString out_;
     detail::IndexedKey key_;
 };
+
+// The UTF-8 bytes of a text as toUtf8() makes them: a lone surrogate becomes
+// one "?".
+qsizetype utf8Size(QStringView v)
+{
+    qsizetype n = v.size();
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const char16_t c = v[i].unicode();
+        if (c < 0x80)
+            continue;
+        if (c < 0x800) {
+            n += 1;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < v.size() && QChar::isLowSurrogate(v[i + 1].unicode())) {
+            n += 2; // four bytes for the two units
+            ++i;
+        } else if (!QChar::isSurrogate(c)) {
+            n += 2;
+        }
+    }
+    return n;
+}
+
+// The same lines as LineWriter, only counted: the bytes they take in UTF-8.
+class LineCounter {
+public:
+    void text(QStringView key, const QString& value) { raw(key, oneLine(value, u' ')); }
+    void notes(QStringView key, const QString& value) { raw(key, oneLine(value, kTAB)); }
+    void number(QStringView key, double value) { raw(key, store::number(value)); }
+    void raw(QStringView key, const QString& value) { bytes_ += utf8Size(key) + utf8Size(value) + 2; }
+    QStringView indexed(QStringView prefix, long n) { return key_.make(prefix, n); }
+
+    qsizetype bytes() const { return bytes_; }
+
+private:
+    qsizetype bytes_ = 0;
+    detail::IndexedKey key_;
+};
+
+// The core text's lines before the records: the master data (under another
+// password only that password) and the online-sync login, then the count.
+template <class Lines>
+void coreHeadLines(Lines& core, const StoreState& s, bool ownPassword, const QString& password, long count)
+{
+    if (ownPassword) {
+        core.text(u"xMasterPasswordx", s.MasterPassword);
+        core.text(u"xMasterPasswordLastx", s.MasterPasswordLast);
+        for (long n = 1; n <= s.MasterAnswerArray.count(); ++n)
+            core.text(core.indexed(u"xMasterAnswer", n), s.MasterAnswerArray.at(n - 1));
+    } else {
+        core.text(u"xMasterPasswordx", password);
+    }
+    core.text(u"xOnlineSyncUsernamex", s.OnlineSyncUsername);
+    core.text(u"xOnlineSyncPasswordx", s.OnlineSyncPassword);
+    core.text(u"xOnlineEncryptSyncPasswordx", s.OnlineEncryptSyncPassword);
+    core.number(u"xServiceCountx", double(count));
+}
+
+// The eleven lines of record n.
+template <class Lines>
+void recordLines(Lines& core, const ServiceRecordClass& r, long n)
+{
+    core.text(core.indexed(u"xServiceName", n), r.ServiceName);
+    core.text(core.indexed(u"xServiceTypeArray", n), r.ServiceType);
+    core.text(core.indexed(u"xServiceUsername", n), r.ServiceUsername);
+    core.text(core.indexed(u"xServicePassword", n), r.ServicePassword);
+    core.notes(core.indexed(u"xServiceNotes", n), r.ServiceNotes);
+    core.text(core.indexed(u"xServiceCategoryArray", n), r.ServiceCategory);
+    core.text(core.indexed(u"xServiceSubCategory", n), r.ServiceSubCategory);
+    core.text(core.indexed(u"xServiceWebAddressArray", n), r.ServiceWebAddress);
+    core.text(core.indexed(u"xServiceUpdateTimeArray", n), r.ServiceUpdateTime);
+    core.number(core.indexed(u"xServiceUseCount", n), r.ServiceUseCount);
+    core.text(core.indexed(u"xServiceLastUseTime", n), r.ServiceLastUseTime);
+}
 
 bool passes(const TextArray& filter, const QString& category)
 {
@@ -130,34 +206,10 @@ QString buildServiceDataText(const TextArray& categoryFilter, const QString& pas
     }
 
     LineWriter core(size);
-    if (ownPassword) {
-        core.text(u"xMasterPasswordx", s.MasterPassword);
-        core.text(u"xMasterPasswordLastx", s.MasterPasswordLast);
-        for (long n = 1; n <= s.MasterAnswerArray.count(); ++n)
-            core.text(core.indexed(u"xMasterAnswer", n), s.MasterAnswerArray.at(n - 1));
-    } else {
-        core.text(u"xMasterPasswordx", password);
-    }
-    core.text(u"xOnlineSyncUsernamex", s.OnlineSyncUsername);
-    core.text(u"xOnlineSyncPasswordx", s.OnlineSyncPassword);
-    core.text(u"xOnlineEncryptSyncPasswordx", s.OnlineEncryptSyncPassword);
-
+    coreHeadLines(core, s, ownPassword, password, long(written.size()));
     s.ExportedServiceCount = 0;
-    core.number(u"xServiceCountx", double(written.size()));
-    for (const ServiceRecordClass* r : written) {
-        const long n = ++s.ExportedServiceCount;
-        core.text(core.indexed(u"xServiceName", n), r->ServiceName);
-        core.text(core.indexed(u"xServiceTypeArray", n), r->ServiceType);
-        core.text(core.indexed(u"xServiceUsername", n), r->ServiceUsername);
-        core.text(core.indexed(u"xServicePassword", n), r->ServicePassword);
-        core.notes(core.indexed(u"xServiceNotes", n), r->ServiceNotes);
-        core.text(core.indexed(u"xServiceCategoryArray", n), r->ServiceCategory);
-        core.text(core.indexed(u"xServiceSubCategory", n), r->ServiceSubCategory);
-        core.text(core.indexed(u"xServiceWebAddressArray", n), r->ServiceWebAddress);
-        core.text(core.indexed(u"xServiceUpdateTimeArray", n), r->ServiceUpdateTime);
-        core.number(core.indexed(u"xServiceUseCount", n), r->ServiceUseCount);
-        core.text(core.indexed(u"xServiceLastUseTime", n), r->ServiceLastUseTime);
-    }
+    for (const ServiceRecordClass* r : written)
+        recordLines(core, *r, ++s.ExportedServiceCount);
 
     const QString cipher = crypto::encryptCoreBlock(core.result().toUtf8(), password);
     if (cipher.isEmpty())
@@ -196,6 +248,21 @@ QString buildServiceDataText(const TextArray& categoryFilter, const QString& pas
     return out;
 }
 
+qsizetype coreTextHeadSize(long serviceCount)
+{
+    const StoreState& s = state();
+    LineCounter counter;
+    coreHeadLines(counter, s, true, s.MasterPassword, serviceCount);
+    return counter.bytes();
+}
+
+qsizetype serviceRecordSize(const ServiceRecordClass& record, long n)
+{
+    LineCounter counter;
+    recordLines(counter, record, n);
+    return counter.bytes();
+}
+
 void saveWindowPositions()
 {
     StoreState& s = state();
@@ -216,7 +283,21 @@ void saveWindowPositions()
 void saveDataFile()
 {
     const StoreState& s = state();
-    const QString text = buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
+    QString text;
+    try {
+        text = buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
+    } catch (const crypto::CipherFailure& failure) {
+        // Edits can grow the services past what the block's framing can
+        // state; every later save would fail the same way, so the user is
+        // told what to do rather than what failed.
+        const qsizetype size = coreTextSize(s.Services);
+        if (size > kCoreTextLimit)
+            reportError(dataFileFullMessage(size));
+        else
+            reportError(QStringLiteral("The data could not be enciphered, so nothing was saved.") + s.MessageLineEnd
+                        + s.MessageLineEnd + QString::fromUtf8(failure.what()));
+        return;
+    }
     crypto::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, crypto::SaveGuard::DataFile);
 }
 

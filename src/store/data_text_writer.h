@@ -27,9 +27,16 @@ QString buildServiceDataText(const TextArray& categoryFilter, const QString& pas
 
 // Saves the open account's data file: the whole text (SaveCategoryFilter,
 // MasterPassword) written to PrefsFile through saveEncryptedDataFile under
-// the data file's needs-saving guard. A failure is reported there and
+// the data file's needs-saving guard. A failure is reported (services past
+// the data file's limit, data_size.h, in words that say what to do) and
 // leaves the old file whole.
 void saveDataFile();
+
+// The UTF-8 bytes of parts of a full save's core text, counted by the same
+// lines the writer writes: the lines before the records for a table of
+// `serviceCount` services, and the lines of one record as record n.
+qsizetype coreTextHeadSize(long serviceCount);
+qsizetype serviceRecordSize(const ServiceRecordClass& record, long n);
 
 // Copies the positions of the main window, the service editor and the
 // unlock window and the main window's category and service choice into the

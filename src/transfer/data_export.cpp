@@ -59,6 +59,10 @@ void importServicesFromExport(const fw::FolderItem& file, const QString& passwor
     }
     const MergeResult merged = updateServiceArrays(incomingServicesFromPairs(pairs.pairs));
     links().importWindows->hideImportExportWindow();
+    if (!merged.refusal.isEmpty()) {
+        store::reportError(merged.refusal);
+        return;
+    }
     if (merged.NewCount + merged.UpdatedCount > 0) {
         logImportedServices(QStringLiteral("'Quendrel (QN data)' import"), merged.NewCount, merged.UpdatedCount);
         showImportedServices(merged.NewCount, merged.UpdatedCount);

@@ -163,6 +163,14 @@ QString importText(const fw::FolderItem* file, const QByteArray& given, const QS
     reports.monitor(reports.prefixed(QStringLiteral("Syncing ") + fw::str(pairs.serviceNameKeys)
                                      + QStringLiteral(" services") + forUser));
     const MergeResult merged = AIEDupdateServiceArrays(incomingServicesFromPairs(pairs.pairs));
+    if (!merged.refusal.isEmpty()) {
+        // Nothing was merged, the stamp stays untaken and no upload follows,
+        // so no copy elsewhere is replaced by the smaller one held here.
+        const QString line = merged.refusal.simplified();
+        reports.report(line, QStringLiteral("Error: the data file has no room for this import"),
+                       reports.prefixed(line));
+        return QStringLiteral("ErrorDataFileFull");
+    }
     // The stamp counts as taken in only once its text has been merged, so a
     // text that failed is tried again at the job's next run.
     if (remembers)

@@ -10,6 +10,7 @@
 #include "framework/text/text.h"
 #include "framework/time/date.h"
 #include "store/category_helpers.h"
+#include "store/data_size.h"
 #include "store/error_reporter.h"
 #include "store/indexed_key.h"
 #include "store/service_table.h"
@@ -288,12 +289,24 @@ MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming,
     return result;
 }
 
+MergeResult mergeIntoOpenTable(IncomingServices incoming, const MergeOptions& options)
+{
+    store::ServiceTable& table = store::state().Services;
+    if (const store::IntakeRoom room = store::roomForIntake(table, incoming.records); !room.fits()) {
+        MergeResult refused;
+        refused.RecordsCheckedCount = incoming.count;
+        refused.refusal = store::noRoomMessage(room);
+        return refused;
+    }
+    return mergeServices(table, std::move(incoming), options);
+}
+
 namespace {
 
 MergeResult mergeIntoOpenAccount(IncomingServices incoming, const MergeOptions& options)
 {
     state().ServiceChangeArray.clear();
-    MergeResult result = mergeServices(store::state().Services, std::move(incoming), options);
+    MergeResult result = mergeIntoOpenTable(std::move(incoming), options);
     takeChangeLines(result);
     store::rebuildCategoryMenus();
     return result;

@@ -29,6 +29,10 @@ struct MergeResult {
     // One import change line per replaced service (in table order), then
     // one per appended service (in incoming order).
     QStringList changeLines;
+    // Not empty when mergeIntoOpenTable refused the merge because the data
+    // file could not hold the result (store/data_size.h): the user's
+    // message. Nothing was merged then.
+    QString refusal;
 };
 
 // The incoming side of a merge: the records in their order and the count
@@ -60,6 +64,12 @@ struct MergeOptions {
 // the held and incoming services: every match is one hash lookup by the
 // folded name.
 MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options = {});
+
+// mergeServices into the open account's service table, which the data file
+// must be able to hold afterwards: a merge that could grow it past the
+// limit is refused before anything changes (`refusal`). Every import into
+// the open account merges through here.
+MergeResult mergeIntoOpenTable(IncomingServices incoming, const MergeOptions& options = {});
 
 // The services of a data text's pairs (its head and opened core block):
 // "xServiceCountx" and the eleven indexed keys of each record, counted from

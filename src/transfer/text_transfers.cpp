@@ -21,6 +21,7 @@
 #include "framework/time/locale_texts.h"
 #include "mainwindow/document_file_types.h"
 #include "store/category_helpers.h"
+#include "store/data_size.h"
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
 #include "store/links.h"
@@ -324,7 +325,7 @@ MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextR
     }
     MergeOptions options;
     options.inFileOrder = !rules.uniqueNames;
-    return mergeServices(store::state().Services, std::move(incoming), options);
+    return mergeIntoOpenTable(std::move(incoming), options);
 }
 
 void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOptions options)
@@ -360,7 +361,13 @@ void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOpti
     case Refusal::None: break;
     }
     setCounts(host, read.RecordsCheckedCount, 0, 0);
-    takeMerge(host, mergeRecords(host, rules, read));
+    const MergeResult merged = mergeRecords(host, rules, read);
+    takeMerge(host, merged);
+    if (!merged.refusal.isEmpty()) {
+        store::reportError(merged.refusal);
+        store::rebuildCategoryMenus();
+        return;
+    }
     const ImportCounts& c = host.counts();
     const bool nothing = c.NewCount + c.UpdatedCount < 1;
     if (rules.hideFirst || !(nothing && read.error))
@@ -397,7 +404,7 @@ void addBookmarks(TextTransferHost& host, const BookmarkReadResult& read, const 
     ImportCounts& c = host.counts();
     int32_t ignored = 0;
     const long total = long(read.links.size());
-    table.reserve(table.count() + total);
+    std::vector<Record> taken;
     ImportProgress progress(host);
     for (long i = 0; i < total; ++i) {
         progress.takingIn(i, total);
@@ -406,15 +413,15 @@ void addBookmarks(TextTransferHost& host, const BookmarkReadResult& read, const 
             bookmark + QStringLiteral(" / ") + link.title + QStringLiteral(" (") + link.webAddress + u')';
         if (!known.contains(t::toCaseFolded(link.webAddress))) {
             known.insert(t::toCaseFolded(link.webAddress));
-            table.append(Record { .ServiceName = names.make(link.title),
-                                  .ServiceCategory = bookmark,
-                                  .ServiceLastUseTime = stamp,
-                                  .ServicePassword = QString::fromUtf16(store::kNoPassword),
-                                  .ServiceSubCategory = link.subCategory,
-                                  .ServiceType = QStringLiteral("Username/Password"),
-                                  .ServiceUpdateTime = stamp,
-                                  .ServiceUsername = QString::fromUtf16(store::kNoUsername),
-                                  .ServiceWebAddress = link.webAddress });
+            taken.push_back(Record { .ServiceName = names.make(link.title),
+                                     .ServiceCategory = bookmark,
+                                     .ServiceLastUseTime = stamp,
+                                     .ServicePassword = QString::fromUtf16(store::kNoPassword),
+                                     .ServiceSubCategory = link.subCategory,
+                                     .ServiceType = QStringLiteral("Username/Password"),
+                                     .ServiceUpdateTime = stamp,
+                                     .ServiceUsername = QString::fromUtf16(store::kNoUsername),
+                                     .ServiceWebAddress = link.webAddress });
             lines.append(QStringLiteral("Service added: ") + shown);
             ++c.NewCount;
         } else {
@@ -423,6 +430,15 @@ void addBookmarks(TextTransferHost& host, const BookmarkReadResult& read, const 
         }
     }
     host.hideWindow();
+    if (const store::IntakeRoom room = store::roomForIntake(table, taken); !room.fits()) {
+        lines.clear();
+        c.NewCount = 0;
+        store::reportError(store::noRoomMessage(room));
+        return;
+    }
+    table.reserve(table.count() + long(taken.size()));
+    for (Record& r : taken)
+        table.append(std::move(r));
     if (c.NewCount + c.UpdatedCount < 1) {
         store::reportError(noChangeMessage(QStringLiteral("No services have been added - data already synchronized."),
                                            c.RecordsCheckedCount));

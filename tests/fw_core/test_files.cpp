@@ -7,11 +7,17 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include <QRegularExpression>
+
+#include <functional>
+
 #include "framework/files/atomic_replace.h"
+#include "framework/files/file_rights.h"
 #include "framework/files/folder_item.h"
 #include "framework/files/streams.h"
 #include "posix_mode.h"
 #include "support/file_size_limit.h"
+#include "support/scoped_umask.h"
 #include "support/scratch_disk.h"
 
 using namespace fw;
@@ -145,6 +151,8 @@ TEST_F(FilesTest, PathTextJoinsNamesWithColons)
 
 TEST_F(FilesTest, AtomicReplaceWritesOwnerOnlyAndLeavesNoTemporary)
 {
+    // The folder stands for the data folder.
+    setOwnerOnlyFolder(root_);
     const FolderItem f = writeFile(u"Prefs.txt"_qs, "old");
     QFile::setPermissions(f.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     QString error = u"stale"_qs;
@@ -201,6 +209,142 @@ TEST_F(FilesTest, AtomicReplaceFailureKeepsTheOldFile)
     }
     EXPECT_FALSE(copied);
     EXPECT_EQ(data.readAll(), QByteArray("old content"));
+}
+
+// Who may read what the program writes: in the data folder (the owner-only
+// folder) and below it only the owner, whatever the umask and whatever the
+// road; elsewhere what the umask gives, as for any program's file.
+TEST_F(FilesTest, EveryWayOfWritingAFileGivesTheRightsOfItsPlace)
+{
+    testenv::ScopedUmask umask(022);
+    const FolderItem data = root_.child(u"data"_qs);
+    const FolderItem backups = data.child(u"Backups"_qs);
+    const FolderItem documents = root_.child(u"Documents"_qs);
+    ASSERT_TRUE(data.createAsFolder());
+    ASSERT_TRUE(backups.createAsFolder());
+    ASSERT_TRUE(QDir().mkdir(documents.path()));
+    // The data folder named through a link: a file chosen by its real path
+    // is inside all the same.
+    const FolderItem link = root_.child(u"link"_qs);
+    ASSERT_TRUE(QFile::link(data.path(), link.path()));
+    setOwnerOnlyFolder(link);
+    const FolderItem source = writeFile(u"source.txt"_qs, "copied");
+    QFile::setPermissions(source.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+
+    const struct {
+        const char* road;
+        std::function<bool(const FolderItem&)> write;
+    } roads[] = {
+        { "atomicReplace", [](const FolderItem& f) { return atomicReplace(f, "bytes"); } },
+        { "copyFileTo", [&](const FolderItem& f) { return source.copyFileTo(f); } },
+        { "createTextFile", [](const FolderItem& f) { return f.createTextFile() != nullptr; } },
+        { "appendToTextFile", [](const FolderItem& f) { return f.appendToTextFile() != nullptr; } },
+        { "createBinaryFile", [](const FolderItem& f) { return f.createBinaryFile() != nullptr; } },
+        { "append stream", [](const FolderItem& f) { return BinaryStream::open(f, BinaryStream::Append) != nullptr; } },
+    };
+    const struct {
+        FolderItem folder;
+        int mode;
+    } places[] = {
+        { data, 0600 },
+        { backups, 0600 },
+        { documents, 0644 },
+    };
+    for (const auto& place : places)
+        for (const auto& road : roads) {
+            const FolderItem file = place.folder.child(QString::fromLatin1(road.road) + u".txt"_qs);
+            ASSERT_TRUE(road.write(file)) << road.road;
+            EXPECT_EQ(posixMode(file.path()), place.mode) << road.road << " in " << place.folder.name().toStdString();
+        }
+
+    // A file an older build left readable by others is narrowed when the
+    // program writes it again; a file of the user's elsewhere keeps what
+    // the user gave it.
+    const FolderItem oldLog = data.child(u"DistributionLog.txt"_qs);
+    const FolderItem oldNews = data.child(u"News.txt"_qs);
+    const FolderItem export_ = documents.child(u"Team.qne"_qs);
+    for (const FolderItem& f : { oldLog, oldNews, export_ }) {
+        QFile file(f.path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    QFile::setPermissions(export_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    ASSERT_TRUE(oldLog.openAsBinaryFile(true));
+    ASSERT_TRUE(atomicReplace(oldNews, "news"));
+    ASSERT_TRUE(atomicReplace(export_, "services"));
+    EXPECT_EQ(posixMode(oldLog.path()), 0600);
+    EXPECT_EQ(posixMode(oldNews.path()), 0600);
+    EXPECT_EQ(posixMode(export_.path()), 0640);
+}
+
+// A save killed before its rename leaves its temporary file; the next save
+// of the same file in the data folder removes it. Names that are not this
+// file's temporaries stay, and so does everything in the user's own
+// folders, where a name like "Export.csv.Backup" is the user's.
+TEST_F(FilesTest, ASaveInTheDataFolderRemovesWhatAKilledSaveOfTheSameFileLeft)
+{
+    const FolderItem data = root_.child(u"data"_qs);
+    const FolderItem documents = root_.child(u"Documents"_qs);
+    ASSERT_TRUE(data.createAsFolder());
+    ASSERT_TRUE(documents.createAsFolder());
+    setOwnerOnlyFolder(data);
+    const QStringList stale { u"Prefs.txt.a1B2c3"_qs, u"Prefs.txt.ZZZZZZ"_qs };
+    const QStringList kept { u"Prefs.txt"_qs, u"Prefs.txt.backup"_qs, u"Prefs.txt.a1B2c"_qs, u"QNServer.txt.Ab12Cd"_qs,
+                             u"Prefs.txt.a1B2c3.old"_qs };
+    const QStringList users { u"Export.csv"_qs, u"Export.csv.Backup"_qs, u"Export.csv.a1B2c3"_qs };
+    for (const QString& name : users) {
+        QFile file(documents.child(name).path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    for (const QString& name : stale + kept) {
+        QFile file(data.child(name).path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    ASSERT_TRUE(atomicReplace(data.child(u"Prefs.txt"_qs), "saved"));
+    ASSERT_TRUE(atomicReplace(documents.child(u"Export.csv"_qs), "exported"));
+    const auto sorted = [](QStringList names) {
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(sorted(entryNames(data)), sorted(kept));
+    EXPECT_EQ(sorted(entryNames(documents)), sorted(users));
+
+    // Each temporary file a save makes is one the clean-up knows again.
+    const QRegularExpression known(u"^Prefs\\.txt\\.(?=[a-z]*[A-Z0-9])[A-Za-z0-9]{6}$"_qs);
+    for (int i = 0; i < 200; ++i) {
+        FileReplacement save(data.child(u"Prefs.txt"_qs));
+        ASSERT_TRUE(save.open(nullptr));
+        const QStringList now = entryNames(data);
+        QStringList made;
+        for (const QString& name : now)
+            if (!kept.contains(name))
+                made << name;
+        ASSERT_EQ(made.size(), 1) << now.join(u' ').toStdString();
+        EXPECT_TRUE(known.match(made[0]).hasMatch()) << made[0].toStdString();
+    }
+    EXPECT_EQ(sorted(entryNames(data)), sorted(kept)); // an unfinished save takes its file with it
+}
+
+TEST_F(FilesTest, AFolderOthersMayEnterIsNarrowedToItsOwner)
+{
+    const struct {
+        int mode;
+        FolderNarrowing outcome;
+        int after;
+    } rows[] = {
+        { 0755, FolderNarrowing::Narrowed, 0700 },         { 0750, FolderNarrowing::Narrowed, 0700 },
+        { 0711, FolderNarrowing::Narrowed, 0700 },         { 0777, FolderNarrowing::Narrowed, 0700 },
+        { 0700, FolderNarrowing::AlreadyOwnerOnly, 0700 },
+    };
+    for (const auto& row : rows) {
+        const FolderItem folder = root_.child(QString::number(row.mode, 8));
+        ASSERT_TRUE(QDir().mkdir(folder.path()));
+        ASSERT_EQ(::chmod(folder.path().toLocal8Bit().constData(), mode_t(row.mode)), 0);
+        EXPECT_EQ(narrowFolderToOwnerOnly(folder), row.outcome) << QString::number(row.mode, 8).toStdString();
+        EXPECT_EQ(posixMode(folder.path()), row.after) << QString::number(row.mode, 8).toStdString();
+    }
+    EXPECT_EQ(narrowFolderToOwnerOnly(root_.child(u"missing"_qs)), FolderNarrowing::AlreadyOwnerOnly);
 }
 
 // A failed save says what happened in words, from the operating system's

@@ -1,20 +1,24 @@
 // A save killed at any moment: the data file afterwards opens whole, with
 // every service of the old or of a newer generation, and what a kill left
-// beside it is gone after the start-up's clean-up. A child process saves
-// generation after generation; the test kills it at random moments.
+// beside it is gone after the start-up's clean-up, and after the next save.
+// A child process saves generation after generation; one test kills it at
+// random moments, the other at each system call of one save in turn.
 #include "store_test.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <csignal>
 #include <random>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "crypto/core_block.h"
 #include "crypto/data_file.h"
+#include "framework/files/file_rights.h"
 #include "framework/text/encoding.h"
 #include "store/core_unlock.h"
 #include "store/data_folder_files.h"
@@ -38,11 +42,11 @@ QString generationNote(int generation)
 }
 
 // Writes the table of one generation: every service carries its number.
-void saveGeneration(const fw::FolderItem& file, int generation)
+void saveGeneration(const fw::FolderItem& file, int generation, int services = kServices)
 {
     StoreState& s = state();
     s.Services.clear();
-    for (int i = 1; i <= kServices; ++i)
+    for (int i = 1; i <= services; ++i)
         addService({ .ServiceName = QStringLiteral("Service %1").arg(i),
                      .ServiceNotes = generationNote(generation),
                      .ServicePassword = QStringLiteral("pw-%1").arg(i) });
@@ -66,7 +70,7 @@ void saveGeneration(const fw::FolderItem& file, int generation)
 
 // The generation the data file holds whole, or -1 when it does not open
 // with every service of one generation.
-int generationIn(const fw::FolderItem& file)
+int generationIn(const fw::FolderItem& file, int services = kServices)
 {
     resetState();
     const QString text = fw::markUtf8(crypto::readDataFile(file));
@@ -74,13 +78,58 @@ int generationIn(const fw::FolderItem& file)
         return -1;
     loadMasterNameValuePairs(text);
     loadServiceData(QString());
-    if (!unlockCoreBlock(state().StoredCoreBlock, crypto::hashMasterPassword(kPassword)) || serviceCount() != kServices)
+    if (!unlockCoreBlock(state().StoredCoreBlock, crypto::hashMasterPassword(kPassword)) || serviceCount() != services)
         return -1;
     const QString note = serviceAt(0).ServiceNotes;
-    for (long i = 0; i < kServices; ++i)
+    for (long i = 0; i < services; ++i)
         if (serviceAt(i).ServiceNotes != note || serviceAt(i).ServiceName != QStringLiteral("Service %1").arg(i + 1))
             return -1;
     return note.mid(QStringLiteral("generation ").size()).toInt();
+}
+
+// Saves one generation in a traced child and kills the child as it enters
+// its `nth` system call (from 1), before the call runs. False when the save
+// ended first; `calls` then holds how many system calls the child made.
+bool killAtSystemCall(const fw::FolderItem& file, int generation, int services, int nth, int* calls = nullptr)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            _exit(4);
+        raise(SIGSTOP);
+        try {
+            saveGeneration(file, generation, services);
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ptrace(PTRACE_SETOPTIONS, child, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+    int entered = 0;
+    bool inCall = false;
+    int pass = 0; // a signal the child got, handed on
+    for (;;) {
+        ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(intptr_t(pass)));
+        pass = 0;
+        if (waitpid(child, &status, 0) != child || WIFEXITED(status) || WIFSIGNALED(status)) {
+            if (calls)
+                *calls = entered;
+            return false;
+        }
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            pass = WSTOPSIG(status);
+            continue;
+        }
+        inCall = !inCall;
+        if (inCall && ++entered == nth) {
+            ::kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return true;
+        }
+    }
 }
 
 class KillDuringSave : public StoreTest {};
@@ -128,4 +177,37 @@ TEST_F(KillDuringSave, TheDataFileStaysWholeOldOrNewAndNothingStaysBesideIt)
     // Some kills came after a whole save, so both outcomes were seen.
     EXPECT_GT(newer, 0);
     EXPECT_LT(newer, kKills);
+}
+
+// Every system call of one save in turn, the rename's among them, is the
+// moment of a kill: the data file opens whole, and the next save leaves
+// nothing beside it, without waiting for the next start.
+TEST_F(KillDuringSave, AKillAtEachSystemCallOfASaveLeavesNothingBesideTheFileAfterTheNextSave)
+{
+    constexpr int kFew = 20;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const fw::FolderItem folder(dir.path());
+    const fw::FolderItem file = folder.child(QStringLiteral("Prefs.txt"));
+    fw::setOwnerOnlyFolder(folder); // the data folder
+    saveGeneration(file, 0, kFew);
+    int calls = 0;
+    ASSERT_FALSE(killAtSystemCall(file, 1, kFew, INT_MAX, &calls));
+    if (calls == 0)
+        GTEST_SKIP() << "system calls cannot be traced here";
+    ASSERT_EQ(generationIn(file, kFew), 1);
+
+    int generation = 1;
+    for (int nth = 1; nth <= calls; ++nth) {
+        killAtSystemCall(file, generation + 1, kFew, nth);
+        const int found = generationIn(file, kFew);
+        ASSERT_TRUE(found == generation || found == generation + 1)
+            << "after a kill at system call " << nth << " the data file holds " << found;
+        saveGeneration(file, generation + 2, kFew);
+        ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList { QStringLiteral("Prefs.txt") })
+            << "after a kill at system call " << nth << " of " << calls;
+        ASSERT_EQ(generationIn(file, kFew), generation + 2);
+        generation += 2;
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <ctime>
 
+#include "framework/files/file_rights.h"
 #include "framework/platform.h"
 #include "framework/system/process_activity.h"
 #include "support/fake_links.h"
@@ -352,6 +353,8 @@ void resetCoreFakes()
     p.popupChooser = f.popupChooser;
     p.exceptionPolicy = f.exceptionPolicy;
     installFakeLinks();
+    // No data folder is named until a test's launch names one.
+    fw::setOwnerOnlyFolder(fw::FolderItem());
 }
 
 void installCoreFakes()

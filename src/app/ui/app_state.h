@@ -48,6 +48,9 @@ struct ShellState {
     // older data filled it); the central-server client sets it after it has
     // restored a data file.
     bool DataFolderExisted = false;
+    // What the launch did about a data folder others could read; written to
+    // the activity log once it is open.
+    QString DataFolderRightsNotice;
 
     QString ProgramVersion;
     // Text constants besides the store's CR, LF, CR+LF and TAB.

@@ -2,6 +2,7 @@
 
 #include "app/ui/utilities.h"
 #include "framework/exceptions.h"
+#include "framework/files/file_rights.h"
 #include "framework/files/special_folders.h"
 #include "framework/platform.h"
 #include "framework/system/system_info.h"
@@ -47,6 +48,23 @@ bool migrateFolder(const fw::FolderItem& from, const fw::FolderItem& to, DataFol
     return false;
 }
 
+// The data folder holds every service's name and address in the activity
+// log and the user's encrypted data: a folder that lets others in is made
+// the user's own.
+QString narrowRights(const fw::FolderItem& data)
+{
+    switch (fw::narrowFolderToOwnerOnly(data)) {
+    case fw::FolderNarrowing::AlreadyOwnerOnly: return QString();
+    case fw::FolderNarrowing::Narrowed:
+        return QStringLiteral("The data folder ") + data.path()
+               + QStringLiteral(" could be read by other users of this computer; it is now yours only.");
+    case fw::FolderNarrowing::Failed:
+        return QStringLiteral("The data folder ") + data.path()
+               + QStringLiteral(" can be read by other users of this computer and could not be made yours only.");
+    }
+    return QString();
+}
+
 } // namespace
 
 bool isSystem107OrLater(const QString& osVersionText)
@@ -68,8 +86,10 @@ DataFolderPlaces productionDataFolderPlaces()
 DataFolderOutcome prepareDataFolder(const DataFolderPlaces& places)
 {
     DataFolderOutcome out;
+    const bool newer = isSystem107OrLater(places.osVersionText);
+    fw::setOwnerOnlyFolder(newer ? supportChild(places, kUserDomain) : places.olderDataFolder);
     fw::FolderItem data;
-    if (isSystem107OrLater(places.osVersionText)) {
+    if (newer) {
         const fw::FolderItem machineCopy = supportChild(places, kSystemDomain);
         const fw::FolderItem userFolder = supportChild(places, kUserDomain);
         if (!machineCopy.isNil() && !userFolder.isNil() && machineCopy.exists() && !userFolder.exists()) {
@@ -88,8 +108,10 @@ DataFolderOutcome prepareDataFolder(const DataFolderPlaces& places)
     out.dataFolder = data;
     out.legacyDataFolder = places.legacyDataFolder;
     out.existed = !data.isNil() && data.exists();
-    if (out.existed)
+    if (out.existed) {
+        out.rightsNotice = narrowRights(data);
         return out;
+    }
 
     if (data.isNil())
         throw fw::NilObjectException("no data folder");

@@ -48,10 +48,16 @@ struct DataFolderOutcome {
     // folder made for the failed copy is gone again, so the next launch
     // tries again.
     QString failure;
+    // Not empty when the folder let other users in (a folder the user made,
+    // or one an older build left open): what was done about it, for the
+    // activity monitor and the activity log.
+    QString rightsNotice;
 };
 
-// Chooses the data folder, migrates older folders into a missing one and
-// creates it. Raises when a folder the steps need is nil.
+// Chooses the data folder, names it the owner-only folder (file_rights.h)
+// before anything is copied into it, migrates older folders into a missing
+// one and creates it (0700). An existing folder that others may enter is
+// narrowed to 0700. Raises when a folder the steps need is nil.
 DataFolderOutcome prepareDataFolder(const DataFolderPlaces& places);
 
 } // namespace app

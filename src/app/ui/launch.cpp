@@ -31,8 +31,8 @@
 #include "server/settings_file.h"
 #include "server/ui/settings_dialog.h"
 #include "store/error_reporter.h"
-#include "store/settings_dictionary.h"
 #include "store/service_table.h"
+#include "store/settings_dictionary.h"
 #include "store/store_state.h"
 #include "store/ui/splash_dialog.h"
 #include "themes/ui/button_style.h"
@@ -212,6 +212,9 @@ bool App::setUpDataFolder()
     mainwindow::mainWindowInstance().PrefFolderFolderItem = outcome.dataFolder;
     s.LegacyDataFolder = outcome.legacyDataFolder;
     s.DataFolderExisted = outcome.existed;
+    s.DataFolderRightsNotice = outcome.rightsNotice;
+    if (!outcome.rightsNotice.isEmpty())
+        monitorDialogInstance().WriteMessage(true, outcome.rightsNotice);
     if (!outcome.failure.isEmpty()) {
         store::reportError(outcome.failure);
         return false;
@@ -237,6 +240,8 @@ void App::openActivityLog()
     const fw::Date now = fw::now();
     transfer::writeLogEntry(QStringLiteral("Quendrel launch date: ") + formatTimeLower(now) + QLatin1Char(' ')
                             + fw::LocaleTexts().abbreviatedDate(now));
+    if (!state().DataFolderRightsNotice.isEmpty())
+        transfer::writeLogEntry(state().DataFolderRightsNotice);
 }
 
 void App::finishLaunch()

@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
+#include "framework/files/atomic_replace.h"
 #include "framework/files/streams.h"
 #include "framework/text/text.h"
 
@@ -204,28 +206,24 @@ bool FolderItem::copyFileTo(const FolderItem& target) const
     QFile in(path_);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(dest.path_);
-    out.setDirectWriteFallback(false);
-    // Unbuffered, so a short write shows in write()'s count (see
-    // atomicReplace).
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // A new copy outside the owner-only folder takes its source's rights,
+    // as cp gives them.
+    struct stat st {};
+    const int sourceMode = ::stat(QFile::encodeName(path_).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    FileReplacement out(dest, sourceMode);
+    if (!out.open(nullptr))
         return false;
-    out.setPermissions(src.permissions());
     char buffer[64 * 1024];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) {
-            out.cancelWriting();
-            break;
-        }
+        if (n < 0)
+            return false;
         if (n == 0)
             break;
-        if (out.write(buffer, n) != n) {
-            out.cancelWriting();
-            break;
-        }
+        if (!out.write(QByteArrayView(buffer, n), nullptr))
+            return false;
     }
-    return out.commit();
+    return out.commit(nullptr);
 }
 
 bool FolderItem::moveTo(const FolderItem& target) const

@@ -72,7 +72,9 @@ public:
     bool remove() const;
     // Copies this file to `target` (a file, or a folder to copy into under
     // the same name) through a temporary file renamed over the target, so an
-    // existing target is replaced whole or left as it was.
+    // existing target is replaced whole or left as it was. The copy is
+    // owner-only inside the owner-only folder (file_rights.h); elsewhere a
+    // new one takes the source's rights less the umask.
     bool copyFileTo(const FolderItem& target) const;
     // Renames or moves the item; false on failure. The item keeps its path.
     bool moveTo(const FolderItem& target) const;
@@ -80,7 +82,8 @@ public:
     // The whole content; an empty array when it cannot be read.
     QByteArray readAll(bool* ok = nullptr) const;
 
-    // Streams (null when the file cannot be opened).
+    // Streams (null when the file cannot be opened). A file they create gets
+    // the rights of its place (file_rights.h).
     std::unique_ptr<TextInputStream> openAsTextFile() const;
     std::unique_ptr<TextOutputStream> createTextFile() const; // truncates
     std::unique_ptr<TextOutputStream> appendToTextFile() const;

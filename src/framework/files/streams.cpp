@@ -1,12 +1,30 @@
 #include "framework/files/streams.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "framework/files/file_rights.h"
 #include "framework/text/encoding.h"
 
 namespace fw {
 
 namespace {
 constexpr qint64 kChunk = 64 * 1024;
+
+// Opens `file` over a descriptor of openForWriting, so a file made here
+// gets the rights of its place.
+bool openWritable(QFile& file, const FolderItem& item, int flags, QIODevice::OpenMode mode)
+{
+    const int fd = openForWriting(item, flags);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, mode, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
 }
+
+} // namespace
 
 // --- TextInputStream ---
 
@@ -102,7 +120,7 @@ std::unique_ptr<TextOutputStream> TextOutputStream::create(const FolderItem& ite
     if (item.isNil())
         return nullptr;
     std::unique_ptr<TextOutputStream> s(new TextOutputStream(item.path()));
-    if (!s->file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!openWritable(s->file_, item, O_WRONLY | O_CREAT | O_TRUNC, QIODevice::WriteOnly | QIODevice::Truncate))
         return nullptr;
     return s;
 }
@@ -112,7 +130,7 @@ std::unique_ptr<TextOutputStream> TextOutputStream::append(const FolderItem& ite
     if (item.isNil())
         return nullptr;
     std::unique_ptr<TextOutputStream> s(new TextOutputStream(item.path()));
-    if (!s->file_.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!openWritable(s->file_, item, O_WRONLY | O_CREAT | O_APPEND, QIODevice::WriteOnly | QIODevice::Append))
         return nullptr;
     return s;
 }
@@ -144,20 +162,25 @@ std::unique_ptr<BinaryStream> BinaryStream::open(const FolderItem& item, Mode mo
     if (item.isNil() || item.isDirectory())
         return nullptr;
     std::unique_ptr<BinaryStream> s(new BinaryStream(item.path()));
-    QIODevice::OpenMode m;
     switch (mode) {
-    case Read: m = QIODevice::ReadOnly; break;
-    case ReadWrite:
-        if (!item.exists())
+    case Read:
+        if (!s->file_.open(QIODevice::ReadOnly))
             return nullptr;
-        m = QIODevice::ReadWrite;
-        break;
-    case Append: m = QIODevice::ReadWrite | QIODevice::Append; break;
-    case Create: m = QIODevice::ReadWrite | QIODevice::Truncate; break;
+        return s;
+    case ReadWrite:
+        if (!item.exists() || !openWritable(s->file_, item, O_RDWR, QIODevice::ReadWrite))
+            return nullptr;
+        return s;
+    case Append:
+        if (!openWritable(s->file_, item, O_RDWR | O_CREAT | O_APPEND, QIODevice::ReadWrite | QIODevice::Append))
+            return nullptr;
+        return s;
+    case Create:
+        if (!openWritable(s->file_, item, O_RDWR | O_CREAT | O_TRUNC, QIODevice::ReadWrite | QIODevice::Truncate))
+            return nullptr;
+        return s;
     }
-    if (!s->file_.open(m))
-        return nullptr;
-    return s;
+    return nullptr;
 }
 
 qint64 BinaryStream::length() const
