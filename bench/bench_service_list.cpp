@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <vector>
 
 #include "framework/platform.h"
 #include "framework/ui/production_ui.h"
@@ -130,11 +131,36 @@ void BM_ListTheSameRowsAgain(benchmark::State& st)
         benchmark::DoNotOptimize(mainwindow::listedServiceRows(filter));
 }
 
+// The first list of names never sorted before (after an unlock, or once
+// every name has changed): each name's collation key is made once, here.
+void BM_SortNamesNeverSortedBefore(benchmark::State& st)
+{
+    store::StoreState& s = store::state();
+    mainwindow::ServiceListFilter filter;
+    filter.category = QStringLiteral("All");
+    std::vector<QString> names;
+    for (long i = 0; i < s.Services.count(); ++i)
+        names.push_back(s.Services.at(i).ServiceName);
+    int round = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        ++round;
+        for (long i = 0; i < s.Services.count(); ++i)
+            s.Services.at(i).ServiceName =
+                QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(kWords[(i * 7) % 16])).arg(round).arg(i);
+        st.ResumeTiming();
+        benchmark::DoNotOptimize(mainwindow::listedServiceRows(filter));
+    }
+    for (long i = 0; i < s.Services.count(); ++i)
+        s.Services.at(i).ServiceName = names[size_t(i)];
+}
+
 BENCHMARK(BM_CategoryChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategoryChangeToAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKey)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterAndSortAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListTheSameRowsAgain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortNamesNeverSortedBefore)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

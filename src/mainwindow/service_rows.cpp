@@ -1,9 +1,11 @@
 #include "mainwindow/service_rows.h"
 
+#include <QLocale>
 #include <QStringMatcher>
 
 #include <algorithm>
 
+#include "framework/text/collation.h"
 #include "framework/text/dictionary.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
@@ -70,52 +72,12 @@ QString folded(const QString& text)
     return out;
 }
 
-// UTF-16 units compared in code-point order: surrogates (D800-DFFF) sort
-// after the rest of the basic plane.
-int codePointOrder(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u >= 0xE000 ? u - 0x800 : u >= 0xD800 ? u + 0x2000 : u;
-}
-
-bool foldedLess(const QString& a, const QString& b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        if (a[i] != b[i])
-            return codePointOrder(a[i]) < codePointOrder(b[i]);
-    }
-    return a.size() < b.size();
-}
-
-// The framework's text order (fw::text::sortTexts: letter case ignored,
-// equal texts keep their order), with each text folded once instead of at
-// every comparison: the list can hold every service.
-void sortLikeTexts(QStringList& rows)
-{
-    // The positions are sorted, not the texts: moving four bytes instead of
-    // two texts is most of a sort of 10,000 rows.
-    std::vector<QString> keys;
-    keys.reserve(size_t(rows.size()));
-    for (const QString& row : rows)
-        keys.push_back(folded(row));
-    std::vector<int32_t> order(keys.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int32_t(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int32_t x, int32_t y) { return foldedLess(keys[size_t(x)], keys[size_t(y)]); });
-    QStringList sorted;
-    sorted.reserve(rows.size());
-    for (const int32_t i : order)
-        sorted.append(std::move(rows[i]));
-    rows = std::move(sorted);
-}
-
 // The rows of the last list and their order. An unlock lists the services
 // twice from the same rows (the category pop-up's Change and then the
-// rebuild itself), and the order is a function of the rows alone, so the
-// second sort is taken from here.
+// rebuild itself), and the order is a function of the rows and the locale
+// alone, so the second sort is taken from here.
 struct LastSort {
+    QLocale locale;
     QStringList rows;
     QStringList sorted;
 };
@@ -125,9 +87,10 @@ QStringList sortedOnce(QStringList rows)
     static LastSort last;
     if (rows.size() < 2)
         return rows;
-    if (rows != last.rows) {
+    if (rows != last.rows || QLocale() != last.locale) {
+        last.locale = QLocale();
         last.rows = rows;
-        sortLikeTexts(rows);
+        t::sortAlphabetically(rows);
         last.sorted = std::move(rows);
     }
     return last.sorted;
@@ -195,7 +158,7 @@ QStringList listedServiceRows(const ServiceListFilter& filter)
 QStringList rowsAlphabetically(const fw::Array<QString>& rows)
 {
     QStringList sorted(rows.begin(), rows.end());
-    sortLikeTexts(sorted);
+    t::sortAlphabetically(sorted);
     return sorted;
 }
 
@@ -272,14 +235,14 @@ fw::MenuSpec subCategoryMenu(const QString& category, const fw::Array<QString>& 
     QStringList uppers;
     for (const auto& [name, lowers] : tree.entries())
         uppers.append(name);
-    t::sortTexts(uppers);
+    t::sortAlphabetically(uppers);
     for (const QString& upper : uppers) {
         QStringList lowers = tree.value(upper);
         if (lowers.isEmpty()) {
             menu.add(upper, QStringLiteral("upper:") + upper);
             continue;
         }
-        t::sortTexts(lowers);
+        t::sortAlphabetically(lowers);
         fw::MenuSpec::Item& item = menu.add(upper);
         for (const QString& lower : lowers)
             item.children.push_back({ lower, QStringLiteral("lower:") + upper + u'/' + lower });

@@ -27,8 +27,9 @@ struct ServiceListFilter {
     QString subcategory; // empty, an upper level, or upper "/" lower
 };
 
-// The rows of the live services that pass every filter, sorted in the
-// framework's text order (letter case ignored, equal texts keep table order).
+// The rows of the live services that pass every filter, in alphabetical
+// order (fw::text::sortAlphabetically: the locale's collation, letter case
+// ignored; equal texts keep table order).
 QStringList listedServiceRows(const ServiceListFilter& filter);
 
 // The stored rows put in alphabetical order (the order a rebuild gives).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/text/collation.h"
 #include "framework/text/text.h"
 #include "organiser/organiser_rules.h"
 #include "store/category_helpers.h"
@@ -73,7 +74,7 @@ QStringList SubcategoryTree::upperRows() const
     for (const auto& [name, index] : MSBSubCategoryDict)
         if (!t::eq(name, QStringView(kNoSubcategory)))
             names.append(name);
-    t::sortTexts(names);
+    t::sortAlphabetically(names);
     names.prepend(QString::fromUtf16(kNoSubcategory));
     names.prepend(QString::fromUtf16(kAllSubcategories));
     return names;
@@ -85,7 +86,7 @@ QStringList SubcategoryTree::lowerRows(const QString& upper)
     for (const auto& [name, on] : lowerSet(upper))
         if (!name.isEmpty() && !t::eq(name, QStringView(kNoSubcategory)))
             names.append(name);
-    t::sortTexts(names);
+    t::sortAlphabetically(names);
     names.prepend(QString::fromUtf16(kNoSubcategory));
     return names;
 }
@@ -124,7 +125,7 @@ std::vector<ListedService> listedServices(const ServiceFilter& filter)
         names.append(r.ServiceName);
         kinds.set(r.ServiceName, kindOf(i));
     }
-    t::sortTexts(names);
+    t::sortAlphabetically(names);
     std::vector<ListedService> listed;
     listed.reserve(size_t(names.size()));
     for (const QString& name : names)

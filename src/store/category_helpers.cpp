@@ -1,5 +1,6 @@
 #include "store/category_helpers.h"
 
+#include "framework/text/collation.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
@@ -57,7 +58,7 @@ void selectRow(PopupRows& popup, long row)
 void sortCategories()
 {
     TextArray& c = state().CategoryNameArray;
-    t::sortTexts(c);
+    t::sortAlphabetically(c);
     for (const char16_t* reserved :
          { kCategoryJobPasswords, kCategoryUnsorted, kCategoryTextclip, kCategoryBookmark, kCategoryAll }) {
         const long at = t::indexOf(c, QStringView(reserved));

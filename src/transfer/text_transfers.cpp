@@ -55,14 +55,15 @@ QString dateText()
 }
 
 // The export steps every text export shares: the save dialog proposing the
-// kind word, " data " and the date; the services in export order written
+// kind word, " data ", the date and ".txt" (each text export is plain text,
+// and the name says so to whatever opens it); the services in export order written
 // whole through a temporary file renamed over the chosen one, so an existing
 // file is replaced and a failed write leaves it as it was.
 void exportText(const QString& kind, const std::function<QString(const Services&)>& write)
 {
     fw::FileChooserRequest request;
     request.mode = fw::FileChooserRequest::Mode::Save;
-    request.proposedName = kind + QStringLiteral(" data ") + dateText();
+    request.proposedName = kind + QStringLiteral(" data ") + dateText() + QStringLiteral(".txt");
     const std::optional<QString> path = fw::chooseFile(request);
     if (!path)
         return;

@@ -96,6 +96,16 @@ class Road:
         os.makedirs(self.server_dir)
         self.cert = os.path.join(self.server_dir, "cert.pem")
         self.log = os.path.join(self.server_dir, "requests.jsonl")
+        # The desktop's launcher, first on the program's PATH: it notes each
+        # address it is handed, where a desktop would open a browser.
+        self.opened = os.path.join(self.tmp, "opened.txt")
+        launcher_dir = os.path.join(self.tmp, "bin")
+        os.makedirs(launcher_dir)
+        launcher = os.path.join(launcher_dir, "xdg-open")
+        with open(launcher, "w") as f:
+            f.write("#!/bin/sh\nprintf '%%s\\n' \"$1\" >> '%s'\n" % self.opened)
+        os.chmod(launcher, 0o755)
+        self.path = launcher_dir + os.pathsep + os.environ.get("PATH", "")
         self.xvfb = self.server = self.program = None
         self.program_out = None
         self.display = None
@@ -131,7 +141,7 @@ class Road:
     def env(self):
         env = dict(os.environ)
         env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb", QUENDREL_DATA_DIR=self.data,
-                   QUENDREL_CA_FILE=self.cert, XDG_RUNTIME_DIR=self.runtime)
+                   QUENDREL_CA_FILE=self.cert, XDG_RUNTIME_DIR=self.runtime, PATH=self.path)
         return env
 
     def start_program(self, *argv):

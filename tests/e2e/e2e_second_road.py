@@ -96,6 +96,13 @@ class SecondRoad(mainroad.Road):
         self.files = os.path.join(self.tmp, "files")
         os.makedirs(self.files)
         self.first = []
+        # Set for the program's runs of one step only.
+        self.extra_env = {}
+
+    def env(self):
+        env = super().env()
+        env.update(self.extra_env)
+        return env
 
     def services(self, password):
         """Every service of the data file, as the store reads it."""
@@ -442,6 +449,40 @@ class SecondRoad(mainroad.Road):
         wait_until("the encrypted export", lambda: os.path.exists(self.qne), 10)
         self.quit()
 
+    def step6b_export_to_documents(self):
+        """An export's save dialog starts in the documents folder with a name of its format."""
+        # A home of its own whose XDG documents folder is not ~/Documents, so
+        # that only the user's folders can lead the dialog there.
+        home = os.path.join(self.tmp, "home")
+        documents = os.path.join(home, "Papers")
+        os.makedirs(os.path.join(home, ".config"))
+        os.makedirs(documents)
+        with open(os.path.join(home, ".config", "user-dirs.dirs"), "w") as f:
+            f.write('XDG_DOCUMENTS_DIR="$HOME/Papers"\n')
+        self.extra_env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config")}
+        try:
+            self.start_program()
+            self.unlock(mainroad.MASTER_PASSWORD)
+            win = self.open_transfer(self.main_window(), True)
+            self.pick_row(win, 147, 46, EXPORT_ROWS["tab-text"])
+            before = self.visible_ids()
+            self.click(win, 291, 331)  # Export
+            dialog = self.new_window("the save dialog", before)
+            self.focus(dialog)
+            time.sleep(0.5)
+            self.shot("save-dialog-in-documents")
+            self.key("Return")  # the proposed name, in the folder the dialog shows
+            self.wait_gone("the save dialog", re.escape(dialog.title), (dialog.w, dialog.h))
+            saved = wait_until("the export in the documents folder", lambda: os.listdir(documents), 10)
+            if len(saved) != 1 or not re.fullmatch(r"QN data .+\.txt", saved[0]):
+                raise StepFailed("the documents folder holds %r, not one \"QN data <date>.txt\"" % saved)
+            with open(os.path.join(documents, saved[0]), encoding="utf-8", errors="replace") as f:
+                if CSV_SERVICES[0][0] not in f.read():
+                    raise StepFailed("the export in the documents folder lacks %s" % CSV_SERVICES[0][0])
+            self.quit()
+        finally:
+            self.extra_env = {}
+
     def step7_second_user(self):
         """A second user on a fresh data folder imports the encrypted file."""
         self.data = os.path.join(self.tmp, "data-second")
@@ -466,7 +507,8 @@ class SecondRoad(mainroad.Road):
 
     STEPS = [
         ("1", step1_first_start), ("2", step2_import_bookmarks), ("3", step3_import_csv),
-        ("4", step4_organiser), ("4b", step4_news), ("5", step5_damaged_import), ("6", step6_export), ("7", step7_second_user),
+        ("4", step4_organiser), ("4b", step4_news), ("5", step5_damaged_import), ("6", step6_export),
+        ("6b", step6b_export_to_documents), ("7", step7_second_user),
     ]
 
 

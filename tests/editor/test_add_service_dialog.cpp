@@ -30,6 +30,7 @@
 #include "mainwindow/ui/mainwindow_links.h"
 #include "store/category_helpers.h"
 #include "store/store_state.h"
+#include "support/accented_names.h"
 #include "support/ui/fakes_system.h"
 #include "support/ui/fakes_ui.h"
 #include "transfer/transfer_state.h"
@@ -476,6 +477,26 @@ TEST_F(WindowTest, SubcategoryListsFromTheLiveServicesOfTheCategory)
     EXPECT_EQ(rowsOf(upper), (QStringList { "No Subcategory" }));
     upper.setListIndex(0);
     EXPECT_TRUE(rowsOf(lower).isEmpty());
+}
+
+// Both subcategory boxes list their names in alphabetical order, accented
+// ones among their letters.
+TEST_F(WindowTest, SubcategoryBoxesAreAlphabetical)
+{
+    using namespace testenv::accented;
+    setRows({
+        "a|Username/Password|u|p||Work|Post||3800000001|0|0",
+        "b|Username/Password|u|p||Work|" + kOel + "/Zinn||3800000001|0|0",
+        "c|Username/Password|u|p||Work|" + kOel + "/" + kAehre + "||3800000001|0|0",
+        "d|Username/Password|u|p||Work|apfel||3800000001|0|0",
+    });
+    AddServiceDialog& w = dialog();
+    w.ServiceCategoryComboBox().setText("Work");
+    w.rebuildMSBSubCategoryCombobox(QString());
+    fw::ComboBox& upper = w.CategoryMSBSubComboBox();
+    EXPECT_EQ(rowsOf(upper), (QStringList { "No Subcategory", "apfel", kOel, "Post" }));
+    upper.setListIndex(2);
+    EXPECT_EQ(rowsOf(w.CategoryLSBSubComboBox()), (QStringList { kAehre, "Zinn" }));
 }
 
 // Only a category picked with the mouse brings its subcategory lists; a row

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -8,6 +9,7 @@
 #include "framework/files/save_info.h"
 #include "framework/files/special_folders.h"
 #include "framework/platform.h"
+#include "framework/system/file_chooser.h"
 #include "posix_mode.h"
 #include "support/fakes_core.h"
 
@@ -65,6 +67,44 @@ TEST(SpecialFolders, TestFakeKeepsEverythingInATemporaryFolder)
     EXPECT_TRUE(specialFolders().preferences().isDirectory());
     EXPECT_TRUE(specialFolders().preferences().path().startsWith(root));
     EXPECT_TRUE(specialFolders().nextToProgram(u"Data"_qs).path().startsWith(root));
+}
+
+// Files the user chooses start in the documents folder of the XDG user
+// folders, or the home folder while that one does not exist; never in the
+// working folder.
+TEST(SpecialFolders, ChoosersStartInTheDocumentsFolderElseHome)
+{
+    QTemporaryDir tmp;
+    const QString home = tmp.path() + u"/home"_qs;
+    ASSERT_TRUE(QDir().mkpath(home + u"/.config"_qs));
+    {
+        QFile dirs(home + u"/.config/user-dirs.dirs"_qs);
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    }
+    testenv::ScopedEnv homeEnv("HOME", home.toLocal8Bit());
+    testenv::ScopedEnv config("XDG_CONFIG_HOME", QByteArray());
+    auto folders = makeSystemSpecialFolders();
+    EXPECT_EQ(folders->documents().path(), home);
+    ASSERT_TRUE(QDir().mkpath(home + u"/Papers"_qs));
+    EXPECT_EQ(folders->documents().path(), home + u"/Papers"_qs);
+
+    // The chooser is asked with the documents folder unless a folder is named.
+    testenv::FakeFileChooser& chooser = testenv::fakeFileChooser();
+    chooser.requests.clear();
+    chooser.cancel();
+    chooser.cancel();
+    FileChooserRequest request;
+    request.mode = FileChooserRequest::Mode::Save;
+    request.proposedName = u"export.txt"_qs;
+    EXPECT_FALSE(chooseFile(request).has_value());
+    request.startFolder = tmp.path();
+    chooseFile(request);
+    ASSERT_EQ(chooser.requests.size(), 2u);
+    EXPECT_EQ(chooser.requests[0].startFolder, testenv::fakeSpecialFolders()->documents().path());
+    EXPECT_TRUE(testenv::fakeSpecialFolders()->documents().isDirectory());
+    EXPECT_EQ(chooser.requests[0].proposedName, u"export.txt"_qs);
+    EXPECT_EQ(chooser.requests[1].startFolder, tmp.path());
 }
 
 TEST(SaveInfo, RoundTripsAndRefusesForeignReferences)

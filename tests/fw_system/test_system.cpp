@@ -17,6 +17,8 @@
 #include "framework/ui/input/clipboard.h"
 #include "framework/ui/input/drop.h"
 #include "framework/ui/url_opener.h"
+#include "fw_ui/ui_helpers.h"
+#include "support/fakes_core.h"
 
 namespace {
 
@@ -71,6 +73,53 @@ TEST(UrlOpener, OnlyWebAndMailSchemesOpenWithoutAsking)
     // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(fw::opensWithoutAsking(QUrl(c.url)), c.direct) << c.url;
+}
+
+// The production opener hands the address to the desktop's launcher; when
+// the launcher is missing (and no browser is found either) or ends with a
+// failure, the user gets a message naming the address.
+TEST(UrlOpener, TellsTheUserWhenNothingOpensTheAddress)
+{
+    QTemporaryDir dir;
+    const auto script = [&](const char* name, const char* body) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("#!/bin/sh\n") + body + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    const QString received = dir.filePath("received");
+    const QString works = script("works", ("printf '%s' \"$1\" > '" + received.toLocal8Bit() + "'").constData());
+    const QString fails = script("fails", "exit 4");
+    // Neither a launcher nor a browser to be found.
+    testenv::ScopedEnv path("PATH", dir.path().toLocal8Bit() + "/empty");
+    testenv::ScopedEnv browser("BROWSER", QByteArray());
+    testenv::ScopedEnv defaultBrowser("DEFAULT_BROWSER", QByteArray());
+    testenv::FakeMessageBox& box = testenv::fakeMessageBox();
+    box.shown.clear();
+    const QUrl address(QStringLiteral("https://example.org/search?a=1&b=2"));
+
+    EXPECT_TRUE(fw::makeProductionUrlOpener(works)->openUrl(address));
+    ASSERT_TRUE(uitest::waitUntil([&] { return QFile::exists(received); }));
+    QFile got(received);
+    ASSERT_TRUE(uitest::waitUntil([&] { return got.size() > 0; }));
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), "https://example.org/search?a=1&b=2");
+    uitest::waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(box.shown.empty());
+
+    EXPECT_TRUE(fw::makeProductionUrlOpener(fails)->openUrl(address));
+    ASSERT_TRUE(uitest::waitUntil([&] { return !box.shown.empty(); }));
+    EXPECT_TRUE(box.shown.back().text.contains("https://example.org/search?a=1&&b=2"));
+    EXPECT_TRUE(box.shown.back().text.contains("error 4"));
+
+    box.shown.clear();
+    EXPECT_FALSE(fw::makeProductionUrlOpener(dir.filePath("missing"))->openFile(dir.filePath("manual.html")));
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_TRUE(box.shown[0].text.contains(dir.filePath("manual.html")));
+    EXPECT_TRUE(box.shown[0].text.contains("is not installed"));
 }
 
 TEST(Clipboard, SensitiveTextCarriesThePasswordManagerHint)

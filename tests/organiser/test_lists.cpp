@@ -3,7 +3,9 @@
 #include "organiser_test.h"
 
 #include "organiser/organiser_lists.h"
+#include "store/category_helpers.h"
 #include "store/store_state.h"
+#include "support/accented_names.h"
 
 namespace {
 
@@ -109,6 +111,31 @@ TEST_F(Lists, CategoryRowsLeaveOutAllInAnyCase)
     const QStringList shown = categoryRows();
     EXPECT_FALSE(shown.contains("All", Qt::CaseInsensitive));
     EXPECT_EQ(shown.last(), "Work");
+}
+
+// The organiser's four lists are in alphabetical order: accented names
+// among their letters, letter case ignored, equal names in table order.
+TEST_F(Lists, EveryListIsAlphabetical)
+{
+    using namespace testenv::accented;
+    setRows({
+        kZurich + "|Zoo|Post|100",
+        "bank|Zoo|" + kOel + "/Zinn|100",
+        kTokyoBank + "|Zoo|" + kAemter + "|100",
+        "Bank|Zoo|" + kOel + "/" + kAehre + "|100",
+        kAerztekammer + "|Zoo|zebra|100",
+    });
+    store::StoreState& s = store::state();
+    for (const QString& name : { QString("Zoo"), kAemter, QString("apfel") })
+        s.CategoryNameArray.append(name);
+    store::sortCategories();
+    const QStringList categories = categoryRows();
+    EXPECT_EQ(categories.mid(categories.size() - 3), QStringList({ kAemter, "apfel", "Zoo" }));
+
+    SubcategoryTree tree = SubcategoryTree::of("Zoo");
+    EXPECT_EQ(tree.upperRows(), QStringList({ "All Subcategories", "No Subcategory", kAemter, kOel, "Post", "zebra" }));
+    EXPECT_EQ(tree.lowerRows(kOel), QStringList({ "No Subcategory", kAehre, "Zinn" }));
+    EXPECT_EQ(names({ "Zoo", 0, "", -1, "", "" }), QStringList({ kAerztekammer, "bank", "Bank", kZurich, kTokyoBank }));
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 // change with and without Control, the search field's double click, and a
 // rebuild that fails.
 #include "app/ui/bundle_pictures.h"
+#include "floater/ui/floater_window.h"
 #include "framework/exceptions.h"
+#include "framework/text/collation.h"
 #include "framework/text/text.h"
 #include "list_fixture.h"
 #include "mainwindow/service_rows.h"
+#include "support/accented_names.h"
 
 using namespace listtest;
 
@@ -252,10 +255,10 @@ TEST_F(ListTest, DeferredRebuildFollowsTheTimer)
     EXPECT_EQ(rows(), QStringList({ "News", "Wiki" }));
 }
 
-// The list's own sort must give the framework's text order exactly (the
-// sort pop-up's alphabetical order and the sub-category menu use that one),
-// for mixed letter case, accents and characters beyond the basic plane.
-TEST_F(ListTest, ListOrderIsTheFrameworksTextOrder)
+// The list's own sort must give the alphabetical order exactly (the sort
+// pop-up's alphabetical order and the sub-category menu use that one), for
+// mixed letter case, accents and characters beyond the basic plane.
+TEST_F(ListTest, ListOrderIsTheAlphabeticalOrder)
 {
     const QStringList names = { "beta",
                                 "Alpha",
@@ -278,7 +281,7 @@ TEST_F(ListTest, ListOrderIsTheFrameworksTextOrder)
     QStringList expected;
     for (const QString& n : names)
         expected << mainwindow::serviceRowText(n);
-    fw::text::sortTexts(expected);
+    fw::text::sortAlphabetically(expected);
 
     mainwindow::ServiceListFilter all;
     all.category = QStringLiteral("All");
@@ -286,7 +289,7 @@ TEST_F(ListTest, ListOrderIsTheFrameworksTextOrder)
     const fw::Array<QString> stored(std::vector<QString>(names.rbegin(), names.rend()));
     EXPECT_EQ(mainwindow::rowsAlphabetically(stored), [&] {
         QStringList reversed(names.rbegin(), names.rend());
-        fw::text::sortTexts(reversed);
+        fw::text::sortAlphabetically(reversed);
         return reversed;
     }());
 }
@@ -302,4 +305,48 @@ TEST_F(ListTest, AListedAgainAfterARenameIsSortedAfresh)
     EXPECT_EQ(mainwindow::listedServiceRows(all), QStringList({ "a", "b", "c" }));
     store::state().Services.at(1).ServiceName = QStringLiteral("0");
     EXPECT_EQ(mainwindow::listedServiceRows(all), QStringList({ "0", "a", "b" }));
+}
+
+// Every list the main window and the floater sort by name follows the
+// alphabetical order: accented names among their letters, letter case
+// ignored, names that differ only in case in table order. The sort pop-up's
+// alphabetical order gives the list's own order back.
+TEST_F(ListTest, EveryListSortedByNameIsAlphabetical)
+{
+    testenv::useProgramFloater();
+    using namespace testenv::accented;
+    setServices({ { .ServiceName = kZurich, .ServiceCategory = "Zoo", .ServiceUseCount = 4 },
+                  { .ServiceName = "bank", .ServiceCategory = kAemter, .ServiceSubCategory = kOel + "/Zinn" },
+                  { .ServiceName = kTokyoBank, .ServiceCategory = kAemter, .ServiceSubCategory = "Post" },
+                  { .ServiceName = "Bank", .ServiceCategory = kAemter, .ServiceSubCategory = kOel + "/" + kAehre },
+                  { .ServiceName = kAerztekammer, .ServiceCategory = "Zoo", .ServiceUseCount = 9 },
+                  { .ServiceName = "Apple", .ServiceCategory = "Apfel" } });
+    const QStringList alphabetical = { "Apple", kAerztekammer, "bank", "Bank", kZurich, kTokyoBank };
+
+    showCategory("All");
+    EXPECT_EQ(rows(), alphabetical);
+    window().copyPopupsToFloater();
+    EXPECT_EQ(rowsOf(floater::floaterWindowInstance().ServiceMenu()), alphabetical);
+
+    testenv::fakePopupChooser().chooseText("Sort by Most Used");
+    window().sortServicesForPopup(0, 0);
+    ASSERT_EQ(rows().mid(0, 2), QStringList({ kAerztekammer, kZurich }));
+    testenv::fakePopupChooser().chooseText("Sort Alphabetically");
+    window().sortServicesForPopup(0, 0);
+    EXPECT_EQ(rows(), alphabetical);
+
+    // The category pop-up: the reserved names first, then the others.
+    const QStringList categories = rowsOf(window().CategoryPopupMenu());
+    EXPECT_EQ(categories.mid(categories.size() - 3), QStringList({ kAemter, "Apfel", "Zoo" }));
+
+    showCategory(kAemter);
+    testenv::fakePopupChooser().cancel();
+    window().doSubCategoryPopup(true, 0, 0);
+    const std::vector<fw::MenuSpec::Item>& items = testenv::fakePopupChooser().menus.back().items;
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[2].text, kOel);
+    EXPECT_EQ(items[3].text, "Post");
+    ASSERT_EQ(items[2].children.size(), 2u);
+    EXPECT_EQ(items[2].children[0].text, kAehre);
+    EXPECT_EQ(items[2].children[1].text, "Zinn");
 }

@@ -111,6 +111,9 @@ void FakeSpecialFolders::reset()
     preferences_ = r.child(QStringLiteral("Preferences"));
     if (!preferences_.exists())
         preferences_.createAsFolder();
+    documents_ = r.child(QStringLiteral("Documents"));
+    if (!documents_.exists())
+        documents_.createAsFolder();
 }
 
 fw::FolderItem FakeSpecialFolders::root() const
@@ -143,6 +146,11 @@ fw::FolderItem FakeSpecialFolders::applicationSupport(int /*domain*/)
 fw::FolderItem FakeSpecialFolders::preferences()
 {
     return preferences_;
+}
+
+fw::FolderItem FakeSpecialFolders::documents()
+{
+    return documents_;
 }
 
 std::shared_ptr<FakeSpecialFolders> fakeSpecialFolders()

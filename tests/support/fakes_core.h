@@ -63,6 +63,7 @@ private:
 //   data folder   QUENDREL_DATA_DIR when a test sets it, else <root>/Data
 //                 (not created, as at a first launch);
 //   preferences   <root>/Preferences (created);
+//   documents     <root>/Documents (created);
 //   beside the program  <root>/Program/<name>;
 //   resources     the source tree's resources/ folder.
 // Each may be pointed elsewhere by a test; reset() restores them.
@@ -75,17 +76,19 @@ public:
     fw::FolderItem resources() override;
     fw::FolderItem applicationSupport(int domain) override;
     fw::FolderItem preferences() override;
+    fw::FolderItem documents() override;
 
     fw::FolderItem root() const;
     void setDataFolder(const fw::FolderItem& f) { data_ = f; }
     void setProgramFolder(const fw::FolderItem& f) { program_ = f; }
     void setResources(const fw::FolderItem& f) { resources_ = f; }
     void setPreferences(const fw::FolderItem& f) { preferences_ = f; }
+    void setDocuments(const fw::FolderItem& f) { documents_ = f; }
     void reset();
 
 private:
     QTemporaryDir dir_;
-    fw::FolderItem data_, program_, resources_, preferences_;
+    fw::FolderItem data_, program_, resources_, preferences_, documents_;
 };
 
 // Sets an environment variable for one scope (a null value unsets it) and

@@ -165,6 +165,7 @@ TEST_F(DataExport, ChoosersProposeTheNameAndCancelDoesNothing)
     transfer::exportServicesToFile({ "Finance", "Deleted" }, "FilePw");
     ASSERT_EQ(chooser.requests.size(), 1u);
     EXPECT_EQ(chooser.requests[0].proposedName, "QN data 3-15-24.qne");
+    EXPECT_EQ(chooser.requests[0].startFolder, testenv::fakeSpecialFolders()->documents().path());
     // The old file is replaced whole.
     EXPECT_FALSE(crypto::readDataFile(file).isEmpty());
 

@@ -705,6 +705,8 @@ TEST_F(TextImport, ALongImportReportsProgressAndAddsEveryLine)
 
 // ---- Exports ----
 
+// Each export proposes its kind word, the date and ".txt", in the documents
+// folder.
 TEST_F(TextImport, ExportsProposeTheirNameReplaceTheFileAndWriteNothingOnCancel)
 {
     holdGoldenTable();
@@ -727,7 +729,10 @@ TEST_F(TextImport, ExportsProposeTheirNameReplaceTheFileAndWriteNothingOnCancel)
         ASSERT_EQ(testenv::fakeFileChooser().requests.size(), 1u);
         const QString proposed = testenv::fakeFileChooser().requests[0].proposedName;
         EXPECT_TRUE(proposed.startsWith(c.kind)) << proposed.toStdString();
+        EXPECT_TRUE(proposed.endsWith(".txt")) << proposed.toStdString();
         EXPECT_FALSE(proposed.contains(u'/'));
+        EXPECT_EQ(testenv::fakeFileChooser().requests[0].startFolder,
+                  testenv::fakeSpecialFolders()->documents().path());
 
         QFile old(file.absolutePath());
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));

@@ -1,9 +1,9 @@
 // The category box, the two subcategory boxes and the textclip mode of the
 // service editor.
-#include <algorithm>
 
 #include "editor/service_save.h"
 #include "editor/ui/add_service_dialog.h"
+#include "framework/text/collation.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "store/service_table.h"
@@ -24,7 +24,7 @@ QString levelOrNone(const QString& level)
 
 void AddServiceDialog::sortNames(QStringList& names)
 {
-    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return t::less(a, b); });
+    t::sortAlphabetically(names);
 }
 
 void AddServiceDialog::setControlVisibilityOnCategory()

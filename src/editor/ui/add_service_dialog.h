@@ -217,7 +217,7 @@ private:
     void placeNextToMainWindow();
     void setLayoutWidth(int windowWidth, int notesWidth);
     void fillPasswordFromGenerator(const QString& type, int32_t length);
-    // The rows of a subcategory box in ascending order, letter case ignored.
+    // The rows of a subcategory box in alphabetical order.
     static void sortNames(QStringList& names);
 
     fw::TextField* ServiceNameField_ = nullptr;

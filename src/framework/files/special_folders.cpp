@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "framework/exceptions.h"
@@ -44,6 +45,13 @@ public:
     FolderItem preferences() override
     {
         return FolderItem(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    FolderItem documents() override
+    {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!documents.isEmpty() && QFileInfo(documents).isDir())
+            return FolderItem(documents);
+        return FolderItem(QDir::homePath());
     }
 
 private:

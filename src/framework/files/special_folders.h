@@ -28,6 +28,9 @@ public:
     virtual FolderItem applicationSupport(int domain) = 0;
     // The user's preferences (configuration) folder.
     virtual FolderItem preferences() = 0;
+    // Where the files the user chooses (imports, exports, backups) start:
+    // the XDG documents folder when it exists, else the home folder.
+    virtual FolderItem documents() = 0;
 };
 
 std::shared_ptr<SpecialFolders> makeSystemSpecialFolders();

@@ -13,7 +13,7 @@ struct FileChooserRequest {
     // QFileDialog filters joined with ";;" ("Text (*.txt);;All files (*)").
     QString filter = {};
     QString proposedName = {}; // Save: the name offered
-    QString startFolder = {};
+    QString startFolder = {};  // empty: the user's documents folder
 };
 
 // The open and save dialogs. Production shows a QFileDialog; the test fake
@@ -25,7 +25,8 @@ public:
     virtual std::optional<QString> choose(const FileChooserRequest& request) = 0;
 };
 
-// Through the installed chooser (nothing when none is installed).
+// Through the installed chooser (nothing when none is installed), starting
+// in the user's documents folder unless the request names a folder.
 std::optional<QString> chooseFile(const FileChooserRequest& request);
 
 } // namespace fw

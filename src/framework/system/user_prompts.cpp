@@ -2,6 +2,7 @@
 // the installed platform.
 #include "framework/system/message_box.h"
 
+#include "framework/files/special_folders.h"
 #include "framework/platform.h"
 #include "framework/system/file_chooser.h"
 #include "framework/system/popup_chooser.h"
@@ -24,9 +25,17 @@ void beepAndShow(const QString& text)
 
 std::optional<QString> chooseFile(const FileChooserRequest& request)
 {
-    if (auto chooser = platform().fileChooser)
-        return chooser->choose(request);
-    return std::nullopt;
+    auto chooser = platform().fileChooser;
+    if (!chooser)
+        return std::nullopt;
+    // Never the program's working folder, which the user did not choose and
+    // may not know.
+    if (request.startFolder.isEmpty() && platform().specialFolders) {
+        FileChooserRequest asked = request;
+        asked.startFolder = platform().specialFolders->documents().path();
+        return chooser->choose(asked);
+    }
+    return chooser->choose(request);
 }
 
 std::optional<ChosenMenuItem> choosePopup(const MenuSpec& menu, QPoint globalPos)

@@ -101,6 +101,8 @@ long indexOf(const List& list, QStringView s, long from = 0)
 }
 
 // Stable sort ignoring letter case: texts equal but for case keep their order.
+// An order of code points, for keys the program builds; lists of names the
+// user reads are sorted alphabetically (framework/text/collation.h).
 inline void sortTexts(QStringList& list)
 {
     std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return less(a, b); });

@@ -45,6 +45,15 @@ bool showModal(Window& window)
     if (window.isClosed())
         return false;
 
+    // A window the program has not placed would be put wherever the window
+    // manager finds room, often far from where the user looks: it opens
+    // centred over the window that asks, and so again at each showing until
+    // the user moves it.
+    if (!window.isVisible() && (!window.testAttribute(Qt::WA_Moved) || window.isPlacedOverOwner())) {
+        if (Window* owner = WindowRegistry::asker(&window))
+            window.placeOver(*owner);
+    }
+
     const Qt::WindowModality previous = window.windowModality();
     if (window.isVisible() && previous != Qt::ApplicationModal) {
         // Modality only takes effect when the window is shown anew.

@@ -2,6 +2,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "framework/ui/production_ui.h"
@@ -18,6 +19,7 @@
 #include "framework/ui/input/keystrokes.h"
 #include "framework/ui/printing.h"
 #include "framework/ui/url_opener.h"
+#include "framework/ui/window.h"
 
 namespace fw {
 
@@ -29,21 +31,31 @@ public:
 
     int show(const MessageBoxRequest& request) override
     {
-        QMessageBox box;
-        box.setIcon(QMessageBox::NoIcon);
-        box.setWindowTitle(crToLf(request.title));
-        box.setTextFormat(Qt::PlainText);
-        box.setText(toDisplay(request.text));
+        // The box belongs to the window that asks: it opens centred over it
+        // and the window manager keeps it in front of it. A parentless box
+        // would go to the middle of the screen, or wherever the window
+        // manager finds room.
+        QPointer<QMessageBox> box = new QMessageBox(WindowRegistry::asker());
+        box->setIcon(QMessageBox::NoIcon);
+        box->setWindowTitle(crToLf(request.title));
+        box->setTextFormat(Qt::PlainText);
+        box->setText(toDisplay(request.text));
         QList<QAbstractButton*> buttons;
         if (request.buttons.isEmpty()) {
-            buttons.append(box.addButton(QMessageBox::Ok));
+            buttons.append(box->addButton(QMessageBox::Ok));
         } else {
             for (int i = 0; i < request.buttons.size(); ++i)
-                buttons.append(box.addButton(request.buttons[i], QMessageBox::AcceptRole));
+                buttons.append(box->addButton(request.buttons[i], QMessageBox::AcceptRole));
         }
-        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
-        box.exec();
-        return int(buttons.indexOf(box.clickedButton()));
+        box->setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+        box->exec();
+        // The window that asked may have been closed meanwhile, and the box
+        // with it.
+        if (!box)
+            return -1;
+        const int pressed = int(buttons.indexOf(box->clickedButton()));
+        delete box;
+        return pressed;
     }
 };
 
@@ -51,25 +63,31 @@ class QtFileChooser : public FileChooser {
 public:
     std::optional<QString> choose(const FileChooserRequest& request) override
     {
-        QString path;
+        // Over the window that asks, as a message box; made on the heap so
+        // that a window closed meanwhile takes the dialog with it safely.
+        QPointer<QFileDialog> dialog =
+            new QFileDialog(WindowRegistry::asker(), request.title, request.startFolder, request.filter);
         switch (request.mode) {
-        case FileChooserRequest::Mode::Open:
-            path = QFileDialog::getOpenFileName(nullptr, request.title, request.startFolder, request.filter);
-            break;
-        case FileChooserRequest::Mode::Save: {
-            QString start = request.startFolder;
+        case FileChooserRequest::Mode::Open: dialog->setFileMode(QFileDialog::ExistingFile); break;
+        case FileChooserRequest::Mode::Save:
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            dialog->setFileMode(QFileDialog::AnyFile);
             if (!request.proposedName.isEmpty())
-                start = start.isEmpty() ? request.proposedName : start + QLatin1Char('/') + request.proposedName;
-            path = QFileDialog::getSaveFileName(nullptr, request.title, start, request.filter);
+                dialog->selectFile(request.proposedName);
             break;
-        }
         case FileChooserRequest::Mode::Folder:
-            path = QFileDialog::getExistingDirectory(nullptr, request.title, request.startFolder);
+            dialog->setFileMode(QFileDialog::Directory);
+            dialog->setOption(QFileDialog::ShowDirsOnly);
             break;
         }
-        if (path.isEmpty())
+        const bool accepted = dialog->exec() == QDialog::Accepted;
+        if (!dialog)
             return std::nullopt;
-        return path;
+        const QStringList chosen = dialog->selectedFiles();
+        delete dialog;
+        if (!accepted || chosen.isEmpty() || chosen.first().isEmpty())
+            return std::nullopt;
+        return chosen.first();
     }
 };
 

@@ -12,7 +12,8 @@ namespace fw {
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    // false when the desktop could not open it.
+    // false when the desktop could not open it (production has told the
+    // user so).
     virtual bool openUrl(const QUrl& url) = 0;
     virtual bool openFile(const QString& path) = 0;
 };
@@ -28,7 +29,13 @@ bool opensWithoutAsking(const QUrl& url);
 // chose to open it.
 bool userConfirmsAddress(const QString& address, const QString& lineEnd);
 
-// Over QDesktopServices::openUrl (files through QUrl::fromLocalFile).
-std::shared_ptr<UrlOpener> makeProductionUrlOpener();
+// Hands each address (a file as a file: address) to the desktop's launcher,
+// `launcher` found on PATH, which gives it to the user's browser, mail
+// program or file viewer; without the launcher, to Qt's own search for a
+// browser. When nothing can open it (no launcher and no browser, or the
+// launcher ending with a failure), the user is told in a message that names
+// the address; openUrl and openFile then return false, or for a failure the
+// launcher reports later, the message comes when it does.
+std::shared_ptr<UrlOpener> makeProductionUrlOpener(const QString& launcher = QStringLiteral("xdg-open"));
 
 } // namespace fw

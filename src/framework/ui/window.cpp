@@ -201,6 +201,7 @@ QPoint Window::placeOnScreen(QPoint frame, QSize content) const
 
 void Window::setBounds(int left, int top, int width, int height)
 {
+    placedOverOwner_ = false;
     const QSize content(std::max(0, width), std::max(0, height) + menuBarHeight());
     if (content != QWidget::size())
         resize(content);
@@ -216,6 +217,17 @@ void Window::setBounds(int left, int top, int width, int height)
         codePosition_ = place;
         move(place);
     }
+}
+
+void Window::placeOver(const QWidget& owner)
+{
+    const QRect over = owner.frameGeometry();
+    // The frame's size as last shown (the content alone before that).
+    const QSize frame = frameGeometry().size() - geometry().size() + QWidget::size();
+    const int x = over.x() + (over.width() - frame.width()) / 2;
+    const int y = over.y() + (over.height() - frame.height()) / 2;
+    setBounds(x, y, width(), height());
+    placedOverOwner_ = true;
 }
 
 void Window::setLeft(int l)
@@ -362,6 +374,7 @@ void Window::moveEvent(QMoveEvent* e)
     if (now == codePosition_)
         return;
     codePosition_ = now;
+    placedOverOwner_ = false;
     raiseEvent("Moved", [this] { onMoved(); });
 }
 
@@ -442,6 +455,19 @@ Window* WindowRegistry::front()
         return active;
     for (Window* w : windows())
         if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+Window* WindowRegistry::asker(const QWidget* except)
+{
+    const auto usable = [except](Window* w) { return w && w != except && !w->isClosed() && w->isVisible(); };
+    if (auto* modal = qobject_cast<Window*>(QApplication::activeModalWidget()); usable(modal))
+        return modal;
+    if (auto* active = qobject_cast<Window*>(QApplication::activeWindow()); usable(active))
+        return active;
+    for (Window* w : windows())
+        if (usable(w))
             return w;
     return nullptr;
 }

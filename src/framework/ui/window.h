@@ -43,7 +43,8 @@ enum class WindowKind {
 // content area's (below a shown menu bar). All are read and set also while
 // hidden. A place set is kept inside the available area of its screen, so
 // the title bar can always be reached; a window never placed by the program
-// is placed by the window manager. onMoved() is raised for user moves only:
+// is placed by the window manager, except that showModal() centres it over
+// the window that asks (placeOver). onMoved() is raised for user moves only:
 // moves from the setters, and the window manager's placement at show, raise
 // nothing.
 //
@@ -70,6 +71,12 @@ public:
     void setWidth(int width);
     void setHeight(int height);
     void setBounds(int left, int top, int width, int height);
+
+    // Centres the frame over another window's frame (kept on its screen).
+    void placeOver(const QWidget& owner);
+    // Placed by placeOver, and neither moved by the user nor placed by code
+    // since: showModal centres it afresh each time.
+    bool isPlacedOverOwner() const { return placedOverOwner_; }
 
     // The parent of the window's controls.
     QWidget* content() const { return content_; }
@@ -165,6 +172,7 @@ private:
     bool visibleAtCreation_ = false;
     bool firstMoveAfterShow_ = false;
     bool pressClaimed_ = false;
+    bool placedOverOwner_ = false;
     QPoint codePosition_;
     QString title_;
     QWidget* content_ = nullptr;
@@ -183,6 +191,10 @@ public:
     // The active modal window, else the active window, else the first
     // visible window; null when none.
     static Window* front();
+    // The window a question or message belongs to: front() leaving out
+    // `except` (the question's own window) and hidden windows; null when no
+    // window shows.
+    static Window* asker(const QWidget* except = nullptr);
     static int count() { return int(windows().size()); }
 
     // Used by Window.

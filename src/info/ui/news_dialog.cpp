@@ -50,6 +50,11 @@ void NewsDialog::layoutControls()
     newsField_->setObjectName(QStringLiteral("NewsField"));
     newsField_->setTextSize(12);
     newsField_->setReadOnly(true);
+    // Until news has come, the window says so rather than show an empty
+    // field (it is not the field's text: news is compared with that).
+    newsField_->setPlaceholderText(
+        QStringLiteral("No news has come yet. The news and policy your organisation's central server sends "
+                       "are shown here as they come."));
     newsField_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     newsField_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabOrder(newsCloseButton_, newsField_);

@@ -1,5 +1,6 @@
 // The Help menu's "Get Latest News...": in this program the news comes from
 // the central server, in the reply to a validate command.
+#include "framework/ui/front_window.h"
 #include "info/ui/message_windows.h"
 #include "mainwindow/ui/main_window.h"
 #include "server/request_channel.h"
@@ -20,6 +21,9 @@ bool MainWindow::HelpNews_Action()
     news.setTop(top() + 20);
     news.setLeft(left() + 20);
     news.show();
+    // Asked for from the menu, it comes in front and takes the focus, also
+    // when it was open already behind other windows.
+    fw::bringOwnWindowToFront(&news);
     return false;
 }
 
