@@ -226,7 +226,7 @@ private:
     void addRow(fw::ListBox& list, bool& isNew);
     // The end of an edit of one of the three lists, and its commit.
     CellEdit endedEdit(const fw::ListBox& list, int row, int column, const QString& oldValue, QString& newName,
-                       bool& isNew, bool& editOfAddedRow) const;
+                       bool& isNew, bool& editOfAddedRow);
     void commitLater(const QString& handler, std::function<void()> commit);
     void commitCategory(const CellEdit& edit);
     void commitUpperLevel(const CellEdit& edit);

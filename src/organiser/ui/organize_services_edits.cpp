@@ -39,7 +39,7 @@ QString chosenText(const fw::ListBox& list)
 // refused text: a list refilled since shows the stored names.
 void putBack(fw::ListBox& list, const CellEdit& edit)
 {
-    if (edit.row < list.listCount() && list.cell(edit.row, edit.column) == edit.newValue)
+    if (edit.row >= 0 && edit.row < list.listCount() && list.cell(edit.row, edit.column) == edit.newValue)
         list.setCell(edit.row, edit.column, edit.oldValue);
 }
 
@@ -116,7 +116,7 @@ void OrganizeServicesDialog::LSBSubCategoryListbox_CellGotFocus(fw::ListBox& lis
 }
 
 CellEdit OrganizeServicesDialog::endedEdit(const fw::ListBox& list, int row, int column, const QString& oldValue,
-                                           QString& newName, bool& isNew, bool& editOfAddedRow) const
+                                           QString& newName, bool& isNew, bool& editOfAddedRow)
 {
     CellEdit edit;
     edit.row = row;
