@@ -399,8 +399,10 @@ class SecondRoad(mainroad.Road):
         self.fill(main, 178, 16, "")
 
     def step4c_rename_ended_by_a_click(self):
-        """The organiser: a subcategory renamed, the edit ended by a click on
-        another category instead of Return; read back from the data file."""
+        """The organiser: a subcategory rename ended by a click on another category.
+
+        The edit ends with the click, not with Return; the data file shows
+        the rename on the services of the edited category only."""
         org = self.open_organiser()
         work = len(ORG_CATEGORY_ROWS) - 2
         self.click(org, *self.org_row(ORG_CATEGORIES, work))
