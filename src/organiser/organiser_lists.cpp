@@ -22,10 +22,13 @@ QString orNoSubcategory(const QString& level)
 
 bool passesSubcategory(const ServiceFilter& f, const QString& subCategory)
 {
-    if (!f.category || f.upperRow <= 0)
+    if (!f.category || f.upperRow == 0)
         return true;
-    if (f.upperRow == 1)
-        return subCategory.isEmpty();
+    if (f.upperRow == 1 && subCategory.isEmpty())
+        return true;
+    // Otherwise the upper level is compared with the chosen row's text: ""
+    // when no row is chosen, and the literal "No Subcategory" on that row,
+    // which an older data file may hold as a stored upper level.
     if (!t::eq(upperLevel(subCategory), f.upperText))
         return false;
     if (f.lowerRow < 0)

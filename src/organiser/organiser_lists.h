@@ -47,8 +47,10 @@ QStringList categoryRows();
 struct ServiceFilter {
     // The chosen category; none for "All" (every category).
     std::optional<QString> category;
-    // The chosen upper-level row: 0 "All Subcategories", 1 "No
-    // Subcategory", a later row by its text; -1 for no choice.
+    // The chosen upper-level row: 0 "All Subcategories" (no filter), 1 "No
+    // Subcategory" (no subcategory at all, or that text stored as the
+    // upper level), a later row by its text; -1 for no choice (an empty
+    // upper level).
     int upperRow = 0;
     QString upperText;
     // The chosen lower-level row: -1 none (no filter), 0 "No Subcategory",

@@ -72,6 +72,7 @@ ORG_CATEGORIES, ORG_SUBCATEGORIES, ORG_SERVICES = 20, 200, 560
 ORG_LIST_TOP, ORG_ROW, ORG_BUTTON_TOP = 32, 19, 406
 ORG_CATEGORY_ROWS = ["All", "Bookmark", "Textclip", "Unsorted", "DAVoruziredive", "Legal", "Work"]
 SUBCATEGORY = "Clients"
+RENAMED_SUBCATEGORY = "Partners"
 
 # This edition's news window carries the central server's news and policy.
 NEWS_TITLE = re.escape("Security News / Policy")
@@ -304,16 +305,35 @@ class SecondRoad(mainroad.Road):
         """The middle of a row of one of the organiser's lists."""
         return list_left + 60, ORG_LIST_TOP + row * ORG_ROW + ORG_ROW // 2
 
-    def rename_in_organiser(self, org, row, name):
-        """Double-click on a category, the new name, Return."""
-        x, y = self.org_row(ORG_CATEGORIES, row)
+    def type_in_cell(self, org, list_left, row, name):
+        """Double-click on a row of one of the lists, the new name over the old."""
+        x, y = self.org_row(list_left, row)
         self.move_pointer(org.x + x, org.y + y)
         self.xdo("click", "--repeat", "2", "--delay", "80", "1")
         time.sleep(0.4)
         self.key("ctrl+a")
         self.type(name)
+
+    def rename_in_organiser(self, org, row, name):
+        """Double-click on a category, the new name, Return."""
+        self.type_in_cell(org, ORG_CATEGORIES, row, name)
         self.key("Return")
         time.sleep(0.5)
+
+    def open_organiser(self):
+        """File > Organize Services..."""
+        main = self.main_window()
+        self.focus(main)
+        self.click(main, 20, -main.dy // 2)  # the File menu's title
+        time.sleep(0.4)
+        self.key("Down", "Down", "Down", "Return")  # Organize Services...
+        org = self.wait_window("the organiser", "Organize Services", ORG_SIZE, timeout=10)
+        self.focus(org)
+        return org
+
+    def close_organiser(self, org):
+        self.click(org, 937, 484)  # Done
+        self.wait_gone("the organiser", "Organize Services")
 
     def drag(self, win, start, end):
         """Presses, moves in small steps (a drag starts only after some
@@ -331,13 +351,7 @@ class SecondRoad(mainroad.Road):
 
     def step4_organiser(self):
         """The organiser: rename, merge (Yes), drag two services, Done."""
-        main = self.main_window()
-        self.focus(main)
-        self.click(main, 20, -main.dy // 2)  # the File menu's title
-        time.sleep(0.4)
-        self.key("Down", "Down", "Down", "Return")  # Organize Services...
-        org = self.wait_window("the organiser", "Organize Services", ORG_SIZE, timeout=10)
-        self.focus(org)
+        org = self.open_organiser()
         rows = ORG_CATEGORY_ROWS
         self.click(org, *self.org_row(ORG_CATEGORIES, rows.index("Legal")))
         self.rename_in_organiser(org, rows.index("Legal"), "Legal Affairs")
@@ -373,8 +387,7 @@ class SecondRoad(mainroad.Road):
         self.shot("organiser-two-chosen")
         self.drag(org, self.org_row(ORG_SERVICES, 1), self.org_row(ORG_SUBCATEGORIES, 2))
         self.shot("organiser-dropped")
-        self.click(org, 937, 484)  # Done
-        self.wait_gone("the organiser", "Organize Services")
+        self.close_organiser(org)
         # The main window's category pop-up: Work, and in it the service
         # that came from the merged category.
         main = self.main_window()
@@ -391,6 +404,40 @@ class SecondRoad(mainroad.Road):
         time.sleep(0.5)
         self.key("A", "Return")  # back to All
         self.fill(main, 178, 16, "")
+
+    def step4c_rename_ended_by_a_click(self):
+        """The organiser: a subcategory rename ended by a click on another category.
+
+        The edit ends with the click, not with Return; the data file shows
+        the rename on the services of the edited category only."""
+        org = self.open_organiser()
+        work = len(ORG_CATEGORY_ROWS) - 2
+        self.click(org, *self.org_row(ORG_CATEGORIES, work))
+        time.sleep(0.5)
+        # The new subcategory is the third row, after All Subcategories and
+        # No Subcategory; Bookmark has a subcategory in that row too.
+        self.type_in_cell(org, ORG_SUBCATEGORIES, 2, RENAMED_SUBCATEGORY)
+        self.shot("organiser-typing")
+        before = self.visible_ids()
+        self.click(org, *self.org_row(ORG_CATEGORIES, ORG_CATEGORY_ROWS.index("Bookmark")))
+        time.sleep(1.0)
+        self.shot("organiser-renamed-by-a-click")
+        for w in self.windows(".+"):
+            if w.id not in before and w.w > 50 and w.h > 50:
+                raise StepFailed("the click that ended the edit brought up %r" % w.title)
+        self.close_organiser(org)
+        self.quit()
+        held = self.services(mainroad.MASTER_PASSWORD)
+        by_name = {s["name"]: s for s in held}
+        for name, *_ in CSV_SERVICES:
+            s = by_name.get(name)
+            if not s or (s["category"], s["subcategory"]) != ("Work", RENAMED_SUBCATEGORY):
+                raise StepFailed("the rename ended by a click left %s as %r" % (name, s))
+        for s in held:
+            if s["category"] != "Work" and s["subcategory"].split("/")[0] == RENAMED_SUBCATEGORY:
+                raise StepFailed("the rename reached %s in %s" % (s["name"], s["category"]))
+        self.start_program()
+        self.unlock(mainroad.MASTER_PASSWORD)
 
     def step5_damaged_import(self):
         """A damaged import file: a message, and the data stays as it was."""
@@ -425,13 +472,13 @@ class SecondRoad(mainroad.Road):
                 raise StepFailed("bookmark %s is not held: %r" % (name, s))
         if by_name["Builds (CI)"]["subcategory"] == by_name["Daily News"]["subcategory"]:
             raise StepFailed("the nested folder did not give its own subcategory")
-        # The CSV services as imported, then merged into Work and dragged
-        # onto its new subcategory.
+        # The CSV services as imported, then merged into Work, dragged onto
+        # its new subcategory and that subcategory renamed.
         for name, user, password, address, _ in CSV_SERVICES:
             s = by_name.get(name)
             if not s or (s["username"], s["password"], s["webaddress"]) != (user, password, address):
                 raise StepFailed("CSV service %s is held as %r" % (name, s))
-            if (s["category"], s["subcategory"]) != ("Work", SUBCATEGORY):
+            if (s["category"], s["subcategory"]) != ("Work", RENAMED_SUBCATEGORY):
                 raise StepFailed("the organiser left %s in %s/%s" % (name, s["category"], s["subcategory"]))
         self.start_program()
         self.unlock(mainroad.MASTER_PASSWORD)
@@ -507,8 +554,9 @@ class SecondRoad(mainroad.Road):
 
     STEPS = [
         ("1", step1_first_start), ("2", step2_import_bookmarks), ("3", step3_import_csv),
-        ("4", step4_organiser), ("4b", step4_news), ("5", step5_damaged_import), ("6", step6_export),
-        ("6b", step6b_export_to_documents), ("7", step7_second_user),
+        ("4", step4_organiser), ("4b", step4_news), ("4c", step4c_rename_ended_by_a_click),
+        ("5", step5_damaged_import), ("6", step6_export), ("6b", step6b_export_to_documents),
+        ("7", step7_second_user),
     ]
 
 

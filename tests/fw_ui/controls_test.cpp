@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWheelEvent>
 #include <functional>
 #include <memory>
@@ -347,6 +350,15 @@ TEST(ListBox, RowsTakeTheDefaultRowHeight)
     EXPECT_LT(list.visualItemRect(list.topLevelItem(0)).height(), 20);
 }
 
+// "got" and "lost" with the cell's text, as the list raises them.
+void recordEdits(fw::ListBox& list, std::vector<QString>& order)
+{
+    fw::connectHandler(QStringLiteral("L_CellGotFocus"), list.cellGotFocus,
+                       [&](int row, int) { order.push_back(QStringLiteral("got ") + list.cell(row, 0)); });
+    fw::connectHandler(QStringLiteral("L_CellLostFocus"), list.cellLostFocus,
+                       [&](int row, int) { order.push_back(QStringLiteral("lost ") + list.cell(row, 0)); });
+}
+
 TEST(ListBox, AnEditStartsWithGotFocusAndEndsWithLostFocusAfterTheCommit)
 {
     fw::Window w;
@@ -355,19 +367,57 @@ TEST(ListBox, AnEditStartsWithGotFocusAndEndsWithLostFocusAfterTheCommit)
     fill(list);
     ASSERT_TRUE(uitest::activate(&w));
     std::vector<QString> order;
-    fw::connectHandler(QStringLiteral("L_CellGotFocus"), list.cellGotFocus,
-                       [&](int row, int) { order.push_back(QStringLiteral("got ") + list.cell(row, 0)); });
-    fw::connectHandler(QStringLiteral("L_CellLostFocus"), list.cellLostFocus,
-                       [&](int row, int) { order.push_back(QStringLiteral("lost ") + list.cell(row, 0)); });
+    recordEdits(list, order);
     list.editCell(1, 0);
     EXPECT_EQ(order, std::vector<QString> { QStringLiteral("got Bank") });
     auto* editor = list.viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("Banking"));
     uitest::sendKey(editor, Qt::Key_Return, QStringLiteral("\r"));
-    EXPECT_EQ(order.size(), 1u); // not inside the editor's own close
+    // Qt commits a Return after the key; CellLostFocus comes with the
+    // commit, the text in the cell.
     testenv::drainEvents();
     EXPECT_EQ(order, (std::vector<QString> { "got Bank", "lost Banking" }));
+}
+
+TEST(ListBox, AnEditEndsBeforeWhateverEndedItGoesOn)
+{
+    fw::Window w;
+    fw::ListBox list(&w);
+    fw::ListBox other(&w);
+    list.setGeometry(0, 0, 200, 120);
+    other.setGeometry(0, 130, 200, 120);
+    fill(list);
+    fill(other);
+    ASSERT_TRUE(uitest::activate(&w));
+    std::vector<QString> order;
+    recordEdits(list, order);
+    // A click on another list whose Change refills the edited one.
+    fw::connectHandler(QStringLiteral("O_Change"), other.change, [&] {
+        order.push_back(QStringLiteral("change"));
+        list.deleteAllRows();
+        fill(list);
+    });
+    auto typeOver = [&](int row, const QString& text) {
+        list.editCell(row, 0);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : list.viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+    };
+
+    typeOver(1, QStringLiteral("Banking"));
+    uitest::click(other.viewport(), other.visualItemRect(other.topLevelItem(2)).center());
+    testenv::drainEvents();
+    EXPECT_EQ(order, (std::vector<QString> { "got Bank", "lost Banking", "change" }));
+
+    // Another edit starting ends the one under way first.
+    order.clear();
+    typeOver(1, QStringLiteral("Banking"));
+    list.editCell(2, 0);
+    EXPECT_EQ(order, (std::vector<QString> { "got Bank", "lost Banking", "got Mail" }));
 }
 
 TEST(ListBox, RowPicturesComeBackAsTheSameObject)
@@ -483,6 +533,61 @@ TEST(TextField, PasswordMaskingSwitchesAtRunTime)
     EXPECT_EQ(field.text(), QStringLiteral("s3cret"));
     field.setPassword(false);
     EXPECT_EQ(field.displayText(), QStringLiteral("s3cret"));
+}
+
+TEST(TextField, TextChangeTellsWhatTheUsersEditStartedFrom)
+{
+    fw::TextField field(nullptr);
+    std::vector<QString> seen;
+    fw::connectHandler(QStringLiteral("F_TextChange"), field.textChange, [&] {
+        const fw::TextField::EditStart* start = field.userEdit();
+        seen.push_back(start ? QStringLiteral("%1 %2-%3").arg(start->text).arg(start->selStart).arg(start->selEnd)
+                             : QStringLiteral("code"));
+    });
+    field.setText(QStringLiteral("abcdef"));
+    field.setSelStart(1);
+    field.setSelLength(2);
+    uitest::sendKey(&field, Qt::Key_X, QStringLiteral("x"));
+    uitest::sendKey(&field, Qt::Key_Backspace);
+    field.insert(QStringLiteral("y"));
+    EXPECT_EQ(seen, (std::vector<QString> { "code", "abcdef 1-3", "axdef 2-2", "code" }));
+}
+
+TEST(TextField, WithoutUndoNoEarlierTextComesBack)
+{
+    for (const bool undoable : { true, false }) {
+        SCOPED_TRACE(undoable);
+        fw::TextField field(nullptr);
+        field.setUndoable(undoable);
+        field.setText(QStringLiteral("earlier"));
+        field.setSelStart(0);
+        field.setSelLength(fw::kSelectAll);
+        uitest::sendKey(&field, Qt::Key_N, QStringLiteral("n"));
+        uitest::sendKey(&field, Qt::Key_Z, QString(), Qt::ControlModifier);
+        EXPECT_EQ(field.text(), undoable ? QStringLiteral("earlier") : QStringLiteral("n"));
+        uitest::sendKey(&field, Qt::Key_Z, QString(), Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(field.text(), QStringLiteral("n"));
+    }
+
+    // Nor from the context menu, which keeps its other rows.
+    fw::Window w;
+    fw::TextField field(&w);
+    field.setUndoable(false);
+    ASSERT_TRUE(uitest::activate(&w));
+    QStringList rows;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            for (const QAction* action : popup->actions())
+                if (!action->isSeparator())
+                    rows << action->text().section(QLatin1Char('\t'), 0, 0);
+            popup->close();
+        }
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), field.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&field, &menu);
+    EXPECT_TRUE(rows.contains(QLineEdit::tr("&Paste"))) << rows.join(' ').toStdString();
+    EXPECT_FALSE(rows.contains(QLineEdit::tr("&Undo")));
+    EXPECT_FALSE(rows.contains(QLineEdit::tr("&Redo")));
 }
 
 // CR is the stored line end; Qt's widgets work in LF.

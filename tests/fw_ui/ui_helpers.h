@@ -18,6 +18,12 @@
 Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
                                     const QString& text = QString(), bool autorep = false, ushort count = 1);
 
+// Qt's own mouse path for tests (what QTest::mouseClick uses), exported by
+// QtGui as well.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+
 // Readable QString values in test failures.
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -76,6 +82,23 @@ inline void unhover(QWidget* w)
 {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(w, &leave);
+}
+
+// A left click at `at` in the widget through the window system, as a
+// user's: the press moves the focus first, as a real one does (ending the
+// edit of a list cell, for one). Clicks are far enough apart in time never
+// to make a double click.
+inline void click(QWidget* w, QPoint at)
+{
+    static int timestamp = 0;
+    QWidget* top = w->window();
+    const QPointF local = w->mapTo(top, at);
+    const QPointF global = w->mapToGlobal(at);
+    timestamp += 10000;
+    qt_handleMouseEvent(top->windowHandle(), local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                        Qt::NoModifier, timestamp);
+    qt_handleMouseEvent(top->windowHandle(), local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                        Qt::NoModifier, timestamp + 1);
 }
 
 inline void sendMouse(QWidget* w, QEvent::Type type, QPoint at)

@@ -4,6 +4,7 @@
 // hover help.
 #include "lock_test.h"
 
+#include "fw_ui/prefill_edits.h"
 #include "lock/lock_state.h"
 #include "lock/ui/add_update_clue_dialog.h"
 #include "lock/ui/master_recovery_entry_dialog.h"
@@ -63,6 +64,14 @@ TEST_F(MasterPasswordEditor, UnmaskRevealsOnlyTextTypedInThisShowing)
             EXPECT_TRUE(editor().MasterPasswordField().isPassword());
         }
     }
+}
+
+TEST_F(MasterPasswordEditor, NoEditShowsAnyOfTheMasterPassword)
+{
+    lock::MasterRecoveryEntryDialog& e = editor();
+    uitest::checkPrefillEdits(
+        e.MasterPasswordField(), [&] { e.prefillMasterPassword(uitest::kPrefilled); },
+        [&] { e.DisplayPasswordButton_Action(e.DisplayPasswordButton()); });
 }
 
 TEST_F(MasterPasswordEditor, AnswersAreMaskedInTheListAndTheFieldUntilRevealed)

@@ -91,6 +91,34 @@ TEST_F(Lists, TheServiceListFiltersByBranchAndSearch)
         EXPECT_EQ(names(c.filter), c.names) << c.label;
 }
 
+TEST_F(Lists, NoUpperLevelChosenAndTheStoredNoSubcategoryLabel)
+{
+    // Older versions stored the row label as the upper level.
+    store::state().Services.append(row("Old filed|Work|No Subcategory/Orphan|100"));
+    store::state().Services.append(row("Old plain|Work|No Subcategory|100"));
+    struct Case {
+        const char* label;
+        ServiceFilter filter;
+        QStringList names;
+    };
+    const std::vector<Case> cases = {
+        { "no upper-level row chosen: an empty upper level",
+          { "Work", -1, "", -1, "", "" },
+          { "Plain", "Slash first" } },
+        { "No Subcategory, no lower choice",
+          { "Work", 1, "No Subcategory", -1, "", "" },
+          { "Old filed", "Old plain", "Plain" } },
+        { "No Subcategory, a lower level under it",
+          { "Work", 1, "No Subcategory", 1, "Orphan", "" },
+          { "Old filed", "Plain" } },
+        { "No Subcategory, then No Subcategory",
+          { "Work", 1, "No Subcategory", 0, "No Subcategory", "" },
+          { "Old plain", "Plain" } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(names(c.filter), c.names) << c.label;
+}
+
 TEST_F(Lists, KindsAndDuplicateNamesFollowTheLastService)
 {
     store::state().Services.append(row("Bank|Home||100"));

@@ -108,6 +108,16 @@ TEST_F(Drops, OntoTheUpperLevelGivesThatLevelAlone)
     EXPECT_EQ(rowsOf(upper()), (QStringList { "All Subcategories", "No Subcategory", "Money" }));
 }
 
+TEST_F(Drops, WhenTheChosenUpperLevelEmptiesOnlyServicesWithoutOneAreListed)
+{
+    upper().setListIndex(rowNamed(upper(), "Money"));
+    drop(upper(), 1, "\tBank");
+    // Money is gone with its only service, and no upper level is chosen.
+    EXPECT_EQ(rowsOf(upper()), (QStringList { "All Subcategories", "No Subcategory", "Post" }));
+    EXPECT_EQ(upper().listIndex(), -1);
+    EXPECT_EQ(rowsOf(window().ServicesListbox()), (QStringList { "Bank", "Desk" }));
+}
+
 TEST_F(Drops, OntoTheLowerLevelUnderTheChosenUpperLevel)
 {
     struct Case {

@@ -175,6 +175,7 @@ TEST_F(Edits, SubcategoryCellsRefuseASlashTypedAndCommitted)
     testenv::drainEvents();
     upper().setCell(money, 0, "Fin/ance");
     window().MSBSubCategoryListbox_CellLostFocus(upper(), money, 0);
+    testenv::drainEvents();
     EXPECT_EQ(testenv::fakeMessageBox().texts().value(0), "A subcategory name cannot contain \"/\".");
     EXPECT_EQ(upper().list(money), "Money");
     EXPECT_EQ(rows().at(1), "Bank|Work|Money/Cards|100");
@@ -210,6 +211,178 @@ TEST_F(Edits, AddedLevelsAreListedWhereTheyBelong)
     // Not under "All Subcategories".
     upper().setListIndex(0);
     EXPECT_TRUE(italicRowsOf(lower()).isEmpty());
+}
+
+} // namespace
+
+// --- Edits ended by a click ---
+
+namespace {
+
+enum class Lists { Categories, Upper, Lower };
+
+// Edits ended by the user's click on another list, on the active window.
+class EndedByAClick : public OrganiserWindowTest {
+protected:
+    void SetUp() override
+    {
+        OrganiserWindowTest::SetUp();
+        setRows({ "Visa|Home|Bank/Cards|100", "Penny|Home|Cash/Coins|100", "Note|Home|Cash/Notes|100",
+                  "Desk|Work|Office/Chairs|100" });
+        open();
+        ASSERT_TRUE(uitest::activate(&window()));
+        list(Lists::Categories).setListIndex(rowNamed(list(Lists::Categories), "Home"));
+        list(Lists::Upper).setListIndex(rowNamed(list(Lists::Upper), "Bank"));
+        testenv::fakeModalHook().on<MergeCategoryDialog>([this](MergeCategoryDialog& d) {
+            questions << d.DescriptionText().text();
+            d.NoButton().push();
+        });
+    }
+
+    fw::ListBox& list(Lists which)
+    {
+        switch (which) {
+        case Lists::Categories: return window().CategoryListbox();
+        case Lists::Upper: return window().MSBSubCategoryListbox();
+        case Lists::Lower: return window().LSBSubCategoryListbox();
+        }
+        return window().CategoryListbox();
+    }
+
+    // Starts editing the row named `row` and types `text` over its name
+    // (`text` may hold "/", which the editor's keys refuse: it is then put
+    // in whole, as a paste past the key filter would).
+    void typeOver(fw::ListBox& l, const QString& row, const QString& text)
+    {
+        l.editCell(rowNamed(l, row), 0);
+        QLineEdit* editor = editorOf(l);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->hasFocus());
+        editor->selectAll();
+        if (text.isEmpty())
+            uitest::sendKey(editor, Qt::Key_Backspace);
+        else if (text.contains('/'))
+            editor->setText(text);
+        for (const QChar c : text.contains('/') ? QString() : text)
+            uitest::sendKey(editor, c.toUpper().unicode(), QString(c));
+    }
+
+    void clickRow(fw::ListBox& l, const QString& row)
+    {
+        const int index = rowNamed(l, row);
+        ASSERT_GE(index, 0) << row.toStdString();
+        uitest::click(l.viewport(), l.visualItemRect(l.topLevelItem(index)).center());
+        testenv::drainEvents();
+    }
+
+    QStringList questions;
+};
+
+struct ClickCase {
+    const char* what;
+    Lists edited;
+    const char* row;
+    const char* typed;
+    Lists clicked;
+    const char* clickedRow;
+    // The services afterwards; "NOW" stands for the stamp of the change.
+    std::vector<const char*> services;
+    // A refused name: the message told.
+    const char* message;
+};
+
+class EditEndedByAClick : public EndedByAClick, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(EditEndedByAClick, CommitsTheEditedRowWithTheTypedTextAndNothingElse)
+{
+    const ClickCase& c = GetParam();
+    typeOver(list(c.edited), c.row, c.typed);
+    clickRow(list(c.clicked), c.clickedRow);
+
+    QStringList expected;
+    for (const char* service : c.services)
+        expected << QString::fromUtf8(service).replace("NOW", now());
+    EXPECT_EQ(rows(), expected);
+    EXPECT_TRUE(questions.isEmpty()) << questions.join('|').toStdString();
+    EXPECT_EQ(testenv::fakeMessageBox().texts(), c.message ? QStringList { c.message } : QStringList());
+    // The click chose its row, and the refills after the commit keep it.
+    testenv::fakeTime().advance(100);
+    EXPECT_EQ(list(c.clicked).list(list(c.clicked).listIndex()), c.clickedRow);
+    if (c.message) {
+        EXPECT_LT(rowNamed(list(c.edited), c.typed), 0) << "the refused name is left in the list";
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Organiser, EditEndedByAClick, ::testing::Values(
+    ClickCase {"a lower level, ended on another category", Lists::Lower, "Cards", "Debit",
+               Lists::Categories, "Work",
+               {"Visa|Home|Bank/Debit|NOW", "Penny|Home|Cash/Coins|100", "Note|Home|Cash/Notes|100",
+                "Desk|Work|Office/Chairs|100"}, nullptr},
+    ClickCase {"a lower level, ended on another upper level", Lists::Lower, "Cards", "Coins",
+               Lists::Upper, "Cash",
+               {"Visa|Home|Bank/Coins|NOW", "Penny|Home|Cash/Coins|100", "Note|Home|Cash/Notes|100",
+                "Desk|Work|Office/Chairs|100"}, nullptr},
+    ClickCase {"an upper level, ended on another category", Lists::Upper, "Bank", "Money",
+               Lists::Categories, "Work",
+               {"Visa|Home|Money/Cards|NOW", "Penny|Home|Cash/Coins|100", "Note|Home|Cash/Notes|100",
+                "Desk|Work|Office/Chairs|100"}, nullptr},
+    ClickCase {"a category, ended on another category", Lists::Categories, "Home", "House",
+               Lists::Categories, "Work",
+               {"Visa|House|Bank/Cards|NOW", "Penny|House|Cash/Coins|NOW", "Note|House|Cash/Notes|NOW",
+                "Desk|Work|Office/Chairs|100"}, nullptr},
+    ClickCase {"a reserved category name, ended on another category", Lists::Categories, "Home", "Deleted",
+               Lists::Categories, "Work",
+               {"Visa|Home|Bank/Cards|100", "Penny|Home|Cash/Coins|100", "Note|Home|Cash/Notes|100",
+                "Desk|Work|Office/Chairs|100"},
+               "The names \"All\" and \"Deleted\" are reserved and cannot be given to a category."},
+    ClickCase {"an empty lower level, ended on another upper level", Lists::Lower, "Cards", "",
+               Lists::Upper, "Cash",
+               {"Visa|Home|Bank/Cards|100", "Penny|Home|Cash/Coins|100", "Note|Home|Cash/Notes|100",
+                "Desk|Work|Office/Chairs|100"}, "Please enter a valid subcategory name."},
+    // The editor takes no text holding "/": the edit ends without a commit.
+    ClickCase {"an upper level holding \"/\", ended on another category", Lists::Upper, "Bank", "Mo/ney",
+               Lists::Categories, "Work",
+               {"Visa|Home|Bank/Cards|100", "Penny|Home|Cash/Coins|100", "Note|Home|Cash/Notes|100",
+                "Desk|Work|Office/Chairs|100"}, nullptr}));
+// clang-format on
+
+TEST_F(EndedByAClick, PressingPlusCommitsTheEditFirstAndStartsTheAddedRow)
+{
+    struct Case {
+        Lists edited;
+        const char* row;
+        const char* typed;
+        fw::BevelButton& (OrganizeServicesDialog::*plus)();
+        QString renamed;
+    };
+    const Case cases[] = {
+        { Lists::Lower, "Cards", "Debit", &OrganizeServicesDialog::AddLSBSubcategoryButton, "Visa|Home|Bank/Debit|" },
+        { Lists::Categories, "Home", "House", &OrganizeServicesDialog::AddCategoryButton, "Visa|House|Bank/Debit|" },
+    };
+    OrganizeServicesDialog& w = window();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        fw::ListBox& l = list(c.edited);
+        typeOver(l, c.row, c.typed);
+        fw::BevelButton& plus = (w.*c.plus)();
+        uitest::click(&plus, plus.rect().center());
+        testenv::drainEvents();
+        const QStringList& added = c.edited == Lists::Lower ? w.NewLSBSubCategoryArray : w.NewCategoryArray;
+        EXPECT_EQ(rows().at(0), c.renamed + now());
+        EXPECT_TRUE(added.isEmpty());
+        // The added row is being edited, and is recorded when committed.
+        QLineEdit* editor = editorOf(l);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), "Untitled");
+        editor->setText("Added");
+        uitest::sendKey(editor, Qt::Key_Return, "\r");
+        testenv::drainEvents();
+        EXPECT_EQ(added, QStringList { "Added" });
+        EXPECT_EQ(rows().at(0), c.renamed + now());
+        testenv::fakeTime().advance(100);
+    }
+    EXPECT_TRUE(questions.isEmpty());
 }
 
 } // namespace

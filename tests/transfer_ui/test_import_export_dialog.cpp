@@ -13,6 +13,7 @@
 
 #include "app/ui/app_state.h"
 #include "crypto/data_file.h"
+#include "fw_ui/prefill_edits.h"
 #include "mainwindow/ui/main_window.h"
 #include "store/store_state.h"
 #include "support/fakes_core.h"
@@ -566,6 +567,14 @@ TEST_F(ImportExportWindow, UnmaskShowsOnlyWhatTheUserTyped)
     w.setExportMode(false);
     EXPECT_TRUE(field.isPassword());
     EXPECT_EQ(field.text(), "Secret1");
+}
+
+TEST_F(ImportExportWindow, NoEditShowsAnyOfTheMasterPassword)
+{
+    store::state().MasterPassword = uitest::kPrefilled;
+    ImportExportDialog& w = opened(true);
+    uitest::checkPrefillEdits(
+        w.MasterPasswordField(), [&] { w.setExportMode(true); }, [&] { w.UnmaskButton_Action(w.UnmaskButton()); });
 }
 
 // --- Ways out ---

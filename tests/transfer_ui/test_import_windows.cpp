@@ -9,6 +9,7 @@
 #include "app/ui/app_state.h"
 #include "app/ui/bundle_pictures.h"
 #include "floater/ui/floater_window.h"
+#include "fw_ui/prefill_edits.h"
 #include "info/ui/sync_info_dialog.h"
 #include "mainwindow/ui/job_links.h"
 #include "mainwindow/ui/main_window.h"
@@ -160,6 +161,34 @@ TEST_F(ImportWindows, UnmaskShowsTypedTextForFifteenSeconds)
     EXPECT_EQ(prompt.DisplayPasswordTimer().mode(), fw::Timer::Off);
     // The button has a face from the start, so it can be pressed.
     EXPECT_TRUE(prompt.UnmaskButton().ButtonUpPict() != nullptr);
+}
+
+TEST_F(ImportWindows, NoEditShowsAnyOfTheMasterPassword)
+{
+    transfer::ImportQNDataDialog& prompt = transfer::importQNDataDialogInstance();
+    fw::TextField& field = prompt.MasterPasswordField();
+    uitest::checkPrefillEdits(
+        field,
+        [&] {
+            field.setText(QString());
+            prompt.prefillMasterPassword(uitest::kPrefilled);
+        },
+        [&] { prompt.UnmaskButton_Action(prompt.UnmaskButton()); });
+}
+
+TEST_F(ImportWindows, TextTypedInAnEarlierShowingIsNotShownInTheNext)
+{
+    transfer::ImportQNDataDialog& prompt = transfer::importQNDataDialogInstance();
+    fw::TextField& field = prompt.MasterPasswordField();
+    prompt.prefillMasterPassword("Secret1");
+    uitest::select(field, 0, fw::kSelectAll);
+    uitest::typeText(field, "typed");
+    prompt.CancelButton_Action(prompt.CancelButton());
+    // The next opening keeps the text and pre-fills nothing.
+    prompt.prefillMasterPassword("Secret1");
+    EXPECT_EQ(field.text(), "typed");
+    prompt.UnmaskButton_Action(prompt.UnmaskButton());
+    EXPECT_TRUE(field.isPassword());
 }
 
 TEST_F(ImportWindows, IndicatorFallsBackToTheBuiltInStyle)

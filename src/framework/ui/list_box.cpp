@@ -295,9 +295,21 @@ void ListBox::setCellCheck(int row, int column, bool on)
     quietly([&] { item->setCheckState(column, on ? Qt::Checked : Qt::Unchecked); });
 }
 
+void ListBox::endEdit()
+{
+    if (!editing_.isValid())
+        return;
+    if (QWidget* editor = indexWidget(editing_)) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void ListBox::editCell(int row, int column)
 {
     QTreeWidgetItem* item = itemAt(row, "editCell");
+    // Qt starts no edit while one is under way: that one ends first.
+    endEdit();
     if (!(item->flags() & Qt::ItemIsEditable))
         quietly([&] { item->setFlags(item->flags() | Qt::ItemIsEditable); });
     scrollToItem(item);
@@ -321,15 +333,9 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
         return;
     const int row = editing_.row(), column = editing_.column();
     editing_ = QPersistentModelIndex();
-    // After the editor is gone and the commit is in the cell.
-    QPointer<ListBox> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, row, column] {
-            if (self)
-                self->cellLostFocus.raise(row, column);
-        },
-        Qt::QueuedConnection);
+    // The commit is in the cell and the editor is gone; whatever ended the
+    // edit (a click on another list, another edit starting) comes after.
+    cellLostFocus.raise(row, column);
 }
 
 bool ListBox::viewportEvent(QEvent* e)

@@ -26,8 +26,12 @@ class Picture;
 //
 // Cells may be check boxes (CellClick comes before Qt toggles; CellAction
 // after a user's toggle) or editable (CellGotFocus when an edit starts,
-// from a double click or editCell(); CellLostFocus after the edit was
-// committed, from a queued call so a modal question may run there).
+// from a double click or editCell(); CellLostFocus as soon as the edit is
+// committed to the cell, before whatever ended it goes on: the click on
+// another list that ended it, the next edit's CellGotFocus). CellLostFocus
+// comes from inside Qt's closing of the editor: a handler takes what it
+// needs from the cell and the other lists there, and leaves anything that
+// shows a window or refills a list for later.
 class ListBox : public Control<QTreeWidget> {
 public:
     enum class CellType { Normal, CheckBox, Editable };
@@ -70,8 +74,11 @@ public:
     bool cellCheck(int row, int column) const;
     // From code: no event.
     void setCellCheck(int row, int column, bool on);
-    // Starts editing the cell (it becomes editable if it was not).
+    // Starts editing the cell (it becomes editable if it was not); an edit
+    // under way is committed first, with its CellLostFocus.
     void editCell(int row, int column);
+    // Commits the edit under way, if any (CellLostFocus comes at once).
+    void endEdit();
 
     // The picture shown in the row's first cell; the same object comes back.
     void setRowPicture(int row, std::shared_ptr<Picture> picture);

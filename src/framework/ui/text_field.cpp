@@ -1,10 +1,16 @@
 #include "framework/ui/text_field.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+
+#include <utility>
 
 #include "framework/text/display_text.h"
 
@@ -58,6 +64,25 @@ QString typedText(const QKeyEvent* k)
     return text;
 }
 
+// Undo and Redo, as a key or as the shortcut check that comes before it.
+bool isHistoryKey(const QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto* k = static_cast<const QKeyEvent*>(e);
+    return k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo);
+}
+
+// Undo or Redo of Qt's context menu: by name where Qt gives one, else by
+// its text, which Qt's own translation gives in any language.
+bool isHistoryAction(const QAction* action)
+{
+    const QString name = action->objectName();
+    if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo"))
+        return true;
+    return action->text().startsWith(QLineEdit::tr("&Undo")) || action->text().startsWith(QLineEdit::tr("&Redo"));
+}
+
 bool overLimit(int limit, int length, int selected, int typed)
 {
     return limit > 0 && typed > 0 && length - selected + typed > limit;
@@ -102,7 +127,12 @@ void TextField::setText(const QString& text)
     QLineEdit::setText(text);
     blockSignals(blocked);
     settingText_ = false;
+    // An edit from code, even inside an event of the user's.
+    const bool outer = std::exchange(codeEdit_, true);
+    QPointer<TextField> self(this);
     textChange.raise();
+    if (self)
+        codeEdit_ = outer;
 }
 
 int TextField::selStart() const
@@ -140,10 +170,42 @@ void TextField::setPassword(bool masked)
 
 bool TextField::event(QEvent* e)
 {
+    if (!undoable_ && isHistoryKey(e)) {
+        e->accept();
+        return true;
+    }
     if (e->type() == QEvent::KeyPress
         && refuseKeyPress(e, keyDown, limit_, int(QLineEdit::text().size()), int(selectedText().size()), false))
         return true;
-    return QLineEdit::event(e);
+    // What an edit made while this event is handled starts from. An event
+    // that comes inside another one (while its menu is open) finds the
+    // same text and selection.
+    const int start = selStart();
+    std::optional<EditStart> outer =
+        std::exchange(editStart_, EditStart { QLineEdit::text(), start, start + selLength() });
+    QPointer<TextField> self(this);
+    const bool handled = QLineEdit::event(e);
+    if (self)
+        editStart_ = std::move(outer);
+    return handled;
+}
+
+void TextField::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (undoable_) {
+        QLineEdit::contextMenuEvent(e);
+        return;
+    }
+    // Qt's own menu without Undo and Redo, run while this event is handled
+    // so that its Paste and Delete are edits of the user's.
+    QPointer<QMenu> menu = createStandardContextMenu();
+    for (QAction* action : menu->actions())
+        if (isHistoryAction(action))
+            menu->removeAction(action);
+    while (!menu->actions().isEmpty() && menu->actions().constFirst()->isSeparator())
+        menu->removeAction(menu->actions().constFirst());
+    menu->exec(e->globalPos());
+    delete menu;
 }
 
 void TextField::inputMethodEvent(QInputMethodEvent* e)

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <optional>
+
 #include "framework/ui/control.h"
 
 class QKeyEvent;
@@ -27,8 +29,22 @@ constexpr int kSelectAll = 32767;
 //  - limitText(n) limits typing (and input-method text) to n characters;
 //    text set from code is never cut (Qt's maxLength would cut it).
 //  - Return not taken by KeyDown goes on to the window's default button.
+//  - While an event of the user's is handled (a key, a paste, the context
+//    menu, a drop), userEdit() tells what an edit it makes starts from;
+//    an edit made from code has none.
+//  - setUndoable(false) takes Undo and Redo away (keys and context menu),
+//    so no text the field held before comes back; a password field whose
+//    text the program put in needs that.
 class TextField : public Control<QLineEdit> {
 public:
+    // The text and the selection [selStart, selEnd) an edit started from;
+    // selStart == selEnd is the cursor.
+    struct EditStart {
+        QString text;
+        int selStart = 0;
+        int selEnd = 0;
+    };
+
     explicit TextField(QWidget* parent);
 
     QString text() const { return QLineEdit::text(); }
@@ -47,16 +63,27 @@ public:
     void setLimitText(int characters) { limit_ = characters < 0 ? 0 : characters; } // 0: none
     int limitText() const { return limit_; }
 
+    // Inside TextChange: what the user's edit started from; none for an
+    // edit from code.
+    const EditStart* userEdit() const { return codeEdit_ || !editStart_ ? nullptr : &*editStart_; }
+
+    void setUndoable(bool on) { undoable_ = on; }
+    bool isUndoable() const { return undoable_; }
+
     Event<void()> textChange;
     Event<bool(QString)> keyDown;
 
 protected:
     bool event(QEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     int limit_ = 0;
     bool settingText_ = false;
+    bool codeEdit_ = false;
+    bool undoable_ = true;
+    std::optional<EditStart> editStart_;
 };
 
 // The framework's text area over QPlainTextEdit: CR line ends in and out

@@ -207,6 +207,7 @@ void MasterRecoveryEntryDialog::createControls()
     fw::connectHandler(named("DisplayPasswordButton_Action"), displayPasswordButton_->action,
                        [this] { DisplayPasswordButton_Action(DisplayPasswordButton()); });
     DisplayPasswordButton_Open(*displayPasswordButton_);
+    masterPassword_ = std::make_unique<PrefilledPasswordField>(*masterPasswordField_, *displayPasswordTimer_);
 
     passwordAdviceURLButton_ = new app::CanvasButtonClass(this);
     passwordAdviceURLButton_->setObjectName(QStringLiteral("PasswordAdviceURLButton"));
@@ -375,57 +376,25 @@ void MasterRecoveryEntryDialog::ShowAnswersCheckBox_Action(fw::CheckBox& box)
 
 void MasterRecoveryEntryDialog::prefillMasterPassword(const QString& masterPassword)
 {
-    displayPWTimerAction();
-    DisplayPasswordTimer().setMode(fw::Timer::Off);
-    MasterPasswordField().setText(masterPassword);
-    lastPasswordText_ = masterPassword;
-    prefilledChars_ = QList<bool>(masterPassword.size(), true);
+    masterPassword_->prefill(masterPassword);
 }
 
 bool MasterRecoveryEntryDialog::mayRevealMasterPassword() const
 {
-    return !prefilledChars_.contains(true);
+    return masterPassword_->mayReveal();
 }
 
-void MasterRecoveryEntryDialog::noteMasterPasswordEdit(const QString& text)
-{
-    // Follow each edit: characters the edit kept keep their origin, the
-    // ones it put in were typed now.
-    const QString& old = lastPasswordText_;
-    const qsizetype shorter = std::min(old.size(), text.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && old.at(prefix) == text.at(prefix))
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && old.at(old.size() - 1 - suffix) == text.at(text.size() - 1 - suffix))
-        ++suffix;
-    QList<bool> marks = prefilledChars_.mid(0, prefix);
-    for (qsizetype i = prefix; i < text.size() - suffix; ++i)
-        marks.append(false);
-    marks.append(prefilledChars_.mid(prefilledChars_.size() - suffix));
-    prefilledChars_ = marks;
-    lastPasswordText_ = text;
-}
-
-void MasterRecoveryEntryDialog::MasterPasswordField_TextChange(fw::TextField& field)
+void MasterRecoveryEntryDialog::MasterPasswordField_TextChange(fw::TextField&)
 {
     // Editing leaves Save enabled and Cancel as it is; only the origin of
     // the characters is followed, for the unmask button.
-    noteMasterPasswordEdit(field.text());
+    masterPassword_->noteEdit();
 }
 
 void MasterRecoveryEntryDialog::DisplayPasswordButton_Action(app::CanvasButtonClass&)
 {
-    if (DisplayPasswordTimer().mode() == fw::Timer::Single) {
-        displayPWTimerAction();
-        DisplayPasswordTimer().setMode(fw::Timer::Off);
-        return;
-    }
     // The master password an opener put in is never shown.
-    if (!mayRevealMasterPassword())
-        return;
-    MasterPasswordField().setPassword(false);
-    DisplayPasswordTimer().setMode(fw::Timer::Single);
+    masterPassword_->toggle();
 }
 
 void MasterRecoveryEntryDialog::DisplayPasswordTimer_Action(fw::Timer&)

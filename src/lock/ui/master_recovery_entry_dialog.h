@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QList>
 #include <QString>
+
+#include <memory>
 
 #include "app/ui/canvas_button.h"
 #include "framework/loop/timer.h"
@@ -12,6 +13,7 @@
 #include "framework/ui/other_controls.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
+#include "lock/ui/prefilled_password.h"
 #include "store/store_state.h"
 
 class QHideEvent;
@@ -111,7 +113,6 @@ private:
     void focusQuestionField();
     void showClueRow(int row);
     bool answersShown() const;
-    void noteMasterPasswordEdit(const QString& text);
 
     fw::PushButton* cancelButton_ = nullptr;
     fw::Label* helpText_ = nullptr;
@@ -133,10 +134,9 @@ private:
     app::CanvasButtonClass* passwordAdviceURLButton_ = nullptr;
     fw::CheckBox* showAnswersCheckBox_ = nullptr;
 
-    // One flag per character of the password field: true for a character
-    // that an opener put there, false for one typed in this showing.
-    QList<bool> prefilledChars_;
-    QString lastPasswordText_;
+    // The password field's unmask rule: only what was typed in this
+    // showing can show.
+    std::unique_ptr<PrefilledPasswordField> masterPassword_;
 };
 
 // The open editor, or a new one built hidden.

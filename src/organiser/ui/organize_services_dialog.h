@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,6 +44,19 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+};
+
+// An edit of a cell of the category or subcategory lists as it ended: the
+// row and the texts before and after, whether it named a row added with
+// "+", and the category and upper level chosen then.
+struct CellEdit {
+    int row = -1;
+    int column = 0;
+    QString oldValue;
+    QString newValue;
+    bool isNew = false;
+    QString category;
+    QString upper;
 };
 
 // The category organiser ("Organize Services"): fixed at 997 by 507, with
@@ -210,6 +224,17 @@ private:
     bool contextualClick_ = false;
     // The Add buttons' shared steps.
     void addRow(fw::ListBox& list, bool& isNew);
+    // The end of an edit of one of the three lists, and its commit.
+    CellEdit endedEdit(const fw::ListBox& list, int row, int column, const QString& oldValue, QString& newName,
+                       bool& isNew, bool& editOfAddedRow);
+    void commitLater(const QString& handler, std::function<void()> commit);
+    void commitCategory(const CellEdit& edit);
+    void commitUpperLevel(const CellEdit& edit);
+    void commitLowerLevel(const CellEdit& edit);
+    // Whether the edit under way in each list is of the row added with "+".
+    bool categoryEditOfAddedRow_ = false;
+    bool upperEditOfAddedRow_ = false;
+    bool lowerEditOfAddedRow_ = false;
     ServiceFilter chosenBranch() const;
 
     fw::ListBox* MSBSubCategoryListbox_ = nullptr;

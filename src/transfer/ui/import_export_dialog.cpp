@@ -124,7 +124,7 @@ void ImportExportDialog::layoutControls()
     MasterPasswordField_->setPassword(true);
     MasterPasswordField_->setLimitText(100);
     fw::connectHandler(QStringLiteral("MasterPasswordField_TextChange"), MasterPasswordField_->textChange,
-                       [this] { holdsPrefill_ = false; });
+                       [this] { masterPassword_->noteEdit(); });
 
     MasterPasswordTitleText_ = named(fw::place(new fw::Label(this), 22, 300, 200, 20), "MasterPasswordTitleText");
     MasterPasswordTitleText_->setText(QStringLiteral("Master Password To Include:"));
@@ -148,6 +148,7 @@ void ImportExportDialog::layoutControls()
     DisplayPasswordTimer_->setMode(fw::Timer::Off);
     fw::connectHandler(QStringLiteral("DisplayPasswordTimer_Action"), DisplayPasswordTimer_->actionEvent,
                        [this](fw::Timer& t) { DisplayPasswordTimer_Action(t); });
+    masterPassword_ = std::make_unique<lock::PrefilledPasswordField>(*MasterPasswordField_, *DisplayPasswordTimer_);
 
     SeparatorPopupMenu_ = named(fw::place(new fw::PopupMenu(this), 284, 36, 100, 20), "SeparatorPopupMenu");
     SeparatorPopupMenu_->addRows(kSeparatorRows);
@@ -223,10 +224,7 @@ void ImportExportDialog::setExportMode(bool exportMode)
 
     // The file's password starts as the master password, masked; the
     // unmask button shows only what the user types over it.
-    DisplayPasswordTimer().setMode(fw::Timer::Off);
-    displayPWTimerAction();
-    MasterPasswordField().setText(store::state().MasterPassword);
-    holdsPrefill_ = !MasterPasswordField().text().isEmpty();
+    masterPassword_->prefill(store::state().MasterPassword);
 }
 
 std::optional<TransferFormat> ImportExportDialog::chosenFormat() const
@@ -509,7 +507,7 @@ void ImportExportDialog::UnmaskButton_MouseUp(app::CanvasButtonClass& button, in
 
 void ImportExportDialog::UnmaskButton_Action(app::CanvasButtonClass&)
 {
-    detail::toggleUnmask(MasterPasswordField(), DisplayPasswordTimer(), holdsPrefill_);
+    masterPassword_->toggle();
 }
 
 void ImportExportDialog::DisplayPasswordTimer_Action(fw::Timer&)

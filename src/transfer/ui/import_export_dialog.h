@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/ui/canvas_button.h"
@@ -15,6 +16,7 @@
 #include "framework/ui/popup_menu.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
+#include "lock/ui/prefilled_password.h"
 #include "store/store_state.h"
 #include "transfer/import_export_menus.h"
 #include "transfer/text_transfers.h"
@@ -163,9 +165,9 @@ private:
     fw::Timer* DisplayPasswordTimer_ = nullptr;
     fw::PopupMenu* SeparatorPopupMenu_ = nullptr;
     fw::Label* SeparatorTitleText_ = nullptr;
-    // The field holds the master password that setExportMode put there:
-    // the unmask button shows only text typed since.
-    bool holdsPrefill_ = false;
+    // The field starts with the master password that setExportMode puts
+    // there: the unmask button shows only text typed since.
+    std::unique_ptr<lock::PrefilledPasswordField> masterPassword_;
 };
 
 // The open window, or a new hidden one.

@@ -48,7 +48,7 @@ void ImportQNDataDialog::layoutControls()
     masterPasswordField_->setTextSize(12);
     masterPasswordField_->setPassword(true);
     fw::connectHandler(QStringLiteral("MasterPasswordField_TextChange"), masterPasswordField_->textChange,
-                       [this] { holdsPrefill_ = false; });
+                       [this] { masterPassword_->noteEdit(); });
 
     unmaskButton_ = detail::makeUnmaskButton(this, "UnmaskButton", 196, 33, 26);
     fw::connectHandler(QStringLiteral("UnmaskButton_MouseDown"), unmaskButton_->mouseDown,
@@ -63,6 +63,7 @@ void ImportQNDataDialog::layoutControls()
     displayPasswordTimer_->setMode(fw::Timer::Off);
     fw::connectHandler(QStringLiteral("DisplayPasswordTimer_Action"), displayPasswordTimer_->actionEvent,
                        [this](fw::Timer& t) { DisplayPasswordTimer_Action(t); });
+    masterPassword_ = std::make_unique<lock::PrefilledPasswordField>(*masterPasswordField_, *displayPasswordTimer_);
 }
 
 void ImportQNDataDialog::ImportButton_Action(fw::PushButton&)
@@ -99,7 +100,7 @@ void ImportQNDataDialog::UnmaskButton_MouseUp(app::CanvasButtonClass& button, in
 
 void ImportQNDataDialog::UnmaskButton_Action(app::CanvasButtonClass&)
 {
-    detail::toggleUnmask(MasterPasswordField(), DisplayPasswordTimer(), holdsPrefill_);
+    masterPassword_->toggle();
 }
 
 void ImportQNDataDialog::DisplayPasswordTimer_Action(fw::Timer&)
@@ -114,10 +115,10 @@ void ImportQNDataDialog::displayPWTimerAction()
 
 void ImportQNDataDialog::prefillMasterPassword(const QString& masterPassword)
 {
-    if (!MasterPasswordField().text().isEmpty())
+    const QString kept = MasterPasswordField().text();
+    masterPassword_->prefill(kept.isEmpty() ? masterPassword : kept);
+    if (!kept.isEmpty())
         return;
-    MasterPasswordField().setText(masterPassword);
-    holdsPrefill_ = !masterPassword.isEmpty();
     MasterPasswordField().setSelStart(0);
     MasterPasswordField().setSelLength(fw::kSelectAll);
 }

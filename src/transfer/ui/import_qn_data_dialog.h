@@ -2,12 +2,15 @@
 
 #include <QString>
 
+#include <memory>
+
 #include "app/ui/canvas_button.h"
 #include "framework/loop/timer.h"
 #include "framework/ui/buttons.h"
 #include "framework/ui/label.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
+#include "lock/ui/prefilled_password.h"
 
 // The password prompt of an encrypted data import: the master password of
 // the export file, an unmask button that shows the typed text for 15 s, and
@@ -35,7 +38,9 @@ public:
     void displayPWTimerAction();
 
     // The opener's pre-fill of an empty field with the master password: the
-    // unmask button never shows that text, only one the user typed.
+    // unmask button never shows that text, only one the user typed. A text
+    // left from an earlier showing stays and shows no more than the
+    // pre-fill.
     void prefillMasterPassword(const QString& masterPassword);
 
 protected:
@@ -49,7 +54,8 @@ private:
     fw::TextField* masterPasswordField_ = nullptr;
     app::CanvasButtonClass* unmaskButton_ = nullptr;
     fw::Timer* displayPasswordTimer_ = nullptr;
-    bool holdsPrefill_ = false;
+    // The field's unmask rule: only what was typed in this showing shows.
+    std::unique_ptr<lock::PrefilledPasswordField> masterPassword_;
 };
 
 // The open prompt, or a new hidden one.

@@ -2,24 +2,15 @@
 
 #include "app/ui/bundle_pictures.h"
 #include "app/ui/canvas_button.h"
-#include "framework/loop/timer.h"
 #include "framework/ui/builders.h"
-#include "framework/ui/text_field.h"
 #include "lock/ui/control_helpers.h"
+#include "lock/ui/prefilled_password.h"
 
 namespace transfer::detail {
 
 void toggleUnmask(fw::TextField& field, fw::Timer& timer, bool holdsPrefill)
 {
-    if (timer.mode() == fw::Timer::Single) {
-        field.setPassword(true);
-        timer.setMode(fw::Timer::Off);
-        return;
-    }
-    if (holdsPrefill)
-        return;
-    field.setPassword(false);
-    timer.setMode(fw::Timer::Single);
+    lock::toggleUnmask(field, timer, !holdsPrefill);
 }
 
 app::CanvasButtonClass* makeUnmaskButton(QWidget* parent, const char* name, int left, int top, int size)

@@ -14,10 +14,10 @@ class Timer;
 // The unmask button of the import windows' password fields.
 namespace transfer::detail {
 
-// A press: while the field's text shows, masks it at once and switches the
-// timer off; otherwise shows the text and starts the timer (single shot)
-// that masks it again, unless the field still holds the master password its
-// opener put there, which is never shown.
+// A press of the unmask button of a field the program does not fill:
+// lock::toggleUnmask, which shows nothing while `holdsPrefill`. A field an
+// opener fills with the master password goes through
+// lock::PrefilledPasswordField instead.
 void toggleUnmask(fw::TextField& field, fw::Timer& timer, bool holdsPrefill);
 
 // An unmask picture button of `size` at (left, top), named `name`, with a

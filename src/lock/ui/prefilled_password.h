@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include "lock/typed_characters.h"
+
+namespace fw {
+class TextField;
+class Timer;
+} // namespace fw
+
+namespace lock {
+
+// The unmask button of a masked password field: a press while the text
+// shows masks it at once and switches the timer off; otherwise, when
+// `mayReveal`, it shows the text and starts the timer (single shot) that
+// masks it again.
+void toggleUnmask(fw::TextField& field, fw::Timer& timer, bool mayReveal);
+
+// A password field that its window's opener may fill with the current
+// master password, with its unmask button's rule: the button shows the
+// field only while every character in it was typed during this showing
+// (lock::TypedCharacters), so the master password never shows, in whole or
+// in part, after any edit. The field keeps no undo history, so that no
+// text it held comes back.
+class PrefilledPasswordField {
+public:
+    // `timer` masks the field again when it runs out.
+    PrefilledPasswordField(fw::TextField& field, fw::Timer& timer);
+
+    // The opener's text, masked; none of it counts as typed.
+    void prefill(const QString& text);
+    // The field's TextChange: follows the edit. A field that shows its text
+    // and now holds something not typed is masked at once.
+    void noteEdit();
+    // Whether the unmask button may show the text now.
+    bool mayReveal() const;
+    // The unmask button's press.
+    void toggle();
+    // Masks the text and switches the timer off.
+    void mask();
+
+private:
+    fw::TextField& field_;
+    fw::Timer& timer_;
+    TypedCharacters typed_;
+};
+
+} // namespace lock

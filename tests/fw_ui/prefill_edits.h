@@ -1,0 +1,121 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "framework/ui/text_field.h"
+#include "fw_ui/ui_helpers.h"
+
+// What the unmask button of a password field may show after the user edits
+// the master password its opener put in, each edit made with real key
+// events: only text typed during this showing, never the pre-filled
+// password or a part of it. Shared by the windows that pre-fill such a field
+// (the master-password editor, the import/export window, the data-import
+// prompt).
+namespace uitest {
+
+inline const QString kPrefilled = QStringLiteral("Old-Secret");
+
+inline void typeText(fw::TextField& field, const QString& text)
+{
+    for (const QChar c : text)
+        sendKey(&field, c.toUpper().unicode(), QString(c));
+}
+
+inline void select(fw::TextField& field, int start, int length)
+{
+    field.setSelStart(start);
+    field.setSelLength(length);
+}
+
+inline void pressKey(fw::TextField& field, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    sendKey(&field, key, QString(), mods);
+}
+
+struct PrefillEdit {
+    const char* what;
+    std::function<void(fw::TextField&)> edit;
+    // The text the button shows afterwards; none when it shows nothing.
+    std::optional<QString> shown;
+};
+
+inline std::vector<PrefillEdit> prefillEdits()
+{
+    const int end = int(kPrefilled.size());
+    // clang-format off
+    return {
+        {"left as pre-filled", [](fw::TextField&) {}, std::nullopt},
+        {"typed at the end", [end](fw::TextField& f) { select(f, end, 0); typeText(f, "x"); }, std::nullopt},
+        {"Backspace at the end", [end](fw::TextField& f) { select(f, end, 0); pressKey(f, Qt::Key_Backspace); },
+         std::nullopt},
+        {"a paste at the end", [end](fw::TextField& f) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+             select(f, end, 0);
+             pressKey(f, Qt::Key_V, Qt::ControlModifier);
+         }, std::nullopt},
+        {"a selected part typed over", [](fw::TextField& f) { select(f, 4, 3); typeText(f, "zz"); }, std::nullopt},
+        {"all selected, then typed", [](fw::TextField& f) { select(f, 0, fw::kSelectAll); typeText(f, "new"); },
+         QStringLiteral("new")},
+        {"all selected, then its own first letter typed", [](fw::TextField& f) {
+             select(f, 0, fw::kSelectAll);
+             typeText(f, "O");
+         }, QStringLiteral("O")},
+        {"all deleted, then typed", [](fw::TextField& f) {
+             select(f, 0, fw::kSelectAll);
+             pressKey(f, Qt::Key_Backspace);
+             typeText(f, "abc");
+         }, QStringLiteral("abc")},
+        // Typing the password's first letter in front of it and deleting
+        // that letter again leaves the pre-filled text whole: what is left
+        // after deleting the rest is the pre-filled letter.
+        {"a typed letter deleted again in front of the same letter", [end](fw::TextField& f) {
+             select(f, 0, 0);
+             typeText(f, "O");
+             select(f, 0, 0);
+             pressKey(f, Qt::Key_Delete);
+             select(f, 1, end);
+             pressKey(f, Qt::Key_Delete);
+         }, std::nullopt},
+        // Undo would bring back the text that typing replaced.
+        {"all typed over, then Undo", [](fw::TextField& f) {
+             select(f, 0, fw::kSelectAll);
+             typeText(f, "n");
+             pressKey(f, Qt::Key_Z, Qt::ControlModifier);
+             pressKey(f, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+         }, QStringLiteral("n")},
+    };
+    // clang-format on
+}
+
+// Runs every edit on a window's field: `prefill` puts kPrefilled into it as
+// the window's opener does, `press` presses the unmask button.
+inline void checkPrefillEdits(fw::TextField& field, const std::function<void()>& prefill,
+                              const std::function<void()>& press)
+{
+    for (const PrefillEdit& c : prefillEdits()) {
+        SCOPED_TRACE(c.what);
+        prefill();
+        ASSERT_EQ(field.text(), kPrefilled);
+        ASSERT_TRUE(field.isPassword());
+        c.edit(field);
+        press();
+        EXPECT_EQ(!field.isPassword(), c.shown.has_value());
+        if (c.shown) {
+            EXPECT_EQ(field.text(), *c.shown);
+        }
+        // Masked again for the next edit.
+        if (!field.isPassword())
+            press();
+        EXPECT_TRUE(field.isPassword());
+    }
+}
+
+} // namespace uitest
