@@ -73,6 +73,45 @@ private:
     bool added_ = false;
 };
 
+// What a merge changes, kept so that a failure part-way (a failed
+// allocation, a caller's hook that throws) puts the table back as it was:
+// the table's length, the rows as they were before their first change, and
+// the category list. Only what changes is kept, so a large merge costs
+// little more.
+class MergeJournal {
+public:
+    explicit MergeJournal(store::ServiceTable& table)
+        : table_(table)
+        , count_(table.count())
+        , categories_(store::state().CategoryNameArray)
+    {
+    }
+
+    // Row r as it stands, before the merge changes it. Rows the merge
+    // appended go with the table's length.
+    void keep(long r)
+    {
+        if (r < count_)
+            before_.emplace_back(r, table_.at(r));
+    }
+
+    void rollBack()
+    {
+        while (table_.count() > count_)
+            table_.remove(table_.count() - 1);
+        // Latest first, so a row changed twice ends as it was at the start.
+        for (auto it = before_.rbegin(); it != before_.rend(); ++it)
+            table_.at(it->first) = std::move(it->second);
+        store::state().CategoryNameArray = std::move(categories_);
+    }
+
+private:
+    store::ServiceTable& table_;
+    long count_;
+    store::TextArray categories_;
+    std::vector<std::pair<long, store::ServiceRecordClass>> before_;
+};
+
 QStringView changeLabel(bool added)
 {
     return added ? QStringView(u"Service added: ") : QStringView(u"Service updated: ");
@@ -154,7 +193,8 @@ void appendRecord(store::ServiceTable& table, store::ServiceRecordClass&& in, Ca
     ++result.NewCount;
 }
 
-MergeResult mergeInFileOrder(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options)
+MergeResult mergeInFileOrder(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options,
+                             MergeJournal& journal)
 {
     MergeResult result;
     result.RecordsCheckedCount = incoming.count;
@@ -176,6 +216,7 @@ MergeResult mergeInFileOrder(store::ServiceTable& table, IncomingServices incomi
             store::ServiceRecordClass& held = table.at(*found);
             if (!(fw::val(held.ServiceUpdateTime) < fw::val(in.ServiceUpdateTime)))
                 continue;
+            journal.keep(*found);
             held.ServiceName = std::move(in.ServiceName);
             takeFields(held, std::move(in));
             keepAsStored(held);
@@ -194,17 +235,9 @@ MergeResult mergeInFileOrder(store::ServiceTable& table, IncomingServices incomi
     return result;
 }
 
-} // namespace
-
-QString changeLine(bool added, const QString& category, const QString& name, const QString& updateTime)
+MergeResult mergeInBatch(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options,
+                         MergeJournal& journal)
 {
-    return ChangeLineWriter().line(changeLabel(added), category, name, updateTime);
-}
-
-MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options)
-{
-    if (options.inFileOrder)
-        return mergeInFileOrder(table, std::move(incoming), options);
     MergeResult result;
     result.RecordsCheckedCount = incoming.count;
     std::vector<store::ServiceRecordClass>& records = incoming.records;
@@ -255,6 +288,7 @@ MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming,
         if (!(absoluteTime(held.ServiceUpdateTime) < group.lastTime))
             continue;
         store::ServiceRecordClass& in = records[size_t(group.last)];
+        journal.keep(r);
         const QString& name = held.ServiceName;
         if (group.storedRow >= 0)
             takeFields(held, store::ServiceRecordClass(table.at(group.storedRow)));
@@ -288,18 +322,57 @@ MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming,
     return result;
 }
 
-namespace {
+MergeResult merge(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options,
+                  MergeJournal& journal)
+{
+    if (options.inFileOrder)
+        return mergeInFileOrder(table, std::move(incoming), options, journal);
+    return mergeInBatch(table, std::move(incoming), options, journal);
+}
 
+// The merge with its change lines and the category menus, all or nothing:
+// a failure anywhere puts the table, the category list and the change lines
+// back as they were before it passes on.
 MergeResult mergeIntoOpenAccount(IncomingServices incoming, const MergeOptions& options)
 {
     state().ServiceChangeArray.clear();
-    MergeResult result = mergeServices(store::state().Services, std::move(incoming), options);
-    takeChangeLines(result);
-    store::rebuildCategoryMenus();
-    return result;
+    store::ServiceTable& table = store::state().Services;
+    MergeJournal journal(table);
+    try {
+        MergeResult result = merge(table, std::move(incoming), options, journal);
+        takeChangeLines(result);
+        store::rebuildCategoryMenus();
+        return result;
+    } catch (...) {
+        journal.rollBack();
+        state().ServiceChangeArray.clear();
+        // The menus may show categories the merge had added; the failure is
+        // told by the caller whether or not they can be made again.
+        try {
+            store::rebuildCategoryMenus();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 } // namespace
+
+QString changeLine(bool added, const QString& category, const QString& name, const QString& updateTime)
+{
+    return ChangeLineWriter().line(changeLabel(added), category, name, updateTime);
+}
+
+MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options)
+{
+    MergeJournal journal(table);
+    try {
+        return merge(table, std::move(incoming), options, journal);
+    } catch (...) {
+        journal.rollBack();
+        throw;
+    }
+}
 
 MergeResult AIEDupdateServiceArrays(IncomingServices incoming)
 {
@@ -307,7 +380,9 @@ MergeResult AIEDupdateServiceArrays(IncomingServices incoming)
         return mergeIntoOpenAccount(std::move(incoming), {});
     } catch (...) {
         store::reportError(QStringLiteral("AutoDistributionDialog.AIEDupdateServiceArrays"));
-        return {};
+        MergeResult failed;
+        failed.failed = true;
+        return failed;
     }
 }
 
