@@ -469,7 +469,7 @@ TEST_P(StopRule, AWrongFirstLineIsAnErrorAndAfterAGoodOneEndsTheReadingQuietly)
                          + " That line and the rest of the file were not imported.";
     EXPECT_EQ(changeLines().size(), 3);
     EXPECT_EQ(changeLines().value(2), stop);
-    EXPECT_EQ(logLines().last(), stop);
+    EXPECT_EQ(logLines().value(logLines().size() - 1), stop);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -648,7 +648,7 @@ TEST_F(TextImport, AManagersPasswordCsvLandsWholeInEitherCharacterSet)
                 << c.label << " " << lines.value(i).toStdString();
         }
         if (!c.charsetLine.isEmpty()) {
-            EXPECT_EQ(lines.last(), c.charsetLine) << c.label;
+            EXPECT_EQ(lines.value(lines.size() - 1), c.charsetLine) << c.label;
         }
     }
 
@@ -720,7 +720,10 @@ TEST_F(TextImport, StampsAndNamesThatNameNothingTakeTheImportsDefaults)
         freshAccount();
         testenv::fakeMessageBox().shown.clear();
         importText(c.file, c.import);
-        ASSERT_EQ(store::state().Services.count(), 1) << c.label;
+        if (store::state().Services.count() != 1) {
+            ADD_FAILURE() << c.label << ": " << store::state().Services.count() << " services";
+            continue;
+        }
         const store::ServiceRecordClass& r = last();
         const QString stamp = fw::format(std::floor(fw::now().totalSeconds()), u"#");
         EXPECT_EQ(QStringList({ r.ServiceName, r.ServiceUsername, r.ServicePassword,
@@ -870,7 +873,7 @@ TEST_F(TextImport, BrowserBookmarksLandWithTheirAddressesDecoded)
     // A file of an older Mac browser, not UTF-8: read as Mac Roman, and said.
     importBytes("<DT><A HREF=\"http://cafe.example/\">Caf\x8E</A>\n", transfer::importAsWebBookmarks);
     EXPECT_EQ(last().ServiceName, "Caf\u00e9");
-    EXPECT_EQ(changeLines().last(), "The file is not UTF-8 text: it was read as Mac Roman.");
+    EXPECT_EQ(changeLines().value(changeLines().size() - 1), "The file is not UTF-8 text: it was read as Mac Roman.");
 }
 
 TEST_F(TextImport, URLManagerProAddsItsBookmarksUnderTheirFolders)
