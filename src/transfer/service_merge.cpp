@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <deque>
 #include <vector>
 
 #include "framework/text/numbers.h"
@@ -73,52 +74,11 @@ private:
     bool added_ = false;
 };
 
-// What a merge changes, kept so that a failure part-way (a failed
-// allocation, a caller's hook that throws) puts the table back as it was:
-// the table's length, the rows as they were before their first change, and
-// the category list. Only what changes is kept, so a large merge costs
-// little more.
-class MergeJournal {
-public:
-    explicit MergeJournal(store::ServiceTable& table)
-        : table_(table)
-        , count_(table.count())
-        , categories_(store::state().CategoryNameArray)
-    {
-    }
-
-    // Row r as it stands, before the merge changes it. Rows the merge
-    // appended go with the table's length.
-    void keep(long r)
-    {
-        if (r < count_)
-            before_.emplace_back(r, table_.at(r));
-    }
-
-    void rollBack()
-    {
-        while (table_.count() > count_)
-            table_.remove(table_.count() - 1);
-        // Latest first, so a row changed twice ends as it was at the start.
-        for (auto it = before_.rbegin(); it != before_.rend(); ++it)
-            table_.at(it->first) = std::move(it->second);
-        store::state().CategoryNameArray = std::move(categories_);
-    }
-
-private:
-    store::ServiceTable& table_;
-    long count_;
-    store::TextArray categories_;
-    std::vector<std::pair<long, store::ServiceRecordClass>> before_;
-};
-
 QStringView changeLabel(bool added)
 {
     return added ? QStringView(u"Service added: ") : QStringView(u"Service updated: ");
 }
 
-// A deletion mark is kept the way every deletion writes it: its name, sub-
-// category, category and stamp, never the credentials it had.
 // Every field of `in` but its name into `held`, whose name stays. Moved,
 // not copied: no reference count of the incoming texts is touched, which
 // keeps large merges within the cache. The incoming name stays where it is,
@@ -137,6 +97,54 @@ void takeFields(store::ServiceRecordClass& held, store::ServiceRecordClass&& in)
     held.ServiceLastUseTime = std::move(in.ServiceLastUseTime);
 }
 
+// What a merge changes, kept so that a failure part-way (a failed
+// allocation, a caller's hook that throws) puts the table back as it was:
+// the table's length, the rows as they were before their first change, and
+// the category list. Only what changes is kept, so a large merge costs
+// little more.
+class MergeJournal {
+public:
+    explicit MergeJournal(store::ServiceTable& table)
+        : table_(table)
+        , count_(table.count())
+        , categories_(store::state().CategoryNameArray)
+    {
+    }
+
+    // Takes row r's fields over before the merge replaces them: every field
+    // but the name is moved out (the caller fills them all again, so the
+    // held texts change hands without being counted), the name is copied.
+    // Rows the merge appended go with the table's length.
+    void takeOver(long r)
+    {
+        store::ServiceRecordClass& held = table_.at(r);
+        if (r >= count_)
+            return;
+        store::ServiceRecordClass& kept = before_.emplace_back(r, store::ServiceRecordClass()).second;
+        kept.ServiceName = held.ServiceName;
+        takeFields(kept, std::move(held));
+    }
+
+    void rollBack()
+    {
+        while (table_.count() > count_)
+            table_.remove(table_.count() - 1);
+        // Latest first, so a row changed twice ends as it was at the start.
+        for (auto it = before_.rbegin(); it != before_.rend(); ++it)
+            table_.at(it->first) = std::move(it->second);
+        store::state().CategoryNameArray = std::move(categories_);
+    }
+
+private:
+    store::ServiceTable& table_;
+    long count_;
+    store::TextArray categories_;
+    // A deque grows without moving what it holds.
+    std::deque<std::pair<long, store::ServiceRecordClass>> before_;
+};
+
+// A deletion mark is kept the way every deletion writes it: its name, sub-
+// category, category and stamp, never the credentials it had.
 void keepAsStored(store::ServiceRecordClass& r)
 {
     if (fw::val(r.ServiceUpdateTime) < 0) {
@@ -216,7 +224,7 @@ MergeResult mergeInFileOrder(store::ServiceTable& table, IncomingServices incomi
             store::ServiceRecordClass& held = table.at(*found);
             if (!(fw::val(held.ServiceUpdateTime) < fw::val(in.ServiceUpdateTime)))
                 continue;
-            journal.keep(*found);
+            journal.takeOver(*found);
             held.ServiceName = std::move(in.ServiceName);
             takeFields(held, std::move(in));
             keepAsStored(held);
@@ -288,7 +296,7 @@ MergeResult mergeInBatch(store::ServiceTable& table, IncomingServices incoming, 
         if (!(absoluteTime(held.ServiceUpdateTime) < group.lastTime))
             continue;
         store::ServiceRecordClass& in = records[size_t(group.last)];
-        journal.keep(r);
+        journal.takeOver(r);
         const QString& name = held.ServiceName;
         if (group.storedRow >= 0)
             takeFields(held, store::ServiceRecordClass(table.at(group.storedRow)));
