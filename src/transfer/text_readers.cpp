@@ -83,7 +83,9 @@ QChar separatorOf(const QString& row)
 // within the date's range.
 bool isFileStamp(QStringView s)
 {
-    return !s.isEmpty() && allDigits(s) && fw::Date::isValidTotalSeconds(fw::val(s));
+    // Eleven digits stay below the year 9999 (about 2.5e11 seconds), so
+    // only a longer text needs its value.
+    return !s.isEmpty() && allDigits(s) && (s.size() <= 11 || fw::Date::isValidTotalSeconds(fw::val(s)));
 }
 
 // One field format: which field counts make a record, whether a wrong line
