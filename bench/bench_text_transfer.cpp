@@ -2,8 +2,9 @@
 // Imports: an own tab-text of n lines (every other one newer than its held
 // service, a tenth new) and a custom csv text of n lines (every name held,
 // so each is numbered) into n held services, for 10,000 and 100,000: the
-// cost must grow linearly, and 10,000 stay under 100 ms. Exports: 10,000
-// services to each text format.
+// cost must grow linearly, and 10,000 stay under 100 ms. Reading alone: that
+// csv text and a password manager's export with quoted notes over two
+// lines. Exports: 10,000 services to each text format.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -169,6 +170,51 @@ void BM_ImportCustomCsv(benchmark::State& st)
     runImport(st, csvText(long(st.range(0))), [](BenchHost& h) { transfer::importAsCustomText(h, false); });
 }
 
+// A password manager's export of n services: comma-separated, CR LF line
+// ends, every field quoted, a doubled quote in each password and a note of
+// two lines in every other record.
+QString managerCsvText(long n)
+{
+    QString text = QStringLiteral("name,url,username,password,note\r\n");
+    for (long i = 0; i < n; ++i)
+        text += QStringLiteral("\"Service %1\",\"https://s%1.example/?a=1&b=2\",\"user%1\",\"p\"\"w,%1\",\"%2\"\r\n")
+                    .arg(i)
+                    .arg(i % 2 == 0 ? QStringLiteral("Line one\r\nline two") : QStringLiteral("one line"));
+    return text;
+}
+
+// The custom reader alone over the two csv texts, no merge: the reading's
+// own growth with n.
+void runRead(benchmark::State& st, const QString& text, const QString& separator)
+{
+    transfer::TextReadOptions options;
+    options.importTime = QStringLiteral("3900000000");
+    options.separatorRow = separator;
+    options.rows = { { QStringLiteral("Name") },
+                     { QStringLiteral("Web Address"), true, true },
+                     { QStringLiteral("Username") },
+                     { QStringLiteral("Password") },
+                     { QStringLiteral("Add To Notes"), true, true } };
+    for (auto _ : st) {
+        const transfer::TextReadResult read =
+            transfer::readTextRecords(transfer::TextFormat::CustomText, text, options);
+        benchmark::DoNotOptimize(read.records.data());
+        if (read.RecordsCheckedCount < st.range(0))
+            st.SkipWithError("the reading stopped early");
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * st.range(0));
+}
+
+void BM_ReadCustomCsv(benchmark::State& st)
+{
+    runRead(st, csvText(long(st.range(0))), QStringLiteral(";"));
+}
+
+void BM_ReadManagerCsv(benchmark::State& st)
+{
+    runRead(st, managerCsvText(long(st.range(0))), QStringLiteral(","));
+}
+
 void runExport(benchmark::State& st, const std::function<void(BenchHost&)>& exporter)
 {
     prepare(10000);
@@ -212,6 +258,8 @@ void BM_ExportCustomText(benchmark::State& st)
 BENCHMARK(BM_ImportQNText)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMergeQNText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportCustomCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCustomCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadManagerCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportQNText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPrintable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPWText)->Unit(benchmark::kMillisecond);

@@ -171,6 +171,16 @@ QString importText(const fw::FolderItem* file, const QByteArray& given, const QS
                        reports.prefixed(line));
         return QStringLiteral("ErrorDataFileFull");
     }
+    // A merge that failed changed nothing: no success is logged and the
+    // stamp is not taken, so the text is tried again at the job's next run.
+    if (merged.failed) {
+        reports.report(QStringLiteral("Services could not be merged - nothing was changed"),
+                       QStringLiteral("Error: QND file could not be merged"),
+                       reports.prefixed(QStringLiteral("Error occurred whilst merging the import file - no services "
+                                                       "were changed")
+                                        + forUser));
+        return QStringLiteral("ErrorGeneral");
+    }
     // The stamp counts as taken in only once its text has been merged, so a
     // text that failed is tried again at the job's next run.
     if (remembers)

@@ -4,6 +4,8 @@
 #include <QSet>
 
 #include <cmath>
+#include <deque>
+#include <optional>
 #include <vector>
 
 #include "framework/text/numbers.h"
@@ -79,8 +81,6 @@ QStringView changeLabel(bool added)
     return added ? QStringView(u"Service added: ") : QStringView(u"Service updated: ");
 }
 
-// A deletion mark is kept the way every deletion writes it: its name, sub-
-// category, category and stamp, never the credentials it had.
 // Every field of `in` but its name into `held`, whose name stays. Moved,
 // not copied: no reference count of the incoming texts is touched, which
 // keeps large merges within the cache. The incoming name stays where it is,
@@ -99,6 +99,54 @@ void takeFields(store::ServiceRecordClass& held, store::ServiceRecordClass&& in)
     held.ServiceLastUseTime = std::move(in.ServiceLastUseTime);
 }
 
+// What a merge changes, kept so that a failure part-way (a failed
+// allocation, a caller's hook that throws) puts the table back as it was:
+// the table's length, the rows as they were before their first change, and
+// the category list. Only what changes is kept, so a large merge costs
+// little more.
+class MergeJournal {
+public:
+    explicit MergeJournal(store::ServiceTable& table)
+        : table_(table)
+        , count_(table.count())
+        , categories_(store::state().CategoryNameArray)
+    {
+    }
+
+    // Takes row r's fields over before the merge replaces them: every field
+    // but the name is moved out (the caller fills them all again, so the
+    // held texts change hands without being counted), the name is copied.
+    // Rows the merge appended go with the table's length.
+    void takeOver(long r)
+    {
+        store::ServiceRecordClass& held = table_.at(r);
+        if (r >= count_)
+            return;
+        store::ServiceRecordClass& kept = before_.emplace_back(r, store::ServiceRecordClass()).second;
+        kept.ServiceName = held.ServiceName;
+        takeFields(kept, std::move(held));
+    }
+
+    void rollBack()
+    {
+        while (table_.count() > count_)
+            table_.remove(table_.count() - 1);
+        // Latest first, so a row changed twice ends as it was at the start.
+        for (auto it = before_.rbegin(); it != before_.rend(); ++it)
+            table_.at(it->first) = std::move(it->second);
+        store::state().CategoryNameArray = std::move(categories_);
+    }
+
+private:
+    store::ServiceTable& table_;
+    long count_;
+    store::TextArray categories_;
+    // A deque grows without moving what it holds.
+    std::deque<std::pair<long, store::ServiceRecordClass>> before_;
+};
+
+// A deletion mark is kept the way every deletion writes it: its name, sub-
+// category, category and stamp, never the credentials it had.
 void keepAsStored(store::ServiceRecordClass& r)
 {
     if (fw::val(r.ServiceUpdateTime) < 0) {
@@ -155,7 +203,8 @@ void appendRecord(store::ServiceTable& table, store::ServiceRecordClass&& in, Ca
     ++result.NewCount;
 }
 
-MergeResult mergeInFileOrder(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options)
+MergeResult mergeInFileOrder(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options,
+                             MergeJournal& journal)
 {
     MergeResult result;
     result.RecordsCheckedCount = incoming.count;
@@ -177,6 +226,7 @@ MergeResult mergeInFileOrder(store::ServiceTable& table, IncomingServices incomi
             store::ServiceRecordClass& held = table.at(*found);
             if (!(fw::val(held.ServiceUpdateTime) < fw::val(in.ServiceUpdateTime)))
                 continue;
+            journal.takeOver(*found);
             held.ServiceName = std::move(in.ServiceName);
             takeFields(held, std::move(in));
             keepAsStored(held);
@@ -195,17 +245,9 @@ MergeResult mergeInFileOrder(store::ServiceTable& table, IncomingServices incomi
     return result;
 }
 
-} // namespace
-
-QString changeLine(bool added, const QString& category, const QString& name, const QString& updateTime)
+MergeResult mergeInBatch(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options,
+                         MergeJournal& journal)
 {
-    return ChangeLineWriter().line(changeLabel(added), category, name, updateTime);
-}
-
-MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options)
-{
-    if (options.inFileOrder)
-        return mergeInFileOrder(table, std::move(incoming), options);
     MergeResult result;
     result.RecordsCheckedCount = incoming.count;
     std::vector<store::ServiceRecordClass>& records = incoming.records;
@@ -256,6 +298,7 @@ MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming,
         if (!(absoluteTime(held.ServiceUpdateTime) < group.lastTime))
             continue;
         store::ServiceRecordClass& in = records[size_t(group.last)];
+        journal.takeOver(r);
         const QString& name = held.ServiceName;
         if (group.storedRow >= 0)
             takeFields(held, store::ServiceRecordClass(table.at(group.storedRow)));
@@ -289,30 +332,84 @@ MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming,
     return result;
 }
 
+MergeResult merge(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options,
+                  MergeJournal& journal)
+{
+    if (options.inFileOrder)
+        return mergeInFileOrder(table, std::move(incoming), options, journal);
+    return mergeInBatch(table, std::move(incoming), options, journal);
+}
+
+// The refusal of a merge the data file could not hold afterwards, judged
+// before anything changes; nothing when it fits.
+std::optional<MergeResult> refusalForWantOfRoom(const store::ServiceTable& table, const IncomingServices& incoming)
+{
+    const store::IntakeRoom room = store::roomForIntake(table, incoming.records);
+    if (room.fits())
+        return std::nullopt;
+    MergeResult refused;
+    refused.RecordsCheckedCount = incoming.count;
+    refused.refusal = store::noRoomMessage(room);
+    return refused;
+}
+
+} // namespace
+
 MergeResult mergeIntoOpenTable(IncomingServices incoming, const MergeOptions& options)
 {
     store::ServiceTable& table = store::state().Services;
-    if (const store::IntakeRoom room = store::roomForIntake(table, incoming.records); !room.fits()) {
-        MergeResult refused;
-        refused.RecordsCheckedCount = incoming.count;
-        refused.refusal = store::noRoomMessage(room);
-        return refused;
-    }
+    if (std::optional<MergeResult> refused = refusalForWantOfRoom(table, incoming))
+        return std::move(*refused);
     return mergeServices(table, std::move(incoming), options);
 }
 
 namespace {
 
+// The merge with its change lines and the category menus, all or nothing:
+// a failure anywhere puts the table, the category list and the change lines
+// back as they were before it passes on.
 MergeResult mergeIntoOpenAccount(IncomingServices incoming, const MergeOptions& options)
 {
     state().ServiceChangeArray.clear();
-    MergeResult result = mergeIntoOpenTable(std::move(incoming), options);
-    takeChangeLines(result);
-    store::rebuildCategoryMenus();
-    return result;
+    store::ServiceTable& table = store::state().Services;
+    if (std::optional<MergeResult> refused = refusalForWantOfRoom(table, incoming))
+        return std::move(*refused);
+    MergeJournal journal(table);
+    try {
+        MergeResult result = merge(table, std::move(incoming), options, journal);
+        takeChangeLines(result);
+        store::rebuildCategoryMenus();
+        return result;
+    } catch (...) {
+        journal.rollBack();
+        state().ServiceChangeArray.clear();
+        // The menus may show categories the merge had added; the failure is
+        // told by the caller whether or not they can be made again.
+        try {
+            store::rebuildCategoryMenus();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 } // namespace
+
+QString changeLine(bool added, const QString& category, const QString& name, const QString& updateTime)
+{
+    return ChangeLineWriter().line(changeLabel(added), category, name, updateTime);
+}
+
+MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options)
+{
+    MergeJournal journal(table);
+    try {
+        return merge(table, std::move(incoming), options, journal);
+    } catch (...) {
+        journal.rollBack();
+        throw;
+    }
+}
 
 MergeResult AIEDupdateServiceArrays(IncomingServices incoming)
 {
@@ -320,7 +417,9 @@ MergeResult AIEDupdateServiceArrays(IncomingServices incoming)
         return mergeIntoOpenAccount(std::move(incoming), {});
     } catch (...) {
         store::reportError(QStringLiteral("AutoDistributionDialog.AIEDupdateServiceArrays"));
-        return {};
+        MergeResult failed;
+        failed.failed = true;
+        return failed;
     }
 }
 

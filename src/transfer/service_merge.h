@@ -33,6 +33,9 @@ struct MergeResult {
     // file could not hold the result (store/data_size.h): the user's
     // message. Nothing was merged then.
     QString refusal;
+    // The merge failed and changed nothing (AIEDupdateServiceArrays, which
+    // reports its failures itself).
+    bool failed = false;
 };
 
 // The incoming side of a merge: the records in their order and the count
@@ -56,7 +59,9 @@ struct MergeOptions {
 };
 
 // Merges `incoming` into `table` (its records are moved into the table), registering new categories in the open
-// account's category list (sorted once at the end). Incoming records without
+// account's category list (sorted once at the end). All or nothing: a
+// failure part-way (an exception, from the hook too) leaves the table and
+// the category list as they were and passes on. Incoming records without
 // a name are counted as checked and left out: a nameless service could be
 // neither chosen nor kept by the next load. An incoming deletion mark is
 // stored without credentials (user name and password "O", no notes or web
@@ -82,9 +87,13 @@ IncomingServices incomingServicesFromPairs(const fw::Dictionary<QString>& pairs)
 // table. Both empty ServiceChangeArray and fill it with the merge's lines, and
 // rebuild the category menus.
 //
+// Both are all or nothing, their change lines and menus included: after a
+// failure the table, the category list and ServiceChangeArray are as they
+// were (the change lines empty).
+//
 // AIEDupdateServiceArrays: the distribution import's merge. A failure inside
-// is reported as "AutoDistributionDialog.AIEDupdateServiceArrays" and what
-// was merged so far stays.
+// is reported as "AutoDistributionDialog.AIEDupdateServiceArrays" and the
+// result says `failed`.
 MergeResult AIEDupdateServiceArrays(IncomingServices incoming);
 // updateServiceArrays: the merge of an encrypted data export. It hands each
 // stored name to the monitor without display and selects LastSelectedService

@@ -36,14 +36,30 @@ constexpr std::array<char16_t, 128> kMacRoman = {
     0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
 };
 
-QString fromMacRoman(const QByteArray& bytes)
+// Windows-1252's bytes 0x80 to 0x9F; from 0xA0 on it is Latin-1. The five
+// bytes the code page leaves undefined (81, 8D, 8F, 90, 9D) stand for the C1
+// controls of the same value, so every byte still reads as one character.
+constexpr std::array<char16_t, 32> kWindows1252 = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QChar singleByte(unsigned char b, TextCharset set)
+{
+    if (b < 0x80)
+        return QChar(b);
+    if (set == TextCharset::MacRoman)
+        return QChar(kMacRoman[b - 0x80]);
+    return b < 0xA0 ? QChar(kWindows1252[b - 0x80]) : QChar(b);
+}
+
+QString fromSingleByte(const QByteArray& bytes, TextCharset set)
 {
     QString out(bytes.size(), Qt::Uninitialized);
     QChar* d = out.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *d++ = b < 0x80 ? QChar(b) : QChar(kMacRoman[b - 0x80]);
-    }
+    for (const char c : bytes)
+        *d++ = singleByte(static_cast<unsigned char>(c), set);
     return out;
 }
 
@@ -95,14 +111,16 @@ QString customField(const QString& row, const store::ServiceRecordClass& s)
         return oneLine(s.ServiceType);
     if (t::eq(row, u"Last Modified"))
         return store::formatHTTPDate(fw::Date::fromTotalSeconds(fw::val(s.ServiceUpdateTime)));
+    // "<#13>", which the custom reader turns back into a line break, keeps
+    // each service on one line of the file.
     if (t::eq(row, u"Notes"))
-        return notesWith(s.ServiceNotes, u"\r");
+        return notesWith(s.ServiceNotes, u"<#13>");
     return {}; // "Blank"
 }
 
 } // namespace
 
-QString decodeImportText(const QByteArray& bytes)
+ImportText decodeImportText(const QByteArray& bytes, TextCharset singleByteSet)
 {
     QByteArrayView body(bytes);
     if (body.startsWith("\xEF\xBB\xBF"))
@@ -110,8 +128,18 @@ QString decodeImportText(const QByteArray& bytes)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(body);
     if (!utf8.hasError())
-        return text;
-    return fromMacRoman(bytes);
+        return { std::move(text), TextCharset::Utf8 };
+    return { fromSingleByte(bytes, singleByteSet), singleByteSet };
+}
+
+QString charsetName(TextCharset set)
+{
+    switch (set) {
+    case TextCharset::Utf8: break;
+    case TextCharset::MacRoman: return QStringLiteral("Mac Roman");
+    case TextCharset::Windows1252: return QStringLiteral("Windows-1252");
+    }
+    return QStringLiteral("UTF-8");
 }
 
 bool LineCursor::next(QStringView& line)
@@ -123,6 +151,7 @@ bool LineCursor::next(QStringView& line)
     while (end < n && text_[end] != kCR && text_[end] != kLF)
         ++end;
     line = text_.sliced(pos_, end - pos_);
+    ++lines_;
     pos_ = end;
     if (pos_ < n && text_[pos_] == kCR)
         ++pos_;
@@ -143,14 +172,17 @@ QString fixTextLine(QStringView line)
 
 QString convertNotesField(QStringView field)
 {
-    QString s = t::left(field, 5000);
+    // The cut comes last: a line break the custom export wrote as "<#13>"
+    // counts as the one character it stands for, so notes of 5000
+    // characters read back whole.
+    QString s = field.toString();
     s.replace(QStringLiteral("<#13>"), QString(kCR));
     s.replace(QStringLiteral("<#10>"), QString(kLF));
     s.replace(QStringLiteral("\r\n"), QString(kTab));
     s.replace(kCR, kTab);
     s.replace(kLF, kTab);
     s.remove(u'>');
-    return s;
+    return t::left(s, 5000);
 }
 
 std::vector<const store::ServiceRecordClass*> exportOrder(const store::ServiceTable& table,

@@ -26,14 +26,26 @@ namespace transfer {
 
 // ---- Bytes, lines and the shared conversions ----
 
+enum class TextCharset { Utf8, MacRoman, Windows1252 };
+
+struct ImportText {
+    QString text;
+    // The set the bytes were read in.
+    TextCharset charset = TextCharset::Utf8;
+};
+
 // The text of an import file. A file that is valid UTF-8 (with or without a
 // byte-order mark, which is dropped) is read as UTF-8, the form every
-// exporter writes. Any other file is read as Mac Roman, the single-byte set
-// of the Mac programs whose exports these readers take: every byte becomes
-// one character, so nothing is refused or turned into U+FFFD, and their
-// PasswordWallet line-break mark, the byte C2, becomes "¬" (U+00AC), the
-// character the PasswordWallet writer puts out in UTF-8.
-QString decodeImportText(const QByteArray& bytes);
+// exporter writes. Any other file is read in `singleByteSet`, the set of the
+// programs that write its format: Mac Roman for the Mac programs' tab-texts
+// and bookmark files (whose PasswordWallet line-break mark, the byte C2,
+// becomes "¬", U+00AC, the character the PasswordWallet writer puts out in
+// UTF-8), Windows-1252 for the comma- and semicolon-separated exports of
+// Windows programs. Every byte becomes one character, so nothing is refused
+// or turned into U+FFFD.
+ImportText decodeImportText(const QByteArray& bytes, TextCharset singleByteSet);
+// "UTF-8", "Mac Roman" or "Windows-1252".
+QString charsetName(TextCharset set);
 
 // Told every few hundred lines how far a reader is: characters read of the
 // text's, so a long import can show progress and let the event loop run.
@@ -52,10 +64,12 @@ public:
     bool next(QStringView& line);
     // Characters consumed so far.
     qsizetype position() const { return pos_; }
+    // The number of the line `next` gave last, counted from 1.
+    long lineNumber() const { return lines_; }
     // Calls `progress` every 256 lines read.
-    void tell(const ReadProgress& progress)
+    void tell(const ReadProgress& progress) const
     {
-        if (progress && (++lines_ & 255) == 0)
+        if (progress && (lines_ & 255) == 0)
             progress(pos_, text_.size());
     }
 
@@ -65,12 +79,57 @@ private:
     long lines_ = 0;
 };
 
+// Walks the records of a text whose fields are separated by `separator`
+// (";", "," or "|") and may be enclosed in double quotes, as spreadsheets,
+// browsers and password managers write them. Inside quotes the separator
+// and line breaks are part of the field, and a doubled quote stands for
+// one; a quote that neither a separator nor the record's end follows is
+// part of the field too. An unquoted field is taken as it stands. A record
+// ends at a line end outside quotes (CR, LF or CR LF); a line break inside a
+// field is given as one LF. When `dropTrailingSemicolon` is set, a ";" just
+// before a record's end is not part of the record.
+//
+// A quote that opens a field and is never closed would take the rest of
+// the file: that record is read as its first line alone, and from then on
+// every record is one line (no later quote can close across a line break
+// either), so the reading stays linear in the text.
+class QuotedRecordCursor {
+public:
+    QuotedRecordCursor(QStringView text, QChar separator, bool dropTrailingSemicolon);
+    // The fields of the next record (none for an empty line); false at the
+    // end of the text.
+    bool next(QStringList& fields);
+    // The line the record `next` gave last begins on, counted from 1.
+    long lineNumber() const { return line_; }
+    // Calls `progress` every 256 records read.
+    void tell(const ReadProgress& progress) const
+    {
+        if (progress && (records_ & 255) == 0)
+            progress(pos_, text_.size());
+    }
+
+private:
+    bool atRecordEnd(qsizetype i) const;
+    // The record at pos_; false when a quoted field reached the end of the
+    // text unclosed while `spanLines` let it run on.
+    bool read(QStringList& fields, qsizetype& end, long& breaks, bool spanLines) const;
+
+    QStringView text_;
+    QChar separator_;
+    bool dropTrailingSemicolon_;
+    bool spanLines_ = true;
+    qsizetype pos_ = 0;
+    long line_ = 0;
+    long nextLine_ = 1;
+    long records_ = 0;
+};
+
 // The line with every LF removed, then every CR.
 QString fixTextLine(QStringView line);
 
-// The notes of a custom or titled field: its first 5000 characters, "<#13>"
-// as CR and "<#10>" as LF, then each CR LF pair, CR and LF as the held line
-// break (TAB), and every ">" removed.
+// The notes of a custom or titled field: "<#13>" as CR and "<#10>" as LF,
+// then each CR LF pair, CR and LF as the held line break (TAB), every ">"
+// removed, and the first 5000 characters of that.
 QString convertNotesField(QStringView field);
 
 // The PasswordWallet line-break mark, the not sign of Mac Roman's byte C2.
@@ -94,8 +153,8 @@ QString writePrintableText(const std::vector<const store::ServiceRecordClass*>& 
 // (line breaks as "¬") and category, TAB-joined, each line ending in CR.
 QString writePWText(const std::vector<const store::ServiceRecordClass*>& services);
 // Custom text: the fields of the included rows in row order, TAB-joined,
-// each record ending in CR; notes line breaks as CR, "Last Modified" as the
-// date text of formatHTTPDate.
+// each record ending in CR; notes line breaks as "<#13>", "Last Modified" as
+// the date text of formatHTTPDate.
 QString writeCustomText(const QList<FieldRow>& rows, const std::vector<const store::ServiceRecordClass*>& services);
 
 // ---- Readers of the field formats ----
@@ -137,24 +196,32 @@ struct TextReadResult {
     int32_t expectedFieldCount = 0;
     // The field count of the last line read.
     int32_t lastFieldCount = 0;
+    // The line, counted from 1, at which the stop rule ended the reading
+    // before the end of the text; 0 when the text was read to its end.
+    long stopLine = 0;
+    // The field counts the format takes, for the report of a stop: "8 or
+    // 11", "6", …
+    QString acceptedCounts;
 };
+
+// The single-byte set that a file of `format` is read in when it is not
+// UTF-8.
+TextCharset singleByteSetOf(TextFormat format);
 
 TextReadResult readTextRecords(TextFormat format, QStringView text, const TextReadOptions& options);
 
 // The fields of one line of custom or Password Depot text after fixTextLine.
 // Quoted mode (any separator but TAB; Password Depot always): a ";" ending
-// the line is dropped; with ";" or "," a field may be enclosed in double
-// quotes, inside which the separator is part of the field and a doubled
-// quote stands for one; an unquoted field is taken as it stands. With "|"
-// the line is split at "|" and quotes stay. Plain mode splits at TAB. An
-// empty line has no fields.
+// the line is dropped; with ";", "," or "|" the fields are read as
+// QuotedRecordCursor reads them; with TAB the line is split at TAB and
+// quotes stay. Plain mode splits at TAB. An empty line has no fields.
 QStringList splitCustomLine(QStringView line, QChar separator, bool quoted);
 
 // ---- Readers of the bookmark formats ----
 
 struct BookmarkLink {
     QString title;      // decoded, "&&" removed, cut to 60 characters
-    QString webAddress; // as read
+    QString webAddress; // its entities decoded (bookmark file), else as read
     QString subCategory;
 };
 
@@ -165,7 +232,8 @@ struct BookmarkReadResult {
 
 // A browser bookmark file: headings name folders, "<DL>" and "</DL>" open
 // and close them, and the first http(s) link of a line is a bookmark under
-// its folder and the folder around it. Only link lines are counted.
+// its folder and the folder around it; title and address are decoded with
+// decodeHTMLEntities. Only link lines are counted.
 BookmarkReadResult readWebBookmarks(QStringView text, const ReadProgress& progress = {});
 // URL Manager Pro tab-text: lines without a TAB name folders (two levels),
 // lines with one are title and web address. Every line is counted.

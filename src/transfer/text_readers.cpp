@@ -1,14 +1,17 @@
-// The readers of the import formats: one loop over the lines for the five
-// field formats, each format giving its line split, the field counts it
-// takes, its stop rule and its field mapping; and the two bookmark readers.
+// The readers of the import formats: one loop over the records for the five
+// field formats, each format giving the field counts it takes, its stop
+// rule and its field mapping, over the lines of the tab-texts or the quoted
+// records of the separated texts; and the two bookmark readers.
 #include "transfer/text_formats.h"
 
 #include <QSet>
 
 #include <functional>
+#include <optional>
 
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
+#include "framework/time/date.h"
 #include "store/category_helpers.h"
 #include "store/service_table.h"
 #include "transfer/html_entities.h"
@@ -20,6 +23,8 @@ namespace t = fw::text;
 namespace {
 
 const QChar kTab(9);
+const QChar kCR(13);
+const QChar kLF(10);
 
 using Record = store::ServiceRecordClass;
 
@@ -74,24 +79,62 @@ QChar separatorOf(const QString& row)
     return row.isEmpty() ? QChar(u';') : row.at(0);
 }
 
-// One field format: how a line is split, which field counts make a record,
-// whether a wrong line ends the reading, and how fields become a record.
+// A stamp of the file that names a moment: digits only, not empty, and
+// within the date's range.
+bool isFileStamp(QStringView s)
+{
+    // Eleven digits stay below the year 9999 (about 2.5e11 seconds), so
+    // only a longer text needs its value.
+    return !s.isEmpty() && allDigits(s) && (s.size() <= 11 || fw::Date::isValidTotalSeconds(fw::val(s)));
+}
+
+// One field format: which field counts make a record, whether a wrong line
+// ends the reading, and how fields become a record. How a text is cut into
+// records is the cursor's part (SplitLines or QuotedRecordCursor).
 struct FieldFormat {
-    std::function<QStringList(QStringView)> split;
     std::function<bool(long)> accepts;
     std::function<bool(int32_t checked)> stopsAt;
     std::function<Record(const QStringList&)> map;
+    // Mends a record's fields before they are counted.
+    std::function<void(QStringList&)> mend;
     int32_t expected = 0;
+    QString acceptedCounts;
+};
+
+// The records of a line format: each line of the text, split.
+class SplitLines {
+public:
+    SplitLines(LineCursor lines, std::function<QStringList(QStringView)> split)
+        : lines_(lines)
+        , split_(std::move(split))
+    {
+    }
+    bool next(QStringList& fields)
+    {
+        QStringView line;
+        if (!lines_.next(line))
+            return false;
+        // The cursor's lines hold no CR or LF: each is already what
+        // fixTextLine would make of it.
+        fields = split_(line);
+        return true;
+    }
+    long lineNumber() const { return lines_.lineNumber(); }
+    void tell(const ReadProgress& progress) const { lines_.tell(progress); }
+
+private:
+    LineCursor lines_;
+    std::function<QStringList(QStringView)> split_;
 };
 
 FieldFormat qnFormat(const QString& importTime)
 {
     FieldFormat f;
-    f.split = splitTabs;
     f.accepts = [](long n) { return n == 8 || n == 11; };
     // Once three records were read a wrong line is passed over.
     f.stopsAt = [](int32_t checked) { return checked < 3; };
     f.expected = 8;
+    f.acceptedCounts = QStringLiteral("8 or 11");
     f.map = [importTime](const QStringList& x) {
         const bool full = x.size() == 11;
         Record r;
@@ -103,7 +146,10 @@ FieldFormat qnFormat(const QString& importTime)
         r.ServicePassword = x[3].isEmpty() ? QString::fromUtf16(store::kNoPassword) : x[3];
         r.ServiceType = store::validateUsernamePasswordTitles(x[4]);
         r.ServiceWebAddress = x[5];
-        r.ServiceUpdateTime = allDigits(x[6]) ? x[6] : importTime;
+        // A stamp that names no moment (none at all, or one past the date's
+        // range) is the import's: an empty one would be stamped afresh at
+        // the next load, and a huge one reads as no date.
+        r.ServiceUpdateTime = isFileStamp(x[6]) ? x[6] : importTime;
         r.ServiceNotes = t::left(QString(x[7]).replace(u'>', kTab), 5000);
         if (full) {
             r.ServiceSubCategory = x[8];
@@ -128,10 +174,10 @@ Record addedRecord(const QString& importTime)
 FieldFormat pwFormat(const QString& importTime)
 {
     FieldFormat f;
-    f.split = splitTabs;
     f.accepts = [](long n) { return n == 6; };
     f.stopsAt = [](int32_t) { return true; };
     f.expected = 6;
+    f.acceptedCounts = QStringLiteral("6");
     f.map = [importTime](const QStringList& x) {
         Record r = addedRecord(importTime);
         r.ServiceName = t::left(x[0], 60);
@@ -148,10 +194,10 @@ FieldFormat pwFormat(const QString& importTime)
 FieldFormat wcFormat(const QString& importTime)
 {
     FieldFormat f;
-    f.split = splitTabs;
     f.accepts = [](long n) { return n == 5 || n == 6; };
     f.stopsAt = [](int32_t) { return true; };
     f.expected = 6;
+    f.acceptedCounts = QStringLiteral("5 or 6");
     f.map = [importTime](const QStringList& x) {
         Record r = addedRecord(importTime);
         r.ServiceName = t::left(x[1], 60);
@@ -189,16 +235,23 @@ Feeds feedsOf(QStringView label)
     return Feeds::Nothing; // "Blank" and "Ignore"
 }
 
+// A field other than the notes on one line: a line break that a quoted
+// field held becomes a blank.
+QString oneLine(const QString& field)
+{
+    return field.contains(kLF) ? QString(field).replace(kLF, u' ') : field;
+}
+
 void takeCustomField(Record& r, Feeds feeds, const QString& field)
 {
     switch (feeds) {
-    case Feeds::Name: r.ServiceName = t::left(field, 60); break;
-    case Feeds::Category: r.ServiceCategory = field; break;
-    case Feeds::Username: r.ServiceUsername = field; break;
-    case Feeds::Password: r.ServicePassword = field; break;
-    case Feeds::Type: r.ServiceType = store::validateUsernamePasswordTitles(field); break;
-    case Feeds::WebAddress: r.ServiceWebAddress = field; break;
-    case Feeds::LastModified: r.ServiceUpdateTime = field; break;
+    case Feeds::Name: r.ServiceName = t::left(oneLine(field), 60); break;
+    case Feeds::Category: r.ServiceCategory = oneLine(field); break;
+    case Feeds::Username: r.ServiceUsername = oneLine(field); break;
+    case Feeds::Password: r.ServicePassword = oneLine(field); break;
+    case Feeds::Type: r.ServiceType = store::validateUsernamePasswordTitles(oneLine(field)); break;
+    case Feeds::WebAddress: r.ServiceWebAddress = oneLine(field); break;
+    case Feeds::LastModified: r.ServiceUpdateTime = oneLine(field); break;
     case Feeds::Notes: r.ServiceNotes = convertNotesField(field); break;
     case Feeds::AddToNotes: addToNotes(r.ServiceNotes, convertNotesField(field)); break;
     case Feeds::Nothing: break;
@@ -209,17 +262,17 @@ void takeCustomField(Record& r, Feeds feeds, const QString& field)
 // the first wrong line ends the reading, and the fields go to the labels in
 // order. Every line starts from an empty record, so nothing carries over (a
 // file without a "Name" column gives every line its own default name).
-// `timeFromField`: a "Last Modified" field of a number other than 0 is the
-// update time, else the import time.
-FieldFormat labelledFormat(const QStringList& labels, std::function<QStringList(QStringView)> split,
-                           const QString& importTime, bool timeFromField)
+// `timeFromField`: a "Last Modified" field whose number names a moment
+// after 1904 is the update time, as read; else the import time. A custom
+// file carries no deletion marks, so a negative number is as invalid as 0.
+FieldFormat labelledFormat(const QStringList& labels, const QString& importTime, bool timeFromField)
 {
     FieldFormat f;
-    f.split = std::move(split);
     const long k = labels.size();
     f.accepts = [k](long n) { return n == k; };
     f.stopsAt = [](int32_t) { return true; };
     f.expected = int32_t(k);
+    f.acceptedCounts = fw::str(int32_t(k));
     std::vector<Feeds> feeds;
     for (const QString& label : labels)
         feeds.push_back(feedsOf(label));
@@ -228,7 +281,8 @@ FieldFormat labelledFormat(const QStringList& labels, std::function<QStringList(
         for (size_t i = 0; i < feeds.size(); ++i)
             takeCustomField(r, feeds[i], x[qsizetype(i)]);
         customDefaults(r);
-        if (!timeFromField || fw::val(r.ServiceUpdateTime) == 0)
+        const double stamp = fw::val(r.ServiceUpdateTime);
+        if (!timeFromField || !(stamp > 0 && fw::Date::isValidTotalSeconds(stamp)))
             r.ServiceUpdateTime = importTime;
         r.ServiceLastUseTime = importTime;
         return r;
@@ -236,62 +290,30 @@ FieldFormat labelledFormat(const QStringList& labels, std::function<QStringList(
     return f;
 }
 
-FieldFormat customFormat(const TextReadOptions& options, bool passwordDepot)
+// The split of a line with TAB as the separator (custom plain mode, and
+// Password Depot with TAB, which drops a ";" ending the line first).
+std::function<QStringList(QStringView)> tabSplit(bool dropTrailingSemicolon)
 {
-    QStringList labels;
-    for (const FieldRow& row : options.rows)
-        if (row.included())
-            labels.append(row.text);
-    const QChar separator = separatorOf(options.separatorRow);
-    const bool quoted = passwordDepot || separator != kTab;
-    const long k = labels.size();
-    auto split = [separator, quoted, passwordDepot, k](QStringView line) {
-        QStringList fields = splitCustomLine(line, separator, quoted);
-        // Password Depot leaves the last field out when it is empty.
-        if (passwordDepot && k > 1 && fields.size() == k - 1)
-            fields.append(QString());
-        return fields;
+    return [dropTrailingSemicolon](QStringView line) {
+        if (dropTrailingSemicolon && line.endsWith(u';'))
+            line.chop(1);
+        return splitTabs(line);
     };
-    return labelledFormat(labels, split, options.importTime, true);
 }
 
-// The titled text's line conversion: one double quote at the start and one
-// at the end go, then the separator (with the quotes around it for ";" and
-// ",") becomes TAB; other quotes stay.
-QStringList splitTitledLine(QStringView line, QChar separator)
-{
-    QString s = line.toString();
-    if (s.startsWith(u'"'))
-        s.remove(0, 1);
-    if (s.endsWith(u'"'))
-        s.chop(1);
-    if (separator == u';' || separator == u',') {
-        s.replace(QString(u'"') + separator + u'"', QString(kTab));
-        s.replace(separator, kTab);
-    } else if (separator != kTab) {
-        s.replace(separator, kTab);
-    }
-    return splitTabs(s);
-}
-
-const QStringList& acceptedTitles()
-{
-    static const QStringList titles { "Name", "Category",   "Username",   "Password",
-                                      "Type", "WebAddress", "AddToNotes", "Ignore" };
-    return titles;
-}
-
-// Reads the field formats' records from `text`.
-TextReadResult readFields(QStringView text, const FieldFormat& format, TextReadResult result,
+// The field formats' records from a cursor: each record of an accepted
+// field count is mapped, empty lines are passed over, and the first wrong
+// one ends the reading where the format's stop rule says.
+template <class Cursor>
+TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadResult result,
                           const ReadProgress& progress)
 {
-    LineCursor lines(text);
-    QStringView raw;
-    while (lines.next(raw)) {
-        lines.tell(progress);
-        // The cursor's lines hold no CR or LF: each is already what
-        // fixTextLine would make of it.
-        const QStringList fields = format.split(raw);
+    result.acceptedCounts = format.acceptedCounts;
+    QStringList fields;
+    while (cursor.next(fields)) {
+        cursor.tell(progress);
+        if (format.mend)
+            format.mend(fields);
         const long n = fields.size();
         result.lastFieldCount = int32_t(n);
         if (format.accepts(n)) {
@@ -302,43 +324,98 @@ TextReadResult readFields(QStringView text, const FieldFormat& format, TextReadR
         if (n == 0)
             continue;
         result.error = true;
-        if (format.stopsAt(result.RecordsCheckedCount))
+        if (format.stopsAt(result.RecordsCheckedCount)) {
+            result.stopLine = cursor.lineNumber();
             break;
+        }
     }
     return result;
+}
+
+// Reads `text` with the quote-aware cursor when the separator is not TAB,
+// else line by line with `tabLines`.
+template <class Read>
+TextReadResult withCursor(QStringView text, QChar separator, bool dropTrailingSemicolon,
+                          const std::function<QStringList(QStringView)>& tabLines, const Read& read)
+{
+    if (separator != kTab) {
+        QuotedRecordCursor records(text, separator, dropTrailingSemicolon);
+        return read(records);
+    }
+    SplitLines lines(LineCursor(text), tabLines);
+    return read(lines);
+}
+
+TextReadResult readCustom(QStringView text, const TextReadOptions& options, bool passwordDepot)
+{
+    QStringList labels;
+    for (const FieldRow& row : options.rows)
+        if (row.included())
+            labels.append(row.text);
+    const QChar separator = separatorOf(options.separatorRow);
+    FieldFormat f = labelledFormat(labels, options.importTime, true);
+    const long k = labels.size();
+    // Password Depot leaves the last field out when it is empty.
+    if (passwordDepot && k > 1)
+        f.mend = [k](QStringList& fields) {
+            if (fields.size() == k - 1)
+                fields.append(QString());
+        };
+    TextReadResult result;
+    result.expectedFieldCount = f.expected;
+    // The custom row with TAB reads plain lines; every other choice reads
+    // quoted fields, a ";" ending a record dropped.
+    const bool quoted = passwordDepot || separator != kTab;
+    return withCursor(text, separator, quoted, tabSplit(quoted),
+                      [&](auto& cursor) { return readFields(cursor, f, result, options.progress); });
+}
+
+// The titled text's lines with TAB as the separator: one double quote at
+// the start and one at the end go; other quotes stay.
+QStringList splitTitledTabLine(QStringView line)
+{
+    if (line.startsWith(u'"'))
+        line = line.sliced(1);
+    if (line.endsWith(u'"'))
+        line.chop(1);
+    return splitTabs(line);
+}
+
+const QStringList& acceptedTitles()
+{
+    static const QStringList titles { "Name", "Category",   "Username",   "Password",
+                                      "Type", "WebAddress", "AddToNotes", "Ignore" };
+    return titles;
 }
 
 TextReadResult readTitled(QStringView text, const TextReadOptions& options)
 {
     using Refusal = TextReadResult::Refusal;
-    TextReadResult result;
     const QChar separator = separatorOf(options.separatorRow);
-    LineCursor lines(text);
-    QStringView raw;
-    if (!lines.next(raw))
-        raw = {};
-    const QStringList titles = splitTitledLine(fixTextLine(raw), separator);
-    result.expectedFieldCount = int32_t(titles.size());
-    QSet<QString> seen;
-    bool invalid = false;
-    bool repeated = false;
-    for (const QString& title : titles) {
-        const bool repeatable = t::eq(title, u"AddToNotes") || t::eq(title, u"Ignore");
-        if (!repeatable && seen.contains(t::toCaseFolded(title)))
-            repeated = true;
-        else if (t::indexOf(acceptedTitles(), title) >= 0)
-            seen.insert(t::toCaseFolded(title));
-        else
-            invalid = true;
-    }
-    if (invalid || repeated) {
-        result.refusal = invalid ? Refusal::InvalidTitle : Refusal::RepeatedTitle;
-        return result;
-    }
-    const FieldFormat f = labelledFormat(
-        titles, [separator](QStringView line) { return splitTitledLine(line, separator); }, options.importTime, false);
-    QStringView rest = text.sliced(lines.position());
-    return readFields(rest, f, result, options.progress);
+    const auto read = [&](auto& cursor) {
+        TextReadResult result;
+        QStringList titles;
+        cursor.next(titles); // none in an empty text
+        result.expectedFieldCount = int32_t(titles.size());
+        QSet<QString> seen;
+        bool invalid = false;
+        bool repeated = false;
+        for (const QString& title : titles) {
+            const bool repeatable = t::eq(title, u"AddToNotes") || t::eq(title, u"Ignore");
+            if (!repeatable && seen.contains(t::toCaseFolded(title)))
+                repeated = true;
+            else if (t::indexOf(acceptedTitles(), title) >= 0)
+                seen.insert(t::toCaseFolded(title));
+            else
+                invalid = true;
+        }
+        if (invalid || repeated) {
+            result.refusal = invalid ? Refusal::InvalidTitle : Refusal::RepeatedTitle;
+            return result;
+        }
+        return readFields(cursor, labelledFormat(titles, options.importTime, false), result, options.progress);
+    };
+    return withCursor(text, separator, false, splitTitledTabLine, read);
 }
 
 TextReadResult readQN(QStringView text, const TextReadOptions& options)
@@ -356,7 +433,16 @@ TextReadResult readQN(QStringView text, const TextReadOptions& options)
         result.refusal = TextReadResult::Refusal::NotOwnFile;
         return result;
     }
-    return readFields(text.sliced(lines.position()), qnFormat(options.importTime), result, options.progress);
+    SplitLines records(lines, splitTabs);
+    return readFields(records, qnFormat(options.importTime), result, options.progress);
+}
+
+TextReadResult readTabText(QStringView text, const FieldFormat& f, const ReadProgress& progress)
+{
+    TextReadResult result;
+    result.expectedFieldCount = f.expected;
+    SplitLines records(LineCursor(text), splitTabs);
+    return readFields(records, f, result, progress);
 }
 
 // "&&" removed until none is left.
@@ -382,57 +468,122 @@ QString textUpTo(QStringView line, qsizetype from, QStringView end)
 
 } // namespace
 
+QuotedRecordCursor::QuotedRecordCursor(QStringView text, QChar separator, bool dropTrailingSemicolon)
+    : text_(text)
+    , separator_(separator)
+    , dropTrailingSemicolon_(dropTrailingSemicolon)
+{
+}
+
+bool QuotedRecordCursor::atRecordEnd(qsizetype i) const
+{
+    const qsizetype n = text_.size();
+    if (i >= n || text_[i] == kCR || text_[i] == kLF)
+        return true;
+    return dropTrailingSemicolon_ && text_[i] == u';' && (i + 1 == n || text_[i + 1] == kCR || text_[i + 1] == kLF);
+}
+
+bool QuotedRecordCursor::read(QStringList& fields, qsizetype& end, long& breaks, bool spanLines) const
+{
+    const qsizetype n = text_.size();
+    qsizetype i = pos_;
+    fields.clear();
+    breaks = 0;
+    if (!atRecordEnd(i)) {
+        while (true) {
+            QString field;
+            if (text_[i] == u'"') {
+                ++i;
+                while (true) {
+                    if (i >= n) {
+                        if (spanLines)
+                            return false;
+                        break;
+                    }
+                    const QChar c = text_[i];
+                    if (c == u'"') {
+                        if (i + 1 < n && text_[i + 1] == u'"') {
+                            field.append(u'"');
+                            i += 2;
+                        } else if (atRecordEnd(i + 1) || text_[i + 1] == separator_) {
+                            ++i;
+                            break;
+                        } else {
+                            field.append(c);
+                            ++i;
+                        }
+                    } else if (c == kCR || c == kLF) {
+                        if (!spanLines)
+                            break;
+                        field.append(kLF);
+                        i += (c == kCR && i + 1 < n && text_[i + 1] == kLF) ? 2 : 1;
+                        ++breaks;
+                    } else {
+                        field.append(c);
+                        ++i;
+                    }
+                }
+            } else {
+                const qsizetype from = i;
+                while (!atRecordEnd(i) && text_[i] != separator_)
+                    ++i;
+                field = text_.sliced(from, i - from).toString();
+            }
+            fields.append(std::move(field));
+            if (atRecordEnd(i))
+                break;
+            ++i; // the separator; a field follows, empty at the record's end
+        }
+    }
+    if (i < n && text_[i] == u';' && dropTrailingSemicolon_)
+        ++i;
+    if (i < n) {
+        i += (text_[i] == kCR && i + 1 < n && text_[i + 1] == kLF) ? 2 : 1;
+        ++breaks;
+    }
+    end = i;
+    return true;
+}
+
+bool QuotedRecordCursor::next(QStringList& fields)
+{
+    if (pos_ >= text_.size())
+        return false;
+    qsizetype end = 0;
+    long breaks = 0;
+    if (!read(fields, end, breaks, spanLines_)) {
+        // The quotes of this file do not pair up: one line per record.
+        spanLines_ = false;
+        read(fields, end, breaks, false);
+    }
+    line_ = nextLine_;
+    nextLine_ += breaks;
+    pos_ = end;
+    ++records_;
+    return true;
+}
+
 QStringList splitCustomLine(QStringView line, QChar separator, bool quoted)
 {
-    if (!quoted)
-        return splitTabs(line);
-    if (line.endsWith(u';'))
-        line.chop(1);
-    QStringList out;
-    if (line.isEmpty())
-        return out;
-    if (separator != u';' && separator != u',') {
-        for (const QStringView part : line.tokenize(separator))
-            out.append(part.toString());
-        return out;
+    if (!quoted || separator == kTab)
+        return tabSplit(quoted)(line);
+    QuotedRecordCursor record(line, separator, true);
+    QStringList fields;
+    record.next(fields);
+    return fields;
+}
+
+TextCharset singleByteSetOf(TextFormat format)
+{
+    switch (format) {
+    case TextFormat::CustomText:
+    case TextFormat::PasswordDepot:
+    case TextFormat::TitledCustomText: return TextCharset::Windows1252;
+    case TextFormat::QNText:
+    case TextFormat::PWText:
+    case TextFormat::WCText: break;
     }
-    const qsizetype n = line.size();
-    qsizetype i = 0;
-    while (true) {
-        QString field;
-        if (i < n && line[i] == u'"') {
-            // A quoted field: up to the quote that a separator or the line
-            // end follows; "" inside is one quote.
-            ++i;
-            while (i < n) {
-                if (line[i] == u'"') {
-                    if (i + 1 < n && line[i + 1] == u'"') {
-                        field.append(u'"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                field.append(line[i++]);
-            }
-            // Text between the closing quote and the separator stays.
-            while (i < n && line[i] != separator)
-                field.append(line[i++]);
-        } else {
-            while (i < n && line[i] != separator)
-                field.append(line[i++]);
-        }
-        out.append(field);
-        if (i >= n)
-            break;
-        ++i; // the separator
-        if (i == n) {
-            out.append(QString());
-            break;
-        }
-    }
-    return out;
+    return TextCharset::MacRoman;
 }
 
 TextReadResult readTextRecords(TextFormat format, QStringView text, const TextReadOptions& options)
@@ -440,21 +591,12 @@ TextReadResult readTextRecords(TextFormat format, QStringView text, const TextRe
     switch (format) {
     case TextFormat::QNText: return readQN(text, options);
     case TextFormat::TitledCustomText: return readTitled(text, options);
-    case TextFormat::PWText:
-    case TextFormat::WCText:
-    case TextFormat::CustomText:
-    case TextFormat::PasswordDepot: break;
+    case TextFormat::PWText: return readTabText(text, pwFormat(options.importTime), options.progress);
+    case TextFormat::WCText: return readTabText(text, wcFormat(options.importTime), options.progress);
+    case TextFormat::CustomText: return readCustom(text, options, false);
+    case TextFormat::PasswordDepot: return readCustom(text, options, true);
     }
-    FieldFormat f;
-    if (format == TextFormat::PWText)
-        f = pwFormat(options.importTime);
-    else if (format == TextFormat::WCText)
-        f = wcFormat(options.importTime);
-    else
-        f = customFormat(options, format == TextFormat::PasswordDepot);
-    TextReadResult result;
-    result.expectedFieldCount = f.expected;
-    return readFields(text, f, result, options.progress);
+    return {};
 }
 
 BookmarkReadResult readWebBookmarks(QStringView text, const ReadProgress& progress)
@@ -503,7 +645,9 @@ BookmarkReadResult readWebBookmarks(QStringView text, const ReadProgress& progre
         const qsizetype quote = line.indexOf(u'"', start);
         if (quote < 0)
             continue;
-        const QString address = line.sliced(start, quote - start);
+        // Browsers write "&" in an address as "&amp;": the address is the
+        // one the entities stand for, as the title is.
+        const QString address = decodeHTMLEntities(line.sliced(start, quote - start));
         const qsizetype gt = line.indexOf(u'>', quote);
         const QString title = gt < 0 ? QString() : bookmarkTitle(textUpTo(line, gt + 1, u"</A>"));
         if (title.isEmpty() || address.isEmpty())

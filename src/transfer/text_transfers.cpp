@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "config/build_settings.h"
-#include "crypto/framed_cipher.h"
 #include "framework/files/atomic_replace.h"
 #include "framework/files/folder_item.h"
 #include "framework/loop/yield.h"
@@ -28,6 +27,7 @@
 #include "store/service_table.h"
 #include "store/store_state.h"
 #include "transfer/activity_log.h"
+#include "transfer/html_entities.h"
 #include "transfer/service_merge.h"
 #include "transfer/text_formats.h"
 #include "transfer/transfer_state.h"
@@ -85,7 +85,7 @@ qint64 importSizeLimit()
 // Asks for the file and reads its text. Nothing when the user cancels, or
 // when the file cannot be read or is far larger than any export (each told
 // to the user): the caller then changes nothing.
-std::optional<QString> chooseImportText(const QString& types)
+std::optional<ImportText> chooseImportText(const QString& types, TextCharset singleByteSet)
 {
     fw::FileChooserRequest request;
     request.mode = fw::FileChooserRequest::Mode::Open;
@@ -127,7 +127,22 @@ std::optional<QString> chooseImportText(const QString& types)
                            + QStringLiteral("Choose a text file exported in the format of the import."));
         return std::nullopt;
     }
-    return decodeImportText(bytes);
+    return decodeImportText(bytes, singleByteSet);
+}
+
+// What the change report adds about the reading itself: where a stop rule
+// ended it before the end of the file, and the character set of a file that
+// was not UTF-8.
+void appendReadingNotes(const ImportText& text, const TextReadResult* read)
+{
+    fw::Array<QString>& lines = state().ServiceChangeArray;
+    if (read && read->stopLine > 0)
+        lines.append(QStringLiteral("Reading stopped at line ") + fw::str(int64_t(read->stopLine))
+                     + QStringLiteral(": ") + read->acceptedCounts + QStringLiteral(" fields expected, but ")
+                     + fw::str(read->lastFieldCount)
+                     + QStringLiteral(" fields found. That line and the rest of the file were not imported."));
+    if (text.charset != TextCharset::Utf8)
+        lines.append(QStringLiteral("The file is not UTF-8 text: it was read as ") + charsetName(text.charset) + u'.');
 }
 
 QString importTime()
@@ -286,14 +301,8 @@ void refreshAfter(const FieldImport& rules)
     main.rebuildServiceMenu();
     main.changeServiceLabels();
     main.copyPopupsToFloater();
-    // The data file's form holds at most 16 MB of text: a failed save is told
-    // here, not thrown out of the window's button, and the file on disk stays.
-    try {
-        store::saveDataFile();
-    } catch (const crypto::CipherFailure& failure) {
-        store::reportError(QStringLiteral("The imported services could not be saved.") + kCR + kCR
-                           + QString::fromUtf8(failure.what()));
-    }
+    // A save that fails tells the user itself and leaves the file on disk.
+    store::saveDataFile();
 }
 
 // Files the records' categories, skips those past the length limits, gives
@@ -320,8 +329,11 @@ MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextR
         r.ServiceCategory = *category;
         if (!withinLengthLimits(r))
             continue;
+        // A name of blanks only is no name: it takes the default, as an
+        // empty one does (the merge would leave a blank name out).
         if (names)
-            r.ServiceName = names->make(r.ServiceName.isEmpty() ? QStringLiteral("Service Name ") : r.ServiceName);
+            r.ServiceName =
+                names->make(t::trim(r.ServiceName).isEmpty() ? QStringLiteral("Service Name ") : r.ServiceName);
         incoming.records.push_back(std::move(r));
     }
     MergeOptions options;
@@ -332,7 +344,8 @@ MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextR
 void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOptions options)
 {
     state().ServiceChangeArray.clear();
-    const std::optional<QString> text = chooseImportText(QString::fromUtf16(rules.types));
+    const std::optional<ImportText> text =
+        chooseImportText(QString::fromUtf16(rules.types), singleByteSetOf(rules.format));
     if (!text)
         return;
     options.importTime = importTime();
@@ -340,7 +353,7 @@ void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOpti
     options.progress = progress.reading();
     if (rules.format == TextFormat::TitledCustomText)
         setCounts(host, 0, 0, 0);
-    TextReadResult read = readTextRecords(rules.format, *text, options);
+    TextReadResult read = readTextRecords(rules.format, text->text, options);
     using Refusal = TextReadResult::Refusal;
     const QString head = QString::fromUtf16(rules.errorHead);
     switch (read.refusal) {
@@ -369,6 +382,7 @@ void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOpti
         store::rebuildCategoryMenus();
         return;
     }
+    appendReadingNotes(*text, &read);
     const ImportCounts& c = host.counts();
     const bool nothing = c.NewCount + c.UpdatedCount < 1;
     if (rules.hideFirst || !(nothing && read.error))
@@ -391,13 +405,15 @@ void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOpti
 // Adds the links whose web address no held bookmark service (category
 // "Bookmark", any letter case) and no earlier link of the file has; the
 // others become duplicate warnings. One dictionary lookup per link.
-void addBookmarks(TextTransferHost& host, const BookmarkReadResult& read, const QString& source)
+void addBookmarks(TextTransferHost& host, const BookmarkReadResult& read, const ImportText& text, const QString& source)
 {
     store::ServiceTable& table = store::state().Services;
+    // Addresses compared decoded: a bookmark taken in before its entities
+    // were decoded still matches its link.
     QSet<QString> known;
     for (const Record& r : table)
         if (t::eq(r.ServiceCategory, store::kCategoryBookmark))
-            known.insert(t::toCaseFolded(r.ServiceWebAddress));
+            known.insert(t::toCaseFolded(decodeHTMLEntities(r.ServiceWebAddress)));
     const QString bookmark = QString::fromUtf16(store::kCategoryBookmark);
     const QString stamp = importTime();
     UniqueNames names;
@@ -448,6 +464,7 @@ void addBookmarks(TextTransferHost& host, const BookmarkReadResult& read, const 
         lines.append(QString());
         lines.append(QStringLiteral("New services added: ") + fw::str(c.NewCount));
         lines.append(QStringLiteral("Services ignored (duplicates): ") + fw::str(ignored));
+        appendReadingNotes(text, nullptr);
         logImportedServices(source, c.NewCount, 0);
         showImportedServices(c.NewCount, c.UpdatedCount);
     }
@@ -460,13 +477,13 @@ void importBookmarks(TextTransferHost& host,
 {
     state().ServiceChangeArray.clear();
     // Both bookmark formats are offered among web pages, and any file.
-    const std::optional<QString> text = chooseImportText(QStringLiteral("text/html"));
+    const std::optional<ImportText> text = chooseImportText(QStringLiteral("text/html"), TextCharset::MacRoman);
     if (!text)
         return;
     ImportProgress progress(host);
-    const BookmarkReadResult read = reader(*text, progress.reading());
+    const BookmarkReadResult read = reader(text->text, progress.reading());
     setCounts(host, read.RecordsCheckedCount, 0, 0);
-    addBookmarks(host, read, source);
+    addBookmarks(host, read, *text, source);
 }
 
 } // namespace

@@ -11,7 +11,9 @@ by bench/store_process (dump), field by field.
 The road: the first start and the quick start; File > Import... of a browser
 bookmark file and of another manager's CSV export; Help > Get Latest News...;
 a damaged import file; File > Export... as tab-text and as an encrypted file
-under its own password, which a second user on a fresh data folder imports.
+under its own password, which a second user on a fresh data folder imports;
+then that user imports a current browser's bookmark file and a manager's CSV
+with notes over several lines.
 """
 import json
 import os
@@ -62,6 +64,45 @@ CSV = ('"Smith, Jones & Co",s.jones,Sj-88x21qp,https://sj.example/,Legal\r\n'
 CSV_SERVICES = [
     ("Smith, Jones & Co", "s.jones", "Sj-88x21qp", "https://sj.example/", "Legal"),
     ("Fileshare", "fs.user", "Fs,1209ab", "https://files.example/", "Work"),
+]
+
+# A bookmark file as a current browser writes it: "&amp;" in addresses, a
+# rule between links, an ftp link (not a web link), and a link the account
+# holds already.
+BOOKMARKS_CURRENT = """<!DOCTYPE NETSCAPE-Bookmark-file-1>
+<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8">
+<TITLE>Bookmarks</TITLE>
+<H1>Bookmarks</H1>
+<DL><p>
+    <DT><H3 ADD_DATE="1700000010" PERSONAL_TOOLBAR_FOLDER="true">Bookmarks bar</H3>
+    <DL><p>
+        <DT><A HREF="https://search.example/find?q=a&amp;b=c" ADD_DATE="1700000011">Search &amp; find</A>
+        <DT><A HREF="https://news.example/" ADD_DATE="1700000012">Daily News again</A>
+        <DT><A HREF="ftp://files.example/pub/" ADD_DATE="1700000013">Public FTP</A>
+        <HR>
+        <DT><A HREF="https://wiki.example/index.php?title=Main&amp;action=edit" ADD_DATE="1700000014">Main page (edit)</A>
+    </DL><p>
+</DL><p>
+"""
+# The links taken in, by name and decoded address; the held one is a duplicate.
+BOOKMARKED_CURRENT = [
+    ("Search & find", "https://search.example/find?q=a&b=c"),
+    ("Main page (edit)", "https://wiki.example/index.php?title=Main&action=edit"),
+]
+# A password manager's CSV export: CR LF line ends, a header line, quoted
+# commas and doubled quotes, an empty quoted note, notes over several lines
+# (CR LF and LF inside the quotes), a name outside ASCII. The custom import
+# takes its header line as a record too.
+CSV_NOTES = ('name,username,password,url,note\r\n'
+             '"Chen, Li & Partners",l.chen,"Lc""7,x",https://chen.example/,"Line one\r\nline two"\r\n'
+             'M\u00fcller B\u00e4ckerei,mb.user,Mb-5521,https://baeckerei.example/,""\r\n'
+             'Ledger,ledger1,"Lg,99",https://ledger.example/,"first\nsecond\nthird"\r\n')
+# name, user name, password, web address, notes (line breaks held as TAB)
+CSV_NOTES_SERVICES = [
+    ("name", "username", "password", "url", "note"),
+    ("Chen, Li & Partners", "l.chen", 'Lc"7,x', "https://chen.example/", "Line one\tline two"),
+    ("M\u00fcller B\u00e4ckerei", "mb.user", "Mb-5521", "https://baeckerei.example/", ""),
+    ("Ledger", "ledger1", "Lg,99", "https://ledger.example/", "first\tsecond\tthird"),
 ]
 
 # The organiser: its size, the left edges of its lists (categories, upper
@@ -117,10 +158,14 @@ class SecondRoad(mainroad.Road):
             raise StepFailed("the data file does not open: %s" % r.stderr.strip())
         return [json.loads(line) for line in r.stdout.splitlines() if line.strip()]
 
-    def write_file(self, name, content, mode="w"):
+    def write_file(self, name, content, mode="w", newline=None):
         path = os.path.join(self.files, name)
-        with open(path, mode) as f:
-            f.write(content)
+        if "b" in mode:
+            with open(path, mode) as f:
+                f.write(content)
+        else:
+            with open(path, mode, encoding="utf-8", newline=newline) as f:
+                f.write(content)
         return path
 
     # --- windows ---
@@ -552,11 +597,56 @@ class SecondRoad(mainroad.Road):
         if missing:
             raise StepFailed("the second user lacks %r" % missing)
 
+    def step8_current_exports(self):
+        """Imports of a current browser's bookmark file and of a manager's CSV
+        with notes over lines: every record arrives, as the data file holds it."""
+        self.start_program()
+        self.unlock(mainroad.MASTER_PASSWORD)
+        self.transfer(False, IMPORT_ROWS["bookmarks"], self.write_file("current-bookmarks.html", BOOKMARKS_CURRENT))
+        lines = self.change_report()
+        print("  report: %r" % lines)
+        for name, address in BOOKMARKED_CURRENT:
+            if "Service added: Bookmark / %s (%s)" % (name, address) not in lines:
+                raise StepFailed("the report does not add %s (%s)" % (name, address))
+        if not any(line.startswith("Warning - Duplicate ink (URL): Bookmark / Daily News again") for line in lines):
+            raise StepFailed("the held link is not reported as a duplicate")
+
+        path = self.write_file("manager-notes.csv", CSV_NOTES, "w", newline="")
+
+        def columns(win):
+            self.pick_row(win, 334, 46, SEPARATOR_COMMA)
+            self.click(win, 34, 161)  # the Web Address box
+            self.click(win, 34, 241)  # the first Add To Notes box
+        self.transfer(False, IMPORT_ROWS["custom"], path, columns)
+        lines = self.change_report()
+        print("  report: %r" % lines)
+        for name, *_ in CSV_NOTES_SERVICES:
+            if not any(line.startswith("Service added: Unsorted / %s (" % name) for line in lines):
+                raise StepFailed("the report does not add %s" % name)
+        if any(line.startswith("Reading stopped") for line in lines):
+            raise StepFailed("the reading stopped: %r" % lines)
+        self.quit()
+
+        held = self.services(mainroad.MASTER_PASSWORD)
+        by_name = {s["name"]: s for s in held}
+        for name, address in BOOKMARKED_CURRENT:
+            s = by_name.get(name)
+            if not s or (s["category"], s["webaddress"]) != ("Bookmark", address):
+                raise StepFailed("bookmark %s is held as %r" % (name, s))
+        if sum(1 for s in held if s["webaddress"] == "https://news.example/") != 1:
+            raise StepFailed("the duplicate link was added again")
+        if any(s["webaddress"].startswith("ftp:") for s in held):
+            raise StepFailed("the ftp link was taken in")
+        for name, user, password, address, notes in CSV_NOTES_SERVICES:
+            s = by_name.get(name)
+            if not s or (s["username"], s["password"], s["webaddress"], s["notes"]) != (user, password, address, notes):
+                raise StepFailed("CSV service %s is held as %r" % (name, s))
+
     STEPS = [
         ("1", step1_first_start), ("2", step2_import_bookmarks), ("3", step3_import_csv),
         ("4", step4_organiser), ("4b", step4_news), ("4c", step4c_rename_ended_by_a_click),
         ("5", step5_damaged_import), ("6", step6_export), ("6b", step6b_export_to_documents),
-        ("7", step7_second_user),
+        ("7", step7_second_user), ("8", step8_current_exports),
     ]
 
 

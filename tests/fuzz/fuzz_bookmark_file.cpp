@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    const QString text = transfer::decodeImportText(bytes);
+    const QString text = transfer::decodeImportText(bytes, transfer::TextCharset::MacRoman).text;
     const transfer::BookmarkReadResult read =
         (data[0] & 1) ? transfer::readURLManagerPro(text) : transfer::readWebBookmarks(text);
     fuzzcheck::require(qsizetype(read.links.size()) <= text.size() && read.RecordsCheckedCount <= text.size(),

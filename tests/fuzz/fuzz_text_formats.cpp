@@ -2,14 +2,16 @@
 // first byte chooses the format and the separator, the rest is the file's
 // bytes, decoded as an import is. Any input must give a result, never a
 // crash, in time and memory proportional to its size: no more records than
-// lines, no record field longer than the text. What the own tab-text reader
-// took, written by the own tab-text writer, reads back whole, and writes
-// again as the same file.
+// lines, no record field longer than the text. What any reader took,
+// written by each writer that has a reader (own tab-text, PasswordWallet,
+// custom text), reads back whole; a record written and read again is the
+// same record, and the text written again the same text.
 #include <QByteArray>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "fuzz_checks.h"
@@ -37,32 +39,59 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                      { "Blank", true, true },
                      { "Type", true, (data[0] & 0x80) != 0 } };
     const QByteArray bytes(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-    const QString text = transfer::decodeImportText(bytes);
     const TextFormat format = formats[data[0] % 6];
+    const QString text = transfer::decodeImportText(bytes, transfer::singleByteSetOf(format)).text;
     const transfer::TextReadResult read = transfer::readTextRecords(format, text, options);
     require(qsizetype(read.records.size()) <= text.size() + 1, "no more records than lines");
     for (const store::ServiceRecordClass& r : read.records)
         require(r.ServiceName.size() <= text.size() && r.ServiceNotes.size() <= text.size() + 1,
                 "no field longer than the text");
+    require(read.stopLine <= text.size() + 1, "a stop within the text");
 
     // The import refuses a file that holds a NUL byte before any reader
     // sees it, so only the others are written again.
-    if (format != TextFormat::QNText || read.refusal != transfer::TextReadResult::Refusal::None || bytes.contains('\0'))
+    if (read.refusal != transfer::TextReadResult::Refusal::None || bytes.contains('\0'))
         return 0;
-    // The writer keeps each value as a stored service holds it (a name
-    // without control characters, every value on one line), so the first
-    // writing may differ from what was read; from then on a file written,
-    // read and written again is the same file.
-    const auto writeAgain = [](const std::vector<store::ServiceRecordClass>& records) {
-        std::vector<const store::ServiceRecordClass*> taken;
-        for (const store::ServiceRecordClass& r : records)
-            taken.push_back(&r);
-        return transfer::writeQNText(QStringLiteral("Thursday, December 17, 2026"), taken);
+    // What was read, written by each writer that has a reader and read by
+    // that reader: the writers keep each value as a stored service holds it
+    // (a name without control characters, every value on one line, notes
+    // line breaks in the format's mark), so the first writing may differ
+    // from what was read; from then on a record written and read again is
+    // the same record, and the file written again the same file.
+    transfer::TextReadOptions back = options;
+    back.separatorRow = QStringLiteral("<tab>");
+    back.rows = { { "Name" },
+                  { "Username" },
+                  { "Password" },
+                  { "Web Address", true, true },
+                  { "Category", true, true },
+                  { "Type", true, true },
+                  { "Notes", true, true } };
+    const struct {
+        TextFormat format;
+        std::function<QString(const std::vector<const store::ServiceRecordClass*>&)> write;
+    } writers[] = {
+        { TextFormat::QNText,
+          [](const auto& s) { return transfer::writeQNText(QStringLiteral("Thursday, December 17, 2026"), s); } },
+        { TextFormat::PWText, transfer::writePWText },
+        { TextFormat::CustomText, [&back](const auto& s) { return transfer::writeCustomText(back.rows, s); } },
     };
-    const QString written = writeAgain(read.records);
-    const transfer::TextReadResult again = transfer::readTextRecords(TextFormat::QNText, written, options);
-    require(again.refusal == transfer::TextReadResult::Refusal::None && again.records.size() == read.records.size(),
-            "own tab-text written again is read whole");
-    require(writeAgain(again.records) == written, "own tab-text written, read and written again is the same");
+    const auto pointers = [](const std::vector<store::ServiceRecordClass>& records) {
+        std::vector<const store::ServiceRecordClass*> out;
+        for (const store::ServiceRecordClass& r : records)
+            out.push_back(&r);
+        return out;
+    };
+    for (const auto& w : writers) {
+        const QString written = w.write(pointers(read.records));
+        const transfer::TextReadResult again = transfer::readTextRecords(w.format, written, back);
+        require(again.refusal == transfer::TextReadResult::Refusal::None && again.records.size() == read.records.size()
+                    && again.stopLine == 0,
+                "a text written again is read whole");
+        const QString second = w.write(pointers(again.records));
+        const transfer::TextReadResult third = transfer::readTextRecords(w.format, second, back);
+        require(third.records == again.records, "a record written and read again is the same record");
+        require(w.write(pointers(third.records)) == second, "a text written, read and written again is the same");
+    }
     return 0;
 }

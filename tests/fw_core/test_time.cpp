@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "framework/platform.h"
@@ -35,6 +37,37 @@ TEST(Date, EpochsAndDayOfWeek)
     EXPECT_EQ(Date(1903, 12, 31, 23, 59, 59).totalSeconds(), -1);
     EXPECT_EQ(Date::fromTotalSeconds(-0.5), Date(1903, 12, 31, 23, 59, 59));
     EXPECT_EQ(Date::fromTotalSeconds(3723984000.9).second(), Date::fromTotalSeconds(3723984000).second());
+}
+
+TEST(Date, SecondsOutsideTheYearsOneTo9999NameNoMomentAndReadAsZero)
+{
+    const double first = Date(1, 1, 1).totalSeconds();
+    const double end = Date(9999, 12, 31, 23, 59, 59).totalSeconds() + 1;
+    const struct {
+        double seconds;
+        bool valid;
+    } cases[] = {
+        { 0, true },
+        { 3900000000, true },
+        { -3900000000, true },
+        { first, true },
+        { first - 1, false },
+        { end - 1, true },
+        { end, false },
+        { 39003800000000000001.0, false }, // twenty digits: past any 64-bit count
+        { -1e300, false },
+        { std::numeric_limits<double>::infinity(), false },
+        { std::numeric_limits<double>::quiet_NaN(), false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Date::isValidTotalSeconds(c.seconds), c.valid) << c.seconds;
+        const Date d = Date::fromTotalSeconds(c.seconds);
+        if (c.valid)
+            EXPECT_EQ(d.totalSeconds(), std::floor(c.seconds)) << c.seconds;
+        else
+            EXPECT_EQ(d, Date()) << c.seconds;
+    }
+    EXPECT_EQ(Date::fromTotalSeconds(end - 1), Date(9999, 12, 31, 23, 59, 59));
 }
 
 TEST(Date, NeverShiftsAcrossDaylightSavingChanges)

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <stdexcept>
+
 #include "crypto/data_file.h"
 #include "framework/text/encoding.h"
 #include "server/command_envelope.h"
@@ -230,6 +232,31 @@ TEST_F(DistributionImport, StampMemoryPerJob)
     EXPECT_EQ(importText(usualText()), "Success");
     EXPECT_EQ(store::state().Services.at(0).ServiceUpdateTime, "2000");
     EXPECT_EQ(transfer::state().ImportedStampList.count(), 2);
+}
+
+TEST_F(DistributionImport, AMergeThatFailsChangesNothingTakesNoStampAndIsReported)
+{
+    // The category menus fail to fill once the services are in.
+    auto& editor = dynamic_cast<testenv::FakeServiceEditorControls&>(*store::links().serviceEditor);
+    editor.combo_.addRow("Unsorted");
+    editor.combo_.setListIndex(0);
+    editor.combo_.onChange = [] { throw std::runtime_error("the menu could not be filled"); };
+    const QString before = tableRows().join('|');
+    const QByteArray text = usualText();
+
+    EXPECT_EQ(importText(text), "ErrorGeneral");
+    EXPECT_EQ(tableRows().join('|'), before);
+    EXPECT_TRUE(transfer::state().ImportedStampList.isEmpty());
+    EXPECT_TRUE(transfer::state().ServiceChangeArray.isEmpty());
+    EXPECT_EQ(testenv::fakeMessageBox().texts(), QStringList { "AutoDistributionDialog.AIEDupdateServiceArrays" });
+    EXPECT_EQ(statusLines(), QStringList { "Error: QND file could not be merged" });
+    EXPECT_FALSE(logLines().join('|').contains("completed"));
+    EXPECT_EQ(importIndicators(), 0);
+
+    // The same text at the next run, once the menus work, is taken in.
+    editor.combo_.onChange = nullptr;
+    EXPECT_EQ(importText(text), "Success");
+    EXPECT_EQ(tableRows(), (QStringList { "Bank 2000", "Mail 1000", "Shop 1500" }));
 }
 
 TEST_F(DistributionImport, StampMemoryExceptions)

@@ -4,6 +4,8 @@
 // reading the records from a data text's pairs.
 #include "transfer_test.h"
 
+#include <stdexcept>
+
 #include "framework/text/text.h"
 #include "store/service_table.h"
 #include "transfer/service_merge.h"
@@ -110,6 +112,73 @@ TEST_F(Merge, ChangeLinesCategoriesAndStoredFields)
     EXPECT_GE(fw::text::indexOf(s.CategoryNameArray, u"Finance"), 0);
     EXPECT_GE(fw::text::indexOf(s.CategoryNameArray, u"A category name of more than t"), 0);
     EXPECT_LT(fw::text::indexOf(s.CategoryNameArray, u"Deleted"), 0);
+}
+
+TEST_F(Merge, AFailurePartWayLeavesTheTableAndTheCategoriesAsTheyWere)
+{
+    // Both rules: the hook that names each stored service fails at the
+    // third, after an update and an add that brought a new category.
+    for (const bool inFileOrder : { false, true }) {
+        store::StoreState& s = store::state();
+        s.Services.clear();
+        s.Services.append(service("Bank", "1000"));
+        s.Services.append(service("Mail", "1000"));
+        s.CategoryNameArray = store::TextArray { "Unsorted" };
+        const QString before = tableRows().join('|');
+        IncomingServices in;
+        in.records = { service("Bank", "2000", "Finance"), service("Shop", "5", "Fresh"),
+                       service("Mail", "3000", "Deleted"), service("Zoo", "7") };
+        in.count = 4;
+        transfer::MergeOptions options;
+        options.inFileOrder = inFileOrder;
+        int stored = 0;
+        options.onStored = [&stored](const QString&) {
+            if (++stored == 3)
+                throw std::runtime_error("no memory left");
+        };
+        EXPECT_THROW(transfer::mergeServices(s.Services, in, options), std::runtime_error);
+        EXPECT_EQ(stored, 3);
+        EXPECT_EQ(tableRows().join('|'), before) << inFileOrder;
+        EXPECT_EQ(s.Services.at(0), service("Bank", "1000"));
+        EXPECT_EQ(s.CategoryNameArray, store::TextArray { "Unsorted" });
+    }
+}
+
+TEST_F(Merge, ADeletionMarkThatArrivesIsStoredWithoutItsCredentials)
+{
+    // Appended or replacing a held service: the mark keeps its name,
+    // subcategory, category and stamp, never what it carried. (The own
+    // tab-text's rule compares signed times, so there a mark only comes
+    // in as a new service.)
+    for (const bool inFileOrder : { false, true }) {
+        store::StoreState& s = store::state();
+        s.Services.clear();
+        s.Services.append(service("Held", "1000"));
+        IncomingServices in;
+        for (const char* name : { "Held", "Fresh" })
+            in.records.push_back(testenv::serviceRecord(name, "Username/Password", "old", "secret", "note", "Deleted",
+                                                        "A/B", "https://old.example", "-3800000000", 2, "9"));
+        in.count = 2;
+        transfer::MergeOptions options;
+        options.inFileOrder = inFileOrder;
+        const MergeResult r = transfer::mergeServices(s.Services, in, options);
+        EXPECT_EQ(r.UpdatedCount, inFileOrder ? 0 : 1);
+        EXPECT_EQ(r.NewCount, 1);
+        ASSERT_EQ(s.Services.count(), 2);
+        for (long i = inFileOrder ? 1 : 0; i < 2; ++i)
+            EXPECT_EQ(s.Services.at(i), testenv::serviceRecord(i == 0 ? "Held" : "Fresh", "Username/Password", "O", "O",
+                                                               "", "Deleted", "A/B", "", "-3800000000", 2, "9"))
+                << inFileOrder;
+    }
+}
+
+TEST_F(Merge, AStampPastTheDateRangeGivesAChangeLineOfNoMoment)
+{
+    IncomingServices in;
+    in.records = { service("Far", "39003800000000000001") };
+    in.count = 1;
+    const MergeResult r = transfer::mergeServices(store::state().Services, in);
+    EXPECT_EQ(r.changeLines, QStringList { "Service added: Unsorted / Far (12:00am 1/1/04)" });
 }
 
 TEST_F(Merge, RecordsFromPairsFollowTheClaimedCountWithinThePairs)

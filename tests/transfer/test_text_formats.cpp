@@ -90,24 +90,51 @@ TEST_F(TextFormats, LastModifiedIsWrittenInGreenwichTimeWhateverTheLocalZone)
               "Mail\tWednesday, 31 Mar 2021 06:46:40 GMT\rEmpty\tFriday, 01 Jan 1904 05:00:00 GMT\r");
 }
 
-TEST(ImportText, ValidUtf8IsReadAsUtf8AndAnythingElseAsMacRoman)
+TEST(ImportText, ValidUtf8IsReadAsUtf8AndAnythingElseInTheFormatsSingleByteSet)
 {
+    using transfer::TextCharset;
     const struct {
         QByteArray bytes;
+        TextCharset singleByteSet;
         QString text;
+        TextCharset read;
     } cases[] = {
-        { "plain", "plain" },
-        { "caf\xC3\xA9 \xC2\xAC", QString::fromUtf8("café ¬") },
-        { "\xEF\xBB\xBFwith mark", "with mark" },
+        { "plain", TextCharset::MacRoman, "plain", TextCharset::Utf8 },
+        { "caf\xC3\xA9 \xC2\xAC", TextCharset::Windows1252, QString::fromUtf8("café ¬"), TextCharset::Utf8 },
+        { "\xEF\xBB\xBFwith mark", TextCharset::MacRoman, "with mark", TextCharset::Utf8 },
         // The PasswordWallet mark of the Mac programs, and Mac Roman letters.
         { "a\xC2"
           "b",
-          QString::fromUtf8("a¬b") },
-        { "\x8A\x9F\xA5\xDB", QString::fromUtf8("äü•€") },
-        { QByteArray("\x00\xFF", 2), QString(QChar(0)) + QChar(0x02C7) },
+          TextCharset::MacRoman, QString::fromUtf8("a¬b"), TextCharset::MacRoman },
+        { "\x8A\x9F\xA5\xDB", TextCharset::MacRoman, QString::fromUtf8("äü•€"), TextCharset::MacRoman },
+        { QByteArray("\x00\xFF", 2), TextCharset::MacRoman, QString(QChar(0)) + QChar(0x02C7), TextCharset::MacRoman },
+        // A Windows program's export: the same bytes are other letters there.
+        { "p\xE4ss\x80", TextCharset::Windows1252, QString::fromUtf8("päss€"), TextCharset::Windows1252 },
+        { "p\xE4ss\x80", TextCharset::MacRoman, QString::fromUtf8("p‰ssÄ"), TextCharset::MacRoman },
+        { "\x93q\x94 \x96 \x85 \x8A\x9E\x9F \xA0\xFF", TextCharset::Windows1252,
+          QString::fromUtf8("“q” – … ŠžŸ ") + QChar(0xA0) + QChar(0xFF), TextCharset::Windows1252 },
+        // The five bytes the code page leaves undefined are the C1 controls.
+        { "\x81\x8D\x8F\x90\x9D", TextCharset::Windows1252,
+          QString() + QChar(0x81) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D), TextCharset::Windows1252 },
+        // A byte-order mark in front of bytes that are not UTF-8 is read too.
+        { "\xEF\xBB\xBF\xE9", TextCharset::Windows1252, QString::fromUtf8("ï»¿é"), TextCharset::Windows1252 },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(transfer::decodeImportText(c.bytes), c.text) << c.bytes.toHex().toStdString();
+    for (const auto& c : cases) {
+        const transfer::ImportText got = transfer::decodeImportText(c.bytes, c.singleByteSet);
+        EXPECT_EQ(got.text, c.text) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(got.charset, c.read) << c.bytes.toHex().toStdString();
+    }
+    // Every byte of the upper half is one character, and only those five
+    // are controls.
+    QByteArray upper;
+    for (int b = 0x80; b < 0x100; ++b)
+        upper.append(char(b));
+    const QString all = transfer::decodeImportText(upper, TextCharset::Windows1252).text;
+    ASSERT_EQ(all.size(), 128);
+    int controls = 0;
+    for (const QChar c : all)
+        controls += c.category() == QChar::Other_Control;
+    EXPECT_EQ(controls, 5);
 }
 
 TEST(ImportText, LinesEndAtCrLfOrCrLf)
@@ -148,7 +175,8 @@ TEST(ImportText, QuotedCustomFieldsKeepSeparatorsAndQuotesTheyHold)
         { "\"one, two\",\"three\"", u',', true, { "one, two", "three" } },
         { "a,b;", u',', true, { "a", "b" } },
         { "a,b,", u',', true, { "a", "b", "" } },
-        { "a|\"b\"|c", u'|', true, { "a", "\"b\"", "c" } },
+        { "a|\"b\"|c", u'|', true, { "a", "b", "c" } },
+        { "a|\"b|c\"|d;", u'|', true, { "a", "b|c", "d" } },
         { "\"a\"\t;b;", tab, false, { "\"a\"", ";b;" } },
         { "", u';', true, {} },
         { ";", u';', true, {} },
@@ -157,14 +185,93 @@ TEST(ImportText, QuotedCustomFieldsKeepSeparatorsAndQuotesTheyHold)
         EXPECT_EQ(transfer::splitCustomLine(c.line, c.separator, c.quoted), c.fields) << c.line.toStdString();
 }
 
+// Records of a quoted separated text: each with the line it begins on.
+TEST(ImportText, QuotedRecordsHoldSeparatorsQuotesAndLineBreaks)
+{
+    using Records = std::vector<std::pair<long, QStringList>>;
+    const struct {
+        const char* label;
+        QString text;
+        QChar separator;
+        bool dropSemicolon;
+        Records records;
+    } cases[] = {
+        { "a note over two lines, CR LF ends",
+          "n,\"Line one\r\nline two\"\r\nnext,x\r\n",
+          u',',
+          false,
+          { { 1, { "n", "Line one\nline two" } }, { 3, { "next", "x" } } } },
+        { "CR and LF inside, one LF each", "\"a\rb\nc\r\n\rd\";e\r", u';', false, { { 1, { "a\nb\nc\n\nd", "e" } } } },
+        { "doubled quotes, empty quoted fields",
+          "\"pa\"\"ss\",\"\",\"\"\"\"\n",
+          u',',
+          false,
+          { { 1, { "pa\"ss", "", "\"" } } } },
+        { "a quote that does not close stays",
+          "\"a\"b\",c\nab\"c,d\n",
+          u',',
+          false,
+          { { 1, { "a\"b", "c" } }, { 2, { "ab\"c", "d" } } } },
+        { "empty lines have no fields", "\n\r\na\n", u',', false, { { 1, {} }, { 2, {} }, { 3, { "a" } } } },
+        { "a trailing ; goes, inside quotes too",
+          "\"a\nb\";\r\nc;d;\nx;\n;\n",
+          u';',
+          true,
+          { { 1, { "a\nb" } }, { 3, { "c", "d" } }, { 4, { "x" } }, { 5, {} } } },
+        { "a trailing ; stays where it is not dropped", "a;b;\n", u';', false, { { 1, { "a", "b", "" } } } },
+        { "bar", "\"a|b\"|\"c\nd\"|e\n", u'|', false, { { 1, { "a|b", "c\nd", "e" } } } },
+        // A quote that never closes: its record is its line alone, and from
+        // then on every record is one line.
+        { "unclosed",
+          "a,\"open\nb,c\n\"x\nd\"\"\n",
+          u',',
+          false,
+          { { 1, { "a", "open" } }, { 2, { "b", "c" } }, { 3, { "x" } }, { 4, { "d\"\"" } } } },
+        // A stray quote pairs with the next one that may close a field: the
+        // lines between are one field (the field count then tells).
+        { "stray quote", "a,\"b\nc,d\",e\n", u',', false, { { 1, { "a", "b\nc,d", "e" } } } },
+    };
+    for (const auto& c : cases) {
+        transfer::QuotedRecordCursor cursor(c.text, c.separator, c.dropSemicolon);
+        Records got;
+        QStringList fields;
+        while (cursor.next(fields))
+            got.emplace_back(cursor.lineNumber(), fields);
+        EXPECT_EQ(got, c.records) << c.label;
+    }
+}
+
+TEST(ImportText, AQuoteThatNeverClosesCostsOnePassOverTheText)
+{
+    // Ten thousand lines, each opening a quote that nothing closes: read in
+    // one pass (a rescan per line would take seconds), one record a line.
+    QString text;
+    for (int i = 0; i < 10000; ++i)
+        text += QStringLiteral("n%1,\"unclosed %1 ").arg(i) + QString(200, u'x') + u'\n';
+    transfer::QuotedRecordCursor cursor(text, u',', false);
+    QStringList fields;
+    long records = 0;
+    while (cursor.next(fields)) {
+        ++records;
+        ASSERT_EQ(fields.size(), 2);
+    }
+    EXPECT_EQ(records, 10000);
+    EXPECT_EQ(cursor.lineNumber(), 10000);
+}
+
 TEST(ImportText, NotesCodesAndLineEndsBecomeHeldLineBreaks)
 {
     const struct {
         QString field;
         QString notes;
     } cases[] = {
-        { "one<#13><#10>two", "one\ttwo" }, { "one<#10><#13>two", "one\t\ttwo" },         { "a>b<#13>c", "ab\tc" },
-        { "x\r\ny\rz\nw", "x\ty\tz\tw" },   { QString(5001, u'n'), QString(5000, u'n') },
+        { "one<#13><#10>two", "one\ttwo" },
+        { "one<#10><#13>two", "one\t\ttwo" },
+        { "a>b<#13>c", "ab\tc" },
+        { "x\r\ny\rz\nw", "x\ty\tz\tw" },
+        { QString(5001, u'n'), QString(5000, u'n') },
+        // The cut counts a code as the line break it stands for.
+        { QString(4998, u'n') + "<#13>ab", QString(4998, u'n') + "\ta" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(transfer::convertNotesField(c.field), c.notes) << c.field.left(40).toStdString();
@@ -202,6 +309,16 @@ TEST(BookmarkFiles, BrowserExportsGiveTheirLinksUnderTheirFolders)
             { "Docs", "http://docs.example.com/", "Dev Tools/Reference" },
             { "Back on top", "https://back.example/", "Bookmarks Menu/Dev Tools" },
             { "Toolbar link", "https://bar.example/", "Bookmarks Menu/Bookmarks Toolbar" } } },
+        // A current browser's export: entities in the addresses, rules, an ftp
+        // link, icon data.
+        { "text_formats/bookmarks_chrome.html",
+          4,
+          { { "Search & find", "https://host.example/search?q=a&b=c", "Bookmarks/Bookmarks bar" },
+            { "Tom's wiki", "https://wiki.example/index.php?title=Main&action=edit&lang=en",
+              "Bookmarks/Bookmarks bar" },
+            { "Cr\u00eapes \"menu\"", "https://menu.example/?item=cr%C3%AApe&q=\"x\"",
+              "Bookmarks bar/Caf\u00e9 & Bar" },
+            { "Plain", "http://plain.example/a&b", "Bookmarks/" } } },
         // Lower-case tags, a list opened before any heading, the first link of
         // a line only, an ftp link.
         { "text_formats/bookmarks_lowercase.html",
@@ -209,8 +326,8 @@ TEST(BookmarkFiles, BrowserExportsGiveTheirLinksUnderTheirFolders)
           { { "First", "http://one.example/", "" }, { "Inner", "http://inner.example/", "Outer/" } } },
     };
     for (const auto& c : cases) {
-        const transfer::BookmarkReadResult read =
-            transfer::readWebBookmarks(transfer::decodeImportText(fixtureBytes(c.file)));
+        const transfer::BookmarkReadResult read = transfer::readWebBookmarks(
+            transfer::decodeImportText(fixtureBytes(c.file), transfer::TextCharset::MacRoman).text);
         EXPECT_EQ(read.RecordsCheckedCount, c.linkLines) << c.file;
         EXPECT_EQ(linksOf(read), c.links) << c.file;
     }
@@ -218,8 +335,9 @@ TEST(BookmarkFiles, BrowserExportsGiveTheirLinksUnderTheirFolders)
 
 TEST(BookmarkFiles, URLManagerProFoldersTakeTwoLevelsAndEveryLineCounts)
 {
-    const transfer::BookmarkReadResult read =
-        transfer::readURLManagerPro(transfer::decodeImportText(fixtureBytes("text_formats/url_manager_pro.txt")));
+    const transfer::BookmarkReadResult read = transfer::readURLManagerPro(
+        transfer::decodeImportText(fixtureBytes("text_formats/url_manager_pro.txt"), transfer::TextCharset::MacRoman)
+            .text);
     EXPECT_EQ(read.RecordsCheckedCount, 17);
     const std::vector<Link> expected {
         { "Loose", "http://loose.example/", "" },

@@ -8,11 +8,13 @@
 
 #include <QFile>
 
+#include <cmath>
 #include <functional>
 
 #include "framework/text/encoding.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
+#include "framework/time/clock.h"
 #include "store/category_helpers.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
@@ -112,7 +114,8 @@ TEST_F(TextImport, OwnTabTextRoundTripKeepsEveryFieldAndReimportChangesNothing)
     importBytes(file, transfer::importAsQNText);
     // The nameless service is counted but not kept; the rest come back whole
     // but for the blank in place of the user name's TAB and the name's
-    // control character.
+    // control character, and the service without an update time, which
+    // is stamped with the import's (a stamp the next load keeps).
     ASSERT_EQ(store::state().Services.count(), 6);
     long row = 0;
     for (store::ServiceRecordClass want : exported) {
@@ -120,7 +123,12 @@ TEST_F(TextImport, OwnTabTextRoundTripKeepsEveryFieldAndReimportChangesNothing)
             continue;
         want.ServiceName = store::stripControlCharacters(want.ServiceName);
         want.ServiceUsername.replace(QChar(9), u' ');
-        EXPECT_EQ(store::state().Services.at(row++), want);
+        const store::ServiceRecordClass& got = store::state().Services.at(row++);
+        if (want.ServiceUpdateTime.isEmpty()) {
+            EXPECT_GT(fw::val(got.ServiceUpdateTime), 3000000000.0);
+            want.ServiceUpdateTime = got.ServiceUpdateTime;
+        }
+        EXPECT_EQ(got, want);
     }
     EXPECT_EQ(host.importCounts.NewCount, 6);
 
@@ -179,6 +187,63 @@ TEST_F(TextImport, CustomTextRoundTripWithTabSeparator)
         EXPECT_EQ(got.ServiceWebAddress, want[i].ServiceWebAddress);
         EXPECT_EQ(got.ServiceCategory, want[i].ServiceCategory);
         EXPECT_EQ(got.ServiceType, want[i].ServiceType);
+    }
+}
+
+// Every writer that has a reader, over services whose values are hard to
+// carry: notes with line breaks (one at the end too), "<", quotes and
+// letters outside ASCII, quotes and separators in the other values.
+TEST_F(TextImport, EveryWriterWithAReaderReadsItsOwnFileBackWhole)
+{
+    using testenv::serviceRecord;
+    const QString up = "Username/Password";
+    const std::vector<store::ServiceRecordClass> services {
+        serviceRecord("Caf\u00e9 Ol\u00e9", up, "m\u00fcller", "p\u00e4ss\u20ac", "Line one\tline two", "Work", "",
+                      "https://caf\u00e9.example/?a=1&b=2", "3800000001", 0, ""),
+        serviceRecord("Quotes \"and\" commas, too", up, "o'brien", "pa\"ss;w,rd\"", "He said \"hi\"\tthen left\t",
+                      "Work", "", "https://q.example/", "3800000002", 0, ""),
+        serviceRecord("Less", "Account No/PIN", "1 < 2", "<#13>", "a < b\t\tafter an empty line\t\u2713 done", "Bank",
+                      "", "", "3800000003", 0, ""),
+    };
+    const struct {
+        const char* label;
+        Import exporter;
+        Import importer;
+        // The format carries the category and the title pair.
+        bool full;
+    } formats[] = {
+        { "own tab-text", transfer::exportAsQNText, transfer::importAsQNText, true },
+        { "PasswordWallet", transfer::exportAsPWText, transfer::importAsPWText, false },
+        { "custom", transfer::exportAsCustomText,
+          [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); }, true },
+    };
+    host.rows = { requiredRow("Name"),           requiredRow("Username"),
+                  requiredRow("Password"),       optionalRow("Web Address", true),
+                  optionalRow("Category", true), optionalRow("Type", true),
+                  optionalRow("Notes", true) };
+    host.separator = "<tab>";
+    for (const auto& f : formats) {
+        freshAccount();
+        for (const char* c : { "Work", "Bank" })
+            store::state().CategoryNameArray.append(c);
+        for (const store::ServiceRecordClass& r : services)
+            store::state().Services.append(r);
+        const QByteArray file = exportBytes(f.exporter);
+        freshAccount();
+        importBytes(file, f.importer);
+        ASSERT_EQ(store::state().Services.count(), long(services.size())) << f.label;
+        for (size_t i = 0; i < services.size(); ++i) {
+            const store::ServiceRecordClass& want = services[i];
+            const store::ServiceRecordClass& got = store::state().Services.at(long(i));
+            EXPECT_EQ(QStringList({ got.ServiceName, got.ServiceUsername, got.ServicePassword, got.ServiceWebAddress,
+                                    got.ServiceNotes }),
+                      QStringList({ want.ServiceName, want.ServiceUsername, want.ServicePassword,
+                                    want.ServiceWebAddress, want.ServiceNotes }))
+                << f.label;
+            EXPECT_EQ(got.ServiceCategory, want.ServiceCategory) << f.label;
+            EXPECT_EQ(got.ServiceType, f.full ? want.ServiceType : up) << f.label;
+        }
+        EXPECT_TRUE(messages().isEmpty()) << f.label;
     }
 }
 
@@ -288,20 +353,27 @@ TEST_F(TextImport, OwnTabTextStopsAtAWrongLineOnlyBeforeTheThirdRecord)
 {
     const QString nine = "a\tb\tc\td\te\tf\tg\th\ti";
     const QString old1 = qnRecord("One", "1"), old2 = qnRecord("Two", "1"), old3 = qnRecord("Three", "1");
+    const QString stop = "Reading stopped at line 4: 8 or 11 fields expected, but 9 fields found. That line and the "
+                         "rest of the file were not imported.";
     const struct {
         QStringList lines;
         QStringList rows;
         QString message;
+        // The change report's line of a stop (the file's header is lines 1
+        // and 2).
+        QString stop;
     } cases[] = {
         // Nothing new: the message names 8 and the last line's count.
         { { old1, nine, qnRecord("Four", "9") },
           {},
-          "Error in Quendrel data file." + CR + CR + "8 fields expected, but 9 fields found." },
+          "Error in Quendrel data file." + CR + CR + "8 fields expected, but 9 fields found.",
+          stop },
         { { old1, old2, old3, nine, old1, "x\ty" },
           {},
-          "Error in Quendrel data file." + CR + CR + "8 fields expected, but 2 fields found." },
-        { { old1, old2, old3, nine, qnRecord("Four", "9"), "" }, { "Four 9" }, {} },
-        { { qnRecord("New", "9"), nine, qnRecord("Five", "9") }, { "New 9" }, {} },
+          "Error in Quendrel data file." + CR + CR + "8 fields expected, but 2 fields found.",
+          {} },
+        { { old1, old2, old3, nine, qnRecord("Four", "9"), "" }, { "Four 9" }, {}, {} },
+        { { qnRecord("New", "9"), nine, qnRecord("Five", "9") }, { "New 9" }, {}, stop },
     };
     for (const auto& c : cases) {
         store::state().Services.clear();
@@ -312,6 +384,7 @@ TEST_F(TextImport, OwnTabTextStopsAtAWrongLineOnlyBeforeTheThirdRecord)
         QStringList added = tableRows().mid(3);
         EXPECT_EQ(added, c.rows) << c.lines.join('|').toStdString();
         EXPECT_EQ(messages().value(0), c.message) << c.lines.join('|').toStdString();
+        EXPECT_EQ(changeLines().filter("Reading stopped").value(0), c.stop) << c.lines.join('|').toStdString();
     }
 }
 
@@ -366,6 +439,8 @@ struct StopCase {
     QString head;
     QString counts;
     bool hiddenOnError;
+    // The field counts the format takes, as the change report names them.
+    QString taken;
     // The title row the titled text begins with.
     QString titleRow = {};
 };
@@ -387,20 +462,28 @@ TEST_P(StopRule, AWrongFirstLineIsAnErrorAndAfterAGoodOneEndsTheReadingQuietly)
     EXPECT_EQ(host.importCounts.RecordsCheckedCount, 2);
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(testenv::fakeImportWindows()->reports.size(), 1);
+    // The report says where the reading stopped and that the rest was not
+    // taken in.
+    const QString stop = QString("Reading stopped at line %1: ").arg(c.titleRow.isEmpty() ? 4 : 5) + c.taken
+                         + " fields expected, but " + c.counts.section(", but ", 1)
+                         + " That line and the rest of the file were not imported.";
+    EXPECT_EQ(changeLines().size(), 3);
+    EXPECT_EQ(changeLines().value(2), stop);
+    EXPECT_EQ(logLines().value(logLines().size() - 1), stop);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Importers, StopRule,
     ::testing::Values(
         StopCase { "PasswordWallet", transfer::importAsPWText, "n\tw\tu\tp\tno\tc", "n\tw\tu\tp\tc",
-                   "Error in PasswordWallet data file.", "6 fields expected, but 5 fields found.", true },
+                   "Error in PasswordWallet data file.", "6 fields expected, but 5 fields found.", true, "6" },
         StopCase { "WebConfidential", transfer::importAsWCText, "x\tn\tw\tu\tp", "x\tn\tw\tu\tp\tno\tmore",
-                   "Error in Web Confidential data file.", "6 fields expected, but 7 fields found.", true },
+                   "Error in Web Confidential data file.", "6 fields expected, but 7 fields found.", true, "5 or 6" },
         StopCase { "Custom", [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
                    "\"n\";\"u\";\"p\"", "\"n\";\"u\"", "Error in import data file.",
-                   "3 fields expected, but 2 fields found.", false },
+                   "3 fields expected, but 2 fields found.", false, "3" },
         StopCase { "Titled", transfer::importAsTitledCustomText, "n;u;p", "n;u", "Error in import data file.",
-                   "3 fields expected, but 2 fields found.", false, "Name;Username;Password\r" }),
+                   "3 fields expected, but 2 fields found.", false, "3", "Name;Username;Password\r" }),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.label); });
 
 // ---- Custom text and Password Depot ----
@@ -424,8 +507,8 @@ TEST_F(TextImport, CustomTextTakesTheIncludedRowsInListOrder)
           "M;ail|a\"nn|NoPassword||Unsorted|Username/Password||{import}" },
         { "comma", ",", nameUserPassword(), "Mail,\"ann, jr\",pw",
           "Mail|ann, jr|pw||Unsorted|Username/Password||{import}" },
-        { "bar keeps quotes", "|", nameUserPassword(), "\"Mail\"|ann|pw",
-          "\"Mail\"|ann|pw||Unsorted|Username/Password||{import}" },
+        { "bar reads quoted fields too", "|", nameUserPassword(), "\"Mail\"|\"a|nn\"|pw",
+          "Mail|a|nn|pw||Unsorted|Username/Password||{import}" },
         { "tab keeps quotes and ;", "<tab>", nameUserPassword(), "\"Mail\"\tann;\tpw;",
           "\"Mail\"|ann;|pw;||Unsorted|Username/Password||{import}" },
         { "reordered rows, blank, digits time, notes pieces",
@@ -499,6 +582,159 @@ TEST_F(TextImport, PasswordDepotFillsAMissingLastFieldAndReadsQuotedFields)
                                      last().ServiceUpdateTime, 0, last().ServiceUpdateTime));
     EXPECT_EQ(last().ServiceCategory, "Unsorted");
     EXPECT_EQ(logLines().value(1).section(" completed", 0, 0), "'Custom (csv, tab-text)' import");
+}
+
+// A password manager's CSV export as it is written today: CR LF line ends,
+// quoted commas, doubled quotes, empty quoted fields, a note over two lines
+// (CR LF inside the quotes, and LF in another), letters outside ASCII; the
+// same file in Windows-1252; read as the custom text (its header line is a
+// record, as every line is) and, with a title row in place of the header,
+// as the titled text.
+TEST_F(TextImport, AManagersPasswordCsvLandsWholeInEitherCharacterSet)
+{
+    const QString u = "NoUsername", p = "NoPassword";
+    // name|web address|user name|password|notes
+    const QStringList services {
+        "\u00c4rztekammer Portal|https://portal.example.de/login|m\u00fcller|p\"ass,word|",
+        "Smith, Jones & Co|https://sj.example/|s.jones|Sj-88x21qp|Line one\tline two",
+        "Fileshare|https://files.example/|fs.user|Fs,1209ab|",
+        "Bank \u2014 Online|https://bank.example/|" + u + "|" + p + "|Card PIN: 1234",
+        "Caf\u00e9 Ol\u00e9|https://mail.example/?a=1&b=2|ann@example.com|p\u00e4ss\u20ac|He said \"hi\"\tthen left",
+    };
+    const QString header = "name|url|username|password|note";
+    const QByteArray titles = "Name,WebAddress,Username,Password,AddToNotes";
+    const auto retitled = [&titles](const QByteArray& file) { return titles + file.mid(file.indexOf('\r')); };
+    const Import custom = [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); };
+    const QString windows = "The file is not UTF-8 text: it was read as Windows-1252.";
+    const QByteArray utf8 = fixtureBytes("text_formats/passwords_manager.csv");
+    const QByteArray cp1252 = fixtureBytes("text_formats/passwords_manager_cp1252.csv");
+    const struct {
+        const char* label;
+        QByteArray file;
+        Import import;
+        QStringList services;
+        // The change report's last line.
+        QString charsetLine;
+    } cases[] = {
+        { "custom, UTF-8", utf8, custom, QStringList { header } + services, {} },
+        { "custom, Windows-1252", cp1252, custom, QStringList { header } + services, windows },
+        { "titled, UTF-8", retitled(utf8), transfer::importAsTitledCustomText, services, {} },
+        { "titled, Windows-1252", retitled(cp1252), transfer::importAsTitledCustomText, services, windows },
+    };
+    host.separator = ",";
+    host.rows = { requiredRow("Name"), optionalRow("Web Address", true), requiredRow("Username"),
+                  requiredRow("Password"), optionalRow("Add To Notes", true) };
+    for (const auto& c : cases) {
+        freshAccount();
+        testenv::fakeMessageBox().shown.clear();
+        importBytes(c.file, c.import);
+        QStringList got;
+        for (const store::ServiceRecordClass& r : store::state().Services) {
+            got.append(
+                QStringList { r.ServiceName, r.ServiceWebAddress, r.ServiceUsername, r.ServicePassword, r.ServiceNotes }
+                    .join('|'));
+            EXPECT_EQ(r.ServiceCategory, "Unsorted") << c.label;
+            EXPECT_EQ(r.ServiceType, "Username/Password") << c.label;
+        }
+        EXPECT_EQ(got, c.services) << c.label;
+        EXPECT_EQ(host.importCounts.RecordsCheckedCount, c.services.size()) << c.label;
+        EXPECT_EQ(host.importCounts.NewCount, c.services.size()) << c.label;
+        EXPECT_TRUE(messages().isEmpty()) << c.label;
+        QStringList lines = changeLines();
+        EXPECT_EQ(lines.size(), c.services.size() + (c.charsetLine.isEmpty() ? 0 : 1)) << c.label;
+        for (qsizetype i = 0; i < c.services.size(); ++i) {
+            EXPECT_TRUE(
+                lines.value(i).startsWith("Service added: Unsorted / " + c.services[i].section('|', 0, 0) + " ("))
+                << c.label << " " << lines.value(i).toStdString();
+        }
+        if (!c.charsetLine.isEmpty()) {
+            EXPECT_EQ(lines.value(lines.size() - 1), c.charsetLine) << c.label;
+        }
+    }
+
+    // Password Depot's export: a note over lines in its fixed field order.
+    freshAccount();
+    host.rows = passwordDepotRows();
+    host.separator = ";";
+    importText("\"Mail\";\"x\";\"pw\";\"\";\"\";\"ann\";\"http://m.example\";\"first\r\nsecond\";\"Web\";" + CR + "\n"
+                   + "\"Shop\";\"x\";\"p\"\"w\";\"\";\"\";\"bob\";\"http://s.example\";\"one\rtwo\nthree\"" + CR + "\n",
+               [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, true); });
+    ASSERT_EQ(names(), (QStringList { "Mail", "Shop" }));
+    EXPECT_EQ(store::state().Services.at(0).ServiceNotes, "first\tsecond");
+    EXPECT_EQ(last().ServiceNotes, "one\ttwo\tthree");
+    EXPECT_EQ(last().ServicePassword, "p\"w");
+    EXPECT_EQ(last().ServiceCategory, "Unsorted");
+}
+
+// A line break inside quotes outside the notes is a blank; a quote that
+// never closes takes its line alone, and the lines after it still come in.
+TEST_F(TextImport, LineBreaksInQuotedFieldsOutsideTheNotesAndUnclosedQuotes)
+{
+    host.separator = ",";
+    host.rows = nameUserPassword();
+    importText("\"Two\r\nline name\",\"ann\nsmith\",pw" + CR + "Open,bob,\"p,w" + CR + "Last,cy,pw" + CR,
+               [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); });
+    EXPECT_EQ(names(), (QStringList { "Two line name", "Open", "Last" }));
+    EXPECT_EQ(store::state().Services.at(0).ServiceUsername, "ann smith");
+    EXPECT_EQ(store::state().Services.at(1).ServicePassword, "p,w");
+    EXPECT_EQ(changeLines().size(), 3);
+}
+
+// Stamps and names that name nothing take what the importer gives a record
+// that brings none: an own tab-text time that is empty or past the date's
+// range, a custom "Last Modified" that is negative (a custom file carries no
+// deletion marks) or past the range, a name of blanks only.
+TEST_F(TextImport, StampsAndNamesThatNameNothingTakeTheImportsDefaults)
+{
+    const QString importTime = "{import}";
+    const Import custom = [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); };
+    const QList<FieldRow> customRows { requiredRow("Name"), requiredRow("Username"), requiredRow("Password"),
+                                       optionalRow("Last Modified", true) };
+    const struct {
+        const char* label;
+        Import import;
+        QString file;
+        // name|user name|password|update time
+        QString want;
+    } cases[] = {
+        { "own tab-text, a stamp", transfer::importAsQNText, qnFile({ qnRecord("Mail", "3900000000") }),
+          "Mail|ann|pw|3900000000" },
+        { "own tab-text, no stamp", transfer::importAsQNText, qnFile({ qnRecord("Mail", "") }),
+          "Mail|ann|pw|{import}" },
+        { "own tab-text, twenty digits", transfer::importAsQNText, qnFile({ qnRecord("Mail", "39003800000000000001") }),
+          "Mail|ann|pw|{import}" },
+        { "custom, a stamp", custom, "Mail;ann;pw;3900000000" + CR, "Mail|ann|pw|3900000000" },
+        { "custom, negative", custom, "Mail;ann;pw;-3900000000" + CR, "Mail|ann|pw|{import}" },
+        { "custom, twenty digits", custom, "Mail;ann;pw;39003800000000000001" + CR, "Mail|ann|pw|{import}" },
+        { "custom, blank name", custom, "   ;ann;pw;0" + CR, "Service Name |ann|pw|{import}" },
+        { "PasswordWallet, blank name", transfer::importAsPWText, " \t\tann\tpw\t\tWeb" + CR,
+          "Service Name |ann|pw|{import}" },
+        { "Web Confidential, blank name", transfer::importAsWCText, "x\t  \t\tann\tpw" + CR,
+          "Service Name |ann|pw|{import}" },
+        { "titled, blank name", transfer::importAsTitledCustomText, "Name;Username;Password" + CR + "  ;ann;pw" + CR,
+          "Service Name |ann|pw|{import}" },
+    };
+    host.separator = ";";
+    host.rows = customRows;
+    for (const auto& c : cases) {
+        freshAccount();
+        testenv::fakeMessageBox().shown.clear();
+        importText(c.file, c.import);
+        if (store::state().Services.count() != 1) {
+            ADD_FAILURE() << c.label << ": " << store::state().Services.count() << " services";
+            continue;
+        }
+        const store::ServiceRecordClass& r = last();
+        const QString stamp = fw::format(std::floor(fw::now().totalSeconds()), u"#");
+        EXPECT_EQ(QStringList({ r.ServiceName, r.ServiceUsername, r.ServicePassword,
+                                r.ServiceUpdateTime == stamp ? importTime : r.ServiceUpdateTime })
+                      .join('|'),
+                  c.want)
+            << c.label;
+        EXPECT_EQ(host.importCounts.NewCount, 1) << c.label;
+        // The change line names a moment.
+        EXPECT_FALSE(changeLines().value(0).endsWith("(12:00am 1/1/04)")) << c.label;
+    }
 }
 
 // ---- Web Confidential ----
@@ -601,6 +837,43 @@ TEST_F(TextImport, WebBookmarksAddOnlyAddressesNoHeldBookmarkHas)
     EXPECT_EQ(store::state().Services.count(), 4);
     EXPECT_EQ(messages(), QStringList { kNoBookmark + CR + CR + "3 records checked." });
     EXPECT_EQ(changeLines().size(), 3);
+}
+
+// A browser's export: entities in the addresses stand for what the browser
+// opens, and a held bookmark stored with them undecoded is still the same
+// link.
+TEST_F(TextImport, BrowserBookmarksLandWithTheirAddressesDecoded)
+{
+    const auto bookmark = [](const QString& name, const QString& address) {
+        return testenv::serviceRecord(name, "Username/Password", "NoUsername", "NoPassword", "", "Bookmark", "",
+                                      address, "1", 0, "1");
+    };
+    store::state().Services.append(bookmark("Old search", "https://host.example/search?q=a&amp;b=c"));
+    store::state().Services.append(bookmark("Old plain", "http://plain.example/a&b"));
+    importBytes(fixtureBytes("text_formats/bookmarks_chrome.html"), transfer::importAsWebBookmarks);
+    ASSERT_EQ(store::state().Services.count(), 4);
+    const store::ServiceRecordClass& wiki = store::state().Services.at(2);
+    EXPECT_EQ(wiki.ServiceName, "Tom's wiki");
+    EXPECT_EQ(wiki.ServiceWebAddress, "https://wiki.example/index.php?title=Main&action=edit&lang=en");
+    EXPECT_EQ(wiki.ServiceSubCategory, "Bookmarks/Bookmarks bar");
+    EXPECT_EQ(last().ServiceName, "Cr\u00eapes \"menu\"");
+    EXPECT_EQ(last().ServiceWebAddress, "https://menu.example/?item=cr%C3%AApe&q=\"x\"");
+    EXPECT_EQ(last().ServiceSubCategory, "Bookmarks bar/Caf\u00e9 & Bar");
+    EXPECT_EQ(changeLines(),
+              (QStringList {
+                  "Warning - Duplicate ink (URL): Bookmark / Search & find (https://host.example/search?q=a&b=c)",
+                  "Service added: Bookmark / Tom's wiki "
+                  "(https://wiki.example/index.php?title=Main&action=edit&lang=en)",
+                  "Service added: Bookmark / Cr\u00eapes \"menu\" (https://menu.example/?item=cr%C3%AApe&q=\"x\")",
+                  "Warning - Duplicate ink (URL): Bookmark / Plain (http://plain.example/a&b)", "",
+                  "New services added: 2", "Services ignored (duplicates): 2" }));
+    // The ftp link is neither read nor counted.
+    EXPECT_EQ(host.importCounts.RecordsCheckedCount, 4);
+
+    // A file of an older Mac browser, not UTF-8: read as Mac Roman, and said.
+    importBytes("<DT><A HREF=\"http://cafe.example/\">Caf\x8E</A>\n", transfer::importAsWebBookmarks);
+    EXPECT_EQ(last().ServiceName, "Caf\u00e9");
+    EXPECT_EQ(changeLines().value(changeLines().size() - 1), "The file is not UTF-8 text: it was read as Mac Roman.");
 }
 
 TEST_F(TextImport, URLManagerProAddsItsBookmarksUnderTheirFolders)

@@ -48,9 +48,19 @@ double Date::totalSeconds() const
     return double(daysSince1904(year_, month_, day_)) * kSecondsPerDay + hour_ * 3600 + minute_ * 60 + second_;
 }
 
+bool Date::isValidTotalSeconds(double seconds)
+{
+    // Whole days of the bounds, so the test needs no calendar arithmetic.
+    static const double first = double(daysSince1904(1, 1, 1)) * kSecondsPerDay;
+    static const double end = double(daysSince1904(10000, 1, 1)) * kSecondsPerDay;
+    return seconds >= first && seconds < end; // false for NaN
+}
+
 void Date::setTotalSeconds(double seconds)
 {
     using namespace std::chrono;
+    if (!isValidTotalSeconds(seconds))
+        seconds = 0;
     const int64_t whole = int64_t(std::floor(seconds));
     int64_t days = whole / kSecondsPerDay;
     int64_t rest = whole % kSecondsPerDay;

@@ -14,8 +14,14 @@ public:
     Date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
     static Date fromTotalSeconds(double seconds);
+    // Whether `seconds` names a moment of the years 1 to 9999, the range
+    // every stamp of the program falls in. Anything else (a stamp of twenty
+    // digits, an infinity, not a number) names none.
+    static bool isValidTotalSeconds(double seconds);
 
     double totalSeconds() const;
+    // A count outside the valid range is taken as 0, as a stamp that holds
+    // no number is: the date becomes 1904-01-01 00:00.
     void setTotalSeconds(double seconds);
 
     int year() const { return year_; }
