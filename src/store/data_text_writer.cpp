@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "crypto/core_block.h"
-#include "crypto/data_file.h"
-#include "crypto/recovery_clue.h"
 #include "framework/exceptions.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
+#include "store/data_file.h"
 #include "store/indexed_key.h"
 #include "store/links.h"
+#include "store/recovery_clue.h"
 #include "store/text_helpers.h"
 
 namespace store {

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "crypto/data_file.h"
 #include "distribution/job_list.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
+#include "store/data_file.h"
 #include "store/data_text_writer.h"
 #include "store/store_state.h"
 #include "transfer/activity_log.h"

@@ -7,9 +7,9 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-#include "crypto/job_list_cipher.h"
 #include "distribution/hover_help.h"
 #include "distribution/job_list.h"
+#include "distribution/job_list_cipher.h"
 #include "distribution/job_list_file.h"
 #include "server/links.h"
 #include "store/links.h"

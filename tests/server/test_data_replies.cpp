@@ -2,7 +2,6 @@
 // the job engine's distribution import and queues the upload; a write reply
 // ends the synchronisation. Each gives back the queued job's entry once.
 
-#include "crypto/data_file.h"
 #include "crypto/data_file_cipher.h"
 #include "crypto/distribution_cipher.h"
 #include "distribution/job_list.h"
@@ -14,6 +13,7 @@
 #include "server/tagged_text.h"
 #include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
+#include "store/data_file.h"
 #include "store/store_state.h"
 #include "support/service_records.h"
 
@@ -151,11 +151,7 @@ TEST_F(DataReplyTest, AWriteSuccessEndsTheSyncAndForgetsThePreviousMasterPasswor
 QString distributionText(const QByteArray& inner, const QString& stamp = QStringLiteral("003911221100"),
                          const QString& password = server::builtInDistributionPassword())
 {
-    store::StoreState& s = store::state();
-    const QString before = s.DistributionPassword;
-    s.DistributionPassword = password;
-    const QByteArray layer = crypto::encryptForDistribution(inner);
-    s.DistributionPassword = before;
+    const QByteArray layer = crypto::encryptForDistribution(inner, password);
     return QStringLiteral("qndd\r") + stamp + QStringLiteral("\r") + QString::fromLatin1(layer);
 }
 

@@ -8,7 +8,6 @@
 #include <QTcpServer>
 
 #include "app/ui/pending_links.h"
-#include "crypto/data_file.h"
 #include "crypto/salted_digest.h"
 #include "framework/files/atomic_replace.h"
 #include "framework/net/local_address.h"
@@ -27,6 +26,7 @@
 #include "server/ui/monitor_dialog.h"
 #include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
+#include "store/data_file.h"
 #include "store/data_text_writer.h"
 #include "store/store_state.h"
 #include "support/service_records.h"

@@ -10,7 +10,6 @@
 #include <QJsonObject>
 
 #include "crypto/core_block.h"
-#include "crypto/data_file.h"
 #include "distribution/job_list.h"
 #include "framework/text/encoding.h"
 #include "framework/text/numbers.h"
@@ -22,6 +21,7 @@
 #include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
 #include "store/core_unlock.h"
+#include "store/data_file.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
 #include "store/settings_dictionary.h"

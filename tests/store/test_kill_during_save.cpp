@@ -14,9 +14,9 @@
 #include <unistd.h>
 
 #include "crypto/core_block.h"
-#include "crypto/data_file.h"
 #include "framework/text/encoding.h"
 #include "store/core_unlock.h"
+#include "store/data_file.h"
 #include "store/data_folder_files.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
