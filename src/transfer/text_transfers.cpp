@@ -27,6 +27,7 @@
 #include "store/service_table.h"
 #include "store/store_state.h"
 #include "transfer/activity_log.h"
+#include "transfer/import_hold.h"
 #include "transfer/service_merge.h"
 #include "transfer/text_formats.h"
 #include "transfer/transfer_state.h"
@@ -329,6 +330,8 @@ MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextR
 
 void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOptions options)
 {
+    // Replies that come while the import runs wait until it has ended.
+    const ImportHold hold;
     state().ServiceChangeArray.clear();
     const std::optional<QString> text = chooseImportText(QString::fromUtf16(rules.types));
     if (!text)
@@ -441,6 +444,8 @@ void importBookmarks(TextTransferHost& host,
                      const std::function<BookmarkReadResult(QStringView, const ReadProgress&)>& reader,
                      const QString& source)
 {
+    // Replies that come while the import runs wait until it has ended.
+    const ImportHold hold;
     state().ServiceChangeArray.clear();
     // Both bookmark formats are offered among web pages, and any file.
     const std::optional<QString> text = chooseImportText(QStringLiteral("text/html"));

@@ -37,14 +37,16 @@ protected:
     {
         ServerTest::SetUp();
         state().QNServerNextSyncPeriod = QStringLiteral("2");
-        neighbours->queuedJob = true;
         neighbours->queue = QStringList { kDownload };
     }
-    // The request in flight, as doQNSCommand leaves it for a queued job.
+    // The request in flight, as the job runner leaves it for the job at the
+    // head of the queue (none when the queue is empty).
     void readInFlight()
     {
         state().QNServerIPAddress = QStringLiteral("127.0.0.1:9");
-        ASSERT_TRUE(server::doQNSCommand(server::kQNSReadData, state().QNServerIPAddress, false));
+        const std::optional<QString> entry =
+            neighbours->queue.isEmpty() ? std::nullopt : std::optional<QString>(neighbours->queue.first());
+        ASSERT_TRUE(server::doQNSJobCommand(server::kQNSReadData, QStringLiteral("XXXQNServerSyncDownloadXXX"), entry));
         server::qnServerChannel().QNServerSocket().close();
     }
 };
@@ -168,7 +170,6 @@ protected:
         DataReplyTest::SetUp();
         state().isQNServerRestoreMode = true;
         neighbours->folderExisted = false;
-        neighbours->queuedJob = false;
         neighbours->queue.clear();
         window().DoneButton->setCaption(QStringLiteral("Quit"));
     }

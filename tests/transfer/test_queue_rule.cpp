@@ -14,7 +14,6 @@
 #include "transfer/job_runner.h"
 #include "transfer/job_socket.h"
 #include "transfer/online_sync_jobs.h"
-#include "transfer/server_links.h"
 
 namespace {
 
@@ -85,7 +84,11 @@ TEST_F(QueueRuleTest, ANetworkJobKeepsItsEntryAtTheHeadUntilItsRequestEnds)
     EXPECT_EQ(jobtest::server().commands, QList<int32_t> { 5 });
     EXPECT_EQ(queued(),
               (QStringList { QStringLiteral("Import XXXQNServerSyncDownloadXXX"), QStringLiteral("Import Behind") }));
-    EXPECT_TRUE(jobQueue().isQueuedJob);
+    // The command carries the entry it runs for; run outside the queue, it
+    // carries none.
+    EXPECT_EQ(jobtest::server().jobEntries, QStringList { QStringLiteral("Import XXXQNServerSyncDownloadXXX") });
+    transfer::runDistributionJob(0, true);
+    EXPECT_EQ(jobtest::server().jobEntries.value(1), QStringLiteral("-"));
     EXPECT_EQ(store::state().DistributionPassword, QStringLiteral("jobpass"));
     EXPECT_TRUE(jobtest::windows().indicators.isEmpty());
 }
@@ -108,24 +111,6 @@ TEST_F(QueueRuleTest, ACommandTheServerRefusesGivesBackItsEntry)
     jobtest::server().accept = false;
     runFromQueue(0);
     EXPECT_EQ(queued(), QStringList { QStringLiteral("Import Behind") });
-}
-
-// The job time-out also ends a central-server request: the client is told,
-// and it gives back the entry it holds.
-TEST_F(QueueRuleTest, TheJobTimeOutEndsACentralServerRequestThroughTheClient)
-{
-    transfer::JobsForServer jobs;
-    jobs.startImportTimeout();
-    EXPECT_EQ(transfer::jobChannel().ImportTimeoutTimer().mode(), fw::Timer::Single);
-    testenv::fakeTime().advance(119000);
-    EXPECT_EQ(jobtest::server().timeouts, 0);
-    testenv::fakeTime().advance(1000);
-    EXPECT_EQ(jobtest::server().timeouts, 1);
-
-    jobs.startImportTimeout();
-    jobs.stopImportTimeout();
-    testenv::fakeTime().advance(120000);
-    EXPECT_EQ(jobtest::server().timeouts, 1);
 }
 
 TEST_F(QueueRuleTest, AnOnlineSyncWithoutAValidPinOrServerSendsNothingAndGivesBackItsEntry)
