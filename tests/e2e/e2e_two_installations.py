@@ -6,8 +6,10 @@ share one private Xvfb and the loopback central server. The first is set up
 as on the main road and the second registers the same user; a service added
 in the first reaches the second after "QNServer > Sync To Server Now" in
 each, and both programs show it again after a restart; an edit and a deletion
-in the second reach the first the same way. Every step leaves a
-screenshot in the output folder.
+in the second reach the first the same way. A download that falls due
+while the first installation is locked still runs after its unlock, and
+brings the second's next edit. Every step leaves a screenshot in the output
+folder.
 
 Later steps of the second road (imports, the organiser, exports, news) add
 their methods and their rows to STEPS; each step works on the installation
@@ -27,6 +29,8 @@ from e2e_main_road import StepFailed, wait_until  # noqa: E402
 TRAVELLER = ("Travelhub", "Travel", "", "jane.t", "Tr-5519kw")
 # The traveller as the second installation edits it.
 EDITED = TRAVELLER[:4] + ("Tr-8830ed",)
+# ... and edits again while the first installation is locked.
+EDITED_AGAIN = TRAVELLER[:4] + ("Tr-3141lk",)
 # The QNServer menu's title in the main window's menu bar, and the place of
 # "Sync To Server Now" among its three items (counted from the last).
 QNSERVER_MENU_X = 110
@@ -215,14 +219,7 @@ class TwoInstallationsRoad(mainroad.Road):
         """B: an edit and a deletion, synchronised; A receives both."""
         self.use("B")
         main = self.main_window()
-        if not self.shows(main, TRAVELLER):
-            raise StepFailed("B does not show %s before its edit" % TRAVELLER[0])
-        self.click(main, 65, 192)  # Edit
-        ed = self.wait_window("the service editor", "Edit Service", timeout=10)
-        self.fill(ed, 211, 187, EDITED[4])
-        self.shot("edit-" + TRAVELLER[0])
-        self.click(ed, 392, 309)  # Update
-        self.wait_gone("the service editor", "Edit Service", timeout=10)
+        self.edit_password(main, TRAVELLER, EDITED[4])
         gone = mainroad.SERVICES[0]
         if not self.shows(main, gone):
             raise StepFailed("B does not show %s before its deletion" % gone[0])
@@ -244,6 +241,57 @@ class TwoInstallationsRoad(mainroad.Road):
         if self.shows(main, gone):
             raise StepFailed("A still shows %s after B deleted it" % gone[0])
 
+    def edit_password(self, main, service, password):
+        """Edits the chosen service's password in the service editor."""
+        if not self.shows(main, service):
+            raise StepFailed("%s does not show %s before its edit" % (self.current, service[0]))
+        self.click(main, 65, 192)  # Edit
+        ed = self.wait_window("the service editor", "Edit Service", timeout=10)
+        self.fill(ed, 211, 187, password)
+        self.shot("edit-" + service[0])
+        self.click(ed, 392, 309)  # Update
+        self.wait_gone("the service editor", "Edit Service", timeout=10)
+
+    def step4c_download_while_locked(self):
+        """A: Sync To Server Now and Lock at once, so the download falls due
+        at the next minute step while A is locked and waits in the queue; B
+        edits the service and synchronises; A's unlock sends its validate,
+        and the download that waited runs after that answer and brings B's
+        edit, with the upload behind it."""
+        self.use("A")
+        main = self.main_window()
+        self.sync_now(main)
+        self.click(main, 333, 42)  # Lock
+        win = self.unlock_window(10)
+        wait_until("A's main window to hide", lambda: self._main() is None, 10)
+        locked_at = time.monotonic()
+        # A's unlock window goes to the lower left, away from B's windows.
+        self.xdo("windowmove", win.id, 20, 700)
+        self.shot("locked-with-download-due")
+
+        self.use("B")
+        main_b = self.main_window()
+        self.edit_password(main_b, EDITED, EDITED_AGAIN[4])
+        before = len(self.requests())
+        self.sync_now(main_b)
+        self.wait_sync(before, "B")
+
+        # A's minute step after its Sync To Server Now has passed.
+        time.sleep(max(0.0, 75 - (time.monotonic() - locked_at)))
+        self.use("A")
+        # B had the keyboard: A's unlock window takes it back.
+        self.xdo("windowfocus", "--sync", self.unlock_window(5).id)
+        before = len(self.requests())
+        self.unlock(mainroad.MASTER_PASSWORD)
+        main = self.main_window(10)
+        self.wait_request("QNServerValidate", "ValidateSuccess", after=before)
+        # The next queue steps run the download that waited, then the upload.
+        self.wait_request("QNReadData", "ReadSuccess", after=before, timeout=60)
+        self.wait_request("QNWriteData", "WriteSuccess", after=before, timeout=60)
+        self.shot("unlocked-and-synchronised")
+        if not self.shows(main, EDITED_AGAIN):
+            raise StepFailed("A does not show B's edit of %s after its unlock" % TRAVELLER[0])
+
     def step5_restart_both(self):
         """Both quit and start again: each holds the edited service only."""
         for name in ("A", "B"):
@@ -256,8 +304,8 @@ class TwoInstallationsRoad(mainroad.Road):
             self.unlock(mainroad.MASTER_PASSWORD)
             main = self.main_window(10)
             self.move_aside("Quick Start", wait=2)
-            if not self.shows(main, EDITED):
-                raise StepFailed("%s lost %s at its restart" % (name, EDITED[0]))
+            if not self.shows(main, EDITED_AGAIN):
+                raise StepFailed("%s lost %s at its restart" % (name, EDITED_AGAIN[0]))
             if self.shows(main, mainroad.SERVICES[0]):
                 raise StepFailed("%s holds %s again after its restart" % (name, mainroad.SERVICES[0][0]))
             self.shot("after-restart")
@@ -268,7 +316,8 @@ class TwoInstallationsRoad(mainroad.Road):
     STEPS = [
         ("1", step1_first_installation), ("2", step2_second_installation),
         ("3", step3_add_and_sync), ("4", step4_sync_receives),
-        ("4b", step4b_edit_and_delete), ("5", step5_restart_both),
+        ("4b", step4b_edit_and_delete), ("4c", step4c_download_while_locked),
+        ("5", step5_restart_both),
     ]
 
 
