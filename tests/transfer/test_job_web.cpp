@@ -55,6 +55,21 @@ protected:
         return jobtest::waitUntil([] { return !jobQueue().isRequestInFlight; });
     }
 
+    // An account of the maker's online sync, its two reserved jobs, and its
+    // download queued.
+    static void queueOnlineSync()
+    {
+        store::StoreState& s = store::state();
+        s.OnlineSyncUsername = QStringLiteral("annsmith");
+        s.OnlineSyncPassword = QStringLiteral("secret1");
+        s.OnlineEncryptSyncPassword = QStringLiteral("1,2,3,4,5,6,7,8");
+        addJob(QStringLiteral("XXXOnlineSyncDownloadXXX"), QStringLiteral("Import"), QStringLiteral("Manually"),
+               QStringLiteral("BrindlecoteServer"));
+        addJob(QStringLiteral("XXXOnlineSyncUploadXXX"), QStringLiteral("Export"), QStringLiteral("Manually"),
+               QStringLiteral("BrindlecoteServer"));
+        transfer::appendJobQueueEntry(QStringLiteral("Import XXXOnlineSyncDownloadXXX"));
+    }
+
     // The next quarter runs the job behind.
     void expectTheJobBehindRunsNext()
     {
@@ -140,15 +155,8 @@ TEST_F(JobWebTest, TheOnlineDownloadOfANewAccountQueuesTheUploadWhichCarriesEver
 {
     qputenv("QUENDREL_SETTING_MAKER_SYNC_HOST", peer_.hostPath(QString()).toUtf8());
     store::StoreState& s = store::state();
-    s.OnlineSyncUsername = QStringLiteral("annsmith");
-    s.OnlineSyncPassword = QStringLiteral("secret1");
-    s.OnlineEncryptSyncPassword = QStringLiteral("1,2,3,4,5,6,7,8");
     s.MasterPassword = QStringLiteral("master");
-    addJob(QStringLiteral("XXXOnlineSyncDownloadXXX"), QStringLiteral("Import"), QStringLiteral("Manually"),
-           QStringLiteral("BrindlecoteServer"));
-    addJob(QStringLiteral("XXXOnlineSyncUploadXXX"), QStringLiteral("Export"), QStringLiteral("Manually"),
-           QStringLiteral("BrindlecoteServer"));
-    transfer::appendJobQueueEntry(QStringLiteral("Import XXXOnlineSyncDownloadXXX"));
+    queueOnlineSync();
 
     runHead();
     EXPECT_EQ(s.DistributionPassword, QStringLiteral("00010002000300040005000600070008"));
@@ -179,15 +187,7 @@ TEST_F(JobWebTest, AMissingOnlineSyncScriptEndsTheSyncAndSaysWhy)
         jobtest::windows() = testenv::FakeJobWindows();
         jobQueue().DistributionJobQueue.clear();
         distribution::resetJobs();
-        store::StoreState& s = store::state();
-        s.OnlineSyncUsername = QStringLiteral("annsmith");
-        s.OnlineSyncPassword = QStringLiteral("secret1");
-        s.OnlineEncryptSyncPassword = QStringLiteral("1,2,3,4,5,6,7,8");
-        addJob(QStringLiteral("XXXOnlineSyncDownloadXXX"), QStringLiteral("Import"), QStringLiteral("Manually"),
-               QStringLiteral("BrindlecoteServer"));
-        addJob(QStringLiteral("XXXOnlineSyncUploadXXX"), QStringLiteral("Export"), QStringLiteral("Manually"),
-               QStringLiteral("BrindlecoteServer"));
-        transfer::appendJobQueueEntry(QStringLiteral("Import XXXOnlineSyncDownloadXXX"));
+        queueOnlineSync();
 
         // The download; for the upload's case it finds no online file and
         // queues the upload, which the next quarter sends.
