@@ -9,6 +9,7 @@
 #include "store/store_state.h"
 #include "support/fake_time.h"
 #include "support/fakes_core.h"
+#include "transfer/import_hold.h"
 #include "transfer/job_lookup.h"
 #include "transfer/job_queue.h"
 #include "transfer/job_runner.h"
@@ -111,6 +112,29 @@ TEST_F(QueueRuleTest, ACommandTheServerRefusesGivesBackItsEntry)
     jobtest::server().accept = false;
     runFromQueue(0);
     EXPECT_EQ(queued(), QStringList { QStringLiteral("Import Behind") });
+}
+
+// A reply that comes while an import holds the service table waits, in the
+// order replies came, until the outermost hold has ended.
+TEST_F(QueueRuleTest, RepliesDuringAnImportWaitInTheirOrderUntilItHasEnded)
+{
+    QStringList handled;
+    const auto reply = [&handled](const char* name) {
+        transfer::handleWhenNoImportRuns([&handled, name] { handled.append(QString::fromLatin1(name)); });
+    };
+    reply("before");
+    {
+        const transfer::ImportHold outer;
+        reply("first");
+        {
+            const transfer::ImportHold inner;
+            reply("second");
+        }
+        EXPECT_TRUE(transfer::isImportRunning());
+        EXPECT_EQ(handled, QStringList { QStringLiteral("before") });
+    }
+    EXPECT_FALSE(transfer::isImportRunning());
+    EXPECT_EQ(handled, (QStringList { QStringLiteral("before"), QStringLiteral("first"), QStringLiteral("second") }));
 }
 
 TEST_F(QueueRuleTest, AnOnlineSyncWithoutAValidPinOrServerSendsNothingAndGivesBackItsEntry)
