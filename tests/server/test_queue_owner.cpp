@@ -13,6 +13,7 @@
 #include "distribution/job_list.h"
 #include "framework/text/text.h"
 #include "mainwindow/ui/main_window.h"
+#include "server/command_envelope.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
 #include "server/sync_jobs.h"

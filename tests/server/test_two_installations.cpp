@@ -15,6 +15,7 @@
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
 #include "mainwindow/ui/main_window.h"
+#include "server/command_envelope.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
 #include "server/settings_file.h"
