@@ -7,16 +7,19 @@ as on the main road and the second registers the same user; a service added
 in the first reaches the second after "QNServer > Sync To Server Now" in
 each, and both programs show it again after a restart; an edit and a deletion
 in the second reach the first the same way. A download that falls due
-while the first installation is locked still runs after its unlock, and
-brings the second's next edit. Every step leaves a screenshot in the output
+while the validate of the first installation's unlock is out still runs
+once that is answered, and brings the second's next edit. Every step leaves a screenshot in the output
 folder.
 
 Later steps of the second road (imports, the organiser, exports, news) add
 their methods and their rows to STEPS; each step works on the installation
 it names with self.use(...).
 """
+import http.client
+import json
 import os
 import shutil
+import ssl
 import subprocess
 import sys
 import time
@@ -29,7 +32,7 @@ from e2e_main_road import StepFailed, wait_until  # noqa: E402
 TRAVELLER = ("Travelhub", "Travel", "", "jane.t", "Tr-5519kw")
 # The traveller as the second installation edits it.
 EDITED = TRAVELLER[:4] + ("Tr-8830ed",)
-# ... and edits again while the first installation is locked.
+# ... and edits again before the first installation locks.
 EDITED_AGAIN = TRAVELLER[:4] + ("Tr-3141lk",)
 # The QNServer menu's title in the main window's menu bar, and the place of
 # "Sync To Server Now" among its three items (counted from the last).
@@ -252,23 +255,31 @@ class TwoInstallationsRoad(mainroad.Road):
         self.click(ed, 392, 309)  # Update
         self.wait_gone("the service editor", "Edit Service", timeout=10)
 
-    def step4c_download_while_locked(self):
-        """A: Sync To Server Now and Lock at once, so the download falls due
-        at the next minute step while A is locked and waits in the queue; B
-        edits the service and synchronises; A's unlock sends its validate,
-        and the download that waited runs after that answer and brings B's
-        edit, with the upload behind it."""
-        self.use("A")
-        main = self.main_window()
-        self.sync_now(main)
-        self.click(main, 333, 42)  # Lock
-        win = self.unlock_window(10)
-        wait_until("A's main window to hide", lambda: self._main() is None, 10)
-        locked_at = time.monotonic()
-        # A's unlock window goes to the lower left, away from B's windows.
-        self.xdo("windowmove", win.id, 20, 700)
-        self.shot("locked-with-download-due")
+    def control(self, doc=None):
+        """The loopback server's run-time switches (POST /control), or its
+        state without a document."""
+        ctx = ssl.create_default_context(cafile=self.cert)
+        conn = http.client.HTTPSConnection("127.0.0.1", self.port, timeout=10, context=ctx)
+        try:
+            if doc is None:
+                conn.request("GET", "/control")
+            else:
+                conn.request("POST", "/control", json.dumps(doc), {"Content-Type": "application/json"})
+            resp = conn.getresponse()
+            state = json.loads(resp.read())
+        finally:
+            conn.close()
+        if resp.status != 200:
+            raise StepFailed("the loopback server refused %r: %r" % (doc, state))
+        return state
 
+    def step4c_download_behind_the_unlock(self):
+        """B edits the service and synchronises. A locks; the loopback server
+        holds back the validate A's unlock sends, and A's Sync To Server Now
+        makes its download fall due at the next minute step, where it waits
+        in the queue behind that request. Once the validate is answered, the
+        download that waited runs and brings B's edit, with the upload
+        behind it."""
         self.use("B")
         main_b = self.main_window()
         self.edit_password(main_b, EDITED, EDITED_AGAIN[4])
@@ -276,19 +287,35 @@ class TwoInstallationsRoad(mainroad.Road):
         self.sync_now(main_b)
         self.wait_sync(before, "B")
 
-        # A's minute step after its Sync To Server Now has passed.
-        time.sleep(max(0.0, 75 - (time.monotonic() - locked_at)))
         self.use("A")
-        # B had the keyboard: A's unlock window takes it back.
-        self.xdo("windowfocus", "--sync", self.unlock_window(5).id)
+        main = self.main_window()
+        self.click(main, 333, 42)  # Lock
+        win = self.unlock_window(10)
+        wait_until("A's main window to hide", lambda: self._main() is None, 10)
+        # A's unlock window goes to the lower left, away from B's windows,
+        # and takes the keyboard.
+        self.xdo("windowmove", win.id, 20, 700)
+        self.xdo("windowfocus", "--sync", win.id)
+        self.shot("locked")
+        self.control({"command": "QNServerValidate", "hold": True, "count": 1})
         before = len(self.requests())
         self.unlock(mainroad.MASTER_PASSWORD)
         main = self.main_window(10)
+        wait_until("A's validate to reach the server", lambda: self.control()["held"] == 1, 20)
+        self.sync_now(main)
+        # The minute step after Sync To Server Now queues the download while
+        # the validate is still out (it times out after two minutes).
+        time.sleep(70)
+        self.shot("download-waits-behind-the-validate")
+        if self.requests()[before:]:
+            raise StepFailed("A sent %s while its validate was held"
+                             % [r.get("command") for r in self.requests()[before:]])
+        self.control({"release": True})
         self.wait_request("QNServerValidate", "ValidateSuccess", after=before)
         # The next queue steps run the download that waited, then the upload.
         self.wait_request("QNReadData", "ReadSuccess", after=before, timeout=60)
         self.wait_request("QNWriteData", "WriteSuccess", after=before, timeout=60)
-        self.shot("unlocked-and-synchronised")
+        self.shot("validated-and-synchronised")
         if not self.shows(main, EDITED_AGAIN):
             raise StepFailed("A does not show B's edit of %s after its unlock" % TRAVELLER[0])
 
@@ -316,7 +343,7 @@ class TwoInstallationsRoad(mainroad.Road):
     STEPS = [
         ("1", step1_first_installation), ("2", step2_second_installation),
         ("3", step3_add_and_sync), ("4", step4_sync_receives),
-        ("4b", step4b_edit_and_delete), ("4c", step4c_download_while_locked),
+        ("4b", step4b_edit_and_delete), ("4c", step4c_download_behind_the_unlock),
         ("5", step5_restart_both),
     ]
 
