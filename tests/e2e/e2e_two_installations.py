@@ -302,19 +302,21 @@ class TwoInstallationsRoad(mainroad.Road):
         self.unlock(mainroad.MASTER_PASSWORD)
         main = self.main_window(10)
         wait_until("A's validate to reach the server", lambda: self.control()["held"] == 1, 20)
+        # The server logs a request as it reads it, before holding its reply.
+        self.wait_request("QNServerValidate", "ValidateSuccess", after=before)
+        held = len(self.requests())
         self.sync_now(main)
         # The minute step after Sync To Server Now queues the download while
         # the validate is still out (it times out after two minutes).
         time.sleep(70)
         self.shot("download-waits-behind-the-validate")
-        if self.requests()[before:]:
+        if self.requests()[held:]:
             raise StepFailed("A sent %s while its validate was held"
-                             % [r.get("command") for r in self.requests()[before:]])
+                             % [r.get("command") for r in self.requests()[held:]])
         self.control({"release": True})
-        self.wait_request("QNServerValidate", "ValidateSuccess", after=before)
         # The next queue steps run the download that waited, then the upload.
-        self.wait_request("QNReadData", "ReadSuccess", after=before, timeout=60)
-        self.wait_request("QNWriteData", "WriteSuccess", after=before, timeout=60)
+        self.wait_request("QNReadData", "ReadSuccess", after=held, timeout=60)
+        self.wait_request("QNWriteData", "WriteSuccess", after=held, timeout=60)
         self.shot("validated-and-synchronised")
         if not self.shows(main, EDITED_AGAIN):
             raise StepFailed("A does not show B's edit of %s after its unlock" % TRAVELLER[0])

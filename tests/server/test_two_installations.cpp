@@ -497,8 +497,8 @@ TEST_P(WaitingJob, AUserCommandLeavesTheWaitingJobItsEntry)
     const QString upload = QStringLiteral("Export XXXQNServerSyncUploadXXX");
     from = mark();
     if (c.command == UserCommand::UnlockValidate) {
-        // Locked: the unlock window is modal, so the download that falls
-        // due waits in the queue.
+        // Locked, with a modal window over the unlock window (the recovery
+        // questions): the download that falls due waits in the queue.
         transfer::state().isModalDialogOpen = true;
         ASSERT_TRUE(runClockUntil([&] { return queue() == QStringList { download }; }));
         testenv::fakeTime().advance(60000);
