@@ -7,8 +7,9 @@ as on the main road and the second registers the same user; a service added
 in the first reaches the second after "QNServer > Sync To Server Now" in
 each, and both programs show it again after a restart; an edit and a deletion
 in the second reach the first the same way. A download that falls due
-while the validate of the first installation's unlock is out still runs
-once that is answered, and brings the second's next edit. Every step leaves a screenshot in the output
+while the validate of the first installation's unlock is out waits in the
+queue; "Get Latest News..." meanwhile leaves it its place, and it runs and
+brings the second's next edit. Every step leaves a screenshot in the output
 folder.
 
 Later steps of the second road (imports, the organiser, exports, news) add
@@ -18,6 +19,7 @@ it names with self.use(...).
 import http.client
 import json
 import os
+import re
 import shutil
 import ssl
 import subprocess
@@ -41,6 +43,8 @@ SYNC_NOW_FROM_LAST = 2
 # A synchronisation waits for the scheduler's minute step (up to a minute,
 # after a revalidation that can take another) and the queue step after it.
 SYNC_TIMEOUT = 200
+# The title of the news window Help > Get Latest News... opens.
+NEWS_TITLE = re.escape("Security News / Policy")
 
 
 class Installation:
@@ -277,9 +281,10 @@ class TwoInstallationsRoad(mainroad.Road):
         """B edits the service and synchronises. A locks; the loopback server
         holds back the validate A's unlock sends, and A's Sync To Server Now
         makes its download fall due at the next minute step, where it waits
-        in the queue behind that request. Once the validate is answered, the
-        download that waited runs and brings B's edit, with the upload
-        behind it."""
+        in the queue behind that request. Help > Get Latest News... sends a
+        validate of its own in the held one's place: once that is answered,
+        the download that waited still runs and brings B's edit, with the
+        upload behind it."""
         self.use("B")
         main_b = self.main_window()
         self.edit_password(main_b, EDITED, EDITED_AGAIN[4])
@@ -309,17 +314,29 @@ class TwoInstallationsRoad(mainroad.Road):
         # The minute step after Sync To Server Now queues the download while
         # the validate is still out (it times out after two minutes).
         time.sleep(70)
-        self.shot("download-waits-behind-the-validate")
         if self.requests()[held:]:
             raise StepFailed("A sent %s while its validate was held"
                              % [r.get("command") for r in self.requests()[held:]])
+
+        main = self.main_window()
+        self.click(main, QNSERVER_MENU_X, -main.dy // 2)
+        time.sleep(0.4)
+        self.key("Right", "Home", "Return")  # Help > Get Latest News...
+        news = self.wait_window("the news window", NEWS_TITLE, timeout=20)
+        self.wait_request("QNServerValidate", "ValidateSuccess", after=held)
+        self.shot("news-while-the-download-waits")
+        self.click(news, 646, 471)  # Close
+        self.wait_gone("the news window", NEWS_TITLE)
+        # The reply held back goes to a request the program has dropped.
         self.control({"release": True})
         # The next queue steps run the download that waited, then the upload.
-        self.wait_request("QNReadData", "ReadSuccess", after=held, timeout=60)
-        self.wait_request("QNWriteData", "WriteSuccess", after=held, timeout=60)
-        self.shot("validated-and-synchronised")
+        read = self.wait_request("QNReadData", "ReadSuccess", after=held, timeout=60)
+        write = self.wait_request("QNWriteData", "WriteSuccess", after=held, timeout=60)
+        if write["n"] < read["n"]:
+            raise StepFailed("A's upload went before its download")
+        self.shot("synchronised-after-the-news")
         if not self.shows(main, EDITED_AGAIN):
-            raise StepFailed("A does not show B's edit of %s after its unlock" % TRAVELLER[0])
+            raise StepFailed("A does not show B's edit of %s after its sync" % TRAVELLER[0])
 
     def step5_restart_both(self):
         """Both quit and start again: each holds the edited service only."""
