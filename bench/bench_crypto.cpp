@@ -16,10 +16,10 @@
 #include <zlib.h>
 
 #include "config/build_settings.h"
-#include "crypto/data_file.h"
 #include "crypto/data_file_cipher.h"
 #include "framework/platform.h"
 #include "framework/time/clock.h"
+#include "store/data_file.h"
 
 namespace {
 

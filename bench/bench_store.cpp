@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "crypto/core_block.h"
-#include "crypto/data_file.h"
 #include "crypto/data_file_cipher.h"
 #include "crypto/kit/base64.h"
 #include "crypto/kit/cipher.h"
@@ -33,6 +32,7 @@
 #include "framework/ui/production_ui.h"
 #include "framework/ui/repaint.h"
 #include "store/core_unlock.h"
+#include "store/data_file.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
 #include "store/links.h"

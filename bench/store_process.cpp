@@ -30,11 +30,11 @@
 #include <cstring>
 
 #include "crypto/core_block.h"
-#include "crypto/data_file.h"
 #include "framework/platform.h"
 #include "framework/text/encoding.h"
 #include "framework/ui/production_ui.h"
 #include "store/core_unlock.h"
+#include "store/data_file.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
 #include "store/settings_dictionary.h"

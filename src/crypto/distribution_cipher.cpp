@@ -6,7 +6,6 @@
 #include "crypto/kit/base64.h"
 #include "crypto/kit/cipher.h"
 #include "crypto/kit/digest.h"
-#include "store/store_state.h"
 
 namespace crypto {
 
@@ -19,10 +18,10 @@ QByteArray distributionKey(const QString& password)
     return kit::md5(password.toUtf8() + config::setting("distribution.suffix"));
 }
 
-QByteArray encryptForDistribution(const QByteArray& data)
+QByteArray encryptForDistribution(const QByteArray& data, const QString& password)
 {
     return detail::guarded("CommonModule.encryptForDistribution", QByteArray(), [&] {
-        kit::AesEcb aes(distributionKey(store::state().DistributionPassword));
+        kit::AesEcb aes(distributionKey(password));
         const QByteArray cipherText = aes.encryptAll(data + crFiller(kFiller));
         if (cipherText.isEmpty())
             throw CipherFailure("the distribution cipher could not be used");

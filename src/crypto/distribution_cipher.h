@@ -14,10 +14,10 @@ namespace crypto {
 // build setting); the 16-byte AES-128 key of the layer.
 QByteArray distributionKey(const QString& password);
 
-// Base64(AES-128-ECB under distributionKey(DistributionPassword) of
-// data + 15 CR) followed by one CR. Guarded: a failure is reported as
+// Base64(AES-128-ECB under distributionKey(password) of data + 15 CR)
+// followed by one CR. Guarded: a failure is reported as
 // "CommonModule.encryptForDistribution" and gives the empty result.
-QByteArray encryptForDistribution(const QByteArray& data);
+QByteArray encryptForDistribution(const QByteArray& data, const QString& password);
 
 // The data of a layer (its final CR and any line breaks are skipped), with
 // the last 15 bytes dropped. The cipher's padding is left in place, so the

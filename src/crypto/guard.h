@@ -1,12 +1,13 @@
 #pragma once
 
 // The guard of the routines that catch every exception of their body: the
-// routine's fixed identifier goes to the error reporter and the routine
-// returns its default result.
+// routine's fixed identifier is shown with the alert sound in the simple
+// message box (as the store's error reporter shows a message) and the
+// routine returns its default result.
 
 #include <QString>
 
-#include "store/error_reporter.h"
+#include "framework/system/message_box.h"
 
 namespace crypto::detail {
 
@@ -16,7 +17,7 @@ R guarded(const char* identifier, R fallback, Body&& body)
     try {
         return body();
     } catch (...) {
-        store::reportError(QString::fromLatin1(identifier));
+        fw::beepAndShow(QString::fromLatin1(identifier));
         return fallback;
     }
 }

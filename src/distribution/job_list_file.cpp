@@ -2,8 +2,8 @@
 
 #include "crypto/core_block.h"
 #include "crypto/framed_cipher.h"
-#include "crypto/job_list_cipher.h"
 #include "distribution/job_list.h"
+#include "distribution/job_list_cipher.h"
 #include "framework/files/atomic_replace.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"

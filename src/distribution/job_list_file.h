@@ -11,7 +11,7 @@
 // Layout 2.0 (written): three lines ended by CR, "xVersionx 2.0", "xCountx "
 // and the number of jobs, and "xIECoreVaultx " with the inner text
 // enciphered as a core block under the master password; the whole text
-// enciphered once more (crypto/job_list_cipher.h). The inner text holds six
+// enciphered once more (distribution/job_list_cipher.h). The inner text holds six
 // lines per job k, counted from 1: "xName<k>x", "xType<k>x", "xEvery<k>x",
 // "xPassword<k>x", "xFilePathURL<k>x" and "xCategories<k>x", each with a
 // blank, the value and a CR.

@@ -2,7 +2,6 @@
 
 #include "config/build_settings.h"
 #include "crypto/compression.h"
-#include "crypto/data_file.h"
 #include "crypto/kit/base64.h"
 #include "crypto/kit/cipher.h"
 #include "crypto/salted_digest.h"
@@ -15,6 +14,7 @@
 #include "server/request_channel.h"
 #include "server/server_state.h"
 #include "server/tagged_text.h"
+#include "store/data_file.h"
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
 #include "store/store_state.h"

@@ -3,8 +3,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <optional>
 
 #include "framework/files/folder_item.h"
 
@@ -36,17 +36,16 @@ public:
     virtual void writeMonitorMessage(const QString& text) = 0;
 };
 
-// The job engine and its queue.
+// The job engine, as the client reaches it. The client never reads the job
+// queue: a job's command comes with the queue entry its run owes
+// (doQNSJobCommand), and the end of that request gives the entry back here.
 class JobsLink {
 public:
     virtual ~JobsLink() = default;
-    // isQueuedJob: the job the runner started last came from the queue.
-    virtual bool isQueuedJob() const = 0;
-    // CurrentJobName: the name of the job the runner started last.
-    virtual QString currentJobName() const = 0;
-    // The head entry of DistributionJobQueue; none when it is empty.
-    virtual std::optional<QString> jobQueueHead() const = 0;
-    virtual void removeJobQueueHead() = 0;
+    // The request that carried a job's queue entry has ended: the job
+    // engine removes the entry when it is still the head of the queue, and
+    // leaves the queue alone otherwise.
+    virtual void releaseQueueEntry(const QString& entry) = 0;
     virtual void logAutoImportError(const QString& jobName, const QString& message) = 0;
     // The prefix of a job's log lines ("QNServerSync - " for the central
     // server's jobs).
@@ -54,10 +53,6 @@ public:
     // The current time (long form, lower case, no blanks), a blank and the
     // abbreviated date.
     virtual QString timeDateStamp() const = 0;
-    // The job engine's ImportTimeoutTimer, which every central-server
-    // command also starts for a single run (120000 ms).
-    virtual void startImportTimeout() = 0;
-    virtual void stopImportTimeout() = 0;
     // MainWindow.autoImportFolderItem(no file, text, jobName): the
     // distribution import of a downloaded text; answers its status word.
     virtual QString autoImportFolderItem(const QString& text, const QString& jobName) = 0;
@@ -66,6 +61,11 @@ public:
     virtual int32_t autoImportErrorCode(const QString& word) const = 0;
     // Appends a job queue entry ("Export XXXQNServerSyncUploadXXX").
     virtual void appendJobQueueEntry(const QString& entry) = 0;
+    // Handles an event of the channel's socket (a page or an error) now,
+    // or, while an import is taking services into the table, once it has
+    // ended, in the order the events came: nothing but the import changes
+    // the table meanwhile.
+    virtual void handleWhenNoImportRuns(std::function<void()> handle) = 0;
 };
 
 // Status lines of other windows (their StatusText labels) and the news

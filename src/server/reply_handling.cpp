@@ -144,7 +144,7 @@ void finalSteps(fw::HttpSocket& sender, const QString& name)
     links().settingsWindow->hideProgressWheels();
     if (s.isQNServerWriteAnswered)
         sender.close();
-    links().jobs->stopImportTimeout();
+    qnServerChannel().ImportTimeoutTimer().setMode(fw::Timer::Off);
     // The request is over whatever the page held (a 404, a page that does
     // not open, a reply naming another command), so a queued job gives its
     // entry back here: otherwise the next queue step would send the same

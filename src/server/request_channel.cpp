@@ -1,5 +1,8 @@
 #include "server/request_channel.h"
 
+#include <QPointer>
+
+#include "framework/loop/dispatch.h"
 #include "framework/net/tls.h"
 #include "framework/platform.h"
 #include "framework/system/message_box.h"
@@ -52,7 +55,7 @@ bool postCommand(int code, const QString& address, bool shortTimeout, QNSRequest
     const fw::FormPairs form { { QStringLiteral("Data"), envelope } };
 
     s.isRequestInFlight = true;
-    links().jobs->startImportTimeout();
+    channel.ImportTimeoutTimer().setMode(fw::Timer::Single);
     channel.QNServerTimeoutTimer().setPeriod(shortTimeout ? kShortTimeoutMs : kLongTimeoutMs);
     channel.QNServerTimeoutTimer().setMode(fw::Timer::Single);
     s.currentQNSCommandName = qnsCommandName(code);
@@ -91,14 +94,19 @@ QNServerChannel::QNServerChannel()
     : socket_(new fw::HttpSocket(true, this))
     , timeoutTimer_(new fw::Timer(this, QStringLiteral("MainWindow.QNServerTimeoutTimer")))
     , resendTimer_(new fw::Timer(this, QStringLiteral("MainWindow.QNServerResendTimer")))
+    , requestTimeoutTimer_(new fw::Timer(this, QStringLiteral("QNServerChannel.ImportTimeoutTimer")))
 {
     timeoutTimer_->setPeriod(kLongTimeoutMs);
     timeoutTimer_->setAction([this](fw::Timer&) { QNServerTimeoutTimer_Action(); });
     resendTimer_->setPeriod(kResendDelayMs);
     resendTimer_->setAction([this](fw::Timer&) { QNServerResendTimer_Action(); });
+    requestTimeoutTimer_->setPeriod(kLongTimeoutMs);
+    requestTimeoutTimer_->setAction([this](fw::Timer&) { ImportTimeoutTimer_Action(); });
 
     // Socket events reach the handlers through the framework's dispatch, so
-    // an exception in one never leaves Qt's slot.
+    // an exception in one never leaves Qt's slot. A page or an error that
+    // comes while an import is taking services into the table waits until
+    // the import has ended.
     connect(socket_, &fw::HttpSocket::connected, this, [this] {
         fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_Connected"), [this] { QNServerSocket_Connected(); });
     });
@@ -106,13 +114,22 @@ QNServerChannel::QNServerChannel()
         fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_HeadersReceived"),
                      [&] { QNServerSocket_HeadersReceived(headers, status); });
     });
+    const QPointer<QNServerChannel> self(this);
     connect(socket_, &fw::HttpSocket::pageReceived, this,
-            [this](const QString& url, int status, const fw::HttpHeaders& headers, const QByteArray& content) {
-                fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_PageReceived"),
-                             [&] { QNServerSocket_PageReceived(*socket_, url, status, headers, content); });
+            [self](const QString& url, int status, const fw::HttpHeaders& headers, const QByteArray& content) {
+                links().jobs->handleWhenNoImportRuns([self, url, status, headers, content] {
+                    if (self)
+                        fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_PageReceived"), [&] {
+                            QNServerSocket_PageReceived(*self->socket_, url, status, headers, content);
+                        });
+                });
             });
-    connect(socket_, &fw::HttpSocket::error, this, [this](int code) {
-        fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_Error"), [&] { QNServerSocket_Error(code); });
+    connect(socket_, &fw::HttpSocket::error, this, [self](int code) {
+        links().jobs->handleWhenNoImportRuns([self, code] {
+            if (self)
+                fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_Error"),
+                             [&] { self->QNServerSocket_Error(code); });
+        });
     });
 }
 
@@ -121,7 +138,7 @@ QNServerChannel::~QNServerChannel() = default;
 void QNServerChannel::QNServerSocket_Connected()
 {
     links().otherWindows->setAutoDistributionStatus(QStringLiteral("Status: Connected to QN Server..."));
-    const QString job = links().jobs->currentJobName();
+    const QString& job = request_.jobName;
     if (fw::text::eq(job, u"XXXQNServerSyncDownloadXXX"))
         links().otherWindows->setOnlineSyncStatus(QStringLiteral("Status: Downloading data..."));
     else if (fw::text::eq(job, u"XXXQNServerSyncUploadXXX"))
@@ -134,7 +151,7 @@ void QNServerChannel::QNServerSocket_Error(int code)
 {
     ServerState& s = state();
     socket_->close();
-    links().jobs->stopImportTimeout();
+    requestTimeoutTimer_->setMode(fw::Timer::Off);
     timeoutTimer_->setMode(fw::Timer::Off);
     s.isRequestInFlight = false;
 
@@ -213,6 +230,7 @@ void QNServerChannel::QNServerTimeoutTimer_Action()
         return;
     s.isQNSTimeoutRetryAllowed = false;
     QNSRequestContext again;
+    again.jobName = request_.jobName;
     again.queueEntry = request_.queueEntry;
     again.queueEntryReleased = request_.queueEntryReleased;
     postCommand(code, s.QNServerIPAddress, false, std::move(again));
@@ -263,10 +281,15 @@ void configureQNServerSocket()
 
 bool doQNSCommand(int code, const QString& address, bool shortTimeout)
 {
+    return postCommand(code, address, shortTimeout, QNSRequestContext());
+}
+
+bool doQNSJobCommand(int code, const QString& jobName, const std::optional<QString>& queueEntry)
+{
     QNSRequestContext context;
-    if (links().jobs->isQueuedJob())
-        context.queueEntry = links().jobs->jobQueueHead();
-    return postCommand(code, address, shortTimeout, std::move(context));
+    context.jobName = jobName;
+    context.queueEntry = queueEntry;
+    return postCommand(code, state().QNServerIPAddress, false, std::move(context));
 }
 
 void releaseQueueEntry()
@@ -275,9 +298,7 @@ void releaseQueueEntry()
     if (!request.queueEntry || request.queueEntryReleased)
         return;
     request.queueEntryReleased = true;
-    const std::optional<QString> head = links().jobs->jobQueueHead();
-    if (head && *head == *request.queueEntry)
-        links().jobs->removeJobQueueHead();
+    links().jobs->releaseQueueEntry(*request.queueEntry);
 }
 
 } // namespace server

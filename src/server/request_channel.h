@@ -10,25 +10,30 @@
 #include "framework/net/http_socket.h"
 
 // The central-server request channel: one secure HTTP socket that posts
-// each command's envelope as the form field "Data" to /qns.cmd, its two
-// timers (the command's time-out and the resend after an empty answer), and
-// the socket's event handlers. The reply itself is handled by
+// each command's envelope as the form field "Data" to /qns.cmd, its timers
+// (the command's time-out, the resend after an empty answer, and the 120 s
+// time-out that ends a request the server never answers), and the socket's
+// event handlers. The reply itself is handled by
 // QNServerSocket_PageReceived (reply_handling.h).
 //
-// The socket and its two timers are the main window's QNServerSocket,
-// QNServerTimeoutTimer and QNServerResendTimer; this channel object holds
-// them and binds their events, and the main window reaches them through
-// qnServerChannel(). The job engine's ImportTimeoutTimer, which ends every
-// job request, is reached through JobsLink::startImportTimeout and
-// stopImportTimeout; when it ends a central-server request the job engine
-// calls ImportTimeoutTimer_Action here.
+// The socket and its first two timers are the main window's
+// QNServerSocket, QNServerTimeoutTimer and QNServerResendTimer; this channel
+// object holds them and binds their events, and the main window reaches
+// them through qnServerChannel().
+//
+// The channel knows nothing of the job queue. A job's command is handed
+// the queue entry its run owes (doQNSJobCommand) and the end of that
+// request gives it back through JobsLink::releaseQueueEntry; every other
+// command (the user's Connect, Register and news, the validate of the
+// unlock and of the scheduler) carries no entry and gives none back.
 namespace server {
 
-// What the request in flight owes the job queue: the queue entry of the
-// job that posted it (when the job came from the queue), removed once, and
-// only while it is still the head; and how often an empty answer (HTTP
-// status 0) made it post again.
+// The request in flight: the job whose run sent it (empty for a command
+// that is no job's), the queue entry that run owes (when it was started
+// from the queue), whether it was given back (once only), and how often an
+// empty answer (HTTP status 0) made it post again.
 struct QNSRequestContext {
+    QString jobName;
     std::optional<QString> queueEntry;
     bool queueEntryReleased = false;
     int emptyAnswerReposts = 0;
@@ -51,6 +56,9 @@ public:
     fw::HttpSocket& QNServerSocket() { return *socket_; }
     fw::Timer& QNServerTimeoutTimer() { return *timeoutTimer_; }
     fw::Timer& QNServerResendTimer() { return *resendTimer_; }
+    // The job engine's time-out of a central-server request (120000 ms
+    // after the last post), kept with the request it ends.
+    fw::Timer& ImportTimeoutTimer() { return *requestTimeoutTimer_; }
 
     QNSRequestContext& request() { return request_; }
 
@@ -65,15 +73,15 @@ public:
     // Timer actions.
     void QNServerTimeoutTimer_Action();
     void QNServerResendTimer_Action();
-    // What the job engine's time-out does for a central-server command:
-    // the request is over, it gives back its queue entry, the
-    // auto-distribution status says so.
+    // The request was not answered in 120 s: it is over, it gives back its
+    // queue entry, the auto-distribution status says so.
     void ImportTimeoutTimer_Action();
 
 private:
     fw::HttpSocket* socket_;
     fw::Timer* timeoutTimer_;
     fw::Timer* resendTimer_;
+    fw::Timer* requestTimeoutTimer_;
     QNSRequestContext request_;
 };
 
@@ -88,13 +96,21 @@ void configureQNServerSocket();
 // Sends one command to the address (n.n.n.n or n.n.n.n:port). False, and
 // nothing else, when the address is not a valid server address; false also
 // when a command that has fields could not be made (a write without data to
-// upload), which has been reported. Otherwise posts and returns true.
+// upload), which has been reported. Otherwise posts and returns true. The
+// command is no job's: it carries no queue entry.
 bool doQNSCommand(int code, const QString& address, bool shortTimeout);
 
-// The request in flight gives back its job's queue entry: removed from
-// DistributionJobQueue once, and only while it is still the head. The
-// reply, socket-error and time-out handlers of the job engine and of this
-// channel call it instead of removing the head themselves.
+// A job's command (the download's read, the upload's write) to the stored
+// server address with the long time-out: as doQNSCommand, and the request
+// carries the job's name and the queue entry its run owes (none for a run
+// that did not come from the queue), which the request gives back when it
+// ends.
+bool doQNSJobCommand(int code, const QString& jobName, const std::optional<QString>& queueEntry);
+
+// The request in flight gives back the queue entry it carries, once: the
+// job engine removes it while it is still the head. A request without an
+// entry gives back nothing. The reply, socket-error and time-out handlers
+// call it.
 void releaseQueueEntry();
 
 // The URL of a valid server address: "https://" host ":" port "/qns.cmd".

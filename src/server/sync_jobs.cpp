@@ -1,5 +1,7 @@
 #include "server/sync_jobs.h"
 
+#include <algorithm>
+
 #include "distribution/job_list.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
@@ -16,9 +18,11 @@ void addQNServerSyncJobs()
         if (!fw::text::eq(name, u"DAVoruziredive") && !fw::text::eq(name, u"All"))
             categories += name + QChar(9);
     // No minute count at all for a period that is not above 0, so that the
-    // download never falls due rather than falling due at every check.
+    // download never falls due rather than falling due at every check. A
+    // period above 0 is at least one minute: one under half a minute would
+    // round to "Every 0", which falls due once and never again.
     const double period = fw::val(state().QNServerNextSyncPeriod) * 60;
-    const QString minutes = period > 0 ? fw::format(period, u"#") : QString();
+    const QString minutes = period > 0 ? fw::format(std::max(period, 1.0), u"#") : QString();
 
     distribution::resetJobList();
     distribution::appendJob({ QStringLiteral("XXXQNServerSyncDownloadXXX"), QStringLiteral("Import"),

@@ -5,7 +5,8 @@
 namespace server {
 
 // Replaces the job list by the central-server download job (type "Import",
-// "Every " and the sync period in minutes) and upload job ("Export",
+// "Every " and the sync period in minutes, at least 1 for a period above 0,
+// none for another) and upload job ("Export",
 // "Manually"), both with the current master password, the location
 // "QNServer" and every category but "DAVoruziredive" and "All", each
 // followed by a TAB.

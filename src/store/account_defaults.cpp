@@ -1,12 +1,12 @@
 #include "store/account_defaults.h"
 
-#include "crypto/recovery_clue.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "store/category_helpers.h"
 #include "store/links.h"
-#include "store/settings_dictionary.h"
+#include "store/recovery_clue.h"
 #include "store/service_table.h"
+#include "store/settings_dictionary.h"
 #include "store/store_state.h"
 
 namespace store {

@@ -2,7 +2,6 @@
 
 #include <QRect>
 
-#include "crypto/recovery_clue.h"
 #include "framework/platform.h"
 #include "framework/system/screen_info.h"
 #include "framework/text/numbers.h"
@@ -11,6 +10,7 @@
 #include "store/account_defaults.h"
 #include "store/category_helpers.h"
 #include "store/links.h"
+#include "store/recovery_clue.h"
 #include "store/service_records.h"
 #include "store/service_table.h"
 #include "store/settings_dictionary.h"

@@ -3,16 +3,16 @@
 #include <vector>
 
 #include "crypto/core_block.h"
-#include "crypto/data_file.h"
 #include "crypto/framed_cipher.h"
-#include "crypto/recovery_clue.h"
 #include "framework/exceptions.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
+#include "store/data_file.h"
 #include "store/data_size.h"
 #include "store/error_reporter.h"
 #include "store/indexed_key.h"
 #include "store/links.h"
+#include "store/recovery_clue.h"
 #include "store/text_helpers.h"
 
 namespace store {

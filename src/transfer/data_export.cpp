@@ -1,11 +1,11 @@
 #include "transfer/data_export.h"
 
-#include "crypto/data_file.h"
 #include "framework/system/file_chooser.h"
 #include "framework/text/encoding.h"
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
 #include "framework/time/locale_texts.h"
+#include "store/data_file.h"
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
 #include "transfer/activity_log.h"

@@ -7,15 +7,20 @@
 #include "framework/text/array.h"
 
 // The queue of pending jobs and the request context that a job's run leaves
-// behind for the handling of its reply.
+// behind for the handling of its reply. The job engine owns both: nothing
+// outside it reads the queue's flags.
 //
 // A queue entry is the job's type ("Import" or "Export", six characters),
 // one blank and the job's name, which may hold blanks itself. Element 0 is
 // the head. A job started from the queue keeps its entry at the head until
 // the job has ended, and the entry leaves the queue once: the runner removes
-// it for the jobs that end within the call; the handling that ends a network
-// request (reply, socket error, time-out) removes it for the others; the
-// scheduler removes a head that names no job.
+// it for the jobs that end within the call; for the others the runner hands
+// the entry to the request it sends (the job socket's, or the central
+// server's through ServerLink::sendJobCommand), and the handling that ends
+// that request (reply, socket error, time-out) gives it back; the scheduler
+// removes a head that names no job. A request that no queued run sent (the
+// user's own central-server commands, a run from the auto-distribution
+// window) carries no entry and gives none back.
 //
 // The distribution password of the context is the store's
 // DistributionPassword (store/store_state.h), which the distribution
@@ -28,9 +33,6 @@ struct JobQueueState {
     QString CurrentJobType;
     // The name of the job last run; empty after a web reply was handled.
     QString CurrentJobName;
-    // The run came from the queue, so the handling that ends it owes the
-    // queue its entry.
-    bool isQueuedJob = false;
     // A request of the job socket is out (web import, online sync). The
     // central-server channel keeps its own flag beside it; the scheduler
     // waits while either is set (isAnyRequestInFlight).

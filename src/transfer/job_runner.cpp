@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "crypto/data_file.h"
 #include "distribution/job_list.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
+#include "store/data_file.h"
 #include "store/data_text_writer.h"
 #include "store/store_state.h"
 #include "transfer/activity_log.h"
@@ -47,7 +47,6 @@ void setContext(const Run& run, const QString& type)
     JobQueueState& q = jobQueue();
     q.CurrentJobType = type;
     q.CurrentJobName = run.job.name;
-    q.isQueuedJob = run.queueEntry.has_value();
 }
 
 void exportToFile(const Run& run)
@@ -101,7 +100,7 @@ void importFromWeb(const Run& run)
 {
     setContext(run, QStringLiteral("Import"));
     links().windows->setAutoDistributionStatus(QStringLiteral("Status: Attempting to connect to Web server..."));
-    jobChannel().sendGet(QStringLiteral("http://") + run.target);
+    jobChannel().sendGet(QStringLiteral("http://") + run.target, run.queueEntry);
 }
 
 // The online sync refused before anything was sent: the reason in the
@@ -145,7 +144,7 @@ void onlineSync(const Run& run, bool upload)
         }
         form.append({ QStringLiteral("mydata"), QString::fromLatin1(data) });
     }
-    jobChannel().sendForm(address, form);
+    jobChannel().sendForm(address, form, run.queueEntry);
 }
 
 void centralServerSync(const Run& run, bool upload)
@@ -157,7 +156,7 @@ void centralServerSync(const Run& run, bool upload)
         store::state().DistributionPassword.clear();
         links().windows->showExportIndicator();
     }
-    if (links().server->sendCommand(upload ? kWriteDataCommand : kReadDataCommand, false))
+    if (links().server->sendJobCommand(upload ? kWriteDataCommand : kReadDataCommand, run.job.name, run.queueEntry))
         return;
     // Nothing went out (no valid server address, or no data to send): the
     // entry leaves the queue so the jobs behind it can run.

@@ -1,5 +1,7 @@
 #include "transfer/job_socket.h"
 
+#include <QPointer>
+
 #include <memory>
 
 #include "framework/loop/dispatch.h"
@@ -7,6 +9,7 @@
 #include "framework/text/text.h"
 #include "store/store_state.h"
 #include "transfer/distribution_import.h"
+#include "transfer/import_hold.h"
 #include "transfer/job_lookup.h"
 #include "transfer/job_queue.h"
 #include "transfer/links.h"
@@ -78,51 +81,53 @@ JobChannel::JobChannel()
     timeoutTimer_->setAction([this](fw::Timer&) { ImportTimeoutTimer_Action(); });
 
     // Socket events reach the handlers through the framework's dispatch, so
-    // an exception in one never leaves Qt's slot.
+    // an exception in one never leaves Qt's slot. A page or an error that
+    // comes while an import is taking services into the table waits until
+    // the import has ended.
     connect(socket_, &fw::HttpSocket::connected, this, [this] {
         fw::dispatch(QStringLiteral("MainWindow.ImportHTTPSocket_Connected"), [this] { ImportHTTPSocket_Connected(); });
     });
+    const QPointer<JobChannel> self(this);
     connect(socket_, &fw::HttpSocket::pageReceived, this,
-            [this](const QString&, int status, const fw::HttpHeaders&, const QByteArray& content) {
-                fw::dispatch(QStringLiteral("MainWindow.ImportHTTPSocket_PageReceived"),
-                             [&] { ImportHTTPSocket_PageReceived(status, content); });
+            [self](const QString&, int status, const fw::HttpHeaders&, const QByteArray& content) {
+                handleWhenNoImportRuns([self, status, content] {
+                    if (self)
+                        fw::dispatch(QStringLiteral("MainWindow.ImportHTTPSocket_PageReceived"),
+                                     [&] { self->ImportHTTPSocket_PageReceived(status, content); });
+                });
             });
-    connect(socket_, &fw::HttpSocket::error, this, [this](int code) {
-        fw::dispatch(QStringLiteral("MainWindow.ImportHTTPSocket_Error"), [&] { ImportHTTPSocket_Error(code); });
+    connect(socket_, &fw::HttpSocket::error, this, [self](int code) {
+        handleWhenNoImportRuns([self, code] {
+            if (self)
+                fw::dispatch(QStringLiteral("MainWindow.ImportHTTPSocket_Error"),
+                             [&] { self->ImportHTTPSocket_Error(code); });
+        });
     });
 }
 
 JobChannel::~JobChannel() = default;
 
-void JobChannel::beginRequest(JobRequestKind kind)
+void JobChannel::beginRequest(const std::optional<QString>& queueEntry)
 {
-    JobQueueState& q = jobQueue();
     request_ = JobRequest();
-    request_.kind = kind;
-    if (q.isQueuedJob && !q.DistributionJobQueue.isEmpty())
-        request_.queueEntry = q.DistributionJobQueue.at(0);
+    request_.queueEntry = queueEntry;
     timeoutTimer_->setMode(fw::Timer::Single);
 }
 
-void JobChannel::sendGet(const QString& address)
+void JobChannel::sendGet(const QString& address, const std::optional<QString>& queueEntry)
 {
     socket_->yield();
-    beginRequest(JobRequestKind::Web);
+    beginRequest(queueEntry);
     jobQueue().isRequestInFlight = true;
     socket_->get(address);
 }
 
-void JobChannel::sendForm(const QString& address, const fw::FormPairs& form)
+void JobChannel::sendForm(const QString& address, const fw::FormPairs& form, const std::optional<QString>& queueEntry)
 {
-    beginRequest(JobRequestKind::Web);
+    beginRequest(queueEntry);
     jobQueue().isRequestInFlight = true;
     socket_->setFormData(form);
     socket_->post(address);
-}
-
-void JobChannel::startCentralServerTimeout()
-{
-    beginRequest(JobRequestKind::CentralServer);
 }
 
 void JobChannel::stopTimeout()
@@ -142,7 +147,7 @@ void JobChannel::releaseQueueEntry()
     releaseJobQueueEntry(*request_.queueEntry);
 }
 
-void JobChannel::retryOrRelease()
+void JobChannel::retryOrRelease(const QString& why)
 {
     if (!request_.queueEntry || request_.queueEntryReleased)
         return;
@@ -159,10 +164,15 @@ void JobChannel::retryOrRelease()
     releaseQueueEntry();
     // A sync whose server keeps failing ends rather than leaving its window
     // waiting.
-    if (isOnlineSyncJob(jobQueue().CurrentJobName)) {
-        links().windows->setOnlineSyncStatus(QStringLiteral("Error: Could not connect to online server."));
-        links().windows->endOnlineSync();
-    }
+    if (isOnlineSyncJob(jobQueue().CurrentJobName))
+        endOnlineSync(why);
+}
+
+void JobChannel::endOnlineSync(const QString& why)
+{
+    removeQueuedOnlineUpload();
+    links().windows->setOnlineSyncStatus(why);
+    links().windows->endOnlineSync();
 }
 
 void JobChannel::ImportHTTPSocket_Connected()
@@ -256,13 +266,16 @@ void JobChannel::ImportHTTPSocket_PageReceived(int32_t httpStatus, const QByteAr
     q.isRequestInFlight = false;
 
     if (httpStatus == 404) {
-        if (isOnlineDownload(q.CurrentJobName)) {
-            links().windows->setAutoDistributionStatus(
-                QStringLiteral("Error: script missing from Brindlecote web server."));
-            retryOrRelease();
+        releaseQueueEntry();
+        if (isOnlineSyncJob(q.CurrentJobName)) {
+            // The maker's script is missing, for the download or the upload
+            // alike: no second try finds it, so the sync ends and says why.
+            const QString why = QStringLiteral("Error: script missing from Brindlecote web server.");
+            links().windows->setAutoDistributionStatus(why);
+            writeJobMonitorLine(prefix() + QStringLiteral("Online sync script not found on web server"));
+            endOnlineSync(why);
             return;
         }
-        releaseQueueEntry();
         writeJobMonitorLine(prefix() + QStringLiteral("Import file not found on web server"));
         return;
     }
@@ -270,7 +283,7 @@ void JobChannel::ImportHTTPSocket_PageReceived(int32_t httpStatus, const QByteAr
         const QString code = fw::str(int32_t(httpStatus));
         links().windows->setAutoDistributionStatus(QStringLiteral("Error: Web server HTTP code: ") + code);
         writeJobMonitorLine(QStringLiteral("OnlineSync - Server returned the error code: ") + code);
-        retryOrRelease();
+        retryOrRelease(QStringLiteral("Error: Could not connect to online server."));
         return;
     }
 
@@ -297,27 +310,19 @@ void JobChannel::ImportHTTPSocket_Error(int32_t code)
     timeoutTimer_->setMode(fw::Timer::Off);
     q.isRequestInFlight = false;
     if (code == fw::kHttpPeerClosed) {
-        retryOrRelease();
+        retryOrRelease(QStringLiteral("Error: Could not connect to online server."));
         return;
     }
     logAutoImportError(q.CurrentJobName, QStringLiteral("Could not connect to web server"));
     writeJobMonitorLine(prefix() + QStringLiteral("HTTP network error (code: ") + fw::str(int32_t(code))
                         + QStringLiteral(") occurred"));
     releaseQueueEntry();
-    if (isOnlineSyncJob(q.CurrentJobName)) {
-        removeQueuedOnlineUpload();
-        links().windows->setOnlineSyncStatus(QStringLiteral("Error: Could not connect to online server."));
-        links().windows->endOnlineSync();
-    }
+    if (isOnlineSyncJob(q.CurrentJobName))
+        endOnlineSync(QStringLiteral("Error: Could not connect to online server."));
 }
 
 void JobChannel::ImportTimeoutTimer_Action()
 {
-    if (request_.kind == JobRequestKind::CentralServer) {
-        request_.queueEntryReleased = true;
-        links().server->requestTimedOut();
-        return;
-    }
     jobQueue().isRequestInFlight = false;
     socket_->close();
     links().server->writeTrafficLine(QStringLiteral("ImportTimeoutTimer - Timeout occurred on HTTP import"));

@@ -13,15 +13,16 @@
 
 // The job transfer socket: the one HTTP socket that carries the web imports
 // ("http://" locations) and the online synchronisation's requests, and the
-// 120 s time-out that ends every job request, the central server's
-// included. The socket and the timer are the main window's ImportHTTPSocket
-// and ImportTimeoutTimer; this channel holds them and binds their events.
+// 120 s time-out that ends them. The socket and the timer are the main
+// window's ImportHTTPSocket and ImportTimeoutTimer; this channel holds them
+// and binds their events. (The central server's requests have a channel of
+// their own, with their own time-out.)
 //
-// Every request keeps its own context: whether it belongs to the central
-// server or to this socket, and the queue entry of the job that sent it
-// (when the job came from the queue). The handling that ends the request
-// gives that entry back once, and only while it is still the head, so a
-// time-out followed by a late answer never removes another job's entry.
+// Every request keeps its own context: the queue entry of the job that sent
+// it, handed over by the runner when the job came from the queue. The
+// handling that ends the request gives that entry back once, and only while
+// it is still the head, so a time-out followed by a late answer never
+// removes another job's entry.
 namespace transfer {
 
 inline constexpr int kJobRequestTimeoutMs = 120000;
@@ -30,10 +31,7 @@ inline constexpr int kJobRequestTimeoutMs = 120000;
 // its entry leaves the queue, so the jobs behind it can run.
 inline constexpr int kMaxJobRequestAttempts = 3;
 
-enum class JobRequestKind { None, Web, CentralServer };
-
 struct JobRequest {
-    JobRequestKind kind = JobRequestKind::None;
     std::optional<QString> queueEntry;
     bool queueEntryReleased = false;
 };
@@ -49,12 +47,11 @@ public:
     const JobRequest& request() const { return request_; }
 
     // Sends a GET (web import) or a form POST (online sync) for the job
-    // last run: records the request, sets isRequestInFlight and starts the
-    // time-out.
-    void sendGet(const QString& address);
-    void sendForm(const QString& address, const fw::FormPairs& form);
-    // A central-server command went out: the time-out runs for it.
-    void startCentralServerTimeout();
+    // last run, with the queue entry its run owes (none for a run that is
+    // not the queue's): records the request, sets isRequestInFlight and
+    // starts the time-out.
+    void sendGet(const QString& address, const std::optional<QString>& queueEntry);
+    void sendForm(const QString& address, const fw::FormPairs& form, const std::optional<QString>& queueEntry);
     void stopTimeout();
 
     // Socket events.
@@ -64,12 +61,16 @@ public:
     void ImportTimeoutTimer_Action();
 
 private:
-    // Records a new request of that kind and starts the time-out.
-    void beginRequest(JobRequestKind kind);
+    // Records a new request and starts the time-out.
+    void beginRequest(const std::optional<QString>& queueEntry);
     void releaseQueueEntry();
     // Another try for the job at the head, or its entry released once the
-    // tries are used up.
-    void retryOrRelease();
+    // tries are used up (an online sync then ends, with `why` in its
+    // window).
+    void retryOrRelease(const QString& why);
+    // The online sync of the job last run is over: the reason in its
+    // window, the window's controls back, a queued upload dropped.
+    void endOnlineSync(const QString& why);
     void handleReplyWord(const QString& body, bool* handled);
     void handleDownload(const QString& body);
 

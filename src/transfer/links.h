@@ -76,14 +76,17 @@ public:
 class ServerLink {
 public:
     virtual ~ServerLink() = default;
-    // doQNSCommand with the stored server address: false when nothing was
-    // sent.
+    // doQNSCommand with the stored server address, for a command that is
+    // no job's (the scheduler's validate): it carries no queue entry. False
+    // when nothing was sent.
     virtual bool sendCommand(int32_t code, bool fast) = 0;
+    // A job's command (the download's read, the upload's write) to the
+    // stored address: the request carries the job's name and the queue
+    // entry its run owes (none for a run that is not the queue's), and
+    // gives the entry back when it ends. False when nothing was sent.
+    virtual bool sendJobCommand(int32_t code, const QString& jobName, const std::optional<QString>& queueEntry) = 0;
     // A central-server request is out.
     virtual bool isRequestInFlight() const = 0;
-    // The job time-out ended the central-server request: the request is
-    // over, it gives back its queue entry and the status says so.
-    virtual void requestTimedOut() = 0;
     // One line of the central-server traffic monitor, kept while it is open.
     virtual void writeTrafficLine(const QString& text) = 0;
 };

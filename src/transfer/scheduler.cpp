@@ -11,6 +11,7 @@
 #include "framework/time/clock.h"
 #include "server/server_state.h"
 #include "store/store_state.h"
+#include "transfer/import_hold.h"
 #include "transfer/job_lookup.h"
 #include "transfer/job_queue.h"
 #include "transfer/job_runner.h"
@@ -70,7 +71,8 @@ void writeOpeningLines(const QString& type, const QString& name)
 void queueStep()
 {
     JobQueueState& q = jobQueue();
-    if (q.DistributionJobQueue.isEmpty() || state().isModalDialogOpen || isAnyRequestInFlight())
+    // Nothing starts while an import holds the service table either.
+    if (q.DistributionJobQueue.isEmpty() || state().isModalDialogOpen || isAnyRequestInFlight() || isImportRunning())
         return;
     const QString head = q.DistributionJobQueue.at(0);
     const QString type = jobQueueEntryType(head);

@@ -1,33 +1,18 @@
 #include "transfer/server_links.h"
 
+#include "server/links.h"
+#include "server/request_channel.h"
+#include "server/server_state.h"
 #include "transfer/distribution_import.h"
+#include "transfer/import_hold.h"
 #include "transfer/job_lookup.h"
 #include "transfer/job_queue.h"
-#include "transfer/job_socket.h"
 
 namespace transfer {
 
-bool JobsForServer::isQueuedJob() const
+void JobsForServer::releaseQueueEntry(const QString& entry)
 {
-    return jobQueue().isQueuedJob;
-}
-
-QString JobsForServer::currentJobName() const
-{
-    return jobQueue().CurrentJobName;
-}
-
-std::optional<QString> JobsForServer::jobQueueHead() const
-{
-    const fw::Array<QString>& queue = jobQueue().DistributionJobQueue;
-    if (queue.isEmpty())
-        return std::nullopt;
-    return queue.at(0);
-}
-
-void JobsForServer::removeJobQueueHead()
-{
-    transfer::removeJobQueueHead();
+    releaseJobQueueEntry(entry);
 }
 
 void JobsForServer::logAutoImportError(const QString& jobName, const QString& message)
@@ -45,16 +30,6 @@ QString JobsForServer::timeDateStamp() const
     return transfer::timeDateStamp();
 }
 
-void JobsForServer::startImportTimeout()
-{
-    jobChannel().startCentralServerTimeout();
-}
-
-void JobsForServer::stopImportTimeout()
-{
-    jobChannel().stopTimeout();
-}
-
 QString JobsForServer::autoImportFolderItem(const QString& text, const QString& jobName)
 {
     return transfer::autoImportFolderItem(nullptr, text, jobName);
@@ -70,9 +45,37 @@ void JobsForServer::appendJobQueueEntry(const QString& entry)
     transfer::appendJobQueueEntry(entry);
 }
 
+void JobsForServer::handleWhenNoImportRuns(std::function<void()> handle)
+{
+    transfer::handleWhenNoImportRuns(std::move(handle));
+}
+
 std::shared_ptr<server::JobsLink> jobsForServer()
 {
     return std::make_shared<JobsForServer>();
+}
+
+namespace {
+
+class ServerForJobs : public ServerLink {
+public:
+    bool sendCommand(int32_t code, bool fast) override
+    {
+        return server::doQNSCommand(code, server::state().QNServerIPAddress, fast);
+    }
+    bool sendJobCommand(int32_t code, const QString& jobName, const std::optional<QString>& queueEntry) override
+    {
+        return server::doQNSJobCommand(code, jobName, queueEntry);
+    }
+    bool isRequestInFlight() const override { return server::state().isRequestInFlight; }
+    void writeTrafficLine(const QString& text) override { server::links().trafficMonitor->writeTrafficLine(text); }
+};
+
+} // namespace
+
+std::shared_ptr<ServerLink> serverForJobs()
+{
+    return std::make_shared<ServerForJobs>();
 }
 
 } // namespace transfer

@@ -28,6 +28,7 @@
 #include "store/store_state.h"
 #include "transfer/activity_log.h"
 #include "transfer/html_entities.h"
+#include "transfer/import_hold.h"
 #include "transfer/service_merge.h"
 #include "transfer/text_formats.h"
 #include "transfer/transfer_state.h"
@@ -343,6 +344,8 @@ MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextR
 
 void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOptions options)
 {
+    // Replies that come while the import runs wait until it has ended.
+    const ImportHold hold;
     state().ServiceChangeArray.clear();
     const std::optional<ImportText> text =
         chooseImportText(QString::fromUtf16(rules.types), singleByteSetOf(rules.format));
@@ -475,6 +478,8 @@ void importBookmarks(TextTransferHost& host,
                      const std::function<BookmarkReadResult(QStringView, const ReadProgress&)>& reader,
                      const QString& source)
 {
+    // Replies that come while the import runs wait until it has ended.
+    const ImportHold hold;
     state().ServiceChangeArray.clear();
     // Both bookmark formats are offered among web pages, and any file.
     const std::optional<ImportText> text = chooseImportText(QStringLiteral("text/html"), TextCharset::MacRoman);

@@ -4,11 +4,11 @@
 
 #include "app/ui/remove_confirm_dialog.h"
 #include "app_fixture.h"
-#include "crypto/data_file.h"
 #include "distribution/job_list.h"
 #include "framework/time/clock.h"
 #include "mainwindow/ui/main_window.h"
 #include "store/category_helpers.h"
+#include "store/data_file.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
 #include "support/ui/fakes_ui.h"

@@ -7,10 +7,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "crypto/data_file.h"
 #include "crypto/data_file_cipher.h"
 #include "crypto/distribution_cipher.h"
 #include "framework/time/date.h"
+#include "store/data_file.h"
 #include "support/file_size_limit.h"
 #include "support/scratch_disk.h"
 

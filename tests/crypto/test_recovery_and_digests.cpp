@@ -8,8 +8,8 @@
 #include "crypto/core_block.h"
 #include "crypto/kit/digest.h"
 #include "crypto/news_key.h"
-#include "crypto/recovery_clue.h"
 #include "crypto/salted_digest.h"
+#include "store/recovery_clue.h"
 
 using cryptotest::CryptoTest;
 

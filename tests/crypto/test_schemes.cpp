@@ -46,7 +46,8 @@ TEST_F(CryptoTest, GoldenKeysAndDigests)
               QString("LjbVwOR8DdNwzEqVEZJRF/oe62kBwXHG8mfbcxIv1dViLbu+hs0P/ypyRybTjOFJIBTLhkXESOi+"
                       "EaUrWs45vyAUy4ZFxEjovhGlK1rOOb8="));
     store::state().DistributionPassword = "c15f3a8d0e26";
-    EXPECT_EQ(crypto::encryptForDistribution("abc"), QByteArray("Sc5GRn+c0KQDOJKnXLiZRxCZ+c0OfxGaqKixMg4EJ0M=\r"));
+    EXPECT_EQ(crypto::encryptForDistribution("abc", store::state().DistributionPassword),
+              QByteArray("Sc5GRn+c0KQDOJKnXLiZRxCZ+c0OfxGaqKixMg4EJ0M=\r"));
 }
 
 TEST_F(CryptoTest, MasterPasswordDigestIsExact)
@@ -129,7 +130,7 @@ TEST_F(CryptoTest, EverySchemeCarriesEveryTextUnchanged)
 
         // The distribution layer around the raw data-file cipher text, as
         // the distribution form and its readers stack them.
-        const QByteArray layer = crypto::encryptForDistribution(raw);
+        const QByteArray layer = crypto::encryptForDistribution(raw, store::state().DistributionPassword);
         EXPECT_TRUE(layer.endsWith('\r'));
         EXPECT_EQ(layer.count('\r'), 1);
         const QByteArray inner = crypto::decryptForDistribution(layer, "job password");
@@ -146,7 +147,7 @@ TEST_F(CryptoTest, DistributionLayerCarriesAnyBytesUnderAnyPassword)
     for (const QString& password : { QString(), QString("c15f3a8d0e26"), QString::fromUtf8("p\u00e4ss") }) {
         SCOPED_TRACE(password.toStdString());
         store::state().DistributionPassword = password;
-        const QByteArray layer = crypto::encryptForDistribution(bytes);
+        const QByteArray layer = crypto::encryptForDistribution(bytes, store::state().DistributionPassword);
         const QByteArray back = crypto::decryptForDistribution(layer, password);
         EXPECT_TRUE(back.startsWith(bytes));
         EXPECT_LE(back.size() - bytes.size(), 16);
@@ -264,7 +265,7 @@ TEST_F(CryptoTest, WrongKeysAndDamageGiveTheEmptyTextWithoutAMessage)
     // Distribution layer: another password gives bytes the inner layer
     // rejects.
     store::state().DistributionPassword = "sender";
-    const QByteArray layer = crypto::encryptForDistribution(stored);
+    const QByteArray layer = crypto::encryptForDistribution(stored, store::state().DistributionPassword);
     const QByteArray wrong = crypto::decryptForDistribution(layer, "receiver");
     EXPECT_FALSE(wrong.isEmpty());
     EXPECT_TRUE(crypto::decryptPreferences(wrong, false).isEmpty());

@@ -7,8 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "crypto/job_list_cipher.h"
 #include "crypto/kit/base64.h"
+#include "distribution/job_list_cipher.h"
 #include "store/store_state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "distribution_test.h"
 
 #include "crypto/core_block.h"
-#include "crypto/job_list_cipher.h"
+#include "distribution/job_list_cipher.h"
 #include "distribution/job_list_file.h"
 #include "framework/files/atomic_replace.h"
 #include "store/store_state.h"

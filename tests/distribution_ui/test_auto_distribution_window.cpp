@@ -7,9 +7,9 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-#include "crypto/job_list_cipher.h"
 #include "distribution/hover_help.h"
 #include "distribution/job_list.h"
+#include "distribution/job_list_cipher.h"
 #include "distribution/job_list_file.h"
 #include "server/links.h"
 #include "store/links.h"
@@ -144,6 +144,28 @@ TEST_F(OpenedWindow, OpeningStopsTheJobEngineAndShowsTheJobsWithoutTheOnlineSync
     const int32_t wait = transfer::jobQueue().SecondsToQuarterReset;
     EXPECT_GE(wait, 1);
     EXPECT_LE(wait, 15);
+}
+
+// A deletion mark of a reserved service's name, ahead of the live service
+// and holding its old password, is not what the pop-up copies.
+TEST_F(OpenedWindow, ThePasswordPopUpCopiesTheLiveServiceOfTheNameNotItsDeletionMark)
+{
+    const store::ServiceTable held = store::state().Services;
+    store::state().Services = store::ServiceTable();
+    addService(QStringLiteral("Key one"), QStringLiteral("DAVoruziredive"), QStringLiteral("old k1"),
+               QStringLiteral("-3790000000"));
+    for (const store::ServiceRecordClass& r : held)
+        store::state().Services.append(r);
+    openWindow([&](AutoDistributionDialog& w) {
+        ASSERT_EQ(w.AutoDistPasswordPopupMenu().listCount(), 1);
+        w.ImporterExporterListBox().setListIndex(0);
+        w.AutoDistPasswordPopupMenu().setListIndex(0);
+        w.AutoDistPasswordPopupMenu_MouseDown(w.AutoDistPasswordPopupMenu(), 1, 1);
+        w.AutoDistPasswordPopupMenu_Change(w.AutoDistPasswordPopupMenu());
+        EXPECT_EQ(w.MasterPasswordField().text(), QStringLiteral("k1"));
+        EXPECT_EQ(w.workingJob(0)->password, QStringLiteral("k1"));
+        w.MyCancelButton().push();
+    });
 }
 
 TEST_F(OpenedWindow, SelectingJobsFillsTheControlsAndChangesNoJob)

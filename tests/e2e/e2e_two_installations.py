@@ -6,15 +6,22 @@ share one private Xvfb and the loopback central server. The first is set up
 as on the main road and the second registers the same user; a service added
 in the first reaches the second after "QNServer > Sync To Server Now" in
 each, and both programs show it again after a restart; an edit and a deletion
-in the second reach the first the same way. Every step leaves a
-screenshot in the output folder.
+in the second reach the first the same way. A download that falls due
+while the validate of the first installation's unlock is out waits in the
+queue; "Get Latest News..." meanwhile leaves it its place, and it runs and
+brings the second's next edit. Every step leaves a screenshot in the output
+folder.
 
 Later steps of the second road (imports, the organiser, exports, news) add
 their methods and their rows to STEPS; each step works on the installation
 it names with self.use(...).
 """
+import http.client
+import json
 import os
+import re
 import shutil
+import ssl
 import subprocess
 import sys
 import time
@@ -27,6 +34,8 @@ from e2e_main_road import StepFailed, wait_until  # noqa: E402
 TRAVELLER = ("Travelhub", "Travel", "", "jane.t", "Tr-5519kw")
 # The traveller as the second installation edits it.
 EDITED = TRAVELLER[:4] + ("Tr-8830ed",)
+# ... and edits again before the first installation locks.
+EDITED_AGAIN = TRAVELLER[:4] + ("Tr-3141lk",)
 # The QNServer menu's title in the main window's menu bar, and the place of
 # "Sync To Server Now" among its three items (counted from the last).
 QNSERVER_MENU_X = 110
@@ -34,6 +43,8 @@ SYNC_NOW_FROM_LAST = 2
 # A synchronisation waits for the scheduler's minute step (up to a minute,
 # after a revalidation that can take another) and the queue step after it.
 SYNC_TIMEOUT = 200
+# The title of the news window Help > Get Latest News... opens.
+NEWS_TITLE = re.escape("Security News / Policy")
 
 
 class Installation:
@@ -215,14 +226,7 @@ class TwoInstallationsRoad(mainroad.Road):
         """B: an edit and a deletion, synchronised; A receives both."""
         self.use("B")
         main = self.main_window()
-        if not self.shows(main, TRAVELLER):
-            raise StepFailed("B does not show %s before its edit" % TRAVELLER[0])
-        self.click(main, 65, 192)  # Edit
-        ed = self.wait_window("the service editor", "Edit Service", timeout=10)
-        self.fill(ed, 211, 187, EDITED[4])
-        self.shot("edit-" + TRAVELLER[0])
-        self.click(ed, 392, 309)  # Update
-        self.wait_gone("the service editor", "Edit Service", timeout=10)
+        self.edit_password(main, TRAVELLER, EDITED[4])
         gone = mainroad.SERVICES[0]
         if not self.shows(main, gone):
             raise StepFailed("B does not show %s before its deletion" % gone[0])
@@ -244,6 +248,96 @@ class TwoInstallationsRoad(mainroad.Road):
         if self.shows(main, gone):
             raise StepFailed("A still shows %s after B deleted it" % gone[0])
 
+    def edit_password(self, main, service, password):
+        """Edits the chosen service's password in the service editor."""
+        if not self.shows(main, service):
+            raise StepFailed("%s does not show %s before its edit" % (self.current, service[0]))
+        self.click(main, 65, 192)  # Edit
+        ed = self.wait_window("the service editor", "Edit Service", timeout=10)
+        self.fill(ed, 211, 187, password)
+        self.shot("edit-" + service[0])
+        self.click(ed, 392, 309)  # Update
+        self.wait_gone("the service editor", "Edit Service", timeout=10)
+
+    def control(self, doc=None):
+        """The loopback server's run-time switches (POST /control), or its
+        state without a document."""
+        ctx = ssl.create_default_context(cafile=self.cert)
+        conn = http.client.HTTPSConnection("127.0.0.1", self.port, timeout=10, context=ctx)
+        try:
+            if doc is None:
+                conn.request("GET", "/control")
+            else:
+                conn.request("POST", "/control", json.dumps(doc), {"Content-Type": "application/json"})
+            resp = conn.getresponse()
+            state = json.loads(resp.read())
+        finally:
+            conn.close()
+        if resp.status != 200:
+            raise StepFailed("the loopback server refused %r: %r" % (doc, state))
+        return state
+
+    def step4c_download_behind_the_unlock(self):
+        """B edits the service and synchronises. A locks; the loopback server
+        holds back the validate A's unlock sends, and A's Sync To Server Now
+        makes its download fall due at the next minute step, where it waits
+        in the queue behind that request. Help > Get Latest News... sends a
+        validate of its own in the held one's place: once that is answered,
+        the download that waited still runs and brings B's edit, with the
+        upload behind it."""
+        self.use("B")
+        main_b = self.main_window()
+        self.edit_password(main_b, EDITED, EDITED_AGAIN[4])
+        before = len(self.requests())
+        self.sync_now(main_b)
+        self.wait_sync(before, "B")
+
+        self.use("A")
+        main = self.main_window()
+        self.click(main, 333, 42)  # Lock
+        win = self.unlock_window(10)
+        wait_until("A's main window to hide", lambda: self._main() is None, 10)
+        # A's unlock window goes to the lower left, away from B's windows,
+        # and takes the keyboard.
+        self.xdo("windowmove", win.id, 20, 700)
+        self.xdo("windowfocus", "--sync", win.id)
+        self.shot("locked")
+        self.control({"command": "QNServerValidate", "hold": True, "count": 1})
+        before = len(self.requests())
+        self.unlock(mainroad.MASTER_PASSWORD)
+        main = self.main_window(10)
+        wait_until("A's validate to reach the server", lambda: self.control()["held"] == 1, 20)
+        # The server logs a request as it reads it, before holding its reply.
+        self.wait_request("QNServerValidate", "ValidateSuccess", after=before)
+        held = len(self.requests())
+        self.sync_now(main)
+        # The minute step after Sync To Server Now queues the download while
+        # the validate is still out (it times out after two minutes).
+        time.sleep(70)
+        if self.requests()[held:]:
+            raise StepFailed("A sent %s while its validate was held"
+                             % [r.get("command") for r in self.requests()[held:]])
+
+        main = self.main_window()
+        self.click(main, QNSERVER_MENU_X, -main.dy // 2)
+        time.sleep(0.4)
+        self.key("Right", "Home", "Return")  # Help > Get Latest News...
+        news = self.wait_window("the news window", NEWS_TITLE, timeout=20)
+        self.wait_request("QNServerValidate", "ValidateSuccess", after=held)
+        self.shot("news-while-the-download-waits")
+        self.click(news, 646, 471)  # Close
+        self.wait_gone("the news window", NEWS_TITLE)
+        # The reply held back goes to a request the program has dropped.
+        self.control({"release": True})
+        # The next queue steps run the download that waited, then the upload.
+        read = self.wait_request("QNReadData", "ReadSuccess", after=held, timeout=60)
+        write = self.wait_request("QNWriteData", "WriteSuccess", after=held, timeout=60)
+        if write["n"] < read["n"]:
+            raise StepFailed("A's upload went before its download")
+        self.shot("synchronised-after-the-news")
+        if not self.shows(main, EDITED_AGAIN):
+            raise StepFailed("A does not show B's edit of %s after its sync" % TRAVELLER[0])
+
     def step5_restart_both(self):
         """Both quit and start again: each holds the edited service only."""
         for name in ("A", "B"):
@@ -256,8 +350,8 @@ class TwoInstallationsRoad(mainroad.Road):
             self.unlock(mainroad.MASTER_PASSWORD)
             main = self.main_window(10)
             self.move_aside("Quick Start", wait=2)
-            if not self.shows(main, EDITED):
-                raise StepFailed("%s lost %s at its restart" % (name, EDITED[0]))
+            if not self.shows(main, EDITED_AGAIN):
+                raise StepFailed("%s lost %s at its restart" % (name, EDITED_AGAIN[0]))
             if self.shows(main, mainroad.SERVICES[0]):
                 raise StepFailed("%s holds %s again after its restart" % (name, mainroad.SERVICES[0][0]))
             self.shot("after-restart")
@@ -268,7 +362,8 @@ class TwoInstallationsRoad(mainroad.Road):
     STEPS = [
         ("1", step1_first_installation), ("2", step2_second_installation),
         ("3", step3_add_and_sync), ("4", step4_sync_receives),
-        ("4b", step4b_edit_and_delete), ("5", step5_restart_both),
+        ("4b", step4b_edit_and_delete), ("4c", step4c_download_behind_the_unlock),
+        ("5", step5_restart_both),
     ]
 
 

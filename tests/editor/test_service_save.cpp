@@ -8,13 +8,13 @@
 #include <optional>
 
 #include "crypto/core_block.h"
-#include "crypto/data_file.h"
 #include "distribution/job_list.h"
 #include "editor/export_jobs.h"
 #include "editor/service_save.h"
 #include "framework/text/encoding.h"
 #include "framework/text/text.h"
 #include "store/core_unlock.h"
+#include "store/data_file.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
 #include "store/settings_dictionary.h"

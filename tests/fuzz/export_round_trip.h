@@ -11,10 +11,10 @@
 #include <functional>
 #include <utility>
 
-#include "crypto/data_file.h"
 #include "framework/files/folder_item.h"
 #include "framework/text/encoding.h"
 #include "fuzz_checks.h"
+#include "store/data_file.h"
 #include "store/data_text_writer.h"
 #include "store/service_record.h"
 #include "store/store_state.h"

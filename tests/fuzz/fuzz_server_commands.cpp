@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "crypto/data_file.h"
 #include "distribution/job_list.h"
 #include "fuzz_checks.h"
 #include "fuzz_seeds.h"
@@ -30,6 +29,7 @@
 #include "server/request_channel.h"
 #include "server/server_state.h"
 #include "server/tagged_text.h"
+#include "store/data_file.h"
 #include "store/store_state.h"
 #include "support/fakes_core.h"
 #include "transfer/job_queue.h"

@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <utility>
 
-#include "crypto/data_file.h"
 #include "framework/text/encoding.h"
 #include "fuzz_seeds.h"
 #include "server/command_envelope.h"
 #include "server/tagged_text.h"
+#include "store/data_file.h"
 #include "store/data_text_writer.h"
 #include "store/store_state.h"
 #include "support/fakes_core.h"

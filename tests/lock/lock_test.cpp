@@ -3,13 +3,13 @@
 #include <QFile>
 
 #include "app/ui/app_state.h"
-#include "crypto/data_file.h"
 #include "framework/ui/application.h"
 #include "lock/lock_state.h"
 #include "lock/ui/lock_links.h"
 #include "mainwindow/service_list_state.h"
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/mainwindow_links.h"
+#include "store/data_file.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
 #include "store/links.h"

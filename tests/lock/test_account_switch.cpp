@@ -2,11 +2,11 @@
 // is hidden in this configuration, so nothing reaches this but the tests.
 #include "lock_test.h"
 
-#include "crypto/data_file.h"
 #include "lock/lock_state.h"
 #include "lock/ui/master_password_dialog.h"
 #include "lock/ui/master_recovery_entry_dialog.h"
 #include "mainwindow/ui/main_window.h"
+#include "store/data_file.h"
 #include "store/data_loader.h"
 #include "store/settings_dictionary.h"
 #include "support/ui/fakes_ui.h"

@@ -5,12 +5,12 @@
 #include "lock_test.h"
 
 #include "app/ui/app_state.h"
-#include "crypto/data_file.h"
 #include "lock/lock_state.h"
 #include "lock/ui/master_password_dialog.h"
 #include "lock/ui/master_recovery_entry_dialog.h"
 #include "mainwindow/ui/main_window.h"
 #include "store/account_defaults.h"
+#include "store/data_file.h"
 #include "store/settings_dictionary.h"
 #include "support/ui/fakes_ui.h"
 

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "crypto/data_file.h"
 #include "main_window_fixture.h"
 #include "mainwindow/document_file_types.h"
+#include "store/data_file.h"
 #include "store/data_text_writer.h"
 #include "store/ui/restore_service_data_dialog.h"
 

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "crypto/core_block.h"
-#include "crypto/job_list_cipher.h"
 #include "distribution/job_list.h"
+#include "distribution/job_list_cipher.h"
 #include "distribution/job_list_file.h"
 #include "framework/files/folder_item.h"
 #include "organiser/organiser_changes.h"

@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 
 #include "crypto/core_block.h"
-#include "crypto/data_file.h"
 #include "framework/text/encoding.h"
 #include "organiser/organiser_changes.h"
 #include "store/core_unlock.h"
+#include "store/data_file.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
 #include "store/settings_dictionary.h"

@@ -48,7 +48,7 @@ MARKER_MODES = ("normal", "omit", "omit_start", "omit_end", "swap", "empty")
 FAULT_KEYS = {
     "delay": (int, float), "status404": bool, "markers": str, "wrong_key": bool,
     "reply_command": str, "status": str, "omit_fields": list, "http_status": int,
-    "close_mid_reply": bool, "drop": bool, "surround": bool,
+    "close_mid_reply": bool, "drop": bool, "surround": bool, "hold": bool,
 }
 CONFIG_KEYS = ("organization", "server_address", "computer_name", "computer_signature",
                "sync_period", "sync_offset", "news")
@@ -146,6 +146,7 @@ class PeerState:
         self.requests = 0
         self.by_command = {}
         self.connections = 0
+        self.held = 0
         self.active = 0
         self.last_activity = time.monotonic()
         self.state_dir = args.state
@@ -202,6 +203,7 @@ class PeerState:
         with self.lock:
             return {"ok": True, "port": port, "listening": listening,
                     "requests": self.requests, "by_command": dict(self.by_command),
+                    "held": self.held,
                     "connections": self.connections, "rules": json.loads(json.dumps(self.rules)),
                     "config": dict(self.config), "users": sorted(self.users),
                     "copies": {login: u.get("data", "") for login, u in self.users.items()}}
@@ -212,7 +214,7 @@ def validate_control(doc):
     if not isinstance(doc, dict):
         raise ValueError("control body must be a JSON object")
     allowed = set(FAULT_KEYS) | set(CONFIG_KEYS) | {
-        "reset", "command", "count", "refuse", "refuse_seconds", "users", "forget_users"}
+        "reset", "command", "count", "refuse", "refuse_seconds", "users", "forget_users", "release"}
     for k, v in doc.items():
         if k not in allowed:
             raise ValueError("unknown key: %s" % k)
@@ -232,6 +234,8 @@ def validate_control(doc):
         raise ValueError("omit_fields must be a list of tag names")
     if not isinstance(doc.get("command", ""), str):
         raise ValueError("command must be a string")
+    if "release" in doc and not isinstance(doc["release"], bool):
+        raise ValueError("release must be true or false")
     seconds = doc.get("refuse_seconds", 0)
     if isinstance(seconds, bool) or not isinstance(seconds, (int, float)):
         raise ValueError("refuse_seconds must be a number")
@@ -496,6 +500,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if peer.stopping.wait(float(faults["delay"])):
                 self.cut_connection()
                 return
+        if faults.get("hold") and not peer.wait_for_release():
+            self.cut_connection()
+            return
         try:
             payload = text.encode("utf-8")
             self.send_response(http_status)
@@ -562,6 +569,8 @@ class Peer:
         self.server = None
         self.server_lock = threading.Lock()
         self.stopping = threading.Event()
+        # Replies held until a control document releases them, one each.
+        self.releases = threading.Semaphore(0)
         self.resume_timer = None
         self.control_file_stamp = None
 
@@ -605,6 +614,20 @@ class Peer:
     def snapshot(self):
         return self.state.snapshot(self.server is not None, self.port)
 
+    def wait_for_release(self):
+        """Holds a reply until "release" lets it go; False when the peer
+        stops first."""
+        with self.state.lock:
+            self.state.held += 1
+        try:
+            while not self.stopping.is_set():
+                if self.releases.acquire(timeout=0.1):
+                    return True
+            return False
+        finally:
+            with self.state.lock:
+                self.state.held -= 1
+
     # -- control
 
     def apply_control(self, doc):
@@ -627,6 +650,8 @@ class Peer:
         faults = {k: doc[k] for k in FAULT_KEYS if k in doc}
         if faults:
             state.add_rule(faults, doc.get("command"), doc.get("count"))
+        if doc.get("release"):
+            self.releases.release()
         if "refuse" in doc:
             if doc["refuse"]:
                 seconds = doc.get("refuse_seconds")

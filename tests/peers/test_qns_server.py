@@ -16,6 +16,7 @@ import ssl
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.parse
@@ -441,8 +442,28 @@ class ServerTest(unittest.TestCase):
         self.client.close()
         self.assertEqual(self.client.command(base_fields("QNServerValidate"))[0], 200)
 
+    def test_hold_until_released(self):
+        self.client.control({"hold": True, "command": "QNPing", "count": 1})
+        answers = []
+        held = self.peer.client()
+        worker = threading.Thread(target=lambda: answers.append(held.command(base_fields("QNPing"))[0]))
+        worker.start()
+        deadline = time.monotonic() + 5
+        while self.client.control()[1]["held"] != 1 and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(self.client.control()[1]["held"], 1)
+        time.sleep(0.3)
+        self.assertEqual(answers, [])
+        # Other requests are answered meanwhile.
+        self.assertEqual(self.client.command(base_fields("QNPing"))[0], 200)
+        self.assertEqual(self.client.control({"release": True})[0], 200)
+        worker.join(5)
+        held.close()
+        self.assertEqual(answers, [200])
+        self.assertEqual(self.client.control()[1]["held"], 0)
+
     def test_bad_control_documents(self):
-        for doc in ({"no_such_switch": 1}, {"markers": "sideways"}, {"delay": True},
+        for doc in ({"no_such_switch": 1}, {"markers": "sideways"}, {"delay": True}, {"release": 1},
                     {"count": 0, "status404": True}, {"organization": 5}, ["list"]):
             with self.subTest(doc=doc):
                 status, reply = self.client.post_raw("/control", json.dumps(doc),

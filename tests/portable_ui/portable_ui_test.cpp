@@ -2,12 +2,12 @@
 
 #include "app/ui/app_state.h"
 #include "crypto/core_block.h"
-#include "crypto/data_file.h"
 #include "info/ui/sync_info_dialog.h"
 #include "lock/lock_state.h"
 #include "mainwindow/ui/main_window.h"
 #include "prefs/ui/desktop_account_dialog.h"
 #include "store/core_unlock.h"
+#include "store/data_file.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
 #include "store/settings_dictionary.h"

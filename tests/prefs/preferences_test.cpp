@@ -13,7 +13,6 @@
 
 #include "app/ui/app_state.h"
 #include "app/ui/bundle_pictures.h"
-#include "crypto/data_file.h"
 #include "floater/ui/floater_window.h"
 #include "framework/ui/application.h"
 #include "framework/ui/picture.h"
@@ -21,6 +20,7 @@
 #include "prefs/ui/preferences_dialog.h"
 #include "prefs/ui/prefs_links.h"
 #include "servicelist/list_fixture.h"
+#include "store/data_file.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
 #include "store/settings_dictionary.h"

@@ -13,7 +13,6 @@
 #include "framework/net/tls.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
-#include "server/transfer_links.h"
 #include "server/ui/monitor_dialog.h"
 #include "store/store_state.h"
 #include "support/loopback_peer.h"
@@ -118,9 +117,8 @@ void ServerTest::SetUp()
     links.shell = neighbours;
     links.jobs = neighbours;
     links.otherWindows = neighbours;
-    // The job engine's time-out ends a central-server request through the
-    // client itself.
-    transfer::links().server = server::clientForTransfer();
+    // The job engine's way to the client is the program's own.
+    transfer::links().server = transfer::serverForJobs();
     server::configureQNServerSocket();
     server::state().QNServerSettingsFile = neighbours->dataFolder.child(QStringLiteral("QNServer.txt"));
 }

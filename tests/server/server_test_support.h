@@ -69,8 +69,8 @@ private:
 
 // Records what the client asks of the shell, the job engine and the other
 // windows, and scripts the job engine's queue and the data folder. One
-// object stands in all three links; the job engine's log prefix and import
-// time-out are the program's own.
+// object stands in all three links; the job engine's log prefix and its
+// hold of replies during an import are the program's own.
 class RecordingNeighbours : public server::ShellLink, public transfer::JobsForServer, public server::OtherWindowsLink {
 public:
     void setCustomQuitImmediately() override { quitRequested = true; }
@@ -78,16 +78,13 @@ public:
     bool dataFolderExisted() const override { return folderExisted; }
     void setDataFolderExisted() override { folderExisted = true; }
     void writeMonitorMessage(const QString& text) override { monitorLines.append(text); }
-    bool isQueuedJob() const override { return queuedJob; }
-    QString currentJobName() const override { return jobName; }
-    std::optional<QString> jobQueueHead() const override
+    void releaseQueueEntry(const QString& entry) override
     {
-        return queue.isEmpty() ? std::nullopt : std::optional<QString>(queue.first());
-    }
-    void removeJobQueueHead() override
-    {
-        ++headRemovals;
-        queue.removeFirst();
+        released.append(entry);
+        if (!queue.isEmpty() && queue.first() == entry) {
+            ++headRemovals;
+            queue.removeFirst();
+        }
     }
     void logAutoImportError(const QString& job, const QString& message) override
     {
@@ -111,9 +108,10 @@ public:
     fw::FolderItem dataFolder;
     bool folderExisted = true;
     QStringList monitorLines;
-    bool queuedJob = false;
-    QString jobName;
+    // The job queue as the test sets it, the entries requests gave back
+    // (whatever the head was) and how many of them left it.
     QStringList queue;
+    QStringList released;
     int headRemovals = 0;
     QStringList activityLog;
     QString autoDistributionStatus;

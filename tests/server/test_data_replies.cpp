@@ -2,7 +2,6 @@
 // the job engine's distribution import and queues the upload; a write reply
 // ends the synchronisation. Each gives back the queued job's entry once.
 
-#include "crypto/data_file.h"
 #include "crypto/data_file_cipher.h"
 #include "crypto/distribution_cipher.h"
 #include "distribution/job_list.h"
@@ -14,6 +13,7 @@
 #include "server/tagged_text.h"
 #include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
+#include "store/data_file.h"
 #include "store/store_state.h"
 #include "support/service_records.h"
 
@@ -37,14 +37,16 @@ protected:
     {
         ServerTest::SetUp();
         state().QNServerNextSyncPeriod = QStringLiteral("2");
-        neighbours->queuedJob = true;
         neighbours->queue = QStringList { kDownload };
     }
-    // The request in flight, as doQNSCommand leaves it for a queued job.
+    // The request in flight, as the job runner leaves it for the job at the
+    // head of the queue (none when the queue is empty).
     void readInFlight()
     {
         state().QNServerIPAddress = QStringLiteral("127.0.0.1:9");
-        ASSERT_TRUE(server::doQNSCommand(server::kQNSReadData, state().QNServerIPAddress, false));
+        const std::optional<QString> entry =
+            neighbours->queue.isEmpty() ? std::nullopt : std::optional<QString>(neighbours->queue.first());
+        ASSERT_TRUE(server::doQNSJobCommand(server::kQNSReadData, QStringLiteral("XXXQNServerSyncDownloadXXX"), entry));
         server::qnServerChannel().QNServerSocket().close();
     }
 };
@@ -151,11 +153,7 @@ TEST_F(DataReplyTest, AWriteSuccessEndsTheSyncAndForgetsThePreviousMasterPasswor
 QString distributionText(const QByteArray& inner, const QString& stamp = QStringLiteral("003911221100"),
                          const QString& password = server::builtInDistributionPassword())
 {
-    store::StoreState& s = store::state();
-    const QString before = s.DistributionPassword;
-    s.DistributionPassword = password;
-    const QByteArray layer = crypto::encryptForDistribution(inner);
-    s.DistributionPassword = before;
+    const QByteArray layer = crypto::encryptForDistribution(inner, password);
     return QStringLiteral("qndd\r") + stamp + QStringLiteral("\r") + QString::fromLatin1(layer);
 }
 
@@ -172,7 +170,6 @@ protected:
         DataReplyTest::SetUp();
         state().isQNServerRestoreMode = true;
         neighbours->folderExisted = false;
-        neighbours->queuedJob = false;
         neighbours->queue.clear();
         window().DoneButton->setCaption(QStringLiteral("Quit"));
     }

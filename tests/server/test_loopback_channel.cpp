@@ -8,7 +8,6 @@
 #include <QTcpServer>
 
 #include "app/ui/pending_links.h"
-#include "crypto/data_file.h"
 #include "crypto/salted_digest.h"
 #include "framework/files/atomic_replace.h"
 #include "framework/net/local_address.h"
@@ -27,12 +26,12 @@
 #include "server/ui/monitor_dialog.h"
 #include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
+#include "store/data_file.h"
 #include "store/data_text_writer.h"
 #include "store/store_state.h"
 #include "support/service_records.h"
 #include "support/ui/fakes_system.h"
 #include "support/ui/fakes_ui.h"
-#include "transfer/job_socket.h"
 
 namespace servertest {
 namespace {
@@ -455,7 +454,7 @@ TEST_F(LoopbackTest, RefusedConnectionShowsTheServerUnreachable)
     EXPECT_EQ(w.StatusLabel->text(), "Status: QN Server is unreachable...");
     EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
     EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Off);
-    EXPECT_EQ(transfer::jobChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
+    EXPECT_EQ(server::qnServerChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
     EXPECT_EQ(trafficLines().last(), "QN Server socket error: 103");
     EXPECT_EQ(neighbours->activityLog, QStringList { "QNServer: Could not connect to QN Server" });
 }
@@ -623,7 +622,7 @@ TEST_F(LoopbackTest, PagesWithoutAnOpenableReply)
         EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
         EXPECT_FALSE(w.RegisterWithQNSButton->isEnabled());
         EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Single);
-        EXPECT_EQ(transfer::jobChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
+        EXPECT_EQ(server::qnServerChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
         EXPECT_TRUE(testenv::fakeMessageBox().shown.empty());
     }
 }
@@ -724,10 +723,11 @@ TEST_F(LoopbackTest, PeerClosingWithoutAnswerIsSilent)
     // Every request (Qt tries a dropped request once more by itself).
     fault({ { "drop", true } });
     showTrafficMonitor();
-    neighbours->queuedJob = true;
     neighbours->queue = QStringList { "Import XXXQNServerSyncDownloadXXX", "Export XXXQNServerSyncUploadXXX" };
     server::QNServerDialog& w = server::qnServerDialogInstance();
-    ASSERT_TRUE(server::doQNSCommand(server::kQNSReadData, peer->address(), false));
+    state().QNServerIPAddress = peer->address();
+    ASSERT_TRUE(server::doQNSJobCommand(server::kQNSReadData, "XXXQNServerSyncDownloadXXX",
+                                        QStringLiteral("Import XXXQNServerSyncDownloadXXX")));
     ASSERT_TRUE(waitForAnswer());
     EXPECT_EQ(trafficLines().last(), "QN Server socket error: 102");
     EXPECT_EQ(w.StatusLabel->text(), "Status:");

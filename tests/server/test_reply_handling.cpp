@@ -11,7 +11,6 @@
 #include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
 #include "support/ui/fakes_ui.h"
-#include "transfer/job_socket.h"
 
 namespace servertest {
 namespace {
@@ -46,6 +45,13 @@ protected:
     void postAndDrop(int code)
     {
         ASSERT_TRUE(server::doQNSCommand(code, "127.0.0.1:9", false));
+        server::qnServerChannel().QNServerSocket().close();
+    }
+    // A job's command carrying the queue entry its run owes.
+    void postJobAndDrop(int code, const std::optional<QString>& entry)
+    {
+        state().QNServerIPAddress = "127.0.0.1:9";
+        ASSERT_TRUE(server::doQNSJobCommand(code, "XXXQNServerSyncDownloadXXX", entry));
         server::qnServerChannel().QNServerSocket().close();
     }
     fw::Timer& timeout() { return server::qnServerChannel().QNServerTimeoutTimer(); }
@@ -160,13 +166,13 @@ TEST_F(ReplyTest, SocketErrorCodes)
         window().setStatusLabel("before");
         window().ConnectProgressWheel->show();
         inFlight(server::kQNSValidate);
-        transfer::jobChannel().ImportTimeoutTimer().setMode(fw::Timer::Single);
+        server::qnServerChannel().ImportTimeoutTimer().setMode(fw::Timer::Single);
         server::qnServerChannel().QNServerSocket_Error(c.code);
         EXPECT_EQ(window().StatusLabel->text(), c.status);
         EXPECT_EQ(window().ConnectProgressWheel->isHidden(), c.code == 103 || c.code == 22);
         EXPECT_FALSE(state().isRequestInFlight);
         EXPECT_EQ(timeout().mode(), fw::Timer::Off);
-        EXPECT_EQ(transfer::jobChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
+        EXPECT_EQ(server::qnServerChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
         EXPECT_EQ(trafficLines().last(), QStringLiteral("QN Server socket error: %1").arg(c.code));
         EXPECT_EQ(neighbours->activityLog.size(), c.logged ? 1 : 0);
     }
@@ -178,10 +184,11 @@ TEST_F(ReplyTest, ConnectedNamesTheSyncJob)
         const char* job;
         const char* onlineSync;
     };
-    for (const Case c :
-         { Case { "XXXQNServerSyncDownloadXXX", "Status: Downloading data..." },
-           Case { "XXXQNServerSyncUploadXXX", "Status: Uploading synchronized data..." }, Case { "My job", "" } }) {
-        neighbours->jobName = c.job;
+    for (const Case c : { Case { "XXXQNServerSyncDownloadXXX", "Status: Downloading data..." },
+                          Case { "XXXQNServerSyncUploadXXX", "Status: Uploading synchronized data..." },
+                          Case { "My job", "" }, Case { "", "" } }) {
+        // The job whose command is out; a command of no job names none.
+        server::qnServerChannel().request().jobName = c.job;
         neighbours->onlineSyncStatus.clear();
         server::qnServerChannel().QNServerSocket_Connected();
         EXPECT_EQ(neighbours->autoDistributionStatus, "Status: Connected to QN Server...");
@@ -194,12 +201,11 @@ TEST_F(ReplyTest, ConnectedNamesTheSyncJob)
 // the head is no longer its entry.
 TEST_F(ReplyTest, AQueuedJobsEntryLeavesTheQueueOnce)
 {
-    neighbours->queuedJob = true;
     const QString download = "Import XXXQNServerSyncDownloadXXX";
     const QString upload = "Export XXXQNServerSyncUploadXXX";
 
     neighbours->queue = QStringList { download, upload };
-    postAndDrop(server::kQNSReadData);
+    postJobAndDrop(server::kQNSReadData, download);
     server::qnServerChannel().QNServerSocket_Error(103);
     server::qnServerChannel().ImportTimeoutTimer_Action();
     EXPECT_EQ(neighbours->queue, QStringList { upload });
@@ -210,9 +216,8 @@ TEST_F(ReplyTest, AQueuedJobsEntryLeavesTheQueueOnce)
     // take the upload's entry.
     neighbours->headRemovals = 0;
     neighbours->queue = QStringList { download, upload };
-    state().QNServerIPAddress = "127.0.0.1:9";
     state().isQNSTimeoutRetryAllowed = true;
-    postAndDrop(server::kQNSReadData);
+    postJobAndDrop(server::kQNSReadData, download);
     testenv::fakeTime().advance(server::kLongTimeoutMs);
     server::qnServerChannel().QNServerSocket().close();
     EXPECT_TRUE(state().isRequestInFlight); // the re-sent command is in flight
@@ -224,16 +229,15 @@ TEST_F(ReplyTest, AQueuedJobsEntryLeavesTheQueueOnce)
     // The head changed meanwhile: nothing is removed.
     neighbours->headRemovals = 0;
     neighbours->queue = QStringList { download };
-    postAndDrop(server::kQNSReadData);
+    postJobAndDrop(server::kQNSReadData, download);
     neighbours->queue = QStringList { upload };
     server::qnServerChannel().QNServerSocket_Error(103);
     EXPECT_EQ(neighbours->queue, QStringList { upload });
     EXPECT_EQ(neighbours->headRemovals, 0);
 
     // A request of a job that did not come from the queue owes nothing.
-    neighbours->queuedJob = false;
     neighbours->queue = QStringList { download };
-    postAndDrop(server::kQNSReadData);
+    postJobAndDrop(server::kQNSReadData, std::nullopt);
     server::qnServerChannel().QNServerSocket_Error(103);
     EXPECT_EQ(neighbours->queue, QStringList { download });
 }

@@ -25,6 +25,12 @@ TEST_F(SyncJobsTest, DownloadPeriodIsTheServersHoursInMinutes)
         { "1.5", "Every 90" },
         { "24", "Every 1440" },
         { "3 hours", "Every 180" },
+        { "0.05", "Every 3" },
+        // A period under a minute is one minute: under half a minute it
+        // would round to 0, which falls due once and never again.
+        { "0.005", "Every 1" },
+        { "0.008", "Every 1" },
+        { "0.01", "Every 1" },
         // No minute count at all: the pattern writes no digit for 0.
         { "0", "Every " },
         { "", "Every " },

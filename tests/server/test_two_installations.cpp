@@ -10,11 +10,12 @@
 #include <QJsonObject>
 
 #include "crypto/core_block.h"
-#include "crypto/data_file.h"
 #include "distribution/job_list.h"
 #include "framework/text/encoding.h"
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
+#include "mainwindow/ui/main_window.h"
+#include "server/command_envelope.h"
 #include "server/request_channel.h"
 #include "server/server_state.h"
 #include "server/settings_file.h"
@@ -22,6 +23,7 @@
 #include "server/ui/settings_dialog.h"
 #include "server_test_support.h"
 #include "store/core_unlock.h"
+#include "store/data_file.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
 #include "store/settings_dictionary.h"
@@ -212,6 +214,38 @@ protected:
     {
         return QStringList(transfer::jobQueue().DistributionJobQueue.begin(),
                            transfer::jobQueue().DistributionJobQueue.end());
+    }
+
+    // Makes the server hold `copy` as the user's data, as another
+    // installation's upload leaves it.
+    void serverHolds(const QString& copy)
+    {
+        const QString login = peer->controlState()["users"].toArray().first().toString();
+        peer->control({ { "users", QJsonObject { { login, QJsonObject { { "data", copy } } } } } });
+    }
+
+    // B, restored from A's copy, changes the mail service's password and
+    // uploads; the server's copy is then A's again, B's upload kept aside.
+    // Answers B's services, which A must end up holding.
+    store::ServiceTable secondInstallationChanges(QString* copyOfB)
+    {
+        const QString copyOfA = serverCopy();
+        firstStart(b);
+        registerInWindow();
+        runClockUntil([&] { return !state().isQNServerRestoreMode; }, 5000);
+        laterStart(b);
+        store::ServiceTable& t = store::state().Services;
+        store::ServiceRecordClass& mail = t[t.indexOfName(u"Mailhost")];
+        mail.ServicePassword = QStringLiteral("Ml-changed-by-B");
+        mail.ServiceUpdateTime = fw::format(fw::now().totalSeconds(), u"#");
+        const store::ServiceTable changed = t;
+        save();
+        const int from = mark();
+        EXPECT_TRUE(runClockUntil([&] { return commandsSince(from).contains("QNWriteData"); }));
+        save();
+        *copyOfB = serverCopy();
+        serverHolds(copyOfA);
+        return changed;
     }
 
     Installation a { "A" };
@@ -424,6 +458,87 @@ TEST_F(TwoInstallationsTest, AMasterPasswordMismatchImportsNothingAndStillUpload
     EXPECT_TRUE(neighbours->monitorLines.contains(
         QStringLiteral("QNServerSync - 'Master Password' incorrect for data file. No data imported.")));
 }
+
+// A user's own central-server command while a job of the queue waits: the
+// validate of the unlock while a download that fell due during the lock
+// waits, "Get Latest News..." and Connect while the upload after a download
+// waits. The command carries no queue entry and its reply takes none, so the
+// job waiting still runs: B's change arrives, and the upload follows.
+enum class UserCommand { UnlockValidate, News, Connect };
+
+struct WaitingJobCase {
+    const char* what;
+    UserCommand command;
+};
+
+void PrintTo(const WaitingJobCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class WaitingJob : public TwoInstallationsTest, public ::testing::WithParamInterface<WaitingJobCase> {};
+
+TEST_P(WaitingJob, AUserCommandLeavesTheWaitingJobItsEntry)
+{
+    const WaitingJobCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(firstInstallationUploads());
+    QString copyOfB;
+    const store::ServiceTable changedByB = secondInstallationChanges(&copyOfB);
+    ASSERT_FALSE(HasFailure());
+
+    // A starts again and synchronises once from the queue (its copy is
+    // the server's): its jobs have run from the queue before.
+    ASSERT_NO_FATAL_FAILURE(laterStart(a));
+    int from = mark();
+    ASSERT_TRUE(runClockUntil([&] { return commandsSince(from).contains("QNWriteData"); }));
+    serverHolds(copyOfB);
+
+    const QString download = QStringLiteral("Import XXXQNServerSyncDownloadXXX");
+    const QString upload = QStringLiteral("Export XXXQNServerSyncUploadXXX");
+    from = mark();
+    if (c.command == UserCommand::UnlockValidate) {
+        // Locked, with a modal window over the unlock window (the recovery
+        // questions): the download that falls due waits in the queue.
+        transfer::state().isModalDialogOpen = true;
+        ASSERT_TRUE(runClockUntil([&] { return queue() == QStringList { download }; }));
+        testenv::fakeTime().advance(60000);
+        EXPECT_EQ(queue(), QStringList { download });
+        EXPECT_TRUE(commandsSince(from).isEmpty());
+        // The unlock: the window goes, its validate is sent and answered
+        // first.
+        transfer::state().isModalDialogOpen = false;
+        ASSERT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
+    } else {
+        // The download has merged B's change and queued the upload.
+        ASSERT_TRUE(runClockUntil([&] { return queue() == QStringList { upload } && !state().isRequestInFlight; }));
+        expectSameServices(store::state().Services, changedByB, "A after its download");
+        if (c.command == UserCommand::News) {
+            mainwindow::mainWindowInstance().HelpNews_Action();
+        } else {
+            server::QNServerDialog& w = server::qnServerDialogInstance();
+            w.IPAddressTextField->setText(peer->address());
+            w.ConnectWithQNSButton->push();
+        }
+    }
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(queue(), QStringList { c.command == UserCommand::UnlockValidate ? download : upload });
+
+    // The job that waited runs at the next queue step, and the upload after
+    // the download.
+    ASSERT_TRUE(runClockUntil([&] { return commandsSince(from).contains("QNWriteData"); }, 60000))
+        << repliesSince(from).join(", ").toStdString();
+    const QStringList expected = c.command == UserCommand::UnlockValidate
+                                     ? QStringList { "QNServerValidate", "QNReadData", "QNWriteData" }
+                                     : QStringList { "QNReadData", "QNServerValidate", "QNWriteData" };
+    EXPECT_EQ(commandsSince(from), expected);
+    expectSameServices(store::state().Services, changedByB, "A after its sync");
+    EXPECT_TRUE(queue().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, WaitingJob,
+                         ::testing::Values(WaitingJobCase { "unlock", UserCommand::UnlockValidate },
+                                           WaitingJobCase { "news", UserCommand::News },
+                                           WaitingJobCase { "connect", UserCommand::Connect }));
 
 struct FaultCase {
     const char* what;

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "crypto/core_block.h"
-#include "crypto/data_file.h"
+#include "store/data_file.h"
 #include "store/data_size.h"
 #include "store/data_text_writer.h"
 #include "store/service_table.h"

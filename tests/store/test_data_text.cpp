@@ -4,10 +4,10 @@
 #include "store_test.h"
 
 #include "crypto/core_block.h"
-#include "crypto/recovery_clue.h"
 #include "framework/text/encoding.h"
 #include "store/core_unlock.h"
 #include "store/data_text_writer.h"
+#include "store/recovery_clue.h"
 #include "store/service_table.h"
 #include "store/settings_dictionary.h"
 

@@ -17,10 +17,10 @@
 #include <unistd.h>
 
 #include "crypto/core_block.h"
-#include "crypto/data_file.h"
 #include "framework/files/file_rights.h"
 #include "framework/text/encoding.h"
 #include "store/core_unlock.h"
+#include "store/data_file.h"
 #include "store/data_folder_files.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"

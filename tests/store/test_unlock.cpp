@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 
 #include "crypto/core_block.h"
-#include "crypto/data_file.h"
 #include "framework/platform.h"
 #include "framework/text/encoding.h"
 #include "framework/time/clock.h"
 #include "store/core_unlock.h"
+#include "store/data_file.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
 #include "store/service_table.h"

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 #include "app/ui/app_state.h"
-#include "crypto/data_file.h"
 #include "framework/ui/modal.h"
+#include "store/data_file.h"
 #include "store/data_loader.h"
 #include "store/settings_dictionary.h"
 #include "store/ui/confirm_delete_dialog.h"

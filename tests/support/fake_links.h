@@ -189,21 +189,18 @@ public:
     bool quitRequested = false;
 };
 
-// No job engine: nothing queued, nothing running, no time-out timer.
+// No job engine: nothing queued, no import running (events are handled at
+// once).
 class FakeServerJobs : public server::JobsLink {
 public:
-    bool isQueuedJob() const override { return false; }
-    QString currentJobName() const override { return {}; }
-    std::optional<QString> jobQueueHead() const override { return std::nullopt; }
-    void removeJobQueueHead() override {}
+    void releaseQueueEntry(const QString&) override {}
     void logAutoImportError(const QString&, const QString&) override {}
     QString distributionJobLogPrefix(const QString&) const override { return {}; }
     QString timeDateStamp() const override { return {}; }
-    void startImportTimeout() override {}
-    void stopImportTimeout() override {}
     QString autoImportFolderItem(const QString&, const QString&) override { return {}; }
     int32_t autoImportErrorCode(const QString&) const override { return 0; }
     void appendJobQueueEntry(const QString&) override {}
+    void handleWhenNoImportRuns(std::function<void()> handle) override { handle(); }
 };
 
 class FakeOtherWindows : public server::OtherWindowsLink {
@@ -303,7 +300,8 @@ public:
     QList<distribution::DistributionJob> workingJobs;
 };
 
-// The central-server client: records the commands it is asked to send and
+// The central-server client: records the commands it is asked to send (and
+// for a job's command, the queue entry it was handed, "-" for none) and
 // answers with `accept`; no request is ever out unless a test says so.
 class FakeTransferServer : public transfer::ServerLink {
 public:
@@ -312,14 +310,19 @@ public:
         commands.append(code);
         return accept;
     }
+    bool sendJobCommand(int32_t code, const QString&, const std::optional<QString>& queueEntry) override
+    {
+        commands.append(code);
+        jobEntries.append(queueEntry.value_or(QStringLiteral("-")));
+        return accept;
+    }
     bool isRequestInFlight() const override { return inFlight; }
-    void requestTimedOut() override { ++timeouts; }
     void writeTrafficLine(const QString& text) override { trafficLines.append(text); }
 
     QList<int32_t> commands;
+    QStringList jobEntries;
     bool accept = true;
     bool inFlight = false;
-    int timeouts = 0;
     QStringList trafficLines;
 };
 

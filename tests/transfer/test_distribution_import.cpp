@@ -8,9 +8,9 @@
 
 #include <stdexcept>
 
-#include "crypto/data_file.h"
 #include "framework/text/encoding.h"
 #include "server/command_envelope.h"
+#include "store/data_file.h"
 #include "store/data_text_writer.h"
 #include "store/service_table.h"
 #include "support/fakes_core.h"

@@ -131,7 +131,6 @@ TEST_F(JobFilesTest, AnExportRunOutsideTheQueueLeavesTheQueueAlone)
     transfer::appendJobQueueEntry(QStringLiteral("Import Someone else"));
     transfer::runDistributionJob(0, true);
     EXPECT_TRUE(target_.exists());
-    EXPECT_FALSE(jobQueue().isQueuedJob);
     ASSERT_EQ(jobQueue().DistributionJobQueue.count(), 1);
     EXPECT_EQ(jobQueue().DistributionJobQueue.at(0), QStringLiteral("Import Someone else"));
 }

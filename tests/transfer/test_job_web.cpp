@@ -7,6 +7,7 @@
 #include "store/store_state.h"
 #include "support/fake_time.h"
 #include "support/fakes_core.h"
+#include "support/online_sync_peer.h"
 #include "transfer/job_lookup.h"
 #include "transfer/job_queue.h"
 #include "transfer/job_runner.h"
@@ -52,6 +53,21 @@ protected:
     bool waitForAnswer()
     {
         return jobtest::waitUntil([] { return !jobQueue().isRequestInFlight; });
+    }
+
+    // An account of the maker's online sync, its two reserved jobs, and its
+    // download queued.
+    static void queueOnlineSync()
+    {
+        store::StoreState& s = store::state();
+        s.OnlineSyncUsername = QStringLiteral("annsmith");
+        s.OnlineSyncPassword = QStringLiteral("secret1");
+        s.OnlineEncryptSyncPassword = QStringLiteral("1,2,3,4,5,6,7,8");
+        addJob(QStringLiteral("XXXOnlineSyncDownloadXXX"), QStringLiteral("Import"), QStringLiteral("Manually"),
+               QStringLiteral("BrindlecoteServer"));
+        addJob(QStringLiteral("XXXOnlineSyncUploadXXX"), QStringLiteral("Export"), QStringLiteral("Manually"),
+               QStringLiteral("BrindlecoteServer"));
+        transfer::appendJobQueueEntry(QStringLiteral("Import XXXOnlineSyncDownloadXXX"));
     }
 
     // The next quarter runs the job behind.
@@ -139,15 +155,8 @@ TEST_F(JobWebTest, TheOnlineDownloadOfANewAccountQueuesTheUploadWhichCarriesEver
 {
     qputenv("QUENDREL_SETTING_MAKER_SYNC_HOST", peer_.hostPath(QString()).toUtf8());
     store::StoreState& s = store::state();
-    s.OnlineSyncUsername = QStringLiteral("annsmith");
-    s.OnlineSyncPassword = QStringLiteral("secret1");
-    s.OnlineEncryptSyncPassword = QStringLiteral("1,2,3,4,5,6,7,8");
     s.MasterPassword = QStringLiteral("master");
-    addJob(QStringLiteral("XXXOnlineSyncDownloadXXX"), QStringLiteral("Import"), QStringLiteral("Manually"),
-           QStringLiteral("BrindlecoteServer"));
-    addJob(QStringLiteral("XXXOnlineSyncUploadXXX"), QStringLiteral("Export"), QStringLiteral("Manually"),
-           QStringLiteral("BrindlecoteServer"));
-    transfer::appendJobQueueEntry(QStringLiteral("Import XXXOnlineSyncDownloadXXX"));
+    queueOnlineSync();
 
     runHead();
     EXPECT_EQ(s.DistributionPassword, QStringLiteral("00010002000300040005000600070008"));
@@ -163,6 +172,37 @@ TEST_F(JobWebTest, TheOnlineDownloadOfANewAccountQueuesTheUploadWhichCarriesEver
     EXPECT_EQ(jobtest::windows().onlineSyncEnds, 1);
     EXPECT_TRUE(queued().isEmpty());
     qunsetenv("QUENDREL_SETTING_MAKER_SYNC_HOST");
+}
+
+// A 404 from either of the maker's scripts means the script is missing: no
+// second try finds it, so the sync ends at once, its window says why and
+// nothing of it stays queued.
+TEST_F(JobWebTest, AMissingOnlineSyncScriptEndsTheSyncAndSaysWhy)
+{
+    for (const char* script : { "/getpwfile.php", "/putpwfile.php" }) {
+        SCOPED_TRACE(script);
+        testenv::OnlineSyncPeer online;
+        ASSERT_TRUE(online.isRunning());
+        ASSERT_TRUE(online.setSwitch(QString::fromLatin1(script), QStringLiteral("=status:404")));
+        jobtest::windows() = testenv::FakeJobWindows();
+        jobQueue().DistributionJobQueue.clear();
+        distribution::resetJobs();
+        queueOnlineSync();
+
+        // The download; for the upload's case it finds no online file and
+        // queues the upload, which the next quarter sends.
+        runHead();
+        ASSERT_TRUE(waitForAnswer());
+        if (queued() == QStringList { QStringLiteral("Export XXXOnlineSyncUploadXXX") }) {
+            runHead();
+            ASSERT_TRUE(waitForAnswer());
+        }
+        EXPECT_EQ(jobtest::windows().onlineSyncStatus.value(jobtest::windows().onlineSyncStatus.size() - 1),
+                  QStringLiteral("Error: script missing from Brindlecote web server."));
+        EXPECT_EQ(jobtest::windows().onlineSyncEnds, 1);
+        EXPECT_TRUE(queued().isEmpty()) << queued().join(u',').toStdString();
+        EXPECT_FALSE(transfer::isAnyRequestInFlight());
+    }
 }
 
 } // namespace

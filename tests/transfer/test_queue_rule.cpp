@@ -9,12 +9,12 @@
 #include "store/store_state.h"
 #include "support/fake_time.h"
 #include "support/fakes_core.h"
+#include "transfer/import_hold.h"
 #include "transfer/job_lookup.h"
 #include "transfer/job_queue.h"
 #include "transfer/job_runner.h"
 #include "transfer/job_socket.h"
 #include "transfer/online_sync_jobs.h"
-#include "transfer/server_links.h"
 
 namespace {
 
@@ -85,7 +85,11 @@ TEST_F(QueueRuleTest, ANetworkJobKeepsItsEntryAtTheHeadUntilItsRequestEnds)
     EXPECT_EQ(jobtest::server().commands, QList<int32_t> { 5 });
     EXPECT_EQ(queued(),
               (QStringList { QStringLiteral("Import XXXQNServerSyncDownloadXXX"), QStringLiteral("Import Behind") }));
-    EXPECT_TRUE(jobQueue().isQueuedJob);
+    // The command carries the entry it runs for; run outside the queue, it
+    // carries none.
+    EXPECT_EQ(jobtest::server().jobEntries, QStringList { QStringLiteral("Import XXXQNServerSyncDownloadXXX") });
+    transfer::runDistributionJob(0, true);
+    EXPECT_EQ(jobtest::server().jobEntries.value(1), QStringLiteral("-"));
     EXPECT_EQ(store::state().DistributionPassword, QStringLiteral("jobpass"));
     EXPECT_TRUE(jobtest::windows().indicators.isEmpty());
 }
@@ -110,22 +114,27 @@ TEST_F(QueueRuleTest, ACommandTheServerRefusesGivesBackItsEntry)
     EXPECT_EQ(queued(), QStringList { QStringLiteral("Import Behind") });
 }
 
-// The job time-out also ends a central-server request: the client is told,
-// and it gives back the entry it holds.
-TEST_F(QueueRuleTest, TheJobTimeOutEndsACentralServerRequestThroughTheClient)
+// A reply that comes while an import holds the service table waits, in the
+// order replies came, until the outermost hold has ended.
+TEST_F(QueueRuleTest, RepliesDuringAnImportWaitInTheirOrderUntilItHasEnded)
 {
-    transfer::JobsForServer jobs;
-    jobs.startImportTimeout();
-    EXPECT_EQ(transfer::jobChannel().ImportTimeoutTimer().mode(), fw::Timer::Single);
-    testenv::fakeTime().advance(119000);
-    EXPECT_EQ(jobtest::server().timeouts, 0);
-    testenv::fakeTime().advance(1000);
-    EXPECT_EQ(jobtest::server().timeouts, 1);
-
-    jobs.startImportTimeout();
-    jobs.stopImportTimeout();
-    testenv::fakeTime().advance(120000);
-    EXPECT_EQ(jobtest::server().timeouts, 1);
+    QStringList handled;
+    const auto reply = [&handled](const char* name) {
+        transfer::handleWhenNoImportRuns([&handled, name] { handled.append(QString::fromLatin1(name)); });
+    };
+    reply("before");
+    {
+        const transfer::ImportHold outer;
+        reply("first");
+        {
+            const transfer::ImportHold inner;
+            reply("second");
+        }
+        EXPECT_TRUE(transfer::isImportRunning());
+        EXPECT_EQ(handled, QStringList { QStringLiteral("before") });
+    }
+    EXPECT_FALSE(transfer::isImportRunning());
+    EXPECT_EQ(handled, (QStringList { QStringLiteral("before"), QStringLiteral("first"), QStringLiteral("second") }));
 }
 
 TEST_F(QueueRuleTest, AnOnlineSyncWithoutAValidPinOrServerSendsNothingAndGivesBackItsEntry)

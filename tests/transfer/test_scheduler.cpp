@@ -10,6 +10,7 @@
 #include "store/store_state.h"
 #include "support/fake_time.h"
 #include "support/fakes_core.h"
+#include "transfer/import_hold.h"
 #include "transfer/job_lookup.h"
 #include "transfer/job_queue.h"
 #include "transfer/scheduler.h"
@@ -156,9 +157,10 @@ TEST_F(SchedulerTest, BeforeTheServerIsValidatedTheMinuteStepOnlySendsTheValidat
     EXPECT_EQ(queued(), QStringList { QStringLiteral("Import XXXQNServerSyncDownloadXXX") });
 }
 
-// What holds a queued job back: each condition alone keeps the head waiting;
+// What holds a queued job back (a modal window, a request of either
+// channel, an import): each condition alone keeps the head waiting;
 // the head starts in the first quarter once all are clear.
-TEST_F(SchedulerTest, TheQueueWaitsWhileAModalWindowIsOpenOrARequestIsOut)
+TEST_F(SchedulerTest, TheQueueWaitsWhileAModalWindowIsOpenARequestIsOutOrAnImportRuns)
 {
     addJob(QStringLiteral("Nightly"), QStringLiteral("Import"), QStringLiteral("Every 1"), kMissingFile);
     transfer::appendJobQueueEntry(QStringLiteral("Import Nightly"));
@@ -171,10 +173,15 @@ TEST_F(SchedulerTest, TheQueueWaitsWhileAModalWindowIsOpenOrARequestIsOut)
     jobQueue().isRequestInFlight = false;
     jobtest::server().inFlight = true;
     queueStep();
+    jobtest::server().inFlight = false;
+    {
+        // An import holds the service table.
+        const transfer::ImportHold hold;
+        queueStep();
+    }
     EXPECT_EQ(queued(), QStringList { QStringLiteral("Import Nightly") });
     EXPECT_TRUE(jobtest::monitorLines().isEmpty());
 
-    jobtest::server().inFlight = false;
     queueStep();
     EXPECT_TRUE(queue().isEmpty());
     EXPECT_EQ(jobQueue().CurrentJobName, QStringLiteral("Nightly"));

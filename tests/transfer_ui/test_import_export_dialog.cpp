@@ -12,9 +12,9 @@
 #include <stdexcept>
 
 #include "app/ui/app_state.h"
-#include "crypto/data_file.h"
 #include "fw_ui/prefill_edits.h"
 #include "mainwindow/ui/main_window.h"
+#include "store/data_file.h"
 #include "store/store_state.h"
 #include "support/fakes_core.h"
 #include "support/ui/fakes_ui.h"

@@ -15,7 +15,6 @@
 #include "organiser/ui/organiser_links.h"
 #include "prefs/ui/prefs_links.h"
 #include "server/links.h"
-#include "server/transfer_links.h"
 #include "server/ui/server_links.h"
 #include "store/links.h"
 #include "store/ui/store_links.h"
@@ -60,7 +59,7 @@ void wireTransfer()
     transfer::Links& l = transfer::links();
     l.shell = shellForTransfer();
     l.windows = mainwindow::jobWindowsForTransfer();
-    l.server = server::clientForTransfer();
+    l.server = transfer::serverForJobs();
     l.importWindows = transfer::importWindowsForTransfer();
 }
 

@@ -16,6 +16,7 @@
 #include "mainwindow/document_file_types.h"
 #include "mainwindow/ui/main_window.h"
 #include "store/error_reporter.h"
+#include "store/service_table.h"
 #include "store/store_state.h"
 #include "transfer/job_lookup.h"
 #include "transfer/job_queue.h"
@@ -791,8 +792,10 @@ void AutoDistributionDialog::AutoDistPasswordPopupMenu_Change(fw::PopupMenu& men
     isMouseHitAutoDistPopup = false;
     const store::StoreState& s = store::state();
     const QString chosen = menu.text();
+    // The pop-up lists live services only, and a deletion mark of the same
+    // name holds an old password: it is skipped.
     for (const store::ServiceRecordClass& service : s.Services) {
-        if (t::eq(service.ServiceName, chosen)) {
+        if (store::isLiveService(service) && t::eq(service.ServiceName, chosen)) {
             MasterPasswordField().setText(service.ServicePassword);
             return;
         }

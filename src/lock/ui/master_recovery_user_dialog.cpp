@@ -6,7 +6,6 @@
 #include "app/ui/utilities.h"
 
 #include "crypto/core_block.h"
-#include "crypto/recovery_clue.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "lock/lock_state.h"
@@ -18,6 +17,7 @@
 #include "store/core_unlock.h"
 #include "store/error_reporter.h"
 #include "store/links.h"
+#include "store/recovery_clue.h"
 
 namespace lock {
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "crypto/data_file.h"
 #include "framework/system/file_chooser.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
@@ -14,6 +13,7 @@
 #include "mainwindow/document_file_types.h"
 #include "mainwindow/ui/links.h"
 #include "mainwindow/ui/main_window.h"
+#include "store/data_file.h"
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
 #include "store/store_state.h"

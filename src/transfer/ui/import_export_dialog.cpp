@@ -1,12 +1,12 @@
 #include "transfer/ui/import_export_dialog.h"
 
 #include "app/ui/bundle_pictures.h"
-#include "crypto/data_file.h"
 #include "framework/text/numbers.h"
 #include "framework/time/clock.h"
 #include "framework/ui/builders.h"
 #include "lock/ui/control_helpers.h"
 #include "mainwindow/ui/links.h"
+#include "store/data_file.h"
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
 #include "transfer/data_export.h"

@@ -1,4 +1,4 @@
-#include "crypto/data_file.h"
+#include "store/data_file.h"
 
 #include "crypto/data_file_cipher.h"
 #include "crypto/distribution_cipher.h"
@@ -60,7 +60,7 @@ QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& t
     }
     if (distribution) {
         // The distribution cipher reports its own failure.
-        const QByteArray layer = encryptForDistribution(content);
+        const QByteArray layer = encryptForDistribution(content, store::state().DistributionPassword);
         if (layer.isEmpty()) {
             if (error)
                 *error = QStringLiteral("The distribution layer could not be made.");

@@ -1,4 +1,4 @@
-#include "crypto/recovery_clue.h"
+#include "store/recovery_clue.h"
 
 #include "config/build_settings.h"
 #include "crypto/core_block.h"

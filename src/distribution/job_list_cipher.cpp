@@ -1,4 +1,4 @@
-#include "crypto/job_list_cipher.h"
+#include "distribution/job_list_cipher.h"
 
 #include "config/build_settings.h"
 #include "crypto/framed_cipher.h"
