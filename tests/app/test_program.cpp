@@ -151,23 +151,29 @@ protected:
     void expectSecondCopyQuitsAtOnce(const QString& program)
     {
         QProcess* first = start(QStringLiteral(QUENDREL_BINARY));
-        // The lock file is complete once it names its holder.
+        // The lock file is complete once it names its holder. Between taking
+        // the lock and making its data folder the first copy builds its
+        // windows, which on a busy machine can outlast the whole life of the
+        // second copy: the second starts once the first has its folder.
         ASSERT_TRUE(testenv::waitUntil([&] { return readLock().contains('\n'); }, 20000));
+        ASSERT_TRUE(testenv::waitUntil([&] { return QDir(data()).exists(); }, 20000));
         const QByteArray lockBefore = readLock();
 
         QProcess* second = start(program);
         ASSERT_TRUE(second->waitForFinished(20000)) << second->readAll().toStdString();
-        EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(second->exitCode(), 0);
+        const std::string secondOutput = second->readAll().toStdString();
+        EXPECT_EQ(second->exitStatus(), QProcess::NormalExit) << secondOutput;
+        EXPECT_EQ(second->exitCode(), 0) << secondOutput;
 
         // The first copy runs on and keeps its lock.
-        EXPECT_EQ(first->state(), QProcess::Running);
+        EXPECT_EQ(first->state(), QProcess::Running) << first->readAll().toStdString();
         ASSERT_TRUE(QFile::exists(lockFile()));
         EXPECT_EQ(readLock(), lockBefore);
         EXPECT_EQ(readLock().split('\n').value(0), QByteArray::number(first->processId()));
         // Nothing was written: the first copy waits for its settings.
         EXPECT_TRUE(QDir(data()).exists());
-        EXPECT_TRUE(QDir(data()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+        const QStringList written = QDir(data()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        EXPECT_TRUE(written.isEmpty()) << written.join(QLatin1Char(' ')).toStdString();
     }
 
     // The files below a folder, by their paths inside it.
