@@ -1,10 +1,11 @@
 // The text imports and exports through their entry points and real files.
 // Imports: an own tab-text of n lines (every other one newer than its held
 // service, a tenth new) and a custom csv text of n lines (every name held,
-// so each is numbered) into n held services, for 10,000 and 100,000: the
-// cost must grow linearly, and 10,000 stay under 100 ms. Reading alone: that
-// csv text and a password manager's export with quoted notes over two
-// lines. Exports: 10,000 services to each text format.
+// so each is numbered) into n held services: 10,000 whole, under 100 ms;
+// the reading and merge alone for 10,000 and 100,000, whose cost must grow
+// linearly. Reading alone: that csv text and a password manager's export
+// with quoted notes over two lines. Exports: 10,000 services to each text
+// format.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -170,6 +171,41 @@ void BM_ImportCustomCsv(benchmark::State& st)
     runImport(st, csvText(long(st.range(0))), [](BenchHost& h) { transfer::importAsCustomText(h, false); });
 }
 
+// The custom csv text's reading and merge alone, no file and no save: at
+// 100,000 the whole import would hold 200,000 services, past what the data
+// file can hold, and be refused before its merge.
+void BM_ReadMergeCustomCsv(benchmark::State& st)
+{
+    const long n = long(st.range(0));
+    prepare(n);
+    const store::ServiceTable held = store::state().Services;
+    const QString text = csvText(n);
+    transfer::TextReadOptions options;
+    options.importTime = QStringLiteral("3900000000");
+    options.separatorRow = QStringLiteral(";");
+    options.rows = { { QStringLiteral("Name") },
+                     { QStringLiteral("Username") },
+                     { QStringLiteral("Password") },
+                     { QStringLiteral("Web Address"), true, true },
+                     { QStringLiteral("Category"), true, true } };
+    for (auto _ : st) {
+        st.PauseTiming();
+        store::ServiceTable table = held;
+        st.ResumeTiming();
+        transfer::TextReadResult read = transfer::readTextRecords(transfer::TextFormat::CustomText, text, options);
+        transfer::IncomingServices in;
+        in.count = read.RecordsCheckedCount;
+        in.records = std::move(read.records);
+        const transfer::MergeResult r = transfer::mergeServices(table, std::move(in));
+        if (r.NewCount + r.UpdatedCount == 0)
+            st.SkipWithError("the merge took nothing in");
+        st.PauseTiming();
+        table.clear();
+        st.ResumeTiming();
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * n);
+}
+
 // A password manager's export of n services: comma-separated, CR LF line
 // ends, every field quoted, a doubled quote in each password and a note of
 // two lines in every other record.
@@ -257,7 +293,8 @@ void BM_ExportCustomText(benchmark::State& st)
 // services do not fit, see BM_ReadMergeQNText for the growth).
 BENCHMARK(BM_ImportQNText)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMergeQNText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportCustomCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportCustomCsv)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMergeCustomCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCustomCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadManagerCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportQNText)->Unit(benchmark::kMillisecond);

@@ -96,6 +96,29 @@ qsizetype coreTextSize(const ServiceTable& services)
 
 IntakeRoom roomForIntake(const ServiceTable& held, const std::vector<ServiceRecordClass>& incoming)
 {
+    // A bound from the texts' lengths settles almost every import, far from
+    // the limit, without counting the held services' bytes.
+    {
+        IntakeRoom bound;
+        long added = 0;
+        qsizetype asAdded = 0;
+        for (const ServiceRecordClass& r : incoming) {
+            if (!hasName(r))
+                continue;
+            ++added;
+            asAdded += serviceRecordSizeBound(r, held.count() + added);
+        }
+        bound.heldBytes = coreTextHeadSize(held.count());
+        for (long i = 0; i < held.count() && bound.heldBytes + asAdded <= kCoreTextLimit; ++i)
+            bound.heldBytes += serviceRecordSizeBound(held.at(i), i + 1);
+        bound.addedBytes = asAdded + coreTextHeadSize(held.count() + added) - coreTextHeadSize(held.count());
+        if (bound.fits()) {
+            const qsizetype average = added > 0 ? std::max<qsizetype>(asAdded / added, 1) : kUsualServiceBytes;
+            bound.servicesLeft = long((kCoreTextLimit - bound.heldBytes) / average);
+            return bound;
+        }
+    }
+
     IntakeRoom room;
     room.heldBytes = coreTextSize(held);
     // First as if every incoming service were added: almost every import

@@ -21,6 +21,8 @@ inline constexpr qsizetype kCoreTextLimit = (qsizetype(1) << 24) - 1;
 qsizetype coreTextSize(const ServiceTable& services);
 
 // What an import would leave of the room, judged before anything is merged.
+// An import that fits by a bound from the texts' lengths is given that
+// bound (no less than the exact sizes); one that does not, the exact sizes.
 struct IntakeRoom {
     // The core text now.
     qsizetype heldBytes = 0;

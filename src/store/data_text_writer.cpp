@@ -1,5 +1,6 @@
 #include "store/data_text_writer.h"
 
+#include <cmath>
 #include <vector>
 
 #include "crypto/core_block.h"
@@ -106,6 +107,36 @@ public:
 private:
     qsizetype bytes_ = 0;
     detail::IndexedKey key_;
+};
+
+// At least as many bytes as LineCounter counts for a record's values, from
+// the texts' lengths alone: a UTF-16 unit takes at most three bytes in UTF-8
+// (a pair of units four) and a line break is written as one character or
+// drops a unit. Keys are left to serviceRecordSizeBound, which counts them
+// once. A few additions a line, against a pass over every text.
+class ValueBound {
+public:
+    void text(QStringView, const QString& value)
+    {
+        bytes_ += 3 * value.size();
+        ++lines_;
+    }
+    void notes(QStringView key, const QString& value) { text(key, value); }
+    void number(QStringView, double value)
+    {
+        // "#" writes an integral value's digits and sign; others are counted.
+        const bool small = std::isfinite(value) && std::abs(value) < 1e15 && value == std::trunc(value);
+        bytes_ += small ? 17 : utf8Size(store::number(value));
+        ++lines_;
+    }
+    QStringView indexed(QStringView, long) { return {}; }
+
+    qsizetype bytes() const { return bytes_; }
+    int lines() const { return lines_; }
+
+private:
+    qsizetype bytes_ = 0;
+    int lines_ = 0;
 };
 
 // The core text's lines before the records: the master data (under another
@@ -261,6 +292,19 @@ qsizetype serviceRecordSize(const ServiceRecordClass& record, long n)
     LineCounter counter;
     recordLines(counter, record, n);
     return counter.bytes();
+}
+
+qsizetype serviceRecordSizeBound(const ServiceRecordClass& record, long n)
+{
+    // The keys and separators of a record whose index has one digit (and
+    // the one digit of an empty record's use count).
+    static const qsizetype keys = serviceRecordSize(ServiceRecordClass(), 1);
+    ValueBound values;
+    recordLines(values, record, n);
+    qsizetype digits = 0;
+    for (long rest = n; rest >= 10; rest /= 10)
+        ++digits;
+    return keys + values.lines() * digits + values.bytes();
 }
 
 void saveWindowPositions()

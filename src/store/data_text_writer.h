@@ -37,6 +37,9 @@ void saveDataFile();
 // `serviceCount` services, and the lines of one record as record n.
 qsizetype coreTextHeadSize(long serviceCount);
 qsizetype serviceRecordSize(const ServiceRecordClass& record, long n);
+// No less than serviceRecordSize, from the texts' lengths alone: cheap
+// enough to judge a whole table by, when it is far from the limit.
+qsizetype serviceRecordSizeBound(const ServiceRecordClass& record, long n);
 
 // Copies the positions of the main window, the service editor and the
 // unlock window and the main window's category and service choice into the

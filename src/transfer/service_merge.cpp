@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -106,11 +106,15 @@ void takeFields(store::ServiceRecordClass& held, store::ServiceRecordClass&& in)
 // little more.
 class MergeJournal {
 public:
-    explicit MergeJournal(store::ServiceTable& table)
+    // `incoming`: how many records the merge brings, which bounds how many
+    // held rows a merge in batch changes.
+    MergeJournal(store::ServiceTable& table, size_t incoming)
         : table_(table)
         , count_(table.count())
         , categories_(store::state().CategoryNameArray)
     {
+        // One block for the rows kept, taken before anything changes.
+        before_.reserve(std::min(size_t(count_), incoming));
     }
 
     // Takes row r's fields over before the merge replaces them: every field
@@ -141,8 +145,7 @@ private:
     store::ServiceTable& table_;
     long count_;
     store::TextArray categories_;
-    // A deque grows without moving what it holds.
-    std::deque<std::pair<long, store::ServiceRecordClass>> before_;
+    std::vector<std::pair<long, store::ServiceRecordClass>> before_;
 };
 
 // A deletion mark is kept the way every deletion writes it: its name, sub-
@@ -374,7 +377,7 @@ MergeResult mergeIntoOpenAccount(IncomingServices incoming, const MergeOptions& 
     store::ServiceTable& table = store::state().Services;
     if (std::optional<MergeResult> refused = refusalForWantOfRoom(table, incoming))
         return std::move(*refused);
-    MergeJournal journal(table);
+    MergeJournal journal(table, incoming.records.size());
     try {
         MergeResult result = merge(table, std::move(incoming), options, journal);
         takeChangeLines(result);
@@ -402,7 +405,7 @@ QString changeLine(bool added, const QString& category, const QString& name, con
 
 MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options)
 {
-    MergeJournal journal(table);
+    MergeJournal journal(table, incoming.records.size());
     try {
         return merge(table, std::move(incoming), options, journal);
     } catch (...) {

@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include "crypto/core_block.h"
 #include "store/data_file.h"
 #include "store/data_size.h"
@@ -64,6 +66,10 @@ TEST_F(DataSize, TheCountedSizeIsThatOfTheCoreTextAFullSaveEnciphers)
     wide.ServicePassword = QString(QChar(0xD800)) + QStringLiteral("lone") + QChar(0xDC01); // written as "?"
     wide.ServiceWebAddress = QStringLiteral("https://例え.jp/");
     wide.ServiceUseCount = -12;
+    ServiceRecordClass mostUsed = usualService();
+    mostUsed.ServiceUseCount = std::numeric_limits<int32_t>::max();
+    ServiceRecordClass leastUsed = usualService();
+    leastUsed.ServiceUseCount = std::numeric_limits<int32_t>::min();
     std::vector<ServiceRecordClass> many;
     for (int i = 1; i <= 120; ++i)
         many.push_back(withNotes(QStringLiteral("Service %1").arg(i), i));
@@ -75,6 +81,7 @@ TEST_F(DataSize, TheCountedSizeIsThatOfTheCoreTextAFullSaveEnciphers)
         { "no services", {} },
         { "one plain service", { usualService() } },
         { "texts of every width, line breaks and lone surrogates", { wide, usualService() } },
+        { "use counts of the most digits", { mostUsed, leastUsed } },
         { "indexes of one, two and three digits", many },
     };
     for (const auto& table : tables) {
@@ -86,6 +93,11 @@ TEST_F(DataSize, TheCountedSizeIsThatOfTheCoreTextAFullSaveEnciphers)
             crypto::decryptCoreBlock(state().StoredCoreBlock, crypto::hashMasterPassword(state().MasterPassword));
         ASSERT_FALSE(core.isEmpty()) << table.what;
         EXPECT_EQ(coreTextSize(state().Services), core.size()) << table.what;
+        // The quick bound an import is first judged by never falls short.
+        for (long i = 0; i < state().Services.count(); ++i)
+            EXPECT_GE(serviceRecordSizeBound(state().Services.at(i), i + 1),
+                      serviceRecordSize(state().Services.at(i), i + 1))
+                << table.what << ", service " << i + 1;
     }
 }
 

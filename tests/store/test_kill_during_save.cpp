@@ -142,12 +142,17 @@ TEST_F(KillDuringSave, TheDataFileStaysWholeOldOrNewAndNothingStaysBesideIt)
     ASSERT_TRUE(dir.isValid());
     const fw::FolderItem folder(dir.path());
     const fw::FolderItem file = folder.child(QStringLiteral("Prefs.txt"));
-    QElapsedTimer clock;
-    clock.start();
-    saveGeneration(file, 0);
     // Kills land anywhere from before the child's first write to after a few
-    // whole saves.
-    const int saveMicroseconds = std::max<int>(1000, int(clock.nsecsElapsed() / 1000));
+    // whole saves. A save's time varies with what the disk is flushing, so
+    // the slowest of three is the measure.
+    qint64 slowest = 0;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        saveGeneration(file, 0);
+        slowest = std::max(slowest, clock.nsecsElapsed());
+    }
+    const int saveMicroseconds = std::max<int>(1000, int(slowest / 1000));
     ASSERT_EQ(generationIn(file), 0);
 
     std::mt19937 random(20261217);
