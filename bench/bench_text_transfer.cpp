@@ -137,27 +137,24 @@ void BM_ImportQNText(benchmark::State& st)
     runImport(st, qnText(long(st.range(0))), [](BenchHost& h) { transfer::importAsQNText(h); });
 }
 
-// The own tab-text's reading and merge alone: no file, no save.
-void BM_ReadMergeQNText(benchmark::State& st)
+// Reads `text` and merges its records into a copy of n held services, no
+// file and no save; `expected` checks each merge's counts.
+void runReadMerge(benchmark::State& st, transfer::TextFormat format, const QString& text,
+                  const transfer::TextReadOptions& options, const transfer::MergeOptions& merge,
+                  const std::function<bool(const transfer::MergeResult&)>& expected)
 {
     const long n = long(st.range(0));
     prepare(n);
     const store::ServiceTable held = store::state().Services;
-    const QString text = qnText(n);
-    transfer::TextReadOptions options;
-    options.importTime = QStringLiteral("3900000000");
-    transfer::MergeOptions inFileOrder;
-    inFileOrder.inFileOrder = true;
     for (auto _ : st) {
         st.PauseTiming();
         store::ServiceTable table = held;
         st.ResumeTiming();
-        transfer::TextReadResult read = transfer::readTextRecords(transfer::TextFormat::QNText, text, options);
+        transfer::TextReadResult read = transfer::readTextRecords(format, text, options);
         transfer::IncomingServices in;
         in.count = read.RecordsCheckedCount;
         in.records = std::move(read.records);
-        const transfer::MergeResult r = transfer::mergeServices(table, std::move(in), inFileOrder);
-        if (r.NewCount != n / 10)
+        if (!expected(transfer::mergeServices(table, std::move(in), merge)))
             st.SkipWithError("unexpected counts");
         st.PauseTiming();
         table.clear();
@@ -166,20 +163,28 @@ void BM_ReadMergeQNText(benchmark::State& st)
     st.SetItemsProcessed(int64_t(st.iterations()) * n);
 }
 
+// The own tab-text's reading and merge alone.
+void BM_ReadMergeQNText(benchmark::State& st)
+{
+    const long n = long(st.range(0));
+    transfer::TextReadOptions options;
+    options.importTime = QStringLiteral("3900000000");
+    transfer::MergeOptions inFileOrder;
+    inFileOrder.inFileOrder = true;
+    runReadMerge(st, transfer::TextFormat::QNText, qnText(n), options, inFileOrder,
+                 [n](const transfer::MergeResult& r) { return r.NewCount == n / 10; });
+}
+
 void BM_ImportCustomCsv(benchmark::State& st)
 {
     runImport(st, csvText(long(st.range(0))), [](BenchHost& h) { transfer::importAsCustomText(h, false); });
 }
 
-// The custom csv text's reading and merge alone, no file and no save: at
-// 100,000 the whole import would hold 200,000 services, past what the data
-// file can hold, and be refused before its merge.
+// The custom csv text's reading and merge alone: at 100,000 the whole
+// import would hold 200,000 services, past what the data file can hold, and
+// be refused before its merge.
 void BM_ReadMergeCustomCsv(benchmark::State& st)
 {
-    const long n = long(st.range(0));
-    prepare(n);
-    const store::ServiceTable held = store::state().Services;
-    const QString text = csvText(n);
     transfer::TextReadOptions options;
     options.importTime = QStringLiteral("3900000000");
     options.separatorRow = QStringLiteral(";");
@@ -188,22 +193,8 @@ void BM_ReadMergeCustomCsv(benchmark::State& st)
                      { QStringLiteral("Password") },
                      { QStringLiteral("Web Address"), true, true },
                      { QStringLiteral("Category"), true, true } };
-    for (auto _ : st) {
-        st.PauseTiming();
-        store::ServiceTable table = held;
-        st.ResumeTiming();
-        transfer::TextReadResult read = transfer::readTextRecords(transfer::TextFormat::CustomText, text, options);
-        transfer::IncomingServices in;
-        in.count = read.RecordsCheckedCount;
-        in.records = std::move(read.records);
-        const transfer::MergeResult r = transfer::mergeServices(table, std::move(in));
-        if (r.NewCount + r.UpdatedCount == 0)
-            st.SkipWithError("the merge took nothing in");
-        st.PauseTiming();
-        table.clear();
-        st.ResumeTiming();
-    }
-    st.SetItemsProcessed(int64_t(st.iterations()) * n);
+    runReadMerge(st, transfer::TextFormat::CustomText, csvText(long(st.range(0))), options, {},
+                 [](const transfer::MergeResult& r) { return r.NewCount + r.UpdatedCount > 0; });
 }
 
 // A password manager's export of n services: comma-separated, CR LF line

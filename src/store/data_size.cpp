@@ -84,6 +84,29 @@ qsizetype boundedGrowth(const ServiceTable& held, const std::vector<ServiceRecor
     return growth + coreTextHeadSize(held.count() + appended) - coreTextHeadSize(held.count());
 }
 
+// The room as if every named incoming service were added after the held
+// ones, each record sized by `size` (exact or a bound).
+template <class Size>
+IntakeRoom roomAsAdded(const ServiceTable& held, const std::vector<ServiceRecordClass>& incoming, Size size)
+{
+    IntakeRoom room;
+    long added = 0;
+    qsizetype asAdded = 0;
+    for (const ServiceRecordClass& r : incoming) {
+        if (!hasName(r))
+            continue;
+        ++added;
+        asAdded += size(r, held.count() + added);
+    }
+    room.heldBytes = coreTextHeadSize(held.count());
+    for (long i = 0; i < held.count(); ++i)
+        room.heldBytes += size(held.at(i), i + 1);
+    room.addedBytes = asAdded + coreTextHeadSize(held.count() + added) - coreTextHeadSize(held.count());
+    const qsizetype average = added > 0 ? std::max<qsizetype>(asAdded / added, 1) : kUsualServiceBytes;
+    room.servicesLeft = long(std::max<qsizetype>(kCoreTextLimit - room.heldBytes, 0) / average);
+    return room;
+}
+
 } // namespace
 
 qsizetype coreTextSize(const ServiceTable& services)
@@ -97,45 +120,14 @@ qsizetype coreTextSize(const ServiceTable& services)
 IntakeRoom roomForIntake(const ServiceTable& held, const std::vector<ServiceRecordClass>& incoming)
 {
     // A bound from the texts' lengths settles almost every import, far from
-    // the limit, without counting the held services' bytes.
-    {
-        IntakeRoom bound;
-        long added = 0;
-        qsizetype asAdded = 0;
-        for (const ServiceRecordClass& r : incoming) {
-            if (!hasName(r))
-                continue;
-            ++added;
-            asAdded += serviceRecordSizeBound(r, held.count() + added);
-        }
-        bound.heldBytes = coreTextHeadSize(held.count());
-        for (long i = 0; i < held.count() && bound.heldBytes + asAdded <= kCoreTextLimit; ++i)
-            bound.heldBytes += serviceRecordSizeBound(held.at(i), i + 1);
-        bound.addedBytes = asAdded + coreTextHeadSize(held.count() + added) - coreTextHeadSize(held.count());
-        if (bound.fits()) {
-            const qsizetype average = added > 0 ? std::max<qsizetype>(asAdded / added, 1) : kUsualServiceBytes;
-            bound.servicesLeft = long((kCoreTextLimit - bound.heldBytes) / average);
-            return bound;
-        }
-    }
-
-    IntakeRoom room;
-    room.heldBytes = coreTextSize(held);
-    // First as if every incoming service were added: almost every import
-    // fits so, and no name needs looking up.
-    long added = 0;
-    qsizetype asAdded = 0;
-    for (const ServiceRecordClass& r : incoming) {
-        if (!hasName(r))
-            continue;
-        ++added;
-        asAdded += serviceRecordSize(r, held.count() + added);
-    }
-    room.addedBytes = asAdded + coreTextHeadSize(held.count() + added) - coreTextHeadSize(held.count());
+    // the limit, without counting a byte.
+    if (IntakeRoom bound = roomAsAdded(held, incoming, serviceRecordSizeBound); bound.fits())
+        return bound;
+    // Then exactly, as if every incoming service were added: almost every
+    // import fits so, and no name needs looking up.
+    IntakeRoom room = roomAsAdded(held, incoming, serviceRecordSize);
     if (!room.fits())
         room.addedBytes = boundedGrowth(held, incoming);
-    const qsizetype average = added > 0 ? std::max<qsizetype>(asAdded / added, 1) : kUsualServiceBytes;
-    room.servicesLeft = long(std::max<qsizetype>(kCoreTextLimit - room.heldBytes, 0) / average);
     return room;
 }
 
