@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <malloc.h>
 
 #include "framework/platform.h"
 #include "store/category_helpers.h"
@@ -297,6 +298,13 @@ BENCHMARK(BM_ExportCustomText)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap keeps the pages it has touched and serves large blocks from
+    // them: otherwise whether glibc gives memory back between iterations,
+    // and so how many pages the next one faults in again, depends on the
+    // order of earlier frees, and the same code measures twice as slow in
+    // one run as in the next.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
     qputenv("TZ", "UTC");
     QCoreApplication app(argc, argv);
     fw::installProductionCoreSeams(fw::platform());

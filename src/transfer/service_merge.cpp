@@ -106,15 +106,11 @@ void takeFields(store::ServiceRecordClass& held, store::ServiceRecordClass&& in)
 // little more.
 class MergeJournal {
 public:
-    // `incoming`: how many records the merge brings, which bounds how many
-    // held rows a merge in batch changes.
-    MergeJournal(store::ServiceTable& table, size_t incoming)
+    explicit MergeJournal(store::ServiceTable& table)
         : table_(table)
         , count_(table.count())
         , categories_(store::state().CategoryNameArray)
     {
-        // One block for the rows kept, taken before anything changes.
-        before_.reserve(std::min(size_t(count_), incoming));
     }
 
     // Takes row r's fields over before the merge replaces them: every field
@@ -126,7 +122,11 @@ public:
         store::ServiceRecordClass& held = table_.at(r);
         if (r >= count_)
             return;
-        store::ServiceRecordClass& kept = before_.emplace_back(r, store::ServiceRecordClass()).second;
+        if (before_.empty() || before_.back().size() == kBlock) {
+            before_.emplace_back();
+            before_.back().reserve(kBlock);
+        }
+        store::ServiceRecordClass& kept = before_.back().emplace_back(r, store::ServiceRecordClass()).second;
         kept.ServiceName = held.ServiceName;
         takeFields(kept, std::move(held));
     }
@@ -136,8 +136,9 @@ public:
         while (table_.count() > count_)
             table_.remove(table_.count() - 1);
         // Latest first, so a row changed twice ends as it was at the start.
-        for (auto it = before_.rbegin(); it != before_.rend(); ++it)
-            table_.at(it->first) = std::move(it->second);
+        for (auto block = before_.rbegin(); block != before_.rend(); ++block)
+            for (auto it = block->rbegin(); it != block->rend(); ++it)
+                table_.at(it->first) = std::move(it->second);
         store::state().CategoryNameArray = std::move(categories_);
     }
 
@@ -145,7 +146,10 @@ private:
     store::ServiceTable& table_;
     long count_;
     store::TextArray categories_;
-    std::vector<std::pair<long, store::ServiceRecordClass>> before_;
+    // Kept rows in blocks that never move: a few allocations of a size the
+    // heap serves again, however many rows change.
+    static constexpr size_t kBlock = 128;
+    std::vector<std::vector<std::pair<long, store::ServiceRecordClass>>> before_;
 };
 
 // A deletion mark is kept the way every deletion writes it: its name, sub-
@@ -377,7 +381,7 @@ MergeResult mergeIntoOpenAccount(IncomingServices incoming, const MergeOptions& 
     store::ServiceTable& table = store::state().Services;
     if (std::optional<MergeResult> refused = refusalForWantOfRoom(table, incoming))
         return std::move(*refused);
-    MergeJournal journal(table, incoming.records.size());
+    MergeJournal journal(table);
     try {
         MergeResult result = merge(table, std::move(incoming), options, journal);
         takeChangeLines(result);
@@ -405,7 +409,7 @@ QString changeLine(bool added, const QString& category, const QString& name, con
 
 MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options)
 {
-    MergeJournal journal(table, incoming.records.size());
+    MergeJournal journal(table);
     try {
         return merge(table, std::move(incoming), options, journal);
     } catch (...) {
