@@ -13,18 +13,6 @@ namespace crypto {
 namespace {
 
 constexpr int kAesFiller = 31;
-constexpr int kLegacyFiller = 7;
-
-QByteArray legacyAttempt(const QByteArray& cipherText)
-{
-    const QByteArray key1 = keyPreferences(1);
-    const QByteArray key2 = keyPreferences(2);
-    if (key1.isEmpty() || key2.isEmpty())
-        return {};
-    kit::BlowfishEcb second(key2);
-    kit::BlowfishEcb first(key1);
-    return decipherFramed(first, second.decryptAll(cipherText), kLegacyFiller);
-}
 
 } // namespace
 
@@ -49,7 +37,7 @@ QByteArray decryptPreferences(const QByteArray& stored, bool isBase64)
 {
     return detail::guarded("CommonModule.decryptPreferences", QByteArray(), [&] {
         const QByteArray cipherText = isBase64 ? kit::base64Decode(stored) : stored;
-        QByteArray text = legacyAttempt(cipherText);
+        QByteArray text = decipherLegacyDoubleBlowfish(keyPreferences(1), keyPreferences(2), cipherText);
         if (!text.isEmpty())
             return text;
         kit::AesEcb aes(dataFileKey());

@@ -35,4 +35,14 @@ QByteArray decipherFramed(kit::BlockCipher& cipher, const QByteArray& cipherText
     return decompressString(dropLast(cipher.decryptAll(cipherText), filler));
 }
 
+QByteArray decipherLegacyDoubleBlowfish(const QByteArray& key1, const QByteArray& key2, const QByteArray& cipherText)
+{
+    constexpr int kLegacyFiller = 7;
+    if (key1.isEmpty() || key2.isEmpty())
+        return {};
+    kit::BlowfishEcb second(key2);
+    kit::BlowfishEcb first(key1);
+    return decipherFramed(first, second.decryptAll(cipherText), kLegacyFiller);
+}
+
 } // namespace crypto

@@ -44,4 +44,10 @@ QByteArray encipherFramed(kit::BlockCipher& cipher, const QByteArray& text, int 
 // decipher.
 QByteArray decipherFramed(kit::BlockCipher& cipher, const QByteArray& cipherText, int filler);
 
+// The older double-Blowfish scheme of the data file and the job list:
+// Blowfish-ECB under key 2, then decipherFramed under key 1 with the legacy
+// filler of 7. Empty when a key is empty (the build leaves them unset) or
+// the text does not decipher.
+QByteArray decipherLegacyDoubleBlowfish(const QByteArray& key1, const QByteArray& key2, const QByteArray& cipherText);
+
 } // namespace crypto

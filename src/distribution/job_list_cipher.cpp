@@ -13,18 +13,6 @@ namespace crypto {
 namespace {
 
 constexpr int kFiller = 31;
-constexpr int kLegacyFiller = 7;
-
-QByteArray legacyAttempt(const QByteArray& cipherText)
-{
-    const QByteArray key1 = keyImportExportPrefs(1);
-    const QByteArray key2 = keyImportExportPrefs(2);
-    if (key1.isEmpty() || key2.isEmpty())
-        return {};
-    kit::BlowfishEcb second(key2);
-    kit::BlowfishEcb first(key1);
-    return decipherFramed(first, second.decryptAll(cipherText), kLegacyFiller);
-}
 
 } // namespace
 
@@ -53,7 +41,7 @@ QByteArray decryptImportExportPrefs(const QByteArray& stored, const QString& mas
 {
     return detail::guarded("CommonModule.decryptImportExportPrefs", QByteArray(), [&] {
         const QByteArray cipherText = kit::base64Decode(stored);
-        QByteArray text = legacyAttempt(cipherText);
+        QByteArray text = decipherLegacyDoubleBlowfish(keyImportExportPrefs(1), keyImportExportPrefs(2), cipherText);
         if (!text.isEmpty())
             return text;
         kit::AesEcb aes(importExportPrefsKey(masterPassword));
