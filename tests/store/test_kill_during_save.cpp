@@ -142,14 +142,26 @@ TEST_F(KillDuringSave, TheDataFileStaysWholeOldOrNewAndNothingStaysBesideIt)
     ASSERT_TRUE(dir.isValid());
     const fw::FolderItem folder(dir.path());
     const fw::FolderItem file = folder.child(QStringLiteral("Prefs.txt"));
+    saveGeneration(file, 0);
     // Kills land anywhere from before the child's first write to after a few
-    // whole saves. A save's time varies with what the disk is flushing, so
-    // the slowest of three is the measure.
+    // whole saves. The measure is a child's save from its fork on (a new
+    // child first copies the pages it writes), the slowest of three, as the
+    // disk's flushing varies too.
     qint64 slowest = 0;
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer clock;
         clock.start();
-        saveGeneration(file, 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                saveGeneration(file, 0);
+            } catch (...) {
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
         slowest = std::max(slowest, clock.nsecsElapsed());
     }
     const int saveMicroseconds = std::max<int>(1000, int(slowest / 1000));
