@@ -120,7 +120,7 @@ void ProgramEncipher(benchmark::State& state)
     const QByteArray& text = dataText();
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            crypto::saveEncryptedDataFile(fw::FolderItem(), text, false, crypto::SaveGuard::Always));
+            store::saveEncryptedDataFile(fw::FolderItem(), text, false, store::SaveGuard::Always));
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 

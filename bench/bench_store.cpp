@@ -119,7 +119,7 @@ Fixture& fixture(int services = kServices)
         fillTable(services);
         const QByteArray text = store::buildServiceDataText({}, kPassword).toUtf8();
         f->textBytes = text.size();
-        crypto::saveEncryptedDataFile(f->file, text, false, crypto::SaveGuard::DataFile);
+        store::saveEncryptedDataFile(f->file, text, false, store::SaveGuard::DataFile);
         f->fileBytes = f->file.length();
     }
     return *f;
@@ -138,7 +138,7 @@ std::shared_ptr<BenchUnlockWindow> unlockWindow()
 // state: the benchmarks empty the state outside the timing).
 bool openAndUnlock(const fw::FolderItem& file)
 {
-    const QString text = fw::markUtf8(crypto::readDataFile(file));
+    const QString text = fw::markUtf8(store::readDataFile(file));
     store::loadMasterNameValuePairs(text);
     store::loadServiceData(QString());
     return store::unlockCoreBlock(store::state().StoredCoreBlock, crypto::hashMasterPassword(kPassword));
@@ -149,7 +149,7 @@ bool saveDataFile(const fw::FolderItem& file)
 {
     store::state().ServiceDataChanged = true;
     const QByteArray text = store::buildServiceDataText(store::state().SaveCategoryFilter, kPassword).toUtf8();
-    return !crypto::saveEncryptedDataFile(file, text, false, crypto::SaveGuard::DataFile).isEmpty();
+    return !store::saveEncryptedDataFile(file, text, false, store::SaveGuard::DataFile).isEmpty();
 }
 
 void BM_OpenAndUnlock(benchmark::State& st)
@@ -281,12 +281,12 @@ void BM_ReadAndDecipher(benchmark::State& st)
 {
     const Fixture& f = fixture();
     for (auto _ : st)
-        benchmark::DoNotOptimize(fw::markUtf8(crypto::readDataFile(f.file)));
+        benchmark::DoNotOptimize(fw::markUtf8(store::readDataFile(f.file)));
 }
 
 void BM_SplitIntoPairs(benchmark::State& st)
 {
-    const QString text = fw::markUtf8(crypto::readDataFile(fixture().file));
+    const QString text = fw::markUtf8(store::readDataFile(fixture().file));
     unlockWindow();
     for (auto _ : st)
         store::loadMasterNameValuePairs(text);
@@ -294,7 +294,7 @@ void BM_SplitIntoPairs(benchmark::State& st)
 
 void BM_UnlockCoreBlock(benchmark::State& st)
 {
-    const QString text = fw::markUtf8(crypto::readDataFile(fixture().file));
+    const QString text = fw::markUtf8(store::readDataFile(fixture().file));
     unlockWindow();
     const QByteArray key = crypto::hashMasterPassword(kPassword);
     for (auto _ : st) {

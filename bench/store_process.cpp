@@ -45,7 +45,7 @@ namespace {
 
 bool open(const fw::FolderItem& file, const QString& password)
 {
-    const QString text = fw::markUtf8(crypto::readDataFile(file));
+    const QString text = fw::markUtf8(store::readDataFile(file));
     if (text.isEmpty())
         return false;
     store::loadMasterNameValuePairs(text);
@@ -57,7 +57,7 @@ bool save(const fw::FolderItem& file, const QString& password)
 {
     store::state().ServiceDataChanged = true;
     const QByteArray out = store::buildServiceDataText({}, password).toUtf8();
-    return !crypto::saveEncryptedDataFile(file, out, false, crypto::SaveGuard::DataFile).isEmpty();
+    return !store::saveEncryptedDataFile(file, out, false, store::SaveGuard::DataFile).isEmpty();
 }
 
 void addServices(int count)

@@ -8,7 +8,7 @@
 #include "crypto/kit/digest.h"
 #include "store/store_state.h"
 
-namespace crypto {
+namespace distribution {
 
 namespace {
 
@@ -29,7 +29,7 @@ QByteArray importExportPrefsKey(const QString& masterPassword)
 QByteArray encryptImportExportPrefs(const QByteArray& text)
 {
     kit::AesEcb aes(importExportPrefsKey());
-    return kit::base64Encode(encipherFramed(aes, text, kFiller));
+    return kit::base64Encode(crypto::encipherFramed(aes, text, kFiller));
 }
 
 QByteArray decryptImportExportPrefs(const QByteArray& stored)
@@ -39,13 +39,13 @@ QByteArray decryptImportExportPrefs(const QByteArray& stored)
 
 QByteArray decryptImportExportPrefs(const QByteArray& stored, const QString& masterPassword)
 {
-    return detail::guarded("CommonModule.decryptImportExportPrefs", QByteArray(), [&] {
+    return crypto::detail::guarded("CommonModule.decryptImportExportPrefs", QByteArray(), [&] {
         const QByteArray cipherText = kit::base64Decode(stored);
-        QByteArray text = decipherLegacyDoubleBlowfish(keyImportExportPrefs(1), keyImportExportPrefs(2), cipherText);
+        QByteArray text = crypto::decipherLegacyDoubleBlowfish(keyImportExportPrefs(1), keyImportExportPrefs(2), cipherText);
         if (!text.isEmpty())
             return text;
         kit::AesEcb aes(importExportPrefsKey(masterPassword));
-        return decipherFramed(aes, cipherText, kFiller);
+        return crypto::decipherFramed(aes, cipherText, kFiller);
     });
 }
 
@@ -54,4 +54,4 @@ QByteArray keyImportExportPrefs(int32_t which)
     return config::hexSetting(which == 1 ? "importexport.legacy.key1" : "importexport.legacy.key2");
 }
 
-} // namespace crypto
+} // namespace distribution

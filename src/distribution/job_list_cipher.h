@@ -12,7 +12,7 @@
 // scheme is still read: Base64 of Blowfish-ECB twice (key 1 inside, key 2
 // outside) over frame(text) + 7 filler bytes, with the two legacy keys of
 // the build settings.
-namespace crypto {
+namespace distribution {
 
 // The settings key under that master password (by default the one now
 // held); 32 raw bytes.
@@ -35,4 +35,4 @@ QByteArray decryptImportExportPrefs(const QByteArray& stored, const QString& mas
 // 56 bytes; empty while the build leaves the legacy keys unset.
 QByteArray keyImportExportPrefs(int32_t which);
 
-} // namespace crypto
+} // namespace distribution

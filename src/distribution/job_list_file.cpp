@@ -128,7 +128,7 @@ QString saveImportExportPrefs()
         return QString();
     QByteArray stored;
     try {
-        stored = crypto::encryptImportExportPrefs(importExportPrefsText().toUtf8());
+        stored = distribution::encryptImportExportPrefs(importExportPrefsText().toUtf8());
     } catch (const crypto::CipherFailure&) {
         return QStringLiteral("The job list could not be enciphered.");
     }
@@ -177,12 +177,12 @@ PrefsLoadResult loadImportExportPrefs(const BackupRoutine& backup)
 
     const store::StoreState& s = store::state();
     QString password = s.MasterPassword;
-    QByteArray text = crypto::decryptImportExportPrefs(content, password);
+    QByteArray text = distribution::decryptImportExportPrefs(content, password);
     // A file saved before the master password last changed opens under the
     // password in force then, and is written again under the new one.
     bool underLastPassword = false;
     if (text.isEmpty() && !s.MasterPasswordLast.isEmpty() && s.MasterPasswordLast != s.MasterPassword) {
-        text = crypto::decryptImportExportPrefs(content, s.MasterPasswordLast);
+        text = distribution::decryptImportExportPrefs(content, s.MasterPasswordLast);
         if (!text.isEmpty()) {
             password = s.MasterPasswordLast;
             underLastPassword = true;

@@ -55,7 +55,7 @@ QString uploadData()
     st.DistributionPassword = builtInDistributionPassword();
     const QString text = store::buildServiceDataText(store::TextArray(), st.MasterPassword);
     return fw::markUtf8(
-        crypto::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(text), true, crypto::SaveGuard::Always));
+        store::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(text), true, store::SaveGuard::Always));
 }
 
 } // namespace

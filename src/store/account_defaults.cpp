@@ -40,7 +40,7 @@ void setDefaultPreferences(const QString& account)
     s.AutoLockTime = 0;
     s.AutoSyncToDesktop = true;
 
-    crypto::clearRecoveryQuestionArrays();
+    store::clearRecoveryQuestionArrays();
     w.recoveryEditor->clearQuestionAndAnswerFields();
     w.recoveryEditor->clearQuestionAnswerList();
 

@@ -8,7 +8,7 @@
 #include "store/error_reporter.h"
 #include "store/store_state.h"
 
-namespace crypto {
+namespace store {
 
 namespace {
 
@@ -16,7 +16,7 @@ bool guardHolds(SaveGuard guard)
 {
     if (guard == SaveGuard::Always)
         return true;
-    const store::StoreState& s = store::state();
+    const StoreState& s = state();
     if (s.DataFileRestored)
         return false;
     return s.ServiceDataChanged || s.DataFormatVersion == QLatin1String("1.0");
@@ -28,8 +28,8 @@ QByteArray fail(QString* error, const QString& headline, const QString& detail)
     if (error) {
         *error = detail.isEmpty() ? headline : headline + QLatin1Char(' ') + detail;
     } else {
-        const QString& end = store::state().MessageLineEnd;
-        store::reportError(detail.isEmpty() ? headline : headline + end + end + detail);
+        const QString& end = state().MessageLineEnd;
+        reportError(detail.isEmpty() ? headline : headline + end + end + detail);
     }
     return {};
 }
@@ -53,14 +53,14 @@ QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& t
 
     QByteArray content;
     try {
-        content = encryptPreferences(text, !distribution);
-    } catch (const CipherFailure& e) {
+        content = crypto::encryptPreferences(text, !distribution);
+    } catch (const crypto::CipherFailure& e) {
         return fail(error, QStringLiteral("The data could not be enciphered, so nothing was saved."),
                     QString::fromUtf8(e.what()));
     }
     if (distribution) {
         // The distribution cipher reports its own failure.
-        const QByteArray layer = encryptForDistribution(content, store::state().DistributionPassword);
+        const QByteArray layer = crypto::encryptForDistribution(content, state().DistributionPassword);
         if (layer.isEmpty()) {
             if (error)
                 *error = QStringLiteral("The distribution layer could not be made.");
@@ -87,7 +87,7 @@ QByteArray readDataFile(const fw::FolderItem& file)
     const QByteArray content = file.readAll(&ok);
     if (!ok || content.isEmpty())
         return {};
-    return decryptPreferences(content, true);
+    return crypto::decryptPreferences(content, true);
 }
 
-} // namespace crypto
+} // namespace store

@@ -8,7 +8,7 @@
 
 #include "framework/files/folder_item.h"
 
-namespace crypto {
+namespace store {
 
 // Which saves the needs-saving guard applies to.
 enum class SaveGuard {
@@ -46,4 +46,4 @@ QByteArray readDataFile(const fw::FolderItem& file);
 // The 12-digit seconds field of the distribution form.
 QByteArray distributionStamp(double totalSeconds);
 
-} // namespace crypto
+} // namespace store

@@ -107,7 +107,7 @@ void Loader::loadVersion2()
 {
     if (w_.splash->isVisible())
         w_.splash->setStatusText(QStringLiteral("Loading preferences..."));
-    crypto::clearRecoveryQuestionArrays();
+    store::clearRecoveryQuestionArrays();
     s_.Services.clear();
     s_.StoredRecoveryClue = value(u"xBinarySettingsx");
     const long questions = countTheTextCanHold(fw::valInt32(value(u"xMasterQuestionCountx")), text_);
@@ -129,7 +129,7 @@ void Loader::loadVersion1()
     s_.OnlineEncryptSyncPassword = value(u"xOnlineEncryptSyncPasswordx");
     w_.onlineSync->setEncryptPasswordField(s_.OnlineEncryptSyncPassword);
 
-    crypto::clearRecoveryQuestionArrays();
+    store::clearRecoveryQuestionArrays();
     const bool sequential = s_.SequentialPrefReading;
     const long questions = countTheTextCanHold(fw::valInt32(value(u"xMasterQuestionCountx")), text_);
     for (long n = 1; n <= questions; ++n) {

@@ -213,7 +213,7 @@ QString buildServiceDataText(const TextArray& categoryFilter, const QString& pas
     }
     QString clue;
     if (ownPassword) {
-        clue = crypto::recoveryClue(s.MasterPassword, s.MasterAnswerArray);
+        clue = store::recoveryClue(s.MasterPassword, s.MasterAnswerArray);
         if (fullSave)
             s.StoredRecoveryClue = clue;
     }
@@ -342,7 +342,7 @@ void saveDataFile()
                         + s.MessageLineEnd + QString::fromUtf8(failure.what()));
         return;
     }
-    crypto::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, crypto::SaveGuard::DataFile);
+    store::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, store::SaveGuard::DataFile);
 }
 
 } // namespace store

@@ -5,7 +5,7 @@
 #include "crypto/kit/digest.h"
 #include "store/store_state.h"
 
-namespace crypto {
+namespace store {
 
 namespace {
 
@@ -89,13 +89,13 @@ QString hashRecoveryAnswers(const fw::Array<QString>& answers)
 
 void clearRecoveryQuestionArrays()
 {
-    store::state().MasterQuestionArray.clear();
-    store::state().MasterAnswerArray.clear();
+    state().MasterQuestionArray.clear();
+    state().MasterAnswerArray.clear();
 }
 
 QString recoveryClue(const QString& masterPassword, const fw::Array<QString>& answers)
 {
-    return xorHexStrings(textToHex(hashMasterPassword(masterPassword)), hashRecoveryAnswers(answers));
+    return xorHexStrings(textToHex(crypto::hashMasterPassword(masterPassword)), hashRecoveryAnswers(answers));
 }
 
 QByteArray recoveryKey(const QString& clue, const fw::Array<QString>& answers)
@@ -103,4 +103,4 @@ QByteArray recoveryKey(const QString& clue, const fw::Array<QString>& answers)
     return hexToText(xorHexStrings(clue, hashRecoveryAnswers(answers)));
 }
 
-} // namespace crypto
+} // namespace store

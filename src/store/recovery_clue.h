@@ -10,7 +10,7 @@
 
 #include "framework/text/array.h"
 
-namespace crypto {
+namespace store {
 
 // Two uppercase hexadecimal digits per byte, high half first.
 QString textToHex(const QByteArray& bytes);
@@ -45,4 +45,4 @@ QString recoveryClue(const QString& masterPassword, const fw::Array<QString>& an
 // nothing.
 QByteArray recoveryKey(const QString& clue, const fw::Array<QString>& answers);
 
-} // namespace crypto
+} // namespace store

@@ -33,7 +33,7 @@ bool writeServicesExport(const fw::FolderItem& file, const store::TextArray& cat
     const QString text = store::buildServiceDataText(categories, password);
     // Written through a temporary file renamed over the target: a failed
     // write is reported and the old file stays whole.
-    return !crypto::saveEncryptedDataFile(file, fw::utf8Bytes(text), false, crypto::SaveGuard::Always).isEmpty();
+    return !store::saveEncryptedDataFile(file, fw::utf8Bytes(text), false, store::SaveGuard::Always).isEmpty();
 }
 
 void exportServicesToFile(const store::TextArray& categories, const QString& password)
@@ -50,7 +50,7 @@ void exportServicesToFile(const store::TextArray& categories, const QString& pas
 void importServicesFromExport(const fw::FolderItem& file, const QString& password)
 {
     const QChar cr(13);
-    const DataTextPairs pairs = readDataTextPairs(fw::markUtf8(crypto::readDataFile(file)), password);
+    const DataTextPairs pairs = readDataTextPairs(fw::markUtf8(store::readDataFile(file)), password);
     if (!pairs.madeUnder(password)) {
         store::reportError(QStringLiteral("Master passwords don't match.") + cr + cr
                            + QStringLiteral("The master password you entered does not match the master password "

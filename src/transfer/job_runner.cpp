@@ -66,7 +66,7 @@ void exportToFile(const Run& run)
     QString error;
     // Written whatever the needs-saving flag says, through a temporary file
     // renamed over the old one, which stays whole when the write fails.
-    if (crypto::saveEncryptedDataFile(file, text.toUtf8(), true, crypto::SaveGuard::Always, &error).isEmpty()) {
+    if (store::saveEncryptedDataFile(file, text.toUtf8(), true, store::SaveGuard::Always, &error).isEmpty()) {
         links().windows->setAutoDistributionStatus(QStringLiteral("Error: Could not overwrite QND export file"));
         writeLogEntry(QString());
         writeLogEntry(QStringLiteral("Auto-export '") + run.job.name + QStringLiteral("' failed at ") + timeDateStamp()
@@ -136,7 +136,7 @@ void onlineSync(const Run& run, bool upload)
         const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.DistributionPassword);
         QString error;
         const QByteArray data =
-            crypto::saveEncryptedDataFile(fw::FolderItem(), text.toUtf8(), true, crypto::SaveGuard::Always, &error);
+            store::saveEncryptedDataFile(fw::FolderItem(), text.toUtf8(), true, store::SaveGuard::Always, &error);
         // An upload without data would replace the online copy with nothing.
         if (data.isEmpty()) {
             refuseOnlineSync(run, QStringLiteral("Error: ") + error);

@@ -101,7 +101,7 @@ void AppTest::writeDataFile(const QString& password)
     s.Services.append(testenv::plainService(QStringLiteral("Mail"), QStringLiteral("alice"), QStringLiteral("secret")));
     const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
     QString error;
-    crypto::saveEncryptedDataFile(prefsFile(), text.toUtf8(), false, crypto::SaveGuard::Always, &error);
+    store::saveEncryptedDataFile(prefsFile(), text.toUtf8(), false, store::SaveGuard::Always, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     ASSERT_TRUE(prefsFile().exists());
     // The launch starts from nothing.

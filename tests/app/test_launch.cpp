@@ -447,7 +447,7 @@ TEST_F(AppTest, OpeningADocumentWhileUnlockedSavesTheDataInMemoryFirst)
     // The file now holds the data as it was in memory (its services lie
     // inside the enciphered core block).
     EXPECT_NE(prefsFile().readAll(), before);
-    EXPECT_FALSE(crypto::readDataFile(prefsFile()).isEmpty());
+    EXPECT_FALSE(store::readDataFile(prefsFile()).isEmpty());
 }
 
 TEST_F(AppTest, OpeningADocumentWhileLockedSavesNothing)

@@ -98,7 +98,7 @@ TEST_F(RemoveConfirmTest, YesTurnsTheServiceIntoADeletionRecordAndSaves)
     EXPECT_FALSE(confirm.isVisible());
     EXPECT_FALSE(transfer::state().isModalDialogOpen);
     EXPECT_TRUE(prefsFile().exists());
-    EXPECT_FALSE(crypto::readDataFile(prefsFile()).isEmpty());
+    EXPECT_FALSE(store::readDataFile(prefsFile()).isEmpty());
 }
 
 TEST_F(RemoveConfirmTest, RemovingTheLastRowSelectsTheNewLastRow)

@@ -14,7 +14,7 @@
 #include "support/file_size_limit.h"
 #include "support/scratch_disk.h"
 
-using crypto::SaveGuard;
+using store::SaveGuard;
 using cryptotest::CryptoTest;
 using testenv::FileSizeLimit;
 
@@ -88,7 +88,7 @@ TEST_F(DataFileTest, GuardAppliesOnlyToSavesOfTheDataFile)
                     writeFile(file, old);
 
                 QString error = "untouched";
-                const QByteArray content = crypto::saveEncryptedDataFile(file, text, distribution, c.guard, &error);
+                const QByteArray content = store::saveEncryptedDataFile(file, text, distribution, c.guard, &error);
                 EXPECT_EQ(!content.isEmpty(), c.makes);
                 EXPECT_TRUE(error.isEmpty());
                 if (withFile) {
@@ -109,14 +109,14 @@ TEST_F(DataFileTest, NormalFormRoundTripsAndReplacesTheWholeFile)
     writeFile(file, QByteArray(4 << 20, 'o')); // a longer old file
     for (const auto& t : cryptotest::roundTripTexts()) {
         SCOPED_TRACE(t.name);
-        const QByteArray content = crypto::saveEncryptedDataFile(file, t.bytes, false, SaveGuard::Always);
+        const QByteArray content = store::saveEncryptedDataFile(file, t.bytes, false, SaveGuard::Always);
         ASSERT_FALSE(content.isEmpty());
         EXPECT_EQ(contentOf(file), content);
         // One Base64 text and one CR.
         EXPECT_TRUE(content.endsWith('\r'));
         EXPECT_EQ(content.count('\r'), 1);
         EXPECT_FALSE(content.contains('\n'));
-        EXPECT_EQ(crypto::readDataFile(file), t.bytes);
+        EXPECT_EQ(store::readDataFile(file), t.bytes);
     }
     EXPECT_TRUE(reported().isEmpty());
 }
@@ -128,7 +128,7 @@ TEST_F(DataFileTest, DistributionFormCarriesMarkerAndTwelveDigitStamp)
     const fw::FolderItem file = item("export.qnd");
     for (const auto& t : cryptotest::roundTripTexts()) {
         SCOPED_TRACE(t.name);
-        const QByteArray content = crypto::saveEncryptedDataFile(file, t.bytes, true, SaveGuard::Always);
+        const QByteArray content = store::saveEncryptedDataFile(file, t.bytes, true, SaveGuard::Always);
         ASSERT_TRUE(content.startsWith("qndd\r003600000000\r"));
         EXPECT_EQ(contentOf(file), content);
         EXPECT_TRUE(content.endsWith('\r'));
@@ -139,16 +139,16 @@ TEST_F(DataFileTest, DistributionFormCarriesMarkerAndTwelveDigitStamp)
         EXPECT_EQ(crypto::decryptPreferences(inner, false), t.bytes);
     }
 
-    EXPECT_EQ(crypto::distributionStamp(0), QByteArray("000000000000"));
-    EXPECT_EQ(crypto::distributionStamp(3600000000.0), QByteArray("003600000000"));
-    EXPECT_EQ(crypto::distributionStamp(999999999999.0), QByteArray("999999999999"));
+    EXPECT_EQ(store::distributionStamp(0), QByteArray("000000000000"));
+    EXPECT_EQ(store::distributionStamp(3600000000.0), QByteArray("003600000000"));
+    EXPECT_EQ(store::distributionStamp(999999999999.0), QByteArray("999999999999"));
     EXPECT_TRUE(reported().isEmpty());
 }
 
 TEST_F(DataFileTest, NoFileGivesTheContentAlone)
 {
     const QByteArray content =
-        crypto::saveEncryptedDataFile(fw::FolderItem(), "xVersionx 2.0\r", false, SaveGuard::Always);
+        store::saveEncryptedDataFile(fw::FolderItem(), "xVersionx 2.0\r", false, SaveGuard::Always);
     EXPECT_EQ(content, crypto::encryptPreferences("xVersionx 2.0\r", true));
     EXPECT_TRUE(QDir(dir_.path()).isEmpty());
 }
@@ -189,7 +189,7 @@ TEST_F(DataFileTest, ADiskThatIsFullOrReadOnlyOrAFolderInTheFilesPlaceIsReported
             ASSERT_TRUE(scratch.makeReadOnly());
         }
         QString error;
-        EXPECT_TRUE(crypto::saveEncryptedDataFile(file, large, false, SaveGuard::Always, &error).isEmpty());
+        EXPECT_TRUE(store::saveEncryptedDataFile(file, large, false, SaveGuard::Always, &error).isEmpty());
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.words))) << error.toStdString();
         EXPECT_TRUE(error.contains("could not be saved")) << error.toStdString();
         if (file.isDirectory()) {
@@ -213,13 +213,13 @@ TEST_F(DataFileTest, FailedWriteKeepsTheOldFileAndTellsTheCaller)
     {
         FileSizeLimit limit(1024);
         QString error;
-        EXPECT_TRUE(crypto::saveEncryptedDataFile(file, big, false, SaveGuard::Always, &error).isEmpty());
+        EXPECT_TRUE(store::saveEncryptedDataFile(file, big, false, SaveGuard::Always, &error).isEmpty());
         EXPECT_FALSE(error.isEmpty());
         // Without an error to fill, the failure is shown.
-        EXPECT_TRUE(crypto::saveEncryptedDataFile(file, big, false, SaveGuard::Always).isEmpty());
+        EXPECT_TRUE(store::saveEncryptedDataFile(file, big, false, SaveGuard::Always).isEmpty());
     }
     EXPECT_EQ(contentOf(file), old);
-    EXPECT_EQ(crypto::readDataFile(file), QByteArray("xVersionx 2.0\rxSkinNamex old\r"));
+    EXPECT_EQ(store::readDataFile(file), QByteArray("xVersionx 2.0\rxSkinNamex old\r"));
     ASSERT_EQ(reported().size(), 1);
     EXPECT_TRUE(reported().front().contains("Prefs.txt"));
     // No temporary file is left beside it.
@@ -228,7 +228,7 @@ TEST_F(DataFileTest, FailedWriteKeepsTheOldFileAndTellsTheCaller)
     // A folder that does not exist.
     QString error;
     const fw::FolderItem nowhere = item("missing/Prefs.txt");
-    EXPECT_TRUE(crypto::saveEncryptedDataFile(nowhere, "x", false, SaveGuard::Always, &error).isEmpty());
+    EXPECT_TRUE(store::saveEncryptedDataFile(nowhere, "x", false, SaveGuard::Always, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(nowhere.exists());
 }
@@ -239,7 +239,7 @@ TEST_F(DataFileTest, TextsTooLongToFrameWriteNothing)
     writeFile(file, "old\r");
     QString error;
     EXPECT_TRUE(
-        crypto::saveEncryptedDataFile(file, QByteArray(qsizetype(1) << 24, 'a'), false, SaveGuard::Always, &error)
+        store::saveEncryptedDataFile(file, QByteArray(qsizetype(1) << 24, 'a'), false, SaveGuard::Always, &error)
             .isEmpty());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(contentOf(file), QByteArray("old\r"));
@@ -254,10 +254,10 @@ TEST_F(DataFileTest, ReadingGivesTheEmptyTextForMissingEmptyAndForeignFiles)
     const fw::FolderItem folder = item("folder");
     ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
 
-    EXPECT_TRUE(crypto::readDataFile(fw::FolderItem()).isEmpty());
-    EXPECT_TRUE(crypto::readDataFile(item("missing.txt")).isEmpty());
-    EXPECT_TRUE(crypto::readDataFile(empty).isEmpty());
-    EXPECT_TRUE(crypto::readDataFile(foreign).isEmpty());
-    EXPECT_TRUE(crypto::readDataFile(folder).isEmpty());
+    EXPECT_TRUE(store::readDataFile(fw::FolderItem()).isEmpty());
+    EXPECT_TRUE(store::readDataFile(item("missing.txt")).isEmpty());
+    EXPECT_TRUE(store::readDataFile(empty).isEmpty());
+    EXPECT_TRUE(store::readDataFile(foreign).isEmpty());
+    EXPECT_TRUE(store::readDataFile(folder).isEmpty());
     EXPECT_TRUE(reported().isEmpty());
 }

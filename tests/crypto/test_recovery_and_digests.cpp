@@ -17,8 +17,8 @@ using Answers = fw::Array<QString>;
 
 TEST_F(CryptoTest, HexHelpersFollowTheirCaseTable)
 {
-    EXPECT_EQ(crypto::textToHex(QByteArray("\x00\x0f\xa5", 3)), QString("000FA5"));
-    EXPECT_EQ(crypto::textToHex(QByteArray()), QString());
+    EXPECT_EQ(store::textToHex(QByteArray("\x00\x0f\xa5", 3)), QString("000FA5"));
+    EXPECT_EQ(store::textToHex(QByteArray()), QString());
 
     struct HexCase {
         const char* text;
@@ -34,7 +34,7 @@ TEST_F(CryptoTest, HexHelpersFollowTheirCaseTable)
     };
     // clang-format on
     for (const auto& c : hexToText)
-        EXPECT_EQ(crypto::hexToText(c.text), c.bytes) << c.text;
+        EXPECT_EQ(store::hexToText(c.text), c.bytes) << c.text;
 
     struct IsHexCase {
         const char* text;
@@ -42,7 +42,7 @@ TEST_F(CryptoTest, HexHelpersFollowTheirCaseTable)
     } isHex[] = { { "", true },       { "12aB", true }, { "0123456789abcdefABCDEF", true },
                   { "12 aB", false }, { "g", false },   { "\u00e4", false } };
     for (const auto& c : isHex)
-        EXPECT_EQ(crypto::isHexText(QString::fromUtf8(c.text)), c.hex) << c.text;
+        EXPECT_EQ(store::isHexText(QString::fromUtf8(c.text)), c.hex) << c.text;
 
     struct XorCase {
         const char* first;
@@ -56,27 +56,27 @@ TEST_F(CryptoTest, HexHelpersFollowTheirCaseTable)
     };
     // clang-format on
     for (const auto& c : xors)
-        EXPECT_EQ(crypto::xorHexStrings(c.first, c.second), QString(c.result)) << c.first << " ^ " << c.second;
+        EXPECT_EQ(store::xorHexStrings(c.first, c.second), QString(c.result)) << c.first << " ^ " << c.second;
 }
 
 TEST_F(CryptoTest, AnswersDigestFoldsCaseAndJoinsWithoutSeparators)
 {
-    EXPECT_EQ(crypto::hashRecoveryAnswers(Answers { "bluedog" }),
+    EXPECT_EQ(store::hashRecoveryAnswers(Answers { "bluedog" }),
               QString("1A11528F6C6259D858C7D66212643DDAACB239BC792889E59F128E60596C0AAB"));
-    EXPECT_EQ(crypto::hashRecoveryAnswers(Answers { "Blue", "Dog" }),
-              crypto::hashRecoveryAnswers(Answers { "bluedog" }));
-    EXPECT_EQ(crypto::hashRecoveryAnswers(Answers { "blue", "dog" }),
-              crypto::hashRecoveryAnswers(Answers { "bluedog" }));
-    EXPECT_NE(crypto::hashRecoveryAnswers(Answers { " blue", "dog" }),
-              crypto::hashRecoveryAnswers(Answers { "bluedog" }));
+    EXPECT_EQ(store::hashRecoveryAnswers(Answers { "Blue", "Dog" }),
+              store::hashRecoveryAnswers(Answers { "bluedog" }));
+    EXPECT_EQ(store::hashRecoveryAnswers(Answers { "blue", "dog" }),
+              store::hashRecoveryAnswers(Answers { "bluedog" }));
+    EXPECT_NE(store::hashRecoveryAnswers(Answers { " blue", "dog" }),
+              store::hashRecoveryAnswers(Answers { "bluedog" }));
     // Lower-casing covers every letter, not only A-Z.
-    EXPECT_EQ(crypto::hashRecoveryAnswers(Answers { QString::fromUtf8("\u00c4RGER") }),
-              crypto::hashRecoveryAnswers(Answers { QString::fromUtf8("\u00e4rger") }));
+    EXPECT_EQ(store::hashRecoveryAnswers(Answers { QString::fromUtf8("\u00c4RGER") }),
+              store::hashRecoveryAnswers(Answers { QString::fromUtf8("\u00e4rger") }));
 
-    EXPECT_TRUE(crypto::hashRecoveryAnswers(Answers {}).isEmpty());
-    const QString ofNothing = crypto::hashRecoveryAnswers(Answers { "" });
+    EXPECT_TRUE(store::hashRecoveryAnswers(Answers {}).isEmpty());
+    const QString ofNothing = store::hashRecoveryAnswers(Answers { "" });
     EXPECT_EQ(ofNothing.size(), 64);
-    EXPECT_EQ(ofNothing, crypto::textToHex(kit::hmacSha256(config::setting("recovery.key.text"), {})));
+    EXPECT_EQ(ofNothing, store::textToHex(kit::hmacSha256(config::setting("recovery.key.text"), {})));
 }
 
 TEST_F(CryptoTest, TheRightAnswersUnmaskTheMasterPasswordDigest)
@@ -93,44 +93,44 @@ TEST_F(CryptoTest, TheRightAnswersUnmaskTheMasterPasswordDigest)
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.password.toStdString());
-        const QString clue = crypto::recoveryClue(c.password, c.answers);
+        const QString clue = store::recoveryClue(c.password, c.answers);
         EXPECT_EQ(clue.size(), 64);
-        EXPECT_TRUE(crypto::isHexText(clue));
+        EXPECT_TRUE(store::isHexText(clue));
         EXPECT_EQ(clue, clue.toUpper());
         // The recovery road: unmask with the answers' digest, back to bytes.
-        const QByteArray key = crypto::hexToText(crypto::xorHexStrings(clue, crypto::hashRecoveryAnswers(c.answers)));
+        const QByteArray key = store::hexToText(store::xorHexStrings(clue, store::hashRecoveryAnswers(c.answers)));
         EXPECT_EQ(key, crypto::hashMasterPassword(c.password));
-        EXPECT_EQ(crypto::recoveryKey(clue, c.answers), key);
+        EXPECT_EQ(store::recoveryKey(clue, c.answers), key);
         // The same answers in other letter case open it too; others do not.
         Answers upper;
         for (const QString& a : c.answers)
             upper.append(a.toUpper());
-        EXPECT_EQ(crypto::recoveryKey(clue, upper), key);
-        EXPECT_NE(crypto::recoveryKey(clue, Answers { "wrong" }), key);
+        EXPECT_EQ(store::recoveryKey(clue, upper), key);
+        EXPECT_NE(store::recoveryKey(clue, Answers { "wrong" }), key);
 
         const QString block = crypto::encryptCoreBlock("xMasterPasswordx p\r", c.password);
-        EXPECT_EQ(crypto::decryptCoreBlock(block, crypto::recoveryKey(clue, c.answers)),
+        EXPECT_EQ(crypto::decryptCoreBlock(block, store::recoveryKey(clue, c.answers)),
                   QByteArray("xMasterPasswordx p\r"));
     }
 
     // Without answers the clue is empty, and so is every key made from it.
-    EXPECT_TRUE(crypto::recoveryClue("pw", Answers {}).isEmpty());
-    EXPECT_TRUE(crypto::recoveryKey("", Answers { "a" }).isEmpty());
+    EXPECT_TRUE(store::recoveryClue("pw", Answers {}).isEmpty());
+    EXPECT_TRUE(store::recoveryKey("", Answers { "a" }).isEmpty());
     // A damaged clue gives no key: wrong length, or a non-hex character
     // ("ConversionError" has an odd length).
-    const QString clue = crypto::recoveryClue("pw", Answers { "a" });
-    EXPECT_TRUE(crypto::recoveryKey(clue.left(63), Answers { "a" }).isEmpty());
-    EXPECT_TRUE(crypto::recoveryKey(clue.left(63) + "Z", Answers { "a" }).isEmpty());
+    const QString clue = store::recoveryClue("pw", Answers { "a" });
+    EXPECT_TRUE(store::recoveryKey(clue.left(63), Answers { "a" }).isEmpty());
+    EXPECT_TRUE(store::recoveryKey(clue.left(63) + "Z", Answers { "a" }).isEmpty());
 }
 
 TEST_F(CryptoTest, ClearingTheRecoveryListsEmptiesBoth)
 {
     store::state().MasterQuestionArray = Answers { "Pet?", "City?" };
     store::state().MasterAnswerArray = Answers { "Rex", "Paris" };
-    crypto::clearRecoveryQuestionArrays();
+    store::clearRecoveryQuestionArrays();
     EXPECT_TRUE(store::state().MasterQuestionArray.isEmpty());
     EXPECT_TRUE(store::state().MasterAnswerArray.isEmpty());
-    EXPECT_TRUE(crypto::recoveryClue("pw", store::state().MasterAnswerArray).isEmpty());
+    EXPECT_TRUE(store::recoveryClue("pw", store::state().MasterAnswerArray).isEmpty());
 }
 
 TEST_F(CryptoTest, SaltedDigestIsLowercaseMd5OfSaltAndText)

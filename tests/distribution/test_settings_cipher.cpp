@@ -27,19 +27,19 @@ TEST_F(DistributionTest, TheCurrentSchemeGivesEveryTextBackByteForByte)
         allBytes,
     };
     for (const QByteArray& text : texts) {
-        const QByteArray stored = crypto::encryptImportExportPrefs(text);
+        const QByteArray stored = distribution::encryptImportExportPrefs(text);
         // Base64 and nothing after it: no line end, no blank.
         EXPECT_FALSE(stored.isEmpty());
         EXPECT_EQ(kit::base64Encode(kit::base64Decode(stored)), stored);
-        EXPECT_EQ(crypto::decryptImportExportPrefs(stored), text);
+        EXPECT_EQ(distribution::decryptImportExportPrefs(stored), text);
         // The same text under the same password gives the same file.
-        EXPECT_EQ(crypto::encryptImportExportPrefs(text), stored);
+        EXPECT_EQ(distribution::encryptImportExportPrefs(text), stored);
     }
-    const QByteArray stored = crypto::encryptImportExportPrefs("xVersionx 2.0\r");
+    const QByteArray stored = distribution::encryptImportExportPrefs("xVersionx 2.0\r");
     store::state().MasterPassword = QStringLiteral("Secret2");
-    EXPECT_TRUE(crypto::decryptImportExportPrefs(stored).isEmpty());
-    EXPECT_EQ(crypto::decryptImportExportPrefs(stored, QStringLiteral("Secret1")), "xVersionx 2.0\r");
-    EXPECT_TRUE(crypto::decryptImportExportPrefs(QByteArray()).isEmpty());
+    EXPECT_TRUE(distribution::decryptImportExportPrefs(stored).isEmpty());
+    EXPECT_EQ(distribution::decryptImportExportPrefs(stored, QStringLiteral("Secret1")), "xVersionx 2.0\r");
+    EXPECT_TRUE(distribution::decryptImportExportPrefs(QByteArray()).isEmpty());
     EXPECT_TRUE(reported().isEmpty());
 }
 
@@ -54,9 +54,9 @@ TEST_F(DistributionTest, TheSettingsKeyMatchesTheVectorsMadeOutside)
         const QList<QByteArray> fields = line.split('\t');
         ASSERT_EQ(fields.size(), 2) << line.constData();
         const QString password = QJsonDocument::fromJson("[" + fields.at(0) + "]").array().at(0).toString();
-        EXPECT_EQ(crypto::importExportPrefsKey(password).toHex(), fields.at(1)) << line.constData();
+        EXPECT_EQ(distribution::importExportPrefsKey(password).toHex(), fields.at(1)) << line.constData();
         store::state().MasterPassword = password;
-        EXPECT_EQ(crypto::importExportPrefsKey().toHex(), fields.at(1)) << line.constData();
+        EXPECT_EQ(distribution::importExportPrefsKey().toHex(), fields.at(1)) << line.constData();
         ++vectors;
     }
     EXPECT_GE(vectors, 2);
@@ -65,25 +65,25 @@ TEST_F(DistributionTest, TheSettingsKeyMatchesTheVectorsMadeOutside)
 TEST_F(DistributionTest, TheOlderSchemeReadsUnderAnyPasswordAndTheCurrentOneStillOpens)
 {
     useLegacyKeys();
-    EXPECT_EQ(crypto::keyImportExportPrefs(1), key1_);
+    EXPECT_EQ(distribution::keyImportExportPrefs(1), key1_);
     for (int which : { 2, 0, 3, -1 })
-        EXPECT_EQ(crypto::keyImportExportPrefs(which), key2_) << which;
+        EXPECT_EQ(distribution::keyImportExportPrefs(which), key2_) << which;
 
     const QByteArray text = "xVersionx 1.0\rxCountx 0\r";
     const QByteArray legacy = legacyStored(text);
     for (const char* password : { "Secret1", "", "anything" })
-        EXPECT_EQ(crypto::decryptImportExportPrefs(legacy, QString::fromLatin1(password)), text) << password;
+        EXPECT_EQ(distribution::decryptImportExportPrefs(legacy, QString::fromLatin1(password)), text) << password;
 
     // A current file goes through the older attempt first: that attempt
     // must fail quietly, never raise, so the current scheme is reached.
     for (const QByteArray& current :
-         { crypto::encryptImportExportPrefs("xVersionx 2.0\r"), crypto::encryptImportExportPrefs(QByteArray(5000, 'x')),
-           crypto::encryptImportExportPrefs(QByteArray()) })
-        EXPECT_EQ(crypto::decryptImportExportPrefs(current), crypto::decryptImportExportPrefs(current, "Secret1"));
-    EXPECT_EQ(crypto::decryptImportExportPrefs(crypto::encryptImportExportPrefs("xVersionx 2.0\r")), "xVersionx 2.0\r");
+         { distribution::encryptImportExportPrefs("xVersionx 2.0\r"), distribution::encryptImportExportPrefs(QByteArray(5000, 'x')),
+           distribution::encryptImportExportPrefs(QByteArray()) })
+        EXPECT_EQ(distribution::decryptImportExportPrefs(current), distribution::decryptImportExportPrefs(current, "Secret1"));
+    EXPECT_EQ(distribution::decryptImportExportPrefs(distribution::encryptImportExportPrefs("xVersionx 2.0\r")), "xVersionx 2.0\r");
     // Damaged or foreign bytes give nothing, silently, in both schemes.
     for (const QByteArray& junk : { QByteArray("not base64 at all!"), QByteArray("QUJD"), legacy.left(20) })
-        EXPECT_TRUE(crypto::decryptImportExportPrefs(junk).isEmpty()) << junk.constData();
+        EXPECT_TRUE(distribution::decryptImportExportPrefs(junk).isEmpty()) << junk.constData();
     EXPECT_TRUE(reported().isEmpty());
 }
 

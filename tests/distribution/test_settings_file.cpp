@@ -18,7 +18,7 @@ protected:
     // Writes the file's content as it stands.
     void writeFile(const QByteArray& content) { ASSERT_TRUE(fw::atomicReplace(prefsFile(), content)); }
     // The file's plain outer text under the current master password.
-    QString plainText() const { return QString::fromUtf8(crypto::decryptImportExportPrefs(prefsFile().readAll())); }
+    QString plainText() const { return QString::fromUtf8(distribution::decryptImportExportPrefs(prefsFile().readAll())); }
 
     // A backup routine that records its calls and copies the file as the
     // shell does.
@@ -98,7 +98,7 @@ TEST_F(SettingsFile, TheCountBoundsTheJobsRead)
                               "xCategories1x Work\rxName2x B\rxType2x Import\r";
         const QString outer = "xVersionx 2.0\rxCountx " + count + "\rxIECoreVaultx "
                               + crypto::encryptCoreBlock(inner.toUtf8(), "Secret1") + "\r";
-        writeFile(crypto::encryptImportExportPrefs(outer.toUtf8()));
+        writeFile(distribution::encryptImportExportPrefs(outer.toUtf8()));
     };
     const struct {
         const char* count;
@@ -134,7 +134,7 @@ TEST_F(SettingsFile, AVersion1FileIsBackedUpAndRewrittenInTheCurrentLayout)
     const struct {
         const char* scheme;
         QByteArray content;
-    } files[] = { { "current", crypto::encryptImportExportPrefs(text.toUtf8()) },
+    } files[] = { { "current", distribution::encryptImportExportPrefs(text.toUtf8()) },
                   { "older", legacyStored(text.toUtf8()) } };
     for (const auto& f : files) {
         backups_.clear();
@@ -171,8 +171,8 @@ TEST_F(SettingsFile, AMissingFileKeepsTheListAndADamagedOneEmptiesItButStays)
     const QByteArray damaged[] = {
         QByteArray("garbage that is not a settings file"),
         QByteArray(),
-        crypto::encryptImportExportPrefs("no version line\r"),
-        crypto::encryptImportExportPrefs("xVersionx 3.0\rxCountx 1\rxName1x A\r"),
+        distribution::encryptImportExportPrefs("no version line\r"),
+        distribution::encryptImportExportPrefs("xVersionx 3.0\rxCountx 1\rxName1x A\r"),
     };
     for (const QByteArray& content : damaged) {
         distribution::appendJob({ "Kept", "Import", "Manually", "p", "", "" });

@@ -342,10 +342,10 @@ TEST_F(SaveDetails, SaveLoadRoundTripKeepsEveryService)
     ASSERT_TRUE(dir.isValid());
     const fw::FolderItem file(dir.filePath("Prefs.txt"));
     const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
-    ASSERT_FALSE(crypto::saveEncryptedDataFile(file, text.toUtf8(), false, crypto::SaveGuard::DataFile).isEmpty());
+    ASSERT_FALSE(store::saveEncryptedDataFile(file, text.toUtf8(), false, store::SaveGuard::DataFile).isEmpty());
 
     store::resetState();
-    store::loadMasterNameValuePairs(fw::markUtf8(crypto::readDataFile(file)));
+    store::loadMasterNameValuePairs(fw::markUtf8(store::readDataFile(file)));
     store::loadServiceData(QString());
     ASSERT_TRUE(store::unlockCoreBlock(store::state().StoredCoreBlock, crypto::hashMasterPassword("pw")));
     EXPECT_EQ(rows(), saved);

@@ -35,7 +35,7 @@ inline void checkWrittenAgain(transfer::IncomingServices incoming, const QString
     transfer::mergeServices(s.Services, std::move(incoming));
     const QString text = store::buildServiceDataText({}, password);
     const QByteArray file =
-        crypto::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(text), distribution, crypto::SaveGuard::Always);
+        store::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(text), distribution, store::SaveGuard::Always);
     require(!file.isEmpty(), "the writer writes what the reader opened");
     const transfer::DataTextPairs again = transfer::readDataTextPairs(fw::markUtf8(readBack(file)), password);
     require(again.madeUnder(password), "what was written opens under its password");

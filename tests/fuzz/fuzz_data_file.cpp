@@ -54,11 +54,11 @@ void saveAndReload()
             "the saved data opens with its password");
     const std::vector<store::ServiceRecordClass> reloaded(s.Services.begin(), s.Services.end());
     require(fuzzcheck::readBackAsSaved(held, reloaded), "the saved services load back the same");
-    if (crypto::hashRecoveryAnswers(answers).isEmpty())
+    if (store::hashRecoveryAnswers(answers).isEmpty())
         return;
     const QString clue = s.StoredRecoveryClue;
     readPairs(saved);
-    require(store::unlockCoreBlock(s.StoredCoreBlock, crypto::recoveryKey(clue, answers)),
+    require(store::unlockCoreBlock(s.StoredCoreBlock, store::recoveryKey(clue, answers)),
             "the saved data opens with its recovery answers");
     require(store::serviceCount() == long(reloaded.size()), "the answers open the same services");
 }
@@ -73,7 +73,7 @@ void load(const QString& text)
     readPairs(text);
     const store::StoreState& s = store::state();
     if (store::unlockCoreBlock(s.StoredCoreBlock,
-                               crypto::recoveryKey(s.StoredRecoveryClue, fuzzseeds::recoveryAnswers())))
+                               store::recoveryKey(s.StoredRecoveryClue, fuzzseeds::recoveryAnswers())))
         saveAndReload();
 }
 

@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             "only a valid sync period replaces the stored one");
     const QByteArray after = fileContent(prefsPath);
     if (after != before) {
-        require(!crypto::readDataFile(fw::FolderItem(prefsPath)).isEmpty(), "a restored data file opens");
+        require(!store::readDataFile(fw::FolderItem(prefsPath)).isEmpty(), "a restored data file opens");
         require(!s.isQNServerRestoreMode, "restore mode ends once the data file is restored");
     }
     return 0;

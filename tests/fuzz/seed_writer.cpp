@@ -75,7 +75,7 @@ bool writeDataFileSeeds(const QString& corpus)
     const QString folder = corpus + QStringLiteral("/fuzz_data_file");
     const QString text = accountDataText();
     const QByteArray file =
-        crypto::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(text), false, crypto::SaveGuard::Always);
+        store::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(text), false, store::SaveGuard::Always);
     // The clue with its first digit changed: the answers no longer open it.
     QString wrongClue = text;
     const qsizetype clue = wrongClue.indexOf(QStringLiteral("xBinarySettingsx ")) + 17;
@@ -93,7 +93,7 @@ QString serverCopy()
     const QString text = accountDataText();
     store::state().DistributionPassword = server::builtInDistributionPassword();
     return fw::markUtf8(
-        crypto::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(text), true, crypto::SaveGuard::Always));
+        store::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(text), true, store::SaveGuard::Always));
 }
 
 bool writeCommandSeeds(const QString& corpus)

@@ -83,7 +83,7 @@ void LockTest::startWith(const fw::FolderItem& file)
 {
     store::StoreState& s = store::state();
     s.PrefsFile = file;
-    const QString text = QString::fromUtf8(crypto::readDataFile(file));
+    const QString text = QString::fromUtf8(store::readDataFile(file));
     ASSERT_FALSE(text.isEmpty()) << "the data file does not read";
     store::loadMasterNameValuePairs(text);
     store::loadServiceData(QString());
@@ -101,7 +101,7 @@ void LockTest::writeDataFile(const QString& password, const store::TextArray& qu
     const QString text = store::buildServiceDataText(s.SaveCategoryFilter, password);
     QString error;
     ASSERT_FALSE(
-        crypto::saveEncryptedDataFile(prefsFile(), text.toUtf8(), false, crypto::SaveGuard::Always, &error).isEmpty())
+        store::saveEncryptedDataFile(prefsFile(), text.toUtf8(), false, store::SaveGuard::Always, &error).isEmpty())
         << error.toStdString();
     // What follows is a new start: nothing of this stays in memory.
     store::resetState();

@@ -23,7 +23,7 @@ protected:
         // The application's Open Document: read the file, load it.
         shell->onOpenDocument = [](const fw::FolderItem& file) {
             store::state().PrefsFile = file;
-            store::loadMasterNameValuePairs(QString::fromUtf8(crypto::readDataFile(file)));
+            store::loadMasterNameValuePairs(QString::fromUtf8(store::readDataFile(file)));
             store::loadServiceData(QString());
         };
         writeDataFile(QStringLiteral("default-pw"), {}, {});

@@ -159,7 +159,7 @@ TEST_F(BackupTest, SaveProposesTheBackupNameAndAlwaysWritesTheEncryptedData)
     EXPECT_EQ(r.mode, fw::FileChooserRequest::Mode::Save);
     EXPECT_EQ(r.proposedName, "Prefs-Default- Backup 0905 3Mar2026.txt");
     EXPECT_TRUE(r.filter.contains("*.txt"));
-    EXPECT_FALSE(crypto::readDataFile(fw::FolderItem(target)).isEmpty());
+    EXPECT_FALSE(store::readDataFile(fw::FolderItem(target)).isEmpty());
     EXPECT_TRUE(testenv::fakeMessageBox().texts().isEmpty());
 }
 

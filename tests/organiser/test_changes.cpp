@@ -142,7 +142,7 @@ TEST_F(Renames, ACategoryToAFreeNameMovesItsServicesAndTheJobs)
     EXPECT_GT(transfer::jobQueue().SecondsToQuarterReset, 0);
     // The job list was written, under the master password.
     const QString plain = QString::fromUtf8(
-        crypto::decryptImportExportPrefs(fw::FolderItem(dir_.filePath("ImportExportPrefs.txt")).readAll()));
+        distribution::decryptImportExportPrefs(fw::FolderItem(dir_.filePath("ImportExportPrefs.txt")).readAll()));
     const QString head = "xVersionx 2.0\rxCountx 2\rxIECoreVaultx ";
     ASSERT_TRUE(plain.startsWith(head)) << plain.toStdString();
     const QString inner = QString::fromUtf8(

@@ -49,7 +49,7 @@ TEST_F(RoundTrip, EveryChangeSurvivesSaveQuitAndLoad)
     store::saveDataFile();
 
     store::resetState();
-    const QString read = fw::markUtf8(crypto::readDataFile(fw::FolderItem(dir.filePath("Prefs.txt"))));
+    const QString read = fw::markUtf8(store::readDataFile(fw::FolderItem(dir.filePath("Prefs.txt"))));
     store::loadMasterNameValuePairs(read);
     store::loadServiceData(QString());
     ASSERT_TRUE(store::unlockCoreBlock(store::state().StoredCoreBlock, crypto::hashMasterPassword("Secret1")));

@@ -74,8 +74,8 @@ void PortableUiTest::writeDataFile(const QString& fileName, const QString& passw
     s.ServiceDataChanged = true;
     const QString text = store::buildServiceDataText(s.SaveCategoryFilter, password);
     QString error;
-    ASSERT_FALSE(crypto::saveEncryptedDataFile(dataFolder().child(fileName), text.toUtf8(), false,
-                                               crypto::SaveGuard::Always, &error)
+    ASSERT_FALSE(store::saveEncryptedDataFile(dataFolder().child(fileName), text.toUtf8(), false,
+                                               store::SaveGuard::Always, &error)
                      .isEmpty())
         << error.toStdString();
     store::resetState();
@@ -83,7 +83,7 @@ void PortableUiTest::writeDataFile(const QString& fileName, const QString& passw
 
 void PortableUiTest::unlockDataFile(const QString& fileName, const QString& password)
 {
-    const QString text = QString::fromUtf8(crypto::readDataFile(dataFolder().child(fileName)));
+    const QString text = QString::fromUtf8(store::readDataFile(dataFolder().child(fileName)));
     ASSERT_FALSE(text.isEmpty());
     store::loadMasterNameValuePairs(text);
     store::loadServiceData(QString());

@@ -134,7 +134,7 @@ protected:
         window().EditPreferences_Action();
     }
 
-    QString savedText() const { return QString::fromUtf8(crypto::readDataFile(store::state().PrefsFile)); }
+    QString savedText() const { return QString::fromUtf8(store::readDataFile(store::state().PrefsFile)); }
 
     bool stayedOpen_ = false;
     QTemporaryDir dir_;

@@ -182,7 +182,7 @@ TEST_F(RestoreTest, TheServersCopyBecomesTheDataFileAndRestoreModeEnds)
     const QByteArray text = "<Version>3.0</Version>\r<Service>Bank</Service>\r";
     server::handleQNSReadReply(reply(serverCopy(text)), QStringLiteral("ReadSuccess"));
 
-    EXPECT_EQ(crypto::readDataFile(dataFile()), text);
+    EXPECT_EQ(store::readDataFile(dataFile()), text);
     bool ok = false;
     EXPECT_TRUE(dataFile().readAll(&ok).endsWith('\r'));
     EXPECT_EQ(window().DoneButton->caption(), QStringLiteral("Done"));
@@ -196,7 +196,7 @@ TEST_F(RestoreTest, TheServersCopyBecomesTheDataFileAndRestoreModeEnds)
     // file behind the loaded data.
     const QString later = serverCopy("<Version>3.0</Version>\r");
     server::handleQNSReadReply(reply(later), QStringLiteral("ReadSuccess"));
-    EXPECT_EQ(crypto::readDataFile(dataFile()), text);
+    EXPECT_EQ(store::readDataFile(dataFile()), text);
     EXPECT_EQ(neighbours->imports, QStringList { QStringLiteral("QNServer: ") + later });
     EXPECT_EQ(neighbours->queue, QStringList { kUpload });
 }

@@ -288,7 +288,7 @@ TEST_F(LoopbackTest, AnUploadRestoresAnotherInstallationOfTheSameUser)
     testenv::fakeTime().advance(1000);
     ASSERT_TRUE(waitForAnswer());
 
-    EXPECT_EQ(crypto::readDataFile(neighbours->dataFolder.child("Prefs.txt")), uploaded);
+    EXPECT_EQ(store::readDataFile(neighbours->dataFolder.child("Prefs.txt")), uploaded);
     EXPECT_EQ(w.StatusLabel->text(), "Status: User data restored from QN Server");
     EXPECT_EQ(w.DoneButton->caption(), "Done");
     EXPECT_TRUE(neighbours->folderExisted);

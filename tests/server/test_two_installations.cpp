@@ -111,7 +111,7 @@ protected:
         neighbours->folderExisted = true;
         store::StoreState& s = store::state();
         s.PrefsFile = in.dataFile();
-        store::loadMasterNameValuePairs(fw::markUtf8(crypto::readDataFile(in.dataFile())));
+        store::loadMasterNameValuePairs(fw::markUtf8(store::readDataFile(in.dataFile())));
         store::loadServiceData(QString());
         ASSERT_TRUE(store::unlockCoreBlock(s.StoredCoreBlock, crypto::hashMasterPassword(master))) << in.name;
         state().QNServerSettingsFile = in.folder().child(QStringLiteral("QNServer.txt"));

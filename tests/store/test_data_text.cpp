@@ -200,7 +200,7 @@ TEST_F(DataText, ExportsLeaveTheStoredBlockAlone)
     EXPECT_TRUE(unlockCoreBlock(state().StoredCoreBlock, crypto::hashMasterPassword("Secret1")));
     EXPECT_EQ(serviceCount(), 2);
     EXPECT_TRUE(
-        unlockCoreBlock(state().StoredCoreBlock, crypto::recoveryKey(state().StoredRecoveryClue, TextArray { "rex" })));
+        unlockCoreBlock(state().StoredCoreBlock, store::recoveryKey(state().StoredRecoveryClue, TextArray { "rex" })));
     EXPECT_EQ(serviceCount(), 2);
 }
 

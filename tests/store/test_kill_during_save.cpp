@@ -54,7 +54,7 @@ void saveGeneration(const fw::FolderItem& file, int generation, int services = k
     s.UserNameAccount = QStringLiteral("Default");
     s.ServiceDataChanged = true;
     const QString text = buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
-    crypto::saveEncryptedDataFile(file, text.toUtf8(), false, crypto::SaveGuard::DataFile);
+    store::saveEncryptedDataFile(file, text.toUtf8(), false, store::SaveGuard::DataFile);
 }
 
 // The child's life: save generation after generation until it is killed.
@@ -73,7 +73,7 @@ void saveGeneration(const fw::FolderItem& file, int generation, int services = k
 int generationIn(const fw::FolderItem& file, int services = kServices)
 {
     resetState();
-    const QString text = fw::markUtf8(crypto::readDataFile(file));
+    const QString text = fw::markUtf8(store::readDataFile(file));
     if (text.isEmpty())
         return -1;
     loadMasterNameValuePairs(text);

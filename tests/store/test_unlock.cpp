@@ -232,10 +232,10 @@ TEST_F(Unlock, SaveLoadUnlockRoundTrip)
     s.UserNameAccount = "Default";
     s.ServiceDataChanged = true;
     const QString text = buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
-    ASSERT_FALSE(crypto::saveEncryptedDataFile(file, text.toUtf8(), false, crypto::SaveGuard::DataFile).isEmpty());
+    ASSERT_FALSE(store::saveEncryptedDataFile(file, text.toUtf8(), false, store::SaveGuard::DataFile).isEmpty());
 
     resetState();
-    const QString read = fw::markUtf8(crypto::readDataFile(file));
+    const QString read = fw::markUtf8(store::readDataFile(file));
     ASSERT_EQ(read, text);
     loadMasterNameValuePairs(read);
     loadServiceData(QString());

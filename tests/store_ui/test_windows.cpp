@@ -157,7 +157,7 @@ TEST_F(Restore, ChosenRowRestoresItsBackupAndQuits)
     // data that came from a version-1.0 file.
     state().DataFormatVersion = "1.0";
     state().ServiceDataChanged = true;
-    crypto::saveEncryptedDataFile(state().PrefsFile, "xVersionx 2.0\r", false, crypto::SaveGuard::DataFile);
+    store::saveEncryptedDataFile(state().PrefsFile, "xVersionx 2.0\r", false, store::SaveGuard::DataFile);
     EXPECT_EQ(state().PrefsFile.readAll(), "backup of 3800000200\r");
 }
 

@@ -62,7 +62,7 @@ TEST_F(DataExport, AnotherPasswordLeavesQuestionsOutAndDeletionsTravel)
     store::state().ServiceDataChanged = false; // exports always write
     ASSERT_TRUE(transfer::writeServicesExport(file, { "Finance", "Deleted" }, "FilePw"));
 
-    const QString text = fw::markUtf8(crypto::readDataFile(file));
+    const QString text = fw::markUtf8(store::readDataFile(file));
     EXPECT_TRUE(text.contains(CR + "xMasterQuestionCountx 0" + CR));
     EXPECT_TRUE(text.contains(CR + "xBinarySettingsx " + CR));
     EXPECT_FALSE(text.contains("Rex"));
@@ -97,7 +97,7 @@ TEST_F(DataExport, MasterPasswordKeepsTheQuestions)
 {
     const fw::FolderItem file = item("mine.qne");
     ASSERT_TRUE(transfer::writeServicesExport(file, { "Deleted" }, "Secret1"));
-    const QString text = fw::markUtf8(crypto::readDataFile(file));
+    const QString text = fw::markUtf8(store::readDataFile(file));
     EXPECT_TRUE(text.contains(CR + "xMasterQuestionCountx 1" + CR));
     EXPECT_TRUE(text.contains("xMasterQuestion1x First pet?" + CR));
 }
@@ -125,8 +125,8 @@ TEST_F(DataExport, FilesThatDoNotOpenUnderThePasswordChangeNothing)
     QByteArray reencoded = QByteArray::fromBase64(bytes).toHex();
     store::state().DistributionPassword = server::builtInDistributionPassword();
     const QByteArray distribution =
-        crypto::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(store::buildServiceDataText({}, "FilePw")), true,
-                                      crypto::SaveGuard::Always);
+        store::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(store::buildServiceDataText({}, "FilePw")), true,
+                                      store::SaveGuard::Always);
 
     struct Case {
         const char* what;
@@ -167,7 +167,7 @@ TEST_F(DataExport, ChoosersProposeTheNameAndCancelDoesNothing)
     EXPECT_EQ(chooser.requests[0].proposedName, "QN data 3-15-24.qne");
     EXPECT_EQ(chooser.requests[0].startFolder, testenv::fakeSpecialFolders()->documents().path());
     // The old file is replaced whole.
-    EXPECT_FALSE(crypto::readDataFile(file).isEmpty());
+    EXPECT_FALSE(store::readDataFile(file).isEmpty());
 
     holdOlderCopies();
     chooser.cancel();

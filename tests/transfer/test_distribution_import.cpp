@@ -47,9 +47,9 @@ protected:
             s.Services.append(r);
         s.DistributionPassword = outerPassword;
         const QByteArray text =
-            crypto::saveEncryptedDataFile(fw::FolderItem(),
+            store::saveEncryptedDataFile(fw::FolderItem(),
                                           fw::utf8Bytes(store::buildServiceDataText({}, dataPassword)), true,
-                                          crypto::SaveGuard::Always);
+                                          store::SaveGuard::Always);
         s.Services = held;
         s.DistributionPassword = distribution;
         return text;

@@ -102,8 +102,8 @@ public:
         for (const store::ServiceRecordClass& r : incomingServices())
             s.Services.append(r);
         const QByteArray text =
-            crypto::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(store::buildServiceDataText({}, password)),
-                                          distribution, crypto::SaveGuard::Always);
+            store::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(store::buildServiceDataText({}, password)),
+                                          distribution, store::SaveGuard::Always);
         s.Services = held;
         return text;
     }

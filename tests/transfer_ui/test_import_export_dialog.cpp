@@ -504,7 +504,7 @@ TEST_F(ImportExportWindow, EveryImportFirstWritesANamedEncryptedBackup)
         opened(false, 1).ImportExportButton().click();
         EXPECT_TRUE(backedUp);
         EXPECT_EQ(backups(), QStringList { c.name });
-        const QByteArray text = crypto::readDataFile(fw::FolderItem(dir.filePath("Backups/" + c.name)));
+        const QByteArray text = store::readDataFile(fw::FolderItem(dir.filePath("Backups/" + c.name)));
         EXPECT_FALSE(text.isEmpty());
     }
 

@@ -103,7 +103,7 @@ void App::Event_NewDocument()
         mainwindow::MainWindow& main = mainwindow::mainWindowInstance();
         st.PrefsFile = main.PrefFolderFolderItem.child(QStringLiteral("Prefs.txt"));
         if (state().DataFolderExisted) {
-            const QString text = QString::fromUtf8(crypto::readDataFile(st.PrefsFile));
+            const QString text = QString::fromUtf8(store::readDataFile(st.PrefsFile));
             switch (store::setAsideUnreadableDataFile(st.PrefsFile, text)) {
             case store::UnreadableDataFile::NotApplicable:
                 loadDataText(text);
@@ -174,7 +174,7 @@ void App::Event_OpenDocument(const fw::FolderItem& item)
         saveLoadedData();
         store::StoreState& st = store::state();
         st.PrefsFile = ItemStore;
-        const QString text = QString::fromUtf8(crypto::readDataFile(st.PrefsFile));
+        const QString text = QString::fromUtf8(store::readDataFile(st.PrefsFile));
         if (text.isEmpty()) {
             st.PrefsFile = fw::FolderItem();
             store::reportError(QStringLiteral("The selected Quendrel data file is corrupt."));

@@ -155,7 +155,7 @@ void MasterRecoveryUserDialog::NextButton_Action(fw::PushButton&)
     }
 
     AnswerArray.at(QuestionIndex) = AnswerField().text();
-    if (crypto::hashRecoveryAnswers(AnswerArray).isEmpty()) {
+    if (store::hashRecoveryAnswers(AnswerArray).isEmpty()) {
         StatusText().setText(QStringLiteral("Answer text error..."));
         return;
     }
@@ -187,8 +187,8 @@ bool MasterRecoveryUserDialog::answersOpenTheData()
     store::StoreState& s = store::state();
     if (!s.StoredCoreBlock.isEmpty()) {
         // The clue unmasked with the answers is the master-password key.
-        const QString answerKey = crypto::hashRecoveryAnswers(AnswerArray);
-        const QByteArray key = crypto::hexToText(crypto::xorHexStrings(s.StoredRecoveryClue, answerKey));
+        const QString answerKey = store::hashRecoveryAnswers(AnswerArray);
+        const QByteArray key = store::hexToText(store::xorHexStrings(s.StoredRecoveryClue, answerKey));
         // Data changed in memory since it was opened is kept: the key is
         // checked against the block without loading it again.
         if (s.ServiceDataChanged && state().DataUnlocked) {

@@ -49,7 +49,7 @@ bool MainWindow::BackupBackupServiceData_Action()
     const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
     // A backup is always written, whatever the needs-saving state of the
     // data; a failure is reported by the writer.
-    crypto::saveEncryptedDataFile(fw::FolderItem(*chosen), text.toUtf8(), false, crypto::SaveGuard::Always);
+    store::saveEncryptedDataFile(fw::FolderItem(*chosen), text.toUtf8(), false, store::SaveGuard::Always);
     return true;
 }
 

@@ -25,7 +25,7 @@ bool openDesktopData(const fw::FolderItem& file, const QString& password)
 {
     if (file.isNil() || !file.exists())
         return false;
-    const QString text = QString::fromUtf8(crypto::readDataFile(file));
+    const QString text = QString::fromUtf8(store::readDataFile(file));
     if (text.isEmpty())
         return false;
     store::loadMasterNameValuePairs(text);
@@ -74,7 +74,7 @@ void syncWithDesktopAccount(const fw::FolderItem& dataFolder, const QString& acc
     const bool exists = !file.isNil() && file.exists();
     // A missing file merges with no records: nothing of an earlier data
     // text may stand in for it.
-    const QString text = exists ? QString::fromUtf8(crypto::readDataFile(file)) : QString();
+    const QString text = exists ? QString::fromUtf8(store::readDataFile(file)) : QString();
     bool hasCoreBlock = false;
     int32_t serviceNames = -1;
     main.loadPortableNameValuePairs(text, password, hasCoreBlock, serviceNames);

@@ -547,7 +547,7 @@ bool writeImportBackup()
         const fw::FolderItem file = folder.child(importBackupName(s.UserNameAccount, fw::now()));
         const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
         // Written whatever the needs-saving state, so every import has one.
-        if (!crypto::saveEncryptedDataFile(file, text.toUtf8(), false, crypto::SaveGuard::Always, &error).isEmpty())
+        if (!store::saveEncryptedDataFile(file, text.toUtf8(), false, store::SaveGuard::Always, &error).isEmpty())
             return true;
         if (error.isEmpty())
             error = QStringLiteral("the file could not be written");
