@@ -115,16 +115,23 @@ class Road:
     # --- processes ---
 
     def start_xvfb(self):
-        for n in range(200, 400):
-            if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
-                break
-        else:
-            raise StepFailed("no free display number")
-        self.display = ":%d" % n
-        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1280x1024x24",
+        # Xvfb picks a free display itself (-displayfd), so roads that run at
+        # the same time never share or steal one another's display.
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
                                       "-nolisten", "tcp", "-noreset"],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until("Xvfb", lambda: os.path.exists("/tmp/.X11-unix/X%d" % n), 10)
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip().isdigit():
+            raise StepFailed("Xvfb did not start")
+        self.display = ":%d" % int(number)
 
     def start_server(self):
         self.server = subprocess.Popen(
