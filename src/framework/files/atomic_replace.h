@@ -16,10 +16,9 @@ namespace fw {
 // temporary file beside the target, which is flushed to disk and renamed
 // over it, and the folder is flushed after the rename: the target is never
 // written in place, and a save that returned true outlasts a power loss.
-// The rights follow
-// file_rights.h: owner-only inside the owner-only folder; elsewhere a
-// replaced file keeps its own rights and a new one gets what the umask
-// gives. On any failure false is returned and `error` (when given) says
+// The rights follow file_rights.h: owner-only inside the owner-only folder;
+// elsewhere a replaced file keeps its own rights and a new one gets what
+// the umask gives. On any failure false is returned and `error` (when given) says
 // why; the old file stays as it was, unless only the flush of the folder
 // after the rename failed: then the file holds the new content, which a
 // power loss may still undo, and `replaced` (when given) is set.
