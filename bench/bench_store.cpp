@@ -6,7 +6,8 @@
 // place, as in an unlock. Each runs beside its floor, the raw work any
 // reader or writer of the file must do, so that a loaded machine does not
 // move the verdict: an open within 3x its floor at every size, a save within
-// 2x the floor's write at zlib's default level.
+// 2x the floor's write at zlib's default level. The save ends with the
+// flush of its folder, measured alone as well: it costs one system call.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "crypto/kit/base64.h"
 #include "crypto/kit/cipher.h"
 #include "crypto/kit/zcompression.h"
+#include "framework/files/atomic_replace.h"
 #include "framework/loop/yield.h"
 #include "framework/platform.h"
 #include "framework/text/encoding.h"
@@ -265,6 +267,16 @@ bool floorWrite(const QString& path)
     return std::rename(qPrintable(path + QStringLiteral(".new")), qPrintable(path)) == 0;
 }
 
+// A small file written beside `path` and renamed over it.
+bool floorWriteSmall(const QString& path)
+{
+    QFile out(path + QStringLiteral(".new"));
+    if (!out.open(QIODevice::WriteOnly) || out.write("small") != 5 || !out.flush())
+        return false;
+    out.close();
+    return std::rename(qPrintable(path + QStringLiteral(".new")), qPrintable(path)) == 0;
+}
+
 void BM_FloorWrite(benchmark::State& st)
 {
     const int services = int(st.range(0));
@@ -318,6 +330,22 @@ void BM_Save(benchmark::State& st)
             st.SkipWithError("the save failed");
 }
 
+// The last step of every save on its own: the flush of the folder after a
+// rename in it, so that the new name outlasts a power loss.
+void BM_FolderFlushAfterRename(benchmark::State& st)
+{
+    const Fixture& f = fixture();
+    const QString path = f.dir.filePath(QStringLiteral("Flushed.txt"));
+    const QString folder = f.dir.path();
+    for (auto _ : st) {
+        st.PauseTiming();
+        const bool renamed = floorWriteSmall(path);
+        st.ResumeTiming();
+        if (!renamed || !fw::flushFolder(folder))
+            st.SkipWithError("the folder was not flushed");
+    }
+}
+
 void BM_BuildDataText(benchmark::State& st)
 {
     fillTable();
@@ -338,6 +366,7 @@ BENCHMARK(BM_FloorWrite)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndDecipher)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitIntoPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnlockCoreBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderFlushAfterRename)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildDataText)->Unit(benchmark::kMillisecond);
 
 } // namespace

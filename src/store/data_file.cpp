@@ -71,10 +71,16 @@ QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& t
 
     if (!file.isNil()) {
         QString why;
-        if (!fw::atomicReplace(file, content, &why))
-            return fail(error,
-                        QStringLiteral("The file \"%1\" could not be saved; it was left as it was.").arg(file.name()),
-                        why);
+        bool replaced = false;
+        if (!fw::atomicReplace(file, content, &why, &replaced))
+            return fail(
+                error,
+                replaced
+                    ? QStringLiteral("The file \"%1\" was written, but the disk did not confirm that it "
+                                     "is stored.")
+                          .arg(file.name())
+                    : QStringLiteral("The file \"%1\" could not be saved; it was left as it was.").arg(file.name()),
+                why);
     }
     return content;
 }

@@ -32,7 +32,9 @@ enum class SaveGuard {
 // Returns the content when it was made and, with a file, written. Returns
 // the empty text when the guard does not hold (no error), and when the text
 // could not be enciphered or the file could not be written: then nothing was
-// written, the old file stays whole, and the reason goes to `error`. Without
+// written, the old file stays whole, and the reason goes to `error` (also
+// when the new file is in place but the disk did not confirm its folder's
+// flush: a power loss could still undo it, so it is not a save). Without
 // an `error` to fill, the failure is shown through the error reporter, so it
 // is never silent.
 QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& text, bool distribution, SaveGuard guard,

@@ -12,9 +12,11 @@ namespace store {
 bool isSavedDataFolderFile(const QString& name);
 
 // Removes the copies of such files that a kill during a save left beside
-// them ("Prefs.txt." and six letters or digits). Called once the data file
-// has been read at start: they are only clutter then, and they would
-// accumulate.
+// them: the temporaries that carry the saver's mark (atomic_replace.h), and
+// nothing else; a "Prefs.txt.Backup" or "Prefs.txt.OLD001" of the user's
+// stays, and so do the unmarked temporaries of older builds, which look
+// just like them. Called once the data file has been read at start: they
+// are only clutter then, and they would accumulate.
 void removeStaleSaveTemporaries(const fw::FolderItem& dataFolder);
 
 } // namespace store

@@ -24,8 +24,11 @@
 #include "server/settings_file.h"
 #include "server/ui/settings_dialog.h"
 #include "store/data_file.h"
+#include "store/data_text_writer.h"
 #include "store/store_state.h"
 #include "store/ui/splash_dialog.h"
+#include "support/folder_snapshot.h"
+#include "support/killed_save.h"
 #include "support/ui/fakes_system.h"
 #include "support/ui/fakes_ui.h"
 
@@ -146,28 +149,99 @@ TEST_F(AppTest, ExistingDataFileLeadsToTheUnlockWindow)
     EXPECT_EQ(app::state().QuitTimer->mode(), fw::Timer::Single);
 }
 
-TEST_F(AppTest, CopiesThatAKillDuringASaveLeftAreRemovedOnceTheDataFileIsRead)
+// The clean-up of killed saves, at start-up and at every save in the data
+// folder: what the program's own killed saves left goes, and every file of
+// the user's beside the data file and the server settings stays byte for
+// byte, whatever its name (among them an older build's temporaries, which
+// look just like a user's copies). With a data file that is a link into
+// another folder, the save writes through the link, and nothing in that
+// folder is touched.
+class KilledSaveCleanUpTest : public AppTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KilledSaveCleanUpTest, AStartAndASaveRemoveOnlyWhatTheProgramsOwnKilledSavesLeft)
 {
+    const bool linked = GetParam();
     writeServerSettings();
     writeDataFile();
-    const QStringList stale { "Prefs.txt.a1B2c3", "QNServer.txt.Zz9Yy8", "Prefs-bob.txt.000000" };
-    // Not the saver's temporaries, or not of the program's own files.
-    const QStringList kept { "Prefs.txt", "Prefs.txt.backup", "Prefs.txt.a1B2c", "Notes.txt.a1B2c3",
-                             "Prefs.txt.a1B2c3.old" };
-    for (const QString& name : stale + kept.mid(1)) {
-        QFile file(dataFolder().child(name).path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
-        file.write("a copy");
+    const fw::FolderItem prefs = prefsFile();
+    const fw::FolderItem qnServer = dataFolder().child(QStringLiteral("QNServer.txt"));
+    const auto put = [](const fw::FolderItem& file) {
+        QFile out(file.path());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("the user's own " + file.name().toUtf8());
+    };
+    // Where the data file's content lies, and what else lies there.
+    fw::FolderItem contentFolder = dataFolder();
+    testenv::FolderSnapshot linkFolder;
+    if (linked) {
+        contentFolder = root().child(QStringLiteral("other"));
+        ASSERT_TRUE(contentFolder.createAsFolder());
+        const fw::FolderItem real = contentFolder.child(QStringLiteral("Prefs.txt"));
+        ASSERT_TRUE(prefs.moveTo(real));
+        ASSERT_TRUE(QFile::link(real.path(), prefs.path()));
+        for (const char* name :
+             { "Prefs.txt.a1B2c3", "Prefs.txt.ZZZZZZ", "Prefs.txt.Backup", ".quendrel-save.Prefs.txt.a1B2c3" })
+            put(contentFolder.child(QString::fromLatin1(name)));
     }
-    testenv::fakeModalHook().on<lock::MasterPasswordDialog>([](lock::MasterPasswordDialog& w) { w.hide(); });
-    launch();
+    // The user's copies, and the temporaries of an older build, which no one
+    // can tell from them.
+    const QStringList users { "Prefs.txt.Backup", "Prefs.txt.OLD001", "QNServer.txt.2024v1", "Prefs.txt.backup",
+                              "QNServer.txt.old", "Prefs.txt.a1B2c3", "QNServer.txt.Zz9Yy8", "Prefs-bob.txt.000000" };
+    testenv::FolderSnapshot before;
+    for (const QString& name : users) {
+        put(dataFolder().child(name));
+        before[name.toStdString()] = testenv::describeEntry(dataFolder().child(name).path()).toStdString();
+    }
+    const auto usersFiles = [&] {
+        testenv::FolderSnapshot now;
+        for (const QString& name : users)
+            now[name.toStdString()] = testenv::describeEntry(dataFolder().child(name).path()).toStdString();
+        return now;
+    };
+    // Killed saves of both files; through a link the data file's temporary
+    // lies in the link's folder, which is the user's and keeps it.
+    const auto killSaves = [&] {
+        QStringList left = testenv::leaveKilledSave(qnServer);
+        EXPECT_EQ(left.size(), 1);
+        const QStringList ofPrefs = testenv::leaveKilledSave(prefs, contentFolder);
+        EXPECT_EQ(ofPrefs.size(), 1);
+        if (!linked)
+            left += ofPrefs;
+        linkFolder = linked ? testenv::folderSnapshot(contentFolder, { QStringLiteral("Prefs.txt") })
+                            : testenv::FolderSnapshot();
+        return left;
+    };
+    const auto expectOnlyLeftoversGone = [&](const QStringList& leftovers, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(usersFiles(), before);
+        for (const QString& name : leftovers)
+            EXPECT_FALSE(dataFolder().child(name).exists()) << name.toStdString();
+        if (linked) {
+            EXPECT_TRUE(prefs.isSymLink());
+            EXPECT_EQ(testenv::folderSnapshot(contentFolder, { QStringLiteral("Prefs.txt") }), linkFolder);
+        }
+        EXPECT_FALSE(store::readDataFile(prefs).isEmpty());
+    };
 
+    const QStringList killedBeforeTheStart = killSaves();
+    closeUnlockWindow();
+    launch();
     ASSERT_FALSE(store::state().StoredCoreBlock.isEmpty());
-    for (const QString& name : stale)
-        EXPECT_FALSE(dataFolder().child(name).exists()) << name.toStdString();
-    for (const QString& name : kept)
-        EXPECT_TRUE(dataFolder().child(name).exists()) << name.toStdString();
+    expectOnlyLeftoversGone(killedBeforeTheStart, "after the start");
+
+    const QStringList killedSinceTheStart = killSaves();
+    store::state().MasterPassword = QStringLiteral("correct horse");
+    store::state().ServiceDataChanged = true;
+    store::saveDataFile();
+    server::saveQNServerPrefs();
+    EXPECT_TRUE(fakeMessageBox().texts().isEmpty()) << fakeMessageBox().texts().join(u'|').toStdString();
+    expectOnlyLeftoversGone(killedSinceTheStart, "after a save");
 }
+
+INSTANTIATE_TEST_SUITE_P(DataFile, KilledSaveCleanUpTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ALinkIntoAnotherFolder" : "APlainFile");
+                         });
 
 TEST_F(AppTest, SecondInstanceQuitsAtOnceAndLeavesTheFirstOnesLockAlone)
 {

@@ -7,9 +7,8 @@
 #include <cerrno>
 #include <unistd.h>
 
-#include <QRegularExpression>
-
 #include <functional>
+#include <map>
 
 #include "framework/files/atomic_replace.h"
 #include "framework/files/file_rights.h"
@@ -17,6 +16,8 @@
 #include "framework/files/streams.h"
 #include "posix_mode.h"
 #include "support/file_size_limit.h"
+#include "support/folder_snapshot.h"
+#include "support/killed_save.h"
 #include "support/scoped_umask.h"
 #include "support/scratch_disk.h"
 
@@ -38,6 +39,20 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return f;
+    }
+    // A new folder in the test's folder; the first one made by
+    // dataFolder() stands for the data folder (the owner-only folder).
+    FolderItem newFolder(const QString& name)
+    {
+        const FolderItem folder = root_.child(name);
+        EXPECT_TRUE(folder.createAsFolder());
+        return folder;
+    }
+    FolderItem dataFolder()
+    {
+        const FolderItem data = newFolder(u"data"_qs);
+        setOwnerOnlyFolder(data);
+        return data;
     }
     QStringList entryNames(const FolderItem& folder) const
     {
@@ -277,53 +292,174 @@ TEST_F(FilesTest, EveryWayOfWritingAFileGivesTheRightsOfItsPlace)
     EXPECT_EQ(posixMode(export_.path()), 0640);
 }
 
-// A save killed before its rename leaves its temporary file; the next save
-// of the same file in the data folder removes it. Names that are not this
-// file's temporaries stay, and so does everything in the user's own
-// folders, where a name like "Export.csv.Backup" is the user's.
-TEST_F(FilesTest, ASaveInTheDataFolderRemovesWhatAKilledSaveOfTheSameFileLeft)
+// The clean-up of killed saves removes what the program's own saves left in
+// the folder a save writes to, and nothing else: every other entry stays as
+// it was, byte for byte, whatever its name (a copy the user named like a
+// temporary, an older build's temporary, which looks the same), its kind
+// or its owner. Outside the data folder nothing is ever cleaned.
+TEST_F(FilesTest, TheCleanUpOfKilledSavesRemovesOnlyTheProgramsOwnTemporaries)
 {
-    const FolderItem data = root_.child(u"data"_qs);
-    const FolderItem documents = root_.child(u"Documents"_qs);
-    ASSERT_TRUE(data.createAsFolder());
-    ASSERT_TRUE(documents.createAsFolder());
-    setOwnerOnlyFolder(data);
-    const QStringList stale { u"Prefs.txt.a1B2c3"_qs, u"Prefs.txt.ZZZZZZ"_qs };
-    const QStringList kept { u"Prefs.txt"_qs, u"Prefs.txt.backup"_qs, u"Prefs.txt.a1B2c"_qs, u"QNServer.txt.Ab12Cd"_qs,
-                             u"Prefs.txt.a1B2c3.old"_qs };
-    const QStringList users { u"Export.csv"_qs, u"Export.csv.Backup"_qs, u"Export.csv.a1B2c3"_qs };
-    for (const QString& name : users) {
-        QFile file(documents.child(name).path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    for (const QString& name : stale + kept) {
-        QFile file(data.child(name).path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    const FolderItem data = dataFolder();
+    const FolderItem elsewhere = newFolder(u"elsewhere"_qs);
+    const FolderItem prefs = data.child(u"Prefs.txt"_qs);
+    ASSERT_TRUE(atomicReplace(prefs, "old data"));
+    const FolderItem usersFile = elsewhere.child(u"Notes.txt"_qs);
+    ASSERT_TRUE(atomicReplace(usersFile, "the user's notes"));
 
-    ASSERT_TRUE(atomicReplace(data.child(u"Prefs.txt"_qs), "saved"));
-    ASSERT_TRUE(atomicReplace(documents.child(u"Export.csv"_qs), "exported"));
-    const auto sorted = [](QStringList names) {
-        names.sort();
-        return names;
+    enum class Kind { File, Link, Folder, Fifo, OtherUsers, SecondName };
+    const struct {
+        const char* name;
+        Kind kind;
+        bool removed;
+    } rows[] = {
+        // The user's copies, named as users name them.
+        { "Prefs.txt.Backup", Kind::File, false },
+        { "Prefs.txt.OLD001", Kind::File, false },
+        { "Prefs.txt.2024v1", Kind::File, false },
+        { "Prefs.txt.backup", Kind::File, false },
+        // An older build's temporary cannot be told from those.
+        { "Prefs.txt.a1B2c3", Kind::File, false },
+        { "Prefs.txt.ZZZZZZ", Kind::File, false },
+        // Nearly the mark.
+        { "quendrel-save.Prefs.txt.a1B2c3", Kind::File, false },
+        { ".quendrel-save.Prefs.txt.a1B2c", Kind::File, false },
+        { ".quendrel-save.Prefs.txt.a1-2c3", Kind::File, false },
+        { ".quendrel-save.Prefs.txt.a1B2c3.old", Kind::File, false },
+        { ".quendrel-save.Prefs.txt", Kind::File, false },
+        { ".Quendrel-Save.Prefs.txt.a1B2c3", Kind::File, false },
+        // The mark on what no save makes.
+        { ".quendrel-save.Prefs.txt.Link01", Kind::Link, false },
+        { ".quendrel-save.Prefs.txt.Fold01", Kind::Folder, false },
+        { ".quendrel-save.Prefs.txt.Fifo01", Kind::Fifo, false },
+        { ".quendrel-save.Prefs.txt.User01", Kind::OtherUsers, false },
+        { ".quendrel-save.Prefs.txt.Name01", Kind::SecondName, false },
+        // The mark for another file: that file's own save removes it.
+        { ".quendrel-save.QNServer.txt.a1B2c3", Kind::File, false },
+        // What a save of the data file leaves.
+        { ".quendrel-save.Prefs.txt.a1B2c3", Kind::File, true },
     };
-    EXPECT_EQ(sorted(entryNames(data)), sorted(kept));
-    EXPECT_EQ(sorted(entryNames(documents)), sorted(users));
-
-    // Each temporary file a save makes is one the clean-up knows again.
-    const QRegularExpression known(u"^Prefs\\.txt\\.(?=[a-z]*[A-Z0-9])[A-Za-z0-9]{6}$"_qs);
-    for (int i = 0; i < 200; ++i) {
-        FileReplacement save(data.child(u"Prefs.txt"_qs));
-        ASSERT_TRUE(save.open(nullptr));
-        const QStringList now = entryNames(data);
-        QStringList made;
-        for (const QString& name : now)
-            if (!kept.contains(name))
-                made << name;
-        ASSERT_EQ(made.size(), 1) << now.join(u' ').toStdString();
-        EXPECT_TRUE(known.match(made[0]).hasMatch()) << made[0].toStdString();
+    // First the killed save, whose own start would clean what the rows
+    // plant.
+    QStringList removed = testenv::leaveKilledSave(prefs);
+    ASSERT_EQ(removed.size(), 1);
+    const auto put = [](const FolderItem& file, const QByteArray& bytes) {
+        QFile out(file.path());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    const bool mayChown = ::geteuid() == 0;
+    for (const auto& row : rows) {
+        const QString name = QString::fromLatin1(row.name);
+        const QByteArray path = QFile::encodeName(data.child(name).path());
+        switch (row.kind) {
+        case Kind::File: put(data.child(name), "a copy: " + QByteArray(row.name)); break;
+        case Kind::Link:
+            ASSERT_EQ(::symlink(QFile::encodeName(usersFile.path()).constData(), path.constData()), 0);
+            break;
+        case Kind::Folder:
+            ASSERT_TRUE(data.child(name).createAsFolder());
+            ASSERT_TRUE(atomicReplace(data.child(name).child(u"inside.txt"_qs), "inside"));
+            break;
+        case Kind::Fifo: ASSERT_EQ(::mkfifo(path.constData(), 0600), 0); break;
+        case Kind::OtherUsers:
+            if (!mayChown)
+                continue;
+            put(data.child(name), "another user's");
+            ASSERT_EQ(::chown(path.constData(), 65534, 65534), 0);
+            break;
+        case Kind::SecondName:
+            ASSERT_EQ(::link(QFile::encodeName(usersFile.path()).constData(), path.constData()), 0);
+            break;
+        }
+        if (row.removed)
+            removed << name;
     }
-    EXPECT_EQ(sorted(entryNames(data)), sorted(kept)); // an unfinished save takes its file with it
+
+    const QStringList dataFile { u"Prefs.txt"_qs };
+    testenv::FolderSnapshot expected = testenv::folderSnapshot(data, dataFile + removed);
+    const testenv::FolderSnapshot elsewhereBefore = testenv::folderSnapshot(elsewhere);
+
+    // The save of the data file.
+    ASSERT_TRUE(atomicReplace(prefs, "saved"));
+    EXPECT_EQ(prefs.readAll(), QByteArray("saved"));
+    EXPECT_EQ(testenv::folderSnapshot(data, dataFile), expected);
+    EXPECT_EQ(testenv::folderSnapshot(elsewhere), elsewhereBefore);
+
+    // The start-up's clean-up, for every file's temporaries: the other
+    // file's goes now, and still nothing else.
+    expected.erase(".quendrel-save.QNServer.txt.a1B2c3");
+    EXPECT_EQ(removeSaveTemporaries(data, [](const QString&) { return true; }), 1);
+    EXPECT_EQ(testenv::folderSnapshot(data, dataFile), expected);
+    EXPECT_EQ(testenv::folderSnapshot(elsewhere), elsewhereBefore);
+
+    // In a folder of the user's, a killed export's temporary stays with
+    // everything else: only the data folder is the program's own.
+    const FolderItem export_ = elsewhere.child(u"Export.csv"_qs);
+    ASSERT_TRUE(atomicReplace(export_, "exported"));
+    ASSERT_EQ(testenv::leaveKilledSave(export_).size(), 1);
+    const testenv::FolderSnapshot users = testenv::folderSnapshot(elsewhere, { export_.name() });
+    ASSERT_TRUE(atomicReplace(export_, "exported again"));
+    EXPECT_EQ(testenv::folderSnapshot(elsewhere, { export_.name() }), users);
+}
+
+// A data file that is a symbolic link into another folder: a save replaces
+// the file the link points to and keeps the link, and neither the save nor
+// the start-up's clean-up touches anything else in that folder, even files
+// that wear the temporaries' mark.
+TEST_F(FilesTest, ADataFileThatIsALinkIsSavedThroughItAndItsFolderIsNeverCleaned)
+{
+    const FolderItem data = dataFolder();
+    const FolderItem other = newFolder(u"other"_qs);
+    const FolderItem real = other.child(u"Prefs.txt"_qs);
+    ASSERT_TRUE(atomicReplace(real, "old data"));
+    const FolderItem prefs = data.child(u"Prefs.txt"_qs);
+    ASSERT_TRUE(QFile::link(real.path(), prefs.path()));
+    for (const char* name : { "Prefs.txt.a1B2c3", "Prefs.txt.ZZZZZZ", "Prefs.txt.Backup",
+                              ".quendrel-save.Prefs.txt.a1B2c3", ".quendrel-save.QNServer.txt.a1B2c3" }) {
+        QFile file(other.child(QString::fromLatin1(name)).path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name);
+    }
+    // A save killed there leaves its temporary there, for the user.
+    ASSERT_EQ(testenv::leaveKilledSave(prefs, other).size(), 1);
+    const testenv::FolderSnapshot before = testenv::folderSnapshot(other, { real.name() });
+
+    ASSERT_TRUE(atomicReplace(prefs, "saved"));
+    removeSaveTemporaries(data, [](const QString&) { return true; });
+    EXPECT_TRUE(prefs.isSymLink());
+    EXPECT_EQ(QFile::symLinkTarget(prefs.path()), real.path());
+    EXPECT_EQ(real.readAll(), QByteArray("saved"));
+    EXPECT_EQ(posixMode(real.path()), 0600); // the data file's rights, wherever it lies
+    EXPECT_EQ(testenv::folderSnapshot(other, { real.name() }), before);
+    EXPECT_EQ(entryNames(data), QStringList { u"Prefs.txt"_qs });
+}
+
+// Every temporary a save makes wears the mark, for the clean-up to know it
+// again, and hides among the folder's dot files; one that is not committed
+// takes itself away. A target whose name leaves no room for the mark is
+// saved all the same.
+TEST_F(FilesTest, EveryTemporaryASaveMakesWearsTheMark)
+{
+    setOwnerOnlyFolder(root_);
+    const FolderItem prefs = root_.child(u"Prefs.txt"_qs);
+    for (int i = 0; i < 200; ++i) {
+        FileReplacement save(prefs);
+        ASSERT_TRUE(save.open(nullptr));
+        const QStringList made = entryNames(root_);
+        ASSERT_EQ(made.size(), 1) << made.join(u' ').toStdString();
+        EXPECT_TRUE(made[0].startsWith(u".quendrel-save."_qs)) << made[0].toStdString();
+        EXPECT_EQ(saveTemporaryTarget(made[0]), u"Prefs.txt"_qs) << made[0].toStdString();
+    }
+    EXPECT_TRUE(entryNames(root_).isEmpty());
+
+    for (const QString& longest : { QString(255, u'n'), QString(127, u'\u00e9') + u"n"_qs }) {
+        const FolderItem file = root_.child(longest);
+        ASSERT_TRUE(atomicReplace(file, "first"));
+        ASSERT_TRUE(atomicReplace(file, "second"));
+        EXPECT_EQ(file.readAll(), QByteArray("second"));
+        EXPECT_EQ(entryNames(root_), QStringList { longest });
+        ASSERT_TRUE(file.remove());
+    }
 }
 
 TEST_F(FilesTest, AFolderOthersMayEnterIsNarrowedToItsOwner)

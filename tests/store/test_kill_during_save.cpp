@@ -2,19 +2,30 @@
 // every service of the old or of a newer generation, and what a kill left
 // beside it is gone after the start-up's clean-up, and after the next save.
 // A child process saves generation after generation; one test kills it at
-// random moments, the other at each system call of one save in turn.
+// random moments, the other at each system call of one save in turn, the
+// flush of the folder after the rename among them. A flush of the folder
+// that fails is a save that failed.
 #include "store_test.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
+#include <functional>
 #include <random>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "crypto/core_block.h"
 #include "framework/files/file_rights.h"
@@ -42,7 +53,8 @@ QString generationNote(int generation)
 }
 
 // Writes the table of one generation: every service carries its number.
-void saveGeneration(const fw::FolderItem& file, int generation, int services = kServices)
+// The save's result, as the caller is told it: empty when it was saved.
+QString saveGeneration(const fw::FolderItem& file, int generation, int services = kServices)
 {
     StoreState& s = state();
     s.Services.clear();
@@ -54,7 +66,11 @@ void saveGeneration(const fw::FolderItem& file, int generation, int services = k
     s.UserNameAccount = QStringLiteral("Default");
     s.ServiceDataChanged = true;
     const QString text = buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
-    store::saveEncryptedDataFile(file, text.toUtf8(), false, store::SaveGuard::DataFile);
+    QString error;
+    if (store::saveEncryptedDataFile(file, text.toUtf8(), false, store::SaveGuard::DataFile, &error).isEmpty()
+        && error.isEmpty())
+        error = QStringLiteral("nothing was saved");
+    return error;
 }
 
 // The child's life: save generation after generation until it is killed.
@@ -87,61 +103,139 @@ int generationIn(const fw::FolderItem& file, int services = kServices)
     return note.mid(QStringLiteral("generation ").size()).toInt();
 }
 
-// Saves one generation in a traced child and kills the child as it enters
-// its `nth` system call (from 1), before the call runs. False when the save
-// ended first; `calls` then holds how many system calls the child made.
-bool killAtSystemCall(const fw::FolderItem& file, int generation, int services, int nth, int* calls = nullptr)
+// One system call as a traced child entered it: its number and, for a
+// flush, the path of what the descriptor names.
+struct SystemCall {
+    long number = -1;
+    QString flushed;
+};
+
+bool isRename(const SystemCall& call)
 {
+    return call.number == SYS_rename || call.number == SYS_renameat || call.number == SYS_renameat2;
+}
+
+// What the tracer does with a call the child enters.
+enum class Act {
+    Run,
+    Kill,            // before the call runs
+    FailWithIoError, // the call is skipped and returns EIO
+};
+
+struct TracedSave {
+    bool traced = false;
+    bool killed = false;
+    std::vector<SystemCall> calls; // every call the child entered
+    QString result;                // the save's result, when it ended
+};
+
+// Saves one generation in a traced child, asking `act` at the entry of
+// each system call (numbered from 1) what to do with it.
+TracedSave traceSave(const fw::FolderItem& file, int generation, int services,
+                     const std::function<Act(int, const SystemCall&)>& act)
+{
+    TracedSave out;
+#if defined(__x86_64__)
+    int report[2];
+    if (pipe(report) != 0)
+        return out;
     const pid_t child = fork();
     if (child < 0)
-        return false;
+        return out;
     if (child == 0) {
+        ::close(report[0]);
         if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
             _exit(4);
         raise(SIGSTOP);
+        QByteArray result = "threw";
         try {
-            saveGeneration(file, generation, services);
+            result = saveGeneration(file, generation, services).toUtf8();
         } catch (...) {
         }
+        (void)!::write(report[1], result.constData(), size_t(result.size()));
         _exit(0);
     }
+    ::close(report[1]);
     int status = 0;
     waitpid(child, &status, 0);
     ptrace(PTRACE_SETOPTIONS, child, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
-    int entered = 0;
     bool inCall = false;
+    bool failThisCall = false;
     int pass = 0; // a signal the child got, handed on
     for (;;) {
         ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(intptr_t(pass)));
         pass = 0;
-        if (waitpid(child, &status, 0) != child || WIFEXITED(status) || WIFSIGNALED(status)) {
-            if (calls)
-                *calls = entered;
-            return false;
-        }
+        if (waitpid(child, &status, 0) != child || WIFEXITED(status) || WIFSIGNALED(status))
+            break;
         if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
             pass = WSTOPSIG(status);
             continue;
         }
         inCall = !inCall;
-        if (inCall && ++entered == nth) {
+        user_regs_struct regs {};
+        ptrace(PTRACE_GETREGS, child, nullptr, &regs);
+        if (!inCall) {
+            if (failThisCall) {
+                regs.rax = static_cast<unsigned long long>(-EIO);
+                ptrace(PTRACE_SETREGS, child, nullptr, &regs);
+                failThisCall = false;
+            }
+            continue;
+        }
+        SystemCall call;
+        call.number = long(regs.orig_rax);
+        if (call.number == SYS_fsync || call.number == SYS_fdatasync)
+            call.flushed = QFileInfo(QStringLiteral("/proc/%1/fd/%2").arg(child).arg(regs.rdi)).symLinkTarget();
+        out.calls.push_back(call);
+        const Act what = act(int(out.calls.size()), call);
+        if (what == Act::Kill) {
             ::kill(child, SIGKILL);
             waitpid(child, &status, 0);
-            return true;
+            out.killed = true;
+            break;
+        }
+        if (what == Act::FailWithIoError) {
+            regs.orig_rax = static_cast<unsigned long long>(-1); // no such call: it is skipped
+            ptrace(PTRACE_SETREGS, child, nullptr, &regs);
+            failThisCall = true;
         }
     }
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        out.result += QString::fromUtf8(buffer, int(n));
+    ::close(report[0]);
+    out.traced = !out.calls.empty();
+#else
+    (void)file, (void)generation, (void)services, (void)act;
+#endif
+    return out;
 }
 
-class KillDuringSave : public StoreTest {};
+// The flush of `folder` itself, as a save's last step.
+std::function<bool(const SystemCall&)> flushOf(const QString& folder)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    return [real](const SystemCall& call) { return !call.flushed.isEmpty() && call.flushed == real; };
+}
+
+// A data file in a folder of its own.
+class KillDuringSave : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+    QTemporaryDir dir;
+    const fw::FolderItem folder { dir.path() };
+    const fw::FolderItem file = folder.child(QStringLiteral("Prefs.txt"));
+};
+class FolderFlush : public KillDuringSave {};
 
 } // namespace
 
 TEST_F(KillDuringSave, TheDataFileStaysWholeOldOrNewAndNothingStaysBesideIt)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const fw::FolderItem folder(dir.path());
-    const fw::FolderItem file = folder.child(QStringLiteral("Prefs.txt"));
     saveGeneration(file, 0);
     // Kills land anywhere from before the child's first write to after a few
     // whole saves. The measure is a child's save from its fork on (a new
@@ -167,64 +261,134 @@ TEST_F(KillDuringSave, TheDataFileStaysWholeOldOrNewAndNothingStaysBesideIt)
     const int saveMicroseconds = std::max<int>(1000, int(slowest / 1000));
     ASSERT_EQ(generationIn(file), 0);
 
-    std::mt19937 random(20261217);
-    std::uniform_int_distribution<int> moment(0, 3 * saveMicroseconds);
+    // Each kill: the file opens whole, of the last generation seen or a
+    // newer one, and the clean-up leaves nothing beside it.
     int last = 0;
     int newer = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
+    int kills = 0;
+    const auto killAfter = [&](const std::function<void()>& wait) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0)
             saveUntilKilled(file, last + 1);
-        usleep(useconds_t(moment(random)));
+        wait();
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself: " << status;
 
         const int generation = generationIn(file);
-        ASSERT_GE(generation, last) << "after kill " << kill << " the data file does not open whole";
+        ASSERT_GE(generation, last) << "after kill " << kills << " the data file does not open whole";
         newer += generation > last;
         last = generation;
+        ++kills;
         removeStaleSaveTemporaries(folder);
         ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                   QStringList { QStringLiteral("Prefs.txt") })
-            << "after kill " << kill;
+            << "after kill " << kills;
+    };
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> moment(0, 3 * saveMicroseconds);
+    for (int kill = 0; kill < kKills; ++kill) {
+        killAfter([&] { usleep(useconds_t(moment(random))); });
+        if (HasFatalFailure())
+            return;
     }
-    // Some kills came after a whole save, so both outcomes were seen.
+    // Both outcomes are seen however loaded the machine is: a kill as the
+    // child begins, before it can have written anything, and one once the
+    // child has put a whole new file in place (its rename gives the data
+    // file a new inode).
+    killAfter([] {});
+    const auto inode = [this] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file.path()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t before = inode();
+    killAfter([&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (inode() == before && waited.elapsed() < 120000)
+            usleep(200);
+    });
     EXPECT_GT(newer, 0);
-    EXPECT_LT(newer, kKills);
+    EXPECT_LT(newer, kills);
 }
 
-// Every system call of one save in turn, the rename's among them, is the
-// moment of a kill: the data file opens whole, and the next save leaves
-// nothing beside it, without waiting for the next start.
+// Every system call of one save in turn, the rename's and the folder's
+// flush after it among them, is the moment of a kill: the data file opens
+// whole, and the next save leaves nothing beside it, without waiting for
+// the next start.
 TEST_F(KillDuringSave, AKillAtEachSystemCallOfASaveLeavesNothingBesideTheFileAfterTheNextSave)
 {
     constexpr int kFew = 20;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const fw::FolderItem folder(dir.path());
-    const fw::FolderItem file = folder.child(QStringLiteral("Prefs.txt"));
     fw::setOwnerOnlyFolder(folder); // the data folder
     saveGeneration(file, 0, kFew);
-    int calls = 0;
-    ASSERT_FALSE(killAtSystemCall(file, 1, kFew, INT_MAX, &calls));
-    if (calls == 0)
+    const TracedSave whole = traceSave(file, 1, kFew, [](int, const SystemCall&) { return Act::Run; });
+    if (!whole.traced)
         GTEST_SKIP() << "system calls cannot be traced here";
+    ASSERT_EQ(whole.result, QString());
     ASSERT_EQ(generationIn(file, kFew), 1);
+    // The folder is flushed after the rename, so that a power loss cannot
+    // bring the old file back.
+    const auto isFolderFlush = flushOf(dir.path());
+    const auto rename = std::find_if(whole.calls.rbegin(), whole.calls.rend(), isRename);
+    ASSERT_NE(rename, whole.calls.rend()) << "no rename seen";
+    EXPECT_TRUE(std::any_of(whole.calls.rbegin(), rename, isFolderFlush))
+        << "the folder is not flushed after the rename";
 
+    const int calls = int(whole.calls.size());
     int generation = 1;
-    for (int nth = 1; nth <= calls; ++nth) {
-        killAtSystemCall(file, generation + 1, kFew, nth);
+    const auto killAndSaveAgain = [&](const std::function<Act(int, const SystemCall&)>& act, const QString& where) {
+        SCOPED_TRACE(where.toStdString());
+        const TracedSave killed = traceSave(file, generation + 1, kFew, act);
         const int found = generationIn(file, kFew);
-        ASSERT_TRUE(found == generation || found == generation + 1)
-            << "after a kill at system call " << nth << " the data file holds " << found;
-        saveGeneration(file, generation + 2, kFew);
+        ASSERT_TRUE(found == generation || found == generation + 1) << "the data file holds " << found;
+        if (killed.killed && isFolderFlush(killed.calls.back())) {
+            EXPECT_EQ(found, generation + 1) << "the file was renamed before the flush";
+        }
+        ASSERT_EQ(saveGeneration(file, generation + 2, kFew), QString());
         ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  QStringList { QStringLiteral("Prefs.txt") })
-            << "after a kill at system call " << nth << " of " << calls;
+                  QStringList { QStringLiteral("Prefs.txt") });
         ASSERT_EQ(generationIn(file, kFew), generation + 2);
         generation += 2;
+    };
+    for (int nth = 1; nth <= calls; ++nth) {
+        killAndSaveAgain([nth](int n, const SystemCall&) { return n == nth ? Act::Kill : Act::Run; },
+                         QStringLiteral("a kill at system call %1 of %2").arg(nth).arg(calls));
+        if (HasFatalFailure())
+            return;
     }
+    killAndSaveAgain([&](int, const SystemCall& call) { return isFolderFlush(call) ? Act::Kill : Act::Run; },
+                     QStringLiteral("a kill at the folder's flush"));
+}
+
+// A flush of the folder that the disk does not confirm (an input/output
+// error) is a save that failed, told to the caller as every failed save is,
+// with the reason; the file holds the new content whole (the rename came
+// before), and the next save that succeeds is a save.
+TEST_F(FolderFlush, AFlushTheDiskDoesNotConfirmIsAFailedSave)
+{
+    constexpr int kFew = 20;
+    fw::setOwnerOnlyFolder(folder);
+    ASSERT_EQ(saveGeneration(file, 0, kFew), QString());
+    const auto isFolderFlush = flushOf(dir.path());
+    bool failed = false;
+    const TracedSave save = traceSave(file, 1, kFew, [&](int, const SystemCall& call) {
+        if (!failed && isFolderFlush(call)) {
+            failed = true;
+            return Act::FailWithIoError;
+        }
+        return Act::Run;
+    });
+    if (!save.traced)
+        GTEST_SKIP() << "system calls cannot be traced here";
+    ASSERT_TRUE(failed) << "the folder was not flushed";
+    EXPECT_FALSE(save.killed);
+    EXPECT_TRUE(save.result.contains(QStringLiteral("did not confirm"))) << save.result.toStdString();
+    EXPECT_TRUE(save.result.contains(QStringLiteral("Input/output error"))) << save.result.toStdString();
+    EXPECT_EQ(generationIn(file, kFew), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList { QStringLiteral("Prefs.txt") });
+    EXPECT_EQ(saveGeneration(file, 2, kFew), QString());
+    EXPECT_EQ(generationIn(file, kFew), 2);
 }

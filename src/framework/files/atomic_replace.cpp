@@ -1,17 +1,17 @@
 #include "framework/files/atomic_replace.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "framework/files/file_rights.h"
 
@@ -42,21 +42,29 @@ QString followLinks(const QString& path)
     return info.isSymLink() ? path : info.filePath();
 }
 
-// Six letters and digits with at least one capital or digit, so that the
-// clean-up's pattern, which leaves names of small letters alone, always
-// knows the file.
-QString temporarySuffix()
+// Every temporary file's name begins so; no user names a file that way.
+constexpr QLatin1StringView kTemporaryMark(".quendrel-save.");
+constexpr qsizetype kRandomLength = 6;
+// The longest name a Linux file system takes, in bytes.
+constexpr qsizetype kNameMax = 255;
+
+bool isRandomPart(QStringView part)
+{
+    if (part.size() != kRandomLength)
+        return false;
+    for (const QChar c : part)
+        if (c.unicode() > 127 || !c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
+QString randomPart()
 {
     static const char16_t alphabet[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString suffix(6, u'a');
-    bool marked = false;
-    while (!marked) {
-        for (QChar& c : suffix) {
-            c = QChar(alphabet[QRandomGenerator::global()->bounded(62)]);
-            marked = marked || !c.isLower();
-        }
-    }
-    return suffix;
+    QString random(kRandomLength, u'a');
+    for (QChar& c : random)
+        c = QChar(alphabet[QRandomGenerator::global()->bounded(62)]);
+    return random;
 }
 
 bool writeAll(int fd, QByteArrayView bytes)
@@ -121,21 +129,24 @@ void FileReplacement::cancel()
 bool FileReplacement::open(QString* error)
 {
     cancel();
+    replaced_ = false;
     if (target_.isNil())
         return fail(error, QStringLiteral("No file to write."));
     if (target_.isDirectory())
         return fail(error, QStringLiteral("%1 is a folder.").arg(target_.path()));
     final_ = followLinks(target_.path());
     const FolderItem final(final_);
-    if (isInOwnerOnlyFolder(target_)) {
+    if (!target_.isSymLink() && isInOwnerOnlyFolder(target_)) {
         // A save killed before its rename left its copy; the name is the
         // program's own beside its own file, so it goes now rather than at
-        // the next start.
+        // the next start. A target that is a link is written in the folder
+        // it points to, which is the user's and never cleaned.
         const QString name = final.name();
         removeSaveTemporaries(final.parent(), [&name](const QString& owner) { return owner == name; });
     }
+    const QString folder = final.parent().path() + u'/';
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = final_ + u'.' + temporarySuffix();
+        const QString candidate = folder + saveTemporaryName(final.name(), randomPart());
         // Owner-only from its first moment: what is written into it is not
         // readable by others through a descriptor opened early.
         fd_ = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -183,35 +194,111 @@ bool FileReplacement::commit(QString* error)
         return fail(error, QStringLiteral("Cannot replace %1: %2.").arg(target_.path(), why));
     }
     temporary_.clear();
+    replaced_ = true;
+    // The rename lives in the folder's entries, which the file's flush does
+    // not write: without this a power loss can bring the old file back.
+    QString why;
+    if (!flushFolder(FolderItem(final_).parent().path(), &why))
+        return fail(error,
+                    QStringLiteral("Cannot make sure that the new %1 is on the disk: %2.").arg(target_.path(), why));
     if (error)
         error->clear();
     return true;
 }
 
-bool atomicReplace(const FolderItem& file, const QByteArray& bytes, QString* error)
+bool atomicReplace(const FolderItem& file, const QByteArray& bytes, QString* error, bool* replaced)
 {
     FileReplacement out(file);
-    if (!out.open(error) || !out.write(bytes, error) || !out.commit(error))
-        return false;
-    return true;
+    const bool done = out.open(error) && out.write(bytes, error) && out.commit(error);
+    if (replaced)
+        *replaced = out.replaced();
+    return done;
+}
+
+QString saveTemporaryName(const QString& target, const QString& random)
+{
+    // The mark and the random part always fit; the target's name is cut
+    // short (a name near the limit has no room), which leaves such a
+    // temporary to the user rather than to the clean-up.
+    const qsizetype room = kNameMax - kTemporaryMark.size() - 1 - QFile::encodeName(random).size();
+    QString owner = target;
+    while (!owner.isEmpty() && QFile::encodeName(owner).size() > room) {
+        owner.chop(1);
+        if (!owner.isEmpty() && owner.back().isHighSurrogate())
+            owner.chop(1);
+    }
+    return kTemporaryMark + owner + u'.' + random;
+}
+
+QString saveTemporaryTarget(const QString& name)
+{
+    if (!name.startsWith(kTemporaryMark))
+        return QString();
+    const QStringView rest = QStringView(name).mid(kTemporaryMark.size());
+    if (rest.size() < kRandomLength + 2 || rest.at(rest.size() - kRandomLength - 1) != u'.'
+        || !isRandomPart(rest.right(kRandomLength)))
+        return QString();
+    return rest.left(rest.size() - kRandomLength - 1).toString();
+}
+
+bool flushFolder(const QString& folder, QString* why)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        // A folder this user may write in but not read cannot be opened to
+        // be flushed: there is nothing more the program can do.
+        if (errno == EACCES)
+            return true;
+        return fail(why, systemReason());
+    }
+    int result = 0;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    const int code = result == 0 ? 0 : errno;
+    ::close(fd);
+    // File systems that cannot flush a folder say so by these.
+    if (code == 0 || code == EINVAL || code == EBADF || code == EROFS || code == ENOTSUP)
+        return true;
+    errno = code;
+    return fail(why, systemReason());
 }
 
 int removeSaveTemporaries(const FolderItem& folder, const std::function<bool(const QString&)>& isOwnFile)
 {
-    if (folder.isNil() || !folder.isDirectory())
+    if (folder.isNil())
         return 0;
-    // Six random letters and digits; a suffix of small letters alone reads
-    // as a word ("backup") and is left alone. This program's temporaries
-    // always hold a capital or a digit; those of older builds, whose random
-    // letters now and then all came out small, wait for the user.
-    static const QRegularExpression temporary(QStringLiteral("^(.+)\\.(?=[a-z]*[A-Z0-9])[A-Za-z0-9]{6}$"));
+    // The entries are looked at and removed relative to the folder itself,
+    // so a link among them is never followed.
+    const int dirFd = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return 0;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return 0;
+    }
+    std::vector<QByteArray> marked;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray raw(entry->d_name);
+        const QString owner = saveTemporaryTarget(QFile::decodeName(raw));
+        if (!owner.isEmpty() && isOwnFile(owner))
+            marked.push_back(raw);
+    }
+    const uid_t me = ::geteuid();
     int removed = 0;
-    const QDir dir(folder.path());
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::System)) {
-        const QRegularExpressionMatch m = temporary.match(entry.fileName());
-        if (m.hasMatch() && isOwnFile(m.captured(1)) && QFile::remove(entry.filePath()))
+    for (const QByteArray& name : marked) {
+        struct stat st {};
+        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        // What a save made: a plain file of this user's that has no other
+        // name. Anything else that wears the mark was put there by hand.
+        if (!S_ISREG(st.st_mode) || st.st_uid != me || st.st_nlink != 1)
+            continue;
+        if (::unlinkat(dirFd, name.constData(), 0) == 0)
             ++removed;
     }
+    ::closedir(dir);
     return removed;
 }
 

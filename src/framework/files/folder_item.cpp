@@ -230,7 +230,13 @@ bool FolderItem::moveTo(const FolderItem& target) const
 {
     if (isNil() || target.isNil())
         return false;
-    return QFile::rename(path_, target.path_);
+    if (!QFile::rename(path_, target.path_))
+        return false;
+    // Both folders' entries changed; a move that a power loss could undo
+    // is not done.
+    const QString to = target.parent().path();
+    const QString from = parent().path();
+    return flushFolder(to) && (from == to || flushFolder(from));
 }
 
 QByteArray FolderItem::readAll(bool* ok) const

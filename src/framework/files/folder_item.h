@@ -76,7 +76,8 @@ public:
     // owner-only inside the owner-only folder (file_rights.h); elsewhere a
     // new one takes the source's rights less the umask.
     bool copyFileTo(const FolderItem& target) const;
-    // Renames or moves the item; false on failure. The item keeps its path.
+    // Renames or moves the item, then flushes the folders it left and
+    // entered to disk; false on failure. The item keeps its path.
     bool moveTo(const FolderItem& target) const;
 
     // The whole content; an empty array when it cannot be read.

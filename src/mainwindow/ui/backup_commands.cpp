@@ -3,12 +3,7 @@
 // to restore.
 #include <QStringList>
 
-#include <algorithm>
-#include <numeric>
-
 #include "framework/system/file_chooser.h"
-#include "framework/text/numbers.h"
-#include "framework/text/text.h"
 #include "framework/time/clock.h"
 #include "mainwindow/document_file_types.h"
 #include "mainwindow/ui/links.h"
@@ -16,11 +11,10 @@
 #include "store/data_file.h"
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
+#include "store/restore_list.h"
 #include "store/store_state.h"
 
 namespace mainwindow {
-
-namespace t = fw::text;
 
 namespace {
 
@@ -67,29 +61,14 @@ bool MainWindow::BackupRestoreServiceData_Action()
         return true;
 
     RestoreWindow& restore = *links().restore;
-    std::vector<fw::FolderItem> files;
-    std::vector<double> stamps;
-    const QString account = store::state().UserNameAccount;
-    for (const fw::FolderItem& item : folder.items()) {
-        // "PrefsDOW-", account, "-", seconds, ".txt"
-        const QString name = item.name();
-        const QString base = t::left(name, t::len(name) - 4);
-        if (t::eq(t::nthField(base, u"-", 2), account) && t::eq(t::left(name, 8), u"PrefsDOW")) {
-            files.push_back(item);
-            stamps.push_back(fw::val(t::nthField(base, u"-", 3)));
-        }
-    }
-
-    // Oldest first, the files carried along. A reused window is refilled.
-    std::vector<size_t> order(stamps.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return stamps[a] < stamps[b]; });
+    // Oldest first. A reused window is refilled.
     fw::Array<fw::FolderItem>& fileRefArray = restore.fileRefArray();
     fileRefArray.clear();
     std::vector<double> sortedStamps;
-    for (size_t i : order) {
-        fileRefArray.append(files[i]);
-        sortedStamps.push_back(stamps[i]);
+    for (const store::RestorableBackup& backup :
+         store::restorableBackups(folder.items(), store::state().UserNameAccount)) {
+        fileRefArray.append(backup.file);
+        sortedStamps.push_back(backup.stamp);
     }
 
     // Newest first: row k belongs to file (count - 1 - k).
