@@ -6,6 +6,7 @@
 #include "crypto/kit/base64.h"
 #include "crypto/kit/cipher.h"
 #include "crypto/kit/digest.h"
+#include "crypto/kit/zcompression.h"
 
 namespace crypto {
 
@@ -25,6 +26,15 @@ QString encryptCoreBlock(const QByteArray& text, const QString& password)
     // takes half the time of the default level for a block a fifth larger.
     return QString::fromLatin1(
         kit::base64Encode(encipherFramed(aes, text, kFiller, effortFor(text.size(), kit::Effort::Fastest))));
+}
+
+qsizetype coreBlockLengthBound(qsizetype textBytes)
+{
+    // The frame's length field and stream, the filler, the cipher's padding
+    // of one to sixteen bytes, then four Base64 characters for three bytes.
+    const qsizetype plain = 3 + kit::compressedSizeBound(textBytes) + kFiller;
+    const qsizetype cipher = (plain / 16 + 1) * 16;
+    return (cipher + 2) / 3 * 4;
 }
 
 QByteArray decryptCoreBlock(const QString& block, const QByteArray& key)

@@ -18,6 +18,11 @@ QByteArray hashMasterPassword(const QString& password);
 // framed.
 QString encryptCoreBlock(const QByteArray& text, const QString& password);
 
+// No less than the length of encryptCoreBlock's result for a text of
+// `textBytes` bytes, whatever it holds (a text that compresses to nothing
+// and one that does not compress at all alike).
+qsizetype coreBlockLengthBound(qsizetype textBytes);
+
 // The block's text (UTF-8 bytes) deciphered with a 32-byte key; empty for a
 // wrong or damaged block, input that is not Base64, and a key of any other
 // length.

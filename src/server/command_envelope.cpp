@@ -15,6 +15,7 @@
 #include "server/server_state.h"
 #include "server/tagged_text.h"
 #include "store/data_file.h"
+#include "store/data_size.h"
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
 #include "store/store_state.h"
@@ -46,6 +47,15 @@ void takeRegistration(const SettingsWindowLink& window)
     s.QNServerNextSyncPeriod = withoutAngleBrackets(s.QNSConnectNextSyncPeriod);
 }
 
+// Services past what a framed text can hold are not uploaded; the user is
+// told in the data file's words.
+void reportTooLargeToUpload(qsizetype bytes)
+{
+    const QString& end = store::state().MessageLineEnd;
+    store::reportError(QStringLiteral("Your services could not be sent to the central server.") + end + end
+                       + store::tooLargeReason(bytes));
+}
+
 // The service data in distribution-file form, always made (an upload must
 // never go out empty); empty when it cannot be made, which has been
 // reported.
@@ -53,7 +63,13 @@ QString uploadData()
 {
     store::StoreState& st = store::state();
     st.DistributionPassword = builtInDistributionPassword();
-    const QString text = store::buildServiceDataText(store::TextArray(), st.MasterPassword);
+    QString text;
+    try {
+        text = store::buildServiceDataText(store::TextArray(), st.MasterPassword);
+    } catch (const store::DataTooLarge& tooLarge) {
+        reportTooLargeToUpload(tooLarge.bytes());
+        return {};
+    }
     return fw::markUtf8(
         store::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(text), true, store::SaveGuard::Always));
 }
@@ -118,6 +134,13 @@ QString buildQNSCommand(int code)
     if (code == kQNSWriteData && table.value(QStringLiteral("QNData"), QString()).isEmpty())
         return {};
     const QString text = dictionaryToTaggedText(table);
+    // The command is framed like the data text it carries, and a little
+    // longer: services that fill the data file can be too many to upload.
+    if (code == kQNSWriteData)
+        if (const qsizetype bytes = fw::utf8Bytes(text).size(); bytes > crypto::kMaxFramedLength) {
+            reportTooLargeToUpload(bytes);
+            return {};
+        }
     return text.isEmpty() ? QString() : encryptQNSCommand(text);
 }
 

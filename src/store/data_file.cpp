@@ -5,6 +5,7 @@
 #include "crypto/framed_cipher.h"
 #include "framework/files/atomic_replace.h"
 #include "framework/time/clock.h"
+#include "store/data_size.h"
 #include "store/error_reporter.h"
 #include "store/store_state.h"
 
@@ -22,49 +23,40 @@ bool guardHolds(SaveGuard guard)
     return s.ServiceDataChanged || s.DataFormatVersion == QLatin1String("1.0");
 }
 
-// Hands a failure to the caller, or shows it when the caller takes none.
-QByteArray fail(QString* error, const QString& headline, const QString& detail)
+QByteArray fail(SaveFailure* failure, const QString& headline, const QString& detail)
 {
-    if (error) {
-        *error = detail.isEmpty() ? headline : headline + QLatin1Char(' ') + detail;
-    } else {
-        const QString& end = state().MessageLineEnd;
-        reportError(detail.isEmpty() ? headline : headline + end + end + detail);
-    }
+    failure->headline = headline;
+    failure->detail = detail;
     return {};
 }
 
-} // namespace
-
-QByteArray distributionStamp(double totalSeconds)
+QByteArray save(const fw::FolderItem& file, const QByteArray& text, bool distribution, SaveGuard guard,
+                SaveFailure* failure)
 {
-    return QByteArray::number(qint64(totalSeconds)).rightJustified(12, '0');
-}
-
-QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& text, bool distribution, SaveGuard guard,
-                                 QString* error)
-{
-    if (error)
-        error->clear();
+    *failure = SaveFailure();
     if (!guardHolds(guard))
         return {};
     // The stamp is the time the save began.
     const double seconds = distribution ? fw::now().totalSeconds() : 0;
 
+    // The framing states the text's length in 24 bits.
+    if (text.size() > kFramedTextLimit) {
+        failure->tooLargeBytes = text.size();
+        return fail(failure, QStringLiteral("Nothing was saved."), tooLargeReason(text.size()));
+    }
     QByteArray content;
     try {
         content = crypto::encryptPreferences(text, !distribution);
     } catch (const crypto::CipherFailure& e) {
-        return fail(error, QStringLiteral("The data could not be enciphered, so nothing was saved."),
+        return fail(failure, QStringLiteral("The data could not be enciphered, so nothing was saved."),
                     QString::fromUtf8(e.what()));
     }
     if (distribution) {
         // The distribution cipher reports its own failure.
         const QByteArray layer = crypto::encryptForDistribution(content, state().DistributionPassword);
         if (layer.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("The distribution layer could not be made.");
-            return {};
+            failure->reported = true;
+            return fail(failure, QStringLiteral("The distribution layer could not be made."), QString());
         }
         content = "qndd\r" + distributionStamp(seconds) + '\r' + layer;
     }
@@ -74,7 +66,7 @@ QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& t
         bool replaced = false;
         if (!fw::atomicReplace(file, content, &why, &replaced))
             return fail(
-                error,
+                failure,
                 replaced
                     ? QStringLiteral("The file \"%1\" was written, but the disk did not confirm that it "
                                      "is stored.")
@@ -82,6 +74,42 @@ QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& t
                     : QStringLiteral("The file \"%1\" could not be saved; it was left as it was.").arg(file.name()),
                 why);
     }
+    return content;
+}
+
+} // namespace
+
+QString SaveFailure::inOneLine() const
+{
+    return detail.isEmpty() ? headline : headline + QLatin1Char(' ') + detail;
+}
+
+QString SaveFailure::forMessage() const
+{
+    const QString& end = state().MessageLineEnd;
+    return detail.isEmpty() ? headline : headline + end + end + detail;
+}
+
+QByteArray distributionStamp(double totalSeconds)
+{
+    return QByteArray::number(qint64(totalSeconds)).rightJustified(12, '0');
+}
+
+QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& text, bool distribution, SaveGuard guard,
+                                 SaveFailure* failure)
+{
+    return save(file, text, distribution, guard, failure);
+}
+
+QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& text, bool distribution, SaveGuard guard,
+                                 QString* error)
+{
+    SaveFailure failure;
+    QByteArray content = save(file, text, distribution, guard, &failure);
+    if (error)
+        *error = failure.inOneLine();
+    else if (failure.failed() && !failure.reported)
+        reportError(failure.forMessage());
     return content;
 }
 

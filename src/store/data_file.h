@@ -23,6 +23,23 @@ enum class SaveGuard {
     Always,
 };
 
+// Why a save wrote nothing: what failed, then why (either may say the
+// size, in the size message's words; the detail may be empty).
+struct SaveFailure {
+    QString headline;
+    QString detail;
+    // Already shown to the user by the part that failed.
+    bool reported = false;
+    // The text's bytes when it was past what its frame can state.
+    qsizetype tooLargeBytes = 0;
+
+    bool failed() const { return !headline.isEmpty(); }
+    // Headline and detail on one line, for log and status lines.
+    QString inOneLine() const;
+    // Headline, an empty line and the detail, for a message box.
+    QString forMessage() const;
+};
+
 // Enciphers the data text (UTF-8 bytes) and, when `file` is not nil,
 // replaces the file's content with it.
 // Normal form: encryptPreferences(text, Base64) - one Base64 line and CR.
@@ -31,14 +48,19 @@ enum class SaveGuard {
 //
 // Returns the content when it was made and, with a file, written. Returns
 // the empty text when the guard does not hold (no error), and when the text
-// could not be enciphered or the file could not be written: then nothing was
-// written, the old file stays whole, and the reason goes to `error` (also
-// when the new file is in place but the disk did not confirm its folder's
-// flush: a power loss could still undo it, so it is not a save). Without
-// an `error` to fill, the failure is shown through the error reporter, so it
-// is never silent.
+// could not be enciphered (a text past the data file's limit among them) or
+// the file could not be written: then nothing was written, the old file
+// stays whole, and the reason goes to `error` in one line (also when the new
+// file is in place but the disk did not confirm its folder's flush: a power
+// loss could still undo it, so it is not a save). Without an `error` to
+// fill, the failure is shown through the error reporter, so it is never
+// silent.
 QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& text, bool distribution, SaveGuard guard,
                                  QString* error = nullptr);
+// The same, handing every failure to `failure` (emptied first; no failure
+// when the guard does not hold) and showing none.
+QByteArray saveEncryptedDataFile(const fw::FolderItem& file, const QByteArray& text, bool distribution, SaveGuard guard,
+                                 SaveFailure* failure);
 
 // The data text (UTF-8 bytes) of a normal-form file; empty for a nil or
 // missing file, one that cannot be read, an empty one and one that

@@ -1,27 +1,18 @@
 #include "store/data_size.h"
 
-#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
 
 #include "crypto/compression.h"
-#include "framework/text/text.h"
+#include "crypto/core_block.h"
 #include "store/data_text_writer.h"
-#include "store/store_state.h"
 
 namespace store {
 
-static_assert(kCoreTextLimit == crypto::kMaxFramedLength, "the core text is framed like every enciphered text");
+static_assert(kFramedTextLimit == crypto::kMaxFramedLength, "every text a save frames has the same limit");
 
 namespace {
-
-namespace t = fw::text;
-
-bool hasName(const ServiceRecordClass& r)
-{
-    return !t::trim(r.ServiceName).isEmpty();
-}
 
 // The size of one service as the user knows it, for the messages.
 constexpr qsizetype kUsualServiceBytes = 440;
@@ -40,71 +31,24 @@ QString count(qsizetype n)
 QString limitSentence()
 {
     return QStringLiteral("A Quendrel data file holds at most 16 MB of service data, about ")
-           + count(kCoreTextLimit / kUsualServiceBytes / 1000 * 1000) + QStringLiteral(" services of the usual size.");
+           + count(kFramedTextLimit / kUsualServiceBytes / 1000 * 1000)
+           + QStringLiteral(" services of the usual size.");
 }
 
-// What merging `incoming` can add at most, looking up the held names: a
-// service that replaces held ones grows each of them by no more than the
-// difference of sizes.
-qsizetype boundedGrowth(const ServiceTable& held, const std::vector<ServiceRecordClass>& incoming)
+QString needSentence(const QString& start, qsizetype bytes)
 {
-    struct Held {
-        long rows = 0;
-        qsizetype smallest = 0;
-        qsizetype largestIncoming = -1;
-    };
-    QHash<QString, Held> names;
-    names.reserve(qsizetype(held.count()));
-    for (long i = 0; i < held.count(); ++i) {
-        const ServiceRecordClass& r = held.at(i);
-        const qsizetype size = serviceRecordSize(r, i + 1);
-        Held& h = names[t::toCaseFolded(r.ServiceName)];
-        h.smallest = h.rows == 0 ? size : std::min(h.smallest, size);
-        ++h.rows;
-    }
-    // A held record keeps its position, so its index has at most as many
-    // digits as the last one's.
-    const long heldIndex = std::max<long>(held.count(), 1);
-    long appended = 0;
-    qsizetype growth = 0;
-    for (const ServiceRecordClass& r : incoming) {
-        if (!hasName(r))
-            continue;
-        const auto found = names.find(t::toCaseFolded(r.ServiceName));
-        if (found == names.end()) {
-            ++appended;
-            growth += serviceRecordSize(r, held.count() + appended);
-            continue;
-        }
-        found->largestIncoming = std::max(found->largestIncoming, serviceRecordSize(r, heldIndex));
-    }
-    for (const Held& h : names)
-        if (h.largestIncoming > h.smallest)
-            growth += qsizetype(h.rows) * (h.largestIncoming - h.smallest);
-    return growth + coreTextHeadSize(held.count() + appended) - coreTextHeadSize(held.count());
+    return start + QStringLiteral(" need ") + megabytes(bytes)
+           + QStringLiteral(" MB, more than the data file can hold.");
 }
 
-// The room as if every named incoming service were added after the held
-// ones, each record sized by `size` (exact or a bound).
-template <class Size>
-IntakeRoom roomAsAdded(const ServiceTable& held, const std::vector<ServiceRecordClass>& incoming, Size size)
+// The sizes a core text of `coreBytes` leaves at worst: the data text's
+// block is no longer than the block's bound, whatever the notes hold.
+SaveSize bounded(qsizetype coreBytes, qsizetype frameBytes)
 {
-    IntakeRoom room;
-    long added = 0;
-    qsizetype asAdded = 0;
-    for (const ServiceRecordClass& r : incoming) {
-        if (!hasName(r))
-            continue;
-        ++added;
-        asAdded += size(r, held.count() + added);
-    }
-    room.heldBytes = coreTextHeadSize(held.count());
-    for (long i = 0; i < held.count(); ++i)
-        room.heldBytes += size(held.at(i), i + 1);
-    room.addedBytes = asAdded + coreTextHeadSize(held.count() + added) - coreTextHeadSize(held.count());
-    const qsizetype average = added > 0 ? std::max<qsizetype>(asAdded / added, 1) : kUsualServiceBytes;
-    room.servicesLeft = long(std::max<qsizetype>(kCoreTextLimit - room.heldBytes, 0) / average);
-    return room;
+    SaveSize size;
+    size.coreBytes = coreBytes;
+    size.dataBytes = frameBytes + crypto::coreBlockLengthBound(coreBytes);
+    return size;
 }
 
 } // namespace
@@ -117,17 +61,49 @@ qsizetype coreTextSize(const ServiceTable& services)
     return size;
 }
 
-IntakeRoom roomForIntake(const ServiceTable& held, const std::vector<ServiceRecordClass>& incoming)
+SaveSize sizeForSave(const ServiceTable& services)
 {
-    // A bound from the texts' lengths settles almost every import, far from
+    const qsizetype frame = dataTextFrameSize();
+    // A bound from the texts' lengths settles almost every table, far from
     // the limit, without counting a byte.
-    if (IntakeRoom bound = roomAsAdded(held, incoming, serviceRecordSizeBound); bound.fits())
-        return bound;
-    // Then exactly, as if every incoming service were added: almost every
-    // import fits so, and no name needs looking up.
-    IntakeRoom room = roomAsAdded(held, incoming, serviceRecordSize);
-    if (!room.fits())
-        room.addedBytes = boundedGrowth(held, incoming);
+    qsizetype core = coreTextHeadSize(services.count());
+    for (long i = 0; i < services.count(); ++i)
+        core += serviceRecordSizeBound(services.at(i), i + 1);
+    if (const SaveSize size = bounded(core, frame); size.fits())
+        return size;
+    // Then the core text counted: a table whose block, not compressed at
+    // all, would still fit.
+    if (const SaveSize size = bounded(coreTextSize(services), frame); size.fits())
+        return size;
+    // Near the limit only what the save builds tells.
+    return builtSaveSize(services);
+}
+
+DataTooLarge::DataTooLarge(qsizetype bytes)
+    : crypto::CipherFailure(tooLargeReason(bytes).toStdString())
+    , bytes_(bytes)
+{
+}
+
+IntakeRoom roomForRefusedIntake(const SaveSize& after, const ServiceTable& held, long taken)
+{
+    IntakeRoom room;
+    room.held = builtSaveSize(held);
+    // Each text that grows leaves room for as many services as its growth
+    // per service taken in allows; the first to fill up decides. A text
+    // past the limit that the intake did not grow leaves none.
+    long left = -1;
+    const auto limitBy = [&](qsizetype heldBytes, qsizetype afterBytes) {
+        const qsizetype growth = afterBytes - heldBytes;
+        if (growth <= 0 && afterBytes <= kFramedTextLimit)
+            return;
+        const long by =
+            growth <= 0 || taken <= 0 ? 0 : long(std::max<qsizetype>(kFramedTextLimit - heldBytes, 0) * taken / growth);
+        left = left < 0 ? by : std::min(left, by);
+    };
+    limitBy(room.held.coreBytes, after.coreBytes);
+    limitBy(room.held.dataBytes, after.dataBytes);
+    room.servicesLeft = std::max(left, 0L);
     return room;
 }
 
@@ -135,19 +111,24 @@ QString noRoomMessage(const IntakeRoom& room)
 {
     const QChar cr(13);
     return QStringLiteral("These services cannot be imported: the data file would grow past its limit.") + cr + cr
-           + limitSentence() + QStringLiteral(" Yours holds ") + megabytes(room.heldBytes)
+           + limitSentence() + QStringLiteral(" Yours holds ") + megabytes(room.held.largest())
            + QStringLiteral(" MB and could still take about ") + count(room.servicesLeft)
            + QStringLiteral(" services like the ones in this file.") + cr + cr
            + QStringLiteral("Nothing was imported; your services and your data file are as they were.");
 }
 
-QString dataFileFullMessage(qsizetype coreBytes)
+QString dataFileFullMessage(qsizetype bytes)
 {
     const QChar cr(13);
-    return QStringLiteral("Your services could not be saved: they need ") + megabytes(coreBytes)
-           + QStringLiteral(" MB, more than the data file can hold.") + cr + cr + limitSentence() + cr + cr
+    return needSentence(QStringLiteral("Your services could not be saved: they"), bytes) + cr + cr + limitSentence()
+           + cr + cr
            + QStringLiteral("The data file holds your last save. Remove services or shorten long notes, then "
                             "save again.");
+}
+
+QString tooLargeReason(qsizetype bytes)
+{
+    return needSentence(QStringLiteral("The services"), bytes) + u' ' + limitSentence();
 }
 
 } // namespace store

@@ -2,53 +2,81 @@
 
 #include <QString>
 
-#include <vector>
-
+#include "crypto/framed_cipher.h"
 #include "store/service_record.h"
 
 // How much the data file can hold. Every enciphered text is framed with its
-// byte length in three bytes, so the core block's text (the master data and
-// every service record, as a full save writes it) holds at most 16 MiB of
-// UTF-8 less one byte: about 38,000 services of the usual size. The rest of
-// the data text holds the block compressed, so the block is what reaches
-// the limit first.
+// byte length in three bytes, so each text a save frames holds at most
+// 16 MiB of UTF-8 less one byte: the core block's text (the master data and
+// every service record), and the data text around the block, which holds
+// the block compressed, enciphered and in Base64. Notes that compress well
+// leave the core text the larger of the two, about 38,000 services of the
+// usual size; notes that hardly compress (keys, certificates, Base64,
+// random text) make the data text the larger, by up to a third.
 namespace store {
 
-inline constexpr qsizetype kCoreTextLimit = (qsizetype(1) << 24) - 1;
+inline constexpr qsizetype kFramedTextLimit = (qsizetype(1) << 24) - 1;
+
+// The UTF-8 bytes of the two framed texts of a full save.
+struct SaveSize {
+    qsizetype coreBytes = 0;
+    qsizetype dataBytes = 0;
+    // Built as the save builds them; otherwise bounds no smaller than the
+    // texts the save would build.
+    bool exact = false;
+
+    bool fits() const { return coreBytes <= kFramedTextLimit && dataBytes <= kFramedTextLimit; }
+    qsizetype largest() const { return coreBytes > dataBytes ? coreBytes : dataBytes; }
+};
 
 // The UTF-8 bytes of the core text a full save of `services` writes, with
 // the open account's master data.
 qsizetype coreTextSize(const ServiceTable& services);
 
-// What an import would leave of the room, judged before anything is merged.
-// An import that fits by a bound from the texts' lengths is given that
-// bound (no less than the exact sizes); one that does not, the exact sizes.
-struct IntakeRoom {
-    // The core text now.
-    qsizetype heldBytes = 0;
-    // At most this much more after the merge: every incoming service that no
-    // held one names is counted as added, one that a held service names by
-    // what it could add to that service's record.
-    qsizetype addedBytes = 0;
-    // About how many more services like the incoming ones the data file can
-    // take (0 when it is full).
-    long servicesLeft = 0;
+// What a full save of `services` under the open account's settings would
+// frame, judged by the bound or exactly: far from the limit a bound from the
+// texts' lengths, or from the core text counted, settles that it fits;
+// otherwise the core text is built and enciphered as the save does it and
+// the data text measured around it (exact). Writes nothing and changes no
+// state. Linear in the table; only a table near or past the limit is built.
+SaveSize sizeForSave(const ServiceTable& services);
 
-    bool fits() const { return heldBytes + addedBytes <= kCoreTextLimit; }
+// A text that a save would frame is past the limit: nothing was made.
+// what() is tooLargeReason(bytes()).
+class DataTooLarge : public crypto::CipherFailure {
+public:
+    explicit DataTooLarge(qsizetype bytes);
+    const char* typeName() const override { return "DataTooLarge"; }
+    qsizetype bytes() const { return bytes_; }
+
+private:
+    qsizetype bytes_;
 };
 
-// The room for merging `incoming` into `held` by the one merge's rule
-// (a service is matched by its name, letter case ignored; records without
-// a name are left out). Linear in the held and incoming services; the
-// held names are looked at only when the import could reach the limit.
-IntakeRoom roomForIntake(const ServiceTable& held, const std::vector<ServiceRecordClass>& incoming);
+// The figures of an intake (an import, a download) refused for want of
+// room: the held services' size (exact) and about how many more services
+// like the incoming ones the data file could still take.
+struct IntakeRoom {
+    SaveSize held;
+    long servicesLeft = 0;
+};
+
+// The room of a refused intake: `after` is the exact size of the table with
+// the intake taken in (as sizeForSave gave it), `held` the table without it,
+// `taken` the number of services the intake added or changed.
+IntakeRoom roomForRefusedIntake(const SaveSize& after, const ServiceTable& held, long taken);
 
 // The user's message for an import refused for want of room: the limit and
 // the number of services the file could still take.
 QString noRoomMessage(const IntakeRoom& room);
 
-// The message of a save that found the data past the limit (grown there by
-// edits): nothing was written, the file holds the last save.
-QString dataFileFullMessage(qsizetype coreBytes);
+// The message of a save of the data file that found its texts past the
+// limit (grown there by edits): nothing was written, the file holds the
+// last save.
+QString dataFileFullMessage(qsizetype bytes);
+
+// The reason, in one line, that a text of the services (an export, an
+// upload, a backup) could not be made: they need `bytes`, past the limit.
+QString tooLargeReason(qsizetype bytes);
 
 } // namespace store

@@ -175,26 +175,11 @@ void recordLines(Lines& core, const ServiceRecordClass& r, long n)
     core.text(core.indexed(u"xServiceLastUseTime", n), r.ServiceLastUseTime);
 }
 
-bool passes(const TextArray& filter, const QString& category)
+// The data text's lines before the core block: the window places, the
+// recovery questions (under another password none) and `clue` as the
+// recovery clue's value.
+QString headText(const StoreState& s, bool ownPassword, const QString& clue)
 {
-    if (filter.isEmpty())
-        return true;
-    for (const QString& name : filter)
-        if (fw::text::eq(name, category))
-            return true;
-    return false;
-}
-
-} // namespace
-
-QString buildServiceDataText(const TextArray& categoryFilter, const QString& password)
-{
-    StoreState& s = state();
-    // The master password is compared exactly: a case variant is another
-    // password and opens nothing.
-    const bool ownPassword = password == s.MasterPassword;
-    const bool fullSave = ownPassword && categoryFilter.isEmpty();
-
     LineWriter head(4096);
     head.raw(u"xVersionx", QStringLiteral("2.0"));
     head.number(u"xMainWindowHorix", s.MainWindowLeft);
@@ -211,43 +196,13 @@ QString buildServiceDataText(const TextArray& categoryFilter, const QString& pas
     } else {
         head.raw(u"xMasterQuestionCountx", QStringLiteral("0"));
     }
-    QString clue;
-    if (ownPassword) {
-        clue = store::recoveryClue(s.MasterPassword, s.MasterAnswerArray);
-        if (fullSave)
-            s.StoredRecoveryClue = clue;
-    }
     head.raw(u"xBinarySettingsx", clue);
+    return std::move(head.result());
+}
 
-    // Which services pass, and the size of their lines: the block is
-    // written into one buffer of the right size (a 10,000-service table
-    // makes some megabytes; growing or over-reserving them costs more than
-    // this pass).
-    std::vector<const ServiceRecordClass*> written;
-    written.reserve(size_t(s.Services.count()));
-    qsizetype size = 4096;
-    for (const ServiceRecordClass& r : s.Services) {
-        if (!passes(categoryFilter, r.ServiceCategory))
-            continue;
-        written.push_back(&r);
-        size += 11 * 40 + r.ServiceName.size() + r.ServiceType.size() + r.ServiceUsername.size()
-                + r.ServicePassword.size() + r.ServiceNotes.size() + r.ServiceCategory.size()
-                + r.ServiceSubCategory.size() + r.ServiceWebAddress.size() + r.ServiceUpdateTime.size()
-                + r.ServiceLastUseTime.size();
-    }
-
-    LineWriter core(size);
-    coreHeadLines(core, s, ownPassword, password, long(written.size()));
-    s.ExportedServiceCount = 0;
-    for (const ServiceRecordClass* r : written)
-        recordLines(core, *r, ++s.ExportedServiceCount);
-
-    const QString cipher = crypto::encryptCoreBlock(core.result().toUtf8(), password);
-    if (cipher.isEmpty())
-        throw fw::RuntimeException("the core block could not be enciphered");
-    if (fullSave)
-        s.StoredCoreBlock = cipher;
-
+// The data text's lines after the core block.
+QString tailText(const StoreState& s)
+{
     LineWriter tail(4096);
     tail.text(u"xSkinNamex", s.SkinName);
     tail.text(u"xLastSelectedCategoryx", s.LastSelectedCategory);
@@ -269,14 +224,118 @@ QString buildServiceDataText(const TextArray& categoryFilter, const QString& pas
     tail.text(u"xOnlineSyncTimex", s.OnlineSyncTime);
     tail.number(u"xLastOnlineSyncTimeStampx", s.LastOnlineSyncTimeStamp);
     tail.text(u"xUserNameAccountx", s.UserNameAccount);
+    return std::move(tail.result());
+}
 
-    QString& out = head.result();
-    out.reserve(out.size() + cipher.size() + tail.result().size() + 16);
-    out += QStringLiteral("xCoreVaultx ");
+constexpr QStringView kVaultKey = u"xCoreVaultx ";
+
+// The UTF-8 bytes of a data text made of these lines around a block of
+// `blockLength` Base64 characters.
+qsizetype dataTextSize(const QString& head, qsizetype blockLength, const QString& tail)
+{
+    return utf8Size(head) + kVaultKey.size() + blockLength + 1 + utf8Size(tail);
+}
+
+// The core text of `services` (each passing the filter) as UTF-8: the
+// master data, then the records numbered from 1. Counts them in
+// ExportedServiceCount when asked to.
+QByteArray coreText(const StoreState& s, bool ownPassword, const QString& password,
+                    const std::vector<const ServiceRecordClass*>& services, int32_t* exported)
+{
+    // The block is written into one buffer of the right size (a 10,000-
+    // service table makes some megabytes; growing or over-reserving them
+    // costs more than this pass).
+    qsizetype size = 4096;
+    for (const ServiceRecordClass* r : services)
+        size += 11 * 40 + r->ServiceName.size() + r->ServiceType.size() + r->ServiceUsername.size()
+                + r->ServicePassword.size() + r->ServiceNotes.size() + r->ServiceCategory.size()
+                + r->ServiceSubCategory.size() + r->ServiceWebAddress.size() + r->ServiceUpdateTime.size()
+                + r->ServiceLastUseTime.size();
+    LineWriter core(size);
+    coreHeadLines(core, s, ownPassword, password, long(services.size()));
+    long n = 0;
+    for (const ServiceRecordClass* r : services)
+        recordLines(core, *r, ++n);
+    if (exported)
+        *exported = int32_t(n);
+    return core.result().toUtf8();
+}
+
+bool passes(const TextArray& filter, const QString& category)
+{
+    if (filter.isEmpty())
+        return true;
+    for (const QString& name : filter)
+        if (fw::text::eq(name, category))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString buildServiceDataText(const TextArray& categoryFilter, const QString& password)
+{
+    StoreState& s = state();
+    // The master password is compared exactly: a case variant is another
+    // password and opens nothing.
+    const bool ownPassword = password == s.MasterPassword;
+    const bool fullSave = ownPassword && categoryFilter.isEmpty();
+
+    const QString clue = ownPassword ? store::recoveryClue(s.MasterPassword, s.MasterAnswerArray) : QString();
+    QString out = headText(s, ownPassword, clue);
+
+    std::vector<const ServiceRecordClass*> written;
+    written.reserve(size_t(s.Services.count()));
+    for (const ServiceRecordClass& r : s.Services)
+        if (passes(categoryFilter, r.ServiceCategory))
+            written.push_back(&r);
+    const QByteArray core = coreText(s, ownPassword, password, written, &s.ExportedServiceCount);
+    // A text past the frame's length field is told in words the user can
+    // act on (the data text around the block is measured by its writer).
+    if (core.size() > kFramedTextLimit)
+        throw DataTooLarge(core.size());
+    const QString cipher = crypto::encryptCoreBlock(core, password);
+    if (cipher.isEmpty())
+        throw fw::RuntimeException("the core block could not be enciphered");
+    if (fullSave) {
+        s.StoredRecoveryClue = clue;
+        s.StoredCoreBlock = cipher;
+    }
+    const QString tail = tailText(s);
+
+    out.reserve(out.size() + cipher.size() + tail.size() + 16);
+    out += kVaultKey;
     out += cipher;
     out += kCR;
-    out += tail.result();
+    out += tail;
     return out;
+}
+
+qsizetype dataTextFrameSize()
+{
+    const StoreState& s = state();
+    return dataTextSize(headText(s, true, store::recoveryClue(s.MasterPassword, s.MasterAnswerArray)), 0, tailText(s));
+}
+
+SaveSize builtSaveSize(const ServiceTable& services)
+{
+    const StoreState& s = state();
+    std::vector<const ServiceRecordClass*> all;
+    all.reserve(size_t(services.count()));
+    for (const ServiceRecordClass& r : services)
+        all.push_back(&r);
+    SaveSize size;
+    size.exact = true;
+    const QByteArray core = coreText(s, true, s.MasterPassword, all, nullptr);
+    size.coreBytes = core.size();
+    if (size.coreBytes > kFramedTextLimit) {
+        // No block can be made of it: the data text is given its bound.
+        size.dataBytes = dataTextFrameSize() + crypto::coreBlockLengthBound(size.coreBytes);
+        return size;
+    }
+    const QString head = headText(s, true, store::recoveryClue(s.MasterPassword, s.MasterAnswerArray));
+    size.dataBytes = dataTextSize(head, crypto::encryptCoreBlock(core, s.MasterPassword).size(), tailText(s));
+    return size;
 }
 
 qsizetype coreTextHeadSize(long serviceCount)
@@ -324,25 +383,37 @@ void saveWindowPositions()
     s.WindowStateChanged = true;
 }
 
-void saveDataFile()
+bool saveDataFile(QString* failure)
 {
     const StoreState& s = state();
+    const auto failed = [&](const QString& message) {
+        if (failure)
+            *failure = message;
+        else
+            reportError(message);
+        return false;
+    };
     QString text;
     try {
         text = buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
-    } catch (const crypto::CipherFailure& failure) {
-        // Edits can grow the services past what the block's framing can
-        // state; every later save would fail the same way, so the user is
-        // told what to do rather than what failed.
-        const qsizetype size = coreTextSize(s.Services);
-        if (size > kCoreTextLimit)
-            reportError(dataFileFullMessage(size));
-        else
-            reportError(QStringLiteral("The data could not be enciphered, so nothing was saved.") + s.MessageLineEnd
-                        + s.MessageLineEnd + QString::fromUtf8(failure.what()));
-        return;
+    } catch (const DataTooLarge& tooLarge) {
+        // Edits can grow the services past what a frame can state; every
+        // later save would fail the same way, so the user is told what to
+        // do rather than what failed.
+        return failed(dataFileFullMessage(tooLarge.bytes()));
+    } catch (const crypto::CipherFailure& cipherFailure) {
+        return failed(QStringLiteral("The data could not be enciphered, so nothing was saved.") + s.MessageLineEnd
+                      + s.MessageLineEnd + QString::fromUtf8(cipherFailure.what()));
     }
-    store::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, store::SaveGuard::DataFile);
+    SaveFailure why;
+    store::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, store::SaveGuard::DataFile, &why);
+    if (!why.failed())
+        return true;
+    if (why.tooLargeBytes > 0)
+        return failed(dataFileFullMessage(why.tooLargeBytes));
+    if (why.reported)
+        return false;
+    return failed(why.forMessage());
 }
 
 } // namespace store

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "store/data_size.h"
 #include "store/store_state.h"
 
 // The data-file text, version 2.0: tagged lines ended by CR, a head, the
@@ -22,15 +23,20 @@ namespace store {
 // in notes they become TAB, elsewhere a blank. ExportedServiceCount is the
 // number of services written.
 //
-// Throws when the core block cannot be enciphered; nothing is returned then.
+// Throws DataTooLarge when the core text would pass the limit of a framed
+// text (data_size.h), and another failure when the core block cannot be
+// enciphered; nothing is returned and nothing stored then. The data text
+// itself is measured by saveEncryptedDataFile, which frames it.
 QString buildServiceDataText(const TextArray& categoryFilter, const QString& password);
 
 // Saves the open account's data file: the whole text (SaveCategoryFilter,
 // MasterPassword) written to PrefsFile through saveEncryptedDataFile under
-// the data file's needs-saving guard. A failure is reported (services past
-// the data file's limit, data_size.h, in words that say what to do) and
-// leaves the old file whole.
-void saveDataFile();
+// the data file's needs-saving guard. True when the file was written or the
+// guard asked for no write. A failure (services past the data file's limit,
+// in words that say what to do; a file that could not be written) leaves
+// the old file whole and every flag as it was, and returns false: its
+// message goes to `failure`, or without one to the error reporter.
+bool saveDataFile(QString* failure = nullptr);
 
 // The UTF-8 bytes of parts of a full save's core text, counted by the same
 // lines the writer writes: the lines before the records for a table of
@@ -40,6 +46,15 @@ qsizetype serviceRecordSize(const ServiceRecordClass& record, long n);
 // No less than serviceRecordSize, from the texts' lengths alone: cheap
 // enough to judge a whole table by, when it is far from the limit.
 qsizetype serviceRecordSizeBound(const ServiceRecordClass& record, long n);
+
+// The UTF-8 bytes of a full save's data text around its core block: the
+// lines before and after it and the block's key and line end.
+qsizetype dataTextFrameSize();
+// The two framed texts of a full save of `services` with the open
+// account's settings, built and enciphered as the save builds them; writes
+// nothing and changes no state. A core text past the limit, which no block
+// can hold, leaves the data text at its bound.
+SaveSize builtSaveSize(const ServiceTable& services);
 
 // Copies the positions of the main window, the service editor and the
 // unlock window and the main window's category and service choice into the

@@ -131,8 +131,13 @@ public:
         takeFields(kept, std::move(held));
     }
 
+    // Puts the table and the category list back; a second call changes
+    // nothing.
     void rollBack()
     {
+        if (rolledBack_)
+            return;
+        rolledBack_ = true;
         while (table_.count() > count_)
             table_.remove(table_.count() - 1);
         // Latest first, so a row changed twice ends as it was at the start.
@@ -146,6 +151,7 @@ private:
     store::ServiceTable& table_;
     long count_;
     store::TextArray categories_;
+    bool rolledBack_ = false;
     // Kept rows in blocks that never move: a few allocations of a size the
     // heap serves again, however many rows change.
     static constexpr size_t kBlock = 128;
@@ -347,17 +353,29 @@ MergeResult merge(store::ServiceTable& table, IncomingServices incoming, const M
     return mergeInBatch(table, std::move(incoming), options, journal);
 }
 
-// The refusal of a merge the data file could not hold afterwards, judged
-// before anything changes; nothing when it fits.
-std::optional<MergeResult> refusalForWantOfRoom(const store::ServiceTable& table, const IncomingServices& incoming)
+// Keeps a merge only when the data file can hold the table it made, judged
+// as the save will write it: one that would pass the limit is undone before
+// anything else sees it, and its refusal says how much room is left. The
+// lines the merge hands to `options.onStored` wait until it is kept.
+MergeResult mergeWithinRoom(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options,
+                            MergeJournal& journal)
 {
-    const store::IntakeRoom room = store::roomForIntake(table, incoming.records);
-    if (room.fits())
-        return std::nullopt;
-    MergeResult refused;
-    refused.RecordsCheckedCount = incoming.count;
-    refused.refusal = store::noRoomMessage(room);
-    return refused;
+    MergeOptions quiet = options;
+    QStringList stored;
+    if (options.onStored)
+        quiet.onStored = [&stored](const QString& line) { stored.append(line); };
+    MergeResult result = merge(table, std::move(incoming), quiet, journal);
+    if (const store::SaveSize after = store::sizeForSave(table); !after.fits()) {
+        const long taken = long(result.NewCount) + result.UpdatedCount;
+        journal.rollBack();
+        MergeResult refused;
+        refused.RecordsCheckedCount = result.RecordsCheckedCount;
+        refused.refusal = store::noRoomMessage(store::roomForRefusedIntake(after, table, taken));
+        return refused;
+    }
+    for (const QString& line : stored)
+        options.onStored(line);
+    return result;
 }
 
 } // namespace
@@ -365,9 +383,13 @@ std::optional<MergeResult> refusalForWantOfRoom(const store::ServiceTable& table
 MergeResult mergeIntoOpenTable(IncomingServices incoming, const MergeOptions& options)
 {
     store::ServiceTable& table = store::state().Services;
-    if (std::optional<MergeResult> refused = refusalForWantOfRoom(table, incoming))
-        return std::move(*refused);
-    return mergeServices(table, std::move(incoming), options);
+    MergeJournal journal(table);
+    try {
+        return mergeWithinRoom(table, std::move(incoming), options, journal);
+    } catch (...) {
+        journal.rollBack();
+        throw;
+    }
 }
 
 namespace {
@@ -379,11 +401,11 @@ MergeResult mergeIntoOpenAccount(IncomingServices incoming, const MergeOptions& 
 {
     state().ServiceChangeArray.clear();
     store::ServiceTable& table = store::state().Services;
-    if (std::optional<MergeResult> refused = refusalForWantOfRoom(table, incoming))
-        return std::move(*refused);
     MergeJournal journal(table);
     try {
-        MergeResult result = merge(table, std::move(incoming), options, journal);
+        MergeResult result = mergeWithinRoom(table, std::move(incoming), options, journal);
+        if (!result.refusal.isEmpty())
+            return result;
         takeChangeLines(result);
         store::rebuildCategoryMenus();
         return result;

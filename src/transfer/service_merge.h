@@ -31,7 +31,7 @@ struct MergeResult {
     QStringList changeLines;
     // Not empty when mergeIntoOpenTable refused the merge because the data
     // file could not hold the result (store/data_size.h): the user's
-    // message. Nothing was merged then.
+    // message. Nothing was kept of the merge then.
     QString refusal;
     // The merge failed and changed nothing (AIEDupdateServiceArrays, which
     // reports its failures itself).
@@ -71,9 +71,11 @@ struct MergeOptions {
 MergeResult mergeServices(store::ServiceTable& table, IncomingServices incoming, const MergeOptions& options = {});
 
 // mergeServices into the open account's service table, which the data file
-// must be able to hold afterwards: a merge that could grow it past the
-// limit is refused before anything changes (`refusal`). Every import into
-// the open account merges through here.
+// must be able to hold afterwards, every text a save frames as the save
+// will write it (store::sizeForSave): a merge that would grow it past the
+// limit is undone before anything else sees it and refused (`refusal`);
+// onStored hears of a merge only once it is kept. Every import into the
+// open account merges through here.
 MergeResult mergeIntoOpenTable(IncomingServices incoming, const MergeOptions& options = {});
 
 // The services of a data text's pairs (its head and opened core block):

@@ -450,15 +450,19 @@ void addBookmarks(TextTransferHost& host, const BookmarkReadResult& read, const 
         }
     }
     host.hideWindow();
-    if (const store::IntakeRoom room = store::roomForIntake(table, taken); !room.fits()) {
-        lines.clear();
-        c.NewCount = 0;
-        store::reportError(store::noRoomMessage(room));
-        return;
-    }
-    table.reserve(table.count() + long(taken.size()));
+    // Kept only when the data file can hold the table they make.
+    const long held = table.count();
+    table.reserve(held + long(taken.size()));
     for (Record& r : taken)
         table.append(std::move(r));
+    if (const store::SaveSize after = store::sizeForSave(table); !after.fits()) {
+        while (table.count() > held)
+            table.remove(table.count() - 1);
+        lines.clear();
+        c.NewCount = 0;
+        store::reportError(store::noRoomMessage(store::roomForRefusedIntake(after, table, long(taken.size()))));
+        return;
+    }
     if (c.NewCount + c.UpdatedCount < 1) {
         store::reportError(noChangeMessage(QStringLiteral("No services have been added - data already synchronized."),
                                            c.RecordsCheckedCount));

@@ -6,6 +6,7 @@
 #include "framework/ui/application.h"
 #include "lock/lock_state.h"
 #include "lock/ui/lock_links.h"
+#include "lock/ui/master_password_dialog.h"
 #include "mainwindow/service_list_state.h"
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/mainwindow_links.h"
@@ -107,6 +108,33 @@ void LockTest::writeDataFile(const QString& password, const store::TextArray& qu
     store::resetState();
     store::state().UserNameAccount = QStringLiteral("Default");
     store::state().MainWindowExpanded = true;
+}
+
+void LockTest::unlockWith(const QString& password)
+{
+    testenv::fakeModalHook().on<lock::MasterPasswordDialog>([password](lock::MasterPasswordDialog& w) {
+        w.MasterPasswordField().setText(password);
+        w.EnterButton().push();
+    });
+}
+
+void LockTest::pickAccount(const QString& account)
+{
+    lock::MasterPasswordDialog& w = lock::masterPasswordDialogInstance();
+    fw::PopupMenu& menu = w.UserAccountPopupMenu();
+    w.UserAccountPopupMenu_MouseDown(menu, 1, 1);
+    for (int i = 0; i < menu.listCount(); ++i)
+        if (menu.list(i) == account)
+            menu.setListIndex(i);
+}
+
+void LockTest::loadOpenedDocuments()
+{
+    shell->onOpenDocument = [](const fw::FolderItem& file) {
+        store::state().PrefsFile = file;
+        store::loadMasterNameValuePairs(QString::fromUtf8(store::readDataFile(file)));
+        store::loadServiceData(QString());
+    };
 }
 
 } // namespace locktest

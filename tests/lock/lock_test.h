@@ -122,6 +122,14 @@ protected:
     // questions and answers and one service, as the editor's Save does.
     void writeDataFile(const QString& password, const store::TextArray& questions, const store::TextArray& answers);
 
+    // Every unlock window from now on is answered with this password.
+    static void unlockWith(const QString& password);
+    // The user picks a row of the unlock window's account pop-up.
+    static void pickAccount(const QString& account);
+    // The application's Open Document, for the account switch: the file is
+    // read and loaded.
+    void loadOpenedDocuments();
+
     Calls calls;
     std::shared_ptr<RecordingServer> server;
     std::shared_ptr<RecordingJobs> jobs;

@@ -20,12 +20,7 @@ protected:
     void SetUp() override
     {
         LockTest::SetUp();
-        // The application's Open Document: read the file, load it.
-        shell->onOpenDocument = [](const fw::FolderItem& file) {
-            store::state().PrefsFile = file;
-            store::loadMasterNameValuePairs(QString::fromUtf8(store::readDataFile(file)));
-            store::loadServiceData(QString());
-        };
+        loadOpenedDocuments();
         writeDataFile(QStringLiteral("default-pw"), {}, {});
         startWith(prefsFile());
         w().UserAccountPopupMenu().addRow(QStringLiteral("Anna"));
@@ -35,15 +30,7 @@ protected:
 
     static lock::MasterPasswordDialog& w() { return lock::masterPasswordDialogInstance(); }
 
-    // The user picks a row of the pop-up.
-    static void pick(const QString& account)
-    {
-        fw::PopupMenu& menu = w().UserAccountPopupMenu();
-        w().UserAccountPopupMenu_MouseDown(menu, 1, 1);
-        for (int i = 0; i < menu.listCount(); ++i)
-            if (menu.list(i) == account)
-                menu.setListIndex(i);
-    }
+    static void pick(const QString& account) { pickAccount(account); }
 };
 
 } // namespace

@@ -30,14 +30,6 @@ protected:
         ASSERT_TRUE(lock::state().SessionUnlocked);
     }
 
-    static void unlockWith(const QString& password)
-    {
-        testenv::fakeModalHook().on<lock::MasterPasswordDialog>([password](lock::MasterPasswordDialog& w) {
-            w.MasterPasswordField().setText(password);
-            w.EnterButton().push();
-        });
-    }
-
     // The program copied a password, and a timed paste of it is armed.
     void armHandovers()
     {

@@ -1,22 +1,32 @@
-// What the data file can hold: the core text's size counted without
-// writing it (the same bytes a full save enciphers), the room an import
-// would leave judged by the services it names, and a save of services that
-// grew past the limit.
+// What the data file can hold: the sizes of the two texts a full save
+// frames (the core text and the data text around its block), judged by a
+// bound far from the limit and built as the save builds them near it; the
+// room a refused intake leaves; and a save of services that grew past the
+// limit, by either text.
 #include "store_test.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <limits>
 
 #include "crypto/core_block.h"
+#include "framework/text/encoding.h"
+#include "store/core_unlock.h"
 #include "store/data_file.h"
+#include "store/data_loader.h"
 #include "store/data_size.h"
 #include "store/data_text_writer.h"
 #include "store/service_table.h"
+#include "store/settings_dictionary.h"
 #include "support/fakes_core.h"
+#include "support/incompressible_text.h"
 
 using namespace store;
 using namespace storetest;
+using testenv::Alphabet;
+using testenv::incompressibleText;
 
 namespace {
 
@@ -35,29 +45,49 @@ protected:
         s.OnlineSyncUsername = QStringLiteral("ann");
     }
 
-    static ServiceRecordClass withNotes(const QString& name, qsizetype notes)
+    static ServiceRecordClass withNotes(const QString& name, const QString& notes)
     {
         ServiceRecordClass r = usualService();
         r.ServiceName = name;
-        r.ServiceNotes = QString(notes, u'n');
+        r.ServiceNotes = notes;
         return r;
     }
+    static ServiceRecordClass withNotes(const QString& name, qsizetype notes)
+    {
+        return withNotes(name, QString(notes, u'n'));
+    }
 
-    // The table given, and a filler service that leaves exactly `room`
-    // bytes of the limit.
-    static void holdLeaving(const std::vector<ServiceRecordClass>& services, qsizetype room)
+    static void hold(const std::vector<ServiceRecordClass>& services)
     {
         ServiceTable& t = state().Services;
         t.clear();
         for (const ServiceRecordClass& r : services)
             t.append(r);
+    }
+
+    // The table given, and a filler service that leaves exactly `room`
+    // bytes of the limit to the core text.
+    static void holdLeaving(const std::vector<ServiceRecordClass>& services, qsizetype room)
+    {
+        hold(services);
+        ServiceTable& t = state().Services;
         t.append(withNotes(QStringLiteral("Filler"), 0));
-        t.at(t.count() - 1).ServiceNotes = QString(kCoreTextLimit - room - coreTextSize(t), u'f');
-        ASSERT_EQ(coreTextSize(t), kCoreTextLimit - room);
+        t.at(t.count() - 1).ServiceNotes = QString(kFramedTextLimit - room - coreTextSize(t), u'f');
+        ASSERT_EQ(coreTextSize(t), kFramedTextLimit - room);
+    }
+
+    // `count` services, each with notes of `length` characters that hardly
+    // compress.
+    static std::vector<ServiceRecordClass> hardToCompress(int count, qsizetype length, Alphabet alphabet)
+    {
+        std::vector<ServiceRecordClass> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back(withNotes(QStringLiteral("Key %1").arg(i), incompressibleText(length, alphabet, i + 1)));
+        return out;
     }
 };
 
-TEST_F(DataSize, TheCountedSizeIsThatOfTheCoreTextAFullSaveEnciphers)
+TEST_F(DataSize, TheSizesAreThoseOfTheTextsAFullSaveFrames)
 {
     ServiceRecordClass wide = usualService();
     wide.ServiceName = QStringLiteral("Café € 𝄞");
@@ -77,103 +107,178 @@ TEST_F(DataSize, TheCountedSizeIsThatOfTheCoreTextAFullSaveEnciphers)
     const struct {
         const char* what;
         std::vector<ServiceRecordClass> services;
+        // Notes that hardly compress make the data text the larger (the
+        // settings around the block do it for small tables too).
+        bool dataTextLarger;
     } tables[] = {
-        { "no services", {} },
-        { "one plain service", { usualService() } },
-        { "texts of every width, line breaks and lone surrogates", { wide, usualService() } },
-        { "use counts of the most digits", { mostUsed, leastUsed } },
-        { "indexes of one, two and three digits", many },
+        { "no services", {}, false },
+        { "one plain service", { usualService() }, false },
+        { "texts of every width, line breaks and lone surrogates", { wide, usualService() }, false },
+        { "use counts of the most digits", { mostUsed, leastUsed }, false },
+        { "indexes of one, two and three digits", many, false },
+        { "notes of random printable text", hardToCompress(3, 40000, Alphabet::Printable), true },
+        { "notes in Base64", hardToCompress(3, 40000, Alphabet::Base64), true },
     };
     for (const auto& table : tables) {
-        state().Services.clear();
-        for (const ServiceRecordClass& r : table.services)
-            state().Services.append(r);
-        buildServiceDataText({}, state().MasterPassword);
+        SCOPED_TRACE(table.what);
+        hold(table.services);
+        const ServiceTable& t = state().Services;
+        const qsizetype dataText = buildServiceDataText({}, state().MasterPassword).toUtf8().size();
         const QByteArray core =
             crypto::decryptCoreBlock(state().StoredCoreBlock, crypto::hashMasterPassword(state().MasterPassword));
-        ASSERT_FALSE(core.isEmpty()) << table.what;
-        EXPECT_EQ(coreTextSize(state().Services), core.size()) << table.what;
-        // The quick bound an import is first judged by never falls short.
-        for (long i = 0; i < state().Services.count(); ++i)
-            EXPECT_GE(serviceRecordSizeBound(state().Services.at(i), i + 1),
-                      serviceRecordSize(state().Services.at(i), i + 1))
-                << table.what << ", service " << i + 1;
+        ASSERT_FALSE(core.isEmpty());
+        EXPECT_EQ(coreTextSize(t), core.size());
+        if (table.dataTextLarger) {
+            EXPECT_GT(dataText, core.size());
+        }
+
+        const SaveSize built = builtSaveSize(t);
+        EXPECT_TRUE(built.exact);
+        EXPECT_EQ(built.coreBytes, core.size());
+        EXPECT_EQ(built.dataBytes, dataText);
+        EXPECT_EQ(built.largest(), std::max<qsizetype>(dataText, core.size()));
+        // What settles a table far from the limit never falls short.
+        const SaveSize judged = sizeForSave(t);
+        EXPECT_TRUE(judged.fits());
+        EXPECT_GE(judged.coreBytes, core.size());
+        EXPECT_GE(judged.dataBytes, dataText);
+        EXPECT_GE(crypto::coreBlockLengthBound(core.size()), state().StoredCoreBlock.size());
+        for (long i = 0; i < t.count(); ++i)
+            EXPECT_GE(serviceRecordSizeBound(t.at(i), i + 1), serviceRecordSize(t.at(i), i + 1)) << "service " << i;
     }
 }
 
-TEST_F(DataSize, AnImportIsJudgedByWhatItCanAddToTheServicesItNames)
+// A table near the limit is judged by what the save builds: with notes that
+// hardly compress, a core text well under the limit can make a data text
+// past it, and one a little smaller fits and is saved whole.
+TEST_F(DataSize, NearTheLimitTheBuiltTextsDecide)
 {
-    constexpr qsizetype kRoom = 1000;
-    ServiceRecordClass blank = withNotes(QStringLiteral("  "), 5000);
-    const struct {
-        const char* what;
-        std::vector<ServiceRecordClass> incoming;
-        bool fits;
-    } cases[] = {
-        { "nothing", {}, true },
-        { "a held service again, in other letter case", { withNotes(QStringLiteral("mail"), 2000) }, true },
-        { "a held service grown by less than the room", { withNotes(QStringLiteral("MAIL"), 2900) }, true },
-        { "a held service grown by more than the room", { withNotes(QStringLiteral("Mail"), 3100) }, false },
-        { "two copies of a held service: the larger counts",
-          { withNotes(QStringLiteral("Mail"), 3100), withNotes(QStringLiteral("Mail"), 2000) },
-          false },
-        { "a new service larger than the room", { withNotes(QStringLiteral("Shop"), 2000) }, false },
-        { "a small new service", { withNotes(QStringLiteral("Shop"), 0) }, true },
-        { "services without a name are left out", { blank, blank, blank }, true },
-    };
-    for (const auto& c : cases) {
-        holdLeaving({ withNotes(QStringLiteral("Mail"), 2000), withNotes(QStringLiteral("Bank"), 10) }, kRoom);
-        const IntakeRoom room = roomForIntake(state().Services, c.incoming);
-        EXPECT_EQ(room.heldBytes, kCoreTextLimit - kRoom) << c.what;
-        EXPECT_EQ(room.fits(), c.fits) << c.what << ": " << room.addedBytes << " more";
-    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    StoreState& s = state();
+    s.PrefsFile = fw::FolderItem(dir.filePath(QStringLiteral("Prefs.txt")));
+    s.ServiceDataChanged = true;
+    // 31 such services make a data text of about 17.3 MB (the save of it is
+    // refused below), 27 one of about 15.1 MB.
+    hold(hardToCompress(31, 500000, Alphabet::Printable));
+    ASSERT_LT(coreTextSize(s.Services), kFramedTextLimit);
+    const SaveSize over = sizeForSave(s.Services);
+    EXPECT_TRUE(over.exact);
+    EXPECT_GT(over.dataBytes, kFramedTextLimit);
+    EXPECT_FALSE(over.fits());
+    hold(hardToCompress(27, 500000, Alphabet::Printable));
+    const SaveSize under = sizeForSave(s.Services);
+    EXPECT_TRUE(under.exact);
+    EXPECT_TRUE(under.fits()) << under.dataBytes;
+    ASSERT_TRUE(saveDataFile());
+    const ServiceTable saved = s.Services;
+    const QString password = s.MasterPassword;
+    s.Services.clear();
+    loadMasterNameValuePairs(fw::markUtf8(readDataFile(s.PrefsFile)));
+    loadServiceData(QString());
+    ASSERT_TRUE(unlockCoreBlock(s.StoredCoreBlock, crypto::hashMasterPassword(password)));
+    ASSERT_EQ(s.Services.count(), saved.count());
+    for (long i = 0; i < saved.count(); ++i)
+        EXPECT_EQ(s.Services.at(i).ServiceNotes, saved.at(i).ServiceNotes) << i;
+}
 
-    // Ten small new services of about 290 bytes each: three more would fit.
+TEST_F(DataSize, ARefusedIntakeSaysHowManyMoreServicesLikeItsOnesWouldFit)
+{
+    // Ten small new services of about 290 bytes each where 1000 bytes are
+    // left: three more would fit.
+    constexpr qsizetype kRoom = 1000;
     holdLeaving({ withNotes(QStringLiteral("Mail"), 2000) }, kRoom);
-    std::vector<ServiceRecordClass> ten;
+    const ServiceTable held = state().Services;
     for (int i = 0; i < 10; ++i)
-        ten.push_back(withNotes(QStringLiteral("New %1").arg(i), 0));
-    const qsizetype each = serviceRecordSize(ten[0], 3);
+        state().Services.append(withNotes(QStringLiteral("New %1").arg(i), 0));
+    const qsizetype each = serviceRecordSize(state().Services.at(3), 3);
     ASSERT_GT(each, kRoom / 4);
     ASSERT_LT(each, kRoom / 3);
-    const IntakeRoom room = roomForIntake(state().Services, ten);
-    EXPECT_FALSE(room.fits());
+    const SaveSize after = sizeForSave(state().Services);
+    ASSERT_FALSE(after.fits());
+    ASSERT_TRUE(after.exact);
+    const IntakeRoom room = roomForRefusedIntake(after, held, 10);
+    EXPECT_EQ(room.held.coreBytes, kFramedTextLimit - kRoom);
     EXPECT_EQ(room.servicesLeft, 3);
     EXPECT_EQ(noRoomMessage(room),
               "These services cannot be imported: the data file would grow past its limit." + CR + CR
                   + "A Quendrel data file holds at most 16 MB of service data, about 38,000 services of the usual "
                     "size. Yours holds 16.0 MB and could still take about 3 services like the ones in this file."
                   + CR + CR + "Nothing was imported; your services and your data file are as they were.");
+
+    // With notes that hardly compress the data text fills first: fewer
+    // services fit than the core text alone would leave room for.
+    hold(hardToCompress(28, 500000, Alphabet::Printable));
+    const ServiceTable keys = state().Services;
+    const qsizetype coreRoom = kFramedTextLimit - coreTextSize(keys);
+    for (const ServiceRecordClass& r : hardToCompress(4, 500000, Alphabet::Printable))
+        state().Services.append(withNotes(r.ServiceName + QStringLiteral(" new"), r.ServiceNotes));
+    const SaveSize grown = sizeForSave(state().Services);
+    ASSERT_FALSE(grown.fits());
+    const IntakeRoom full = roomForRefusedIntake(grown, keys, 4);
+    EXPECT_GE(full.held.dataBytes, full.held.coreBytes);
+    EXPECT_LT(full.servicesLeft, coreRoom / 500000);
+    EXPECT_GE(full.servicesLeft, 1);
 }
 
-// Edits can still grow the services past the limit: the save says what to
-// do, throws nothing, and the data file keeps the last save.
+// Edits can still grow the services past the limit, by the core text or by
+// the data text around its block: the save says what to do, throws
+// nothing, keeps the last save and leaves the changes marked for a later
+// save.
 TEST_F(DataSize, ASavePastTheLimitSaysWhatToDoAndKeepsTheLastSave)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    StoreState& s = state();
-    s.PrefsFile = fw::FolderItem(dir.filePath(QStringLiteral("Prefs.txt")));
-    holdLeaving({ usualService() }, 100);
-    s.ServiceDataChanged = true;
-    saveDataFile();
-    const QByteArray saved = s.PrefsFile.readAll();
-    ASSERT_FALSE(saved.isEmpty());
-    ASSERT_TRUE(testenv::fakeMessageBox().texts().isEmpty());
+    const struct {
+        const char* what;
+        std::function<void()> grow;
+    } cases[] = {
+        { "the core text past the limit",
+          [] {
+              holdLeaving({ usualService() }, 100);
+              state().Services.at(0).ServiceNotes = QString(200, u'e');
+          } },
+        { "the data text past the limit, its core text under it",
+          [] { hold(hardToCompress(31, 500000, Alphabet::Printable)); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        StoreState& s = state();
+        s.PrefsFile = fw::FolderItem(dir.filePath(QStringLiteral("Prefs.txt")));
+        hold({ usualService() });
+        s.ServiceDataChanged = true;
+        ASSERT_TRUE(saveDataFile());
+        const QByteArray saved = s.PrefsFile.readAll();
+        ASSERT_FALSE(saved.isEmpty());
+        testenv::fakeMessageBox().shown.clear();
 
-    s.Services.at(0).ServiceNotes = QString(200, u'e');
-    s.ServiceDataChanged = true;
-    EXPECT_NO_THROW(saveDataFile());
-    EXPECT_EQ(s.PrefsFile.readAll(), saved);
-    const QStringList messages = testenv::fakeMessageBox().texts();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], "Your services could not be saved: they need 16.0 MB, more than the data file can hold." + CR
-                               + CR
-                               + "A Quendrel data file holds at most 16 MB of service data, about 38,000 services of "
-                                 "the usual size."
-                               + CR + CR
-                               + "The data file holds your last save. Remove services or shorten long notes, then "
-                                 "save again.");
+        c.grow();
+        const ServiceTable grown = s.Services;
+        s.ServiceDataChanged = true;
+        bool written = true;
+        EXPECT_NO_THROW(written = saveDataFile());
+        EXPECT_FALSE(written);
+        EXPECT_EQ(s.PrefsFile.readAll(), saved);
+        EXPECT_TRUE(s.ServiceDataChanged);
+        EXPECT_EQ(s.Services.count(), grown.count());
+        const QStringList messages = testenv::fakeMessageBox().texts();
+        ASSERT_EQ(messages.size(), 1);
+        static const QRegularExpression need(
+            "^Your services could not be saved: they need 16\\.[0-9] MB, more than the data file can hold\\.\r\r");
+        EXPECT_TRUE(need.match(messages[0]).hasMatch()) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].endsWith(
+            "\r\rA Quendrel data file holds at most 16 MB of service data, about 38,000 services of the usual size."
+            + CR + CR + "The data file holds your last save. Remove services or shorten long notes, then save again."))
+            << messages[0].toStdString();
+
+        // The same failure handed to a caller that asks for it is not shown.
+        if (&c == &cases[0]) {
+            QString failure;
+            EXPECT_FALSE(saveDataFile(&failure));
+            EXPECT_EQ(failure, messages[0]);
+            EXPECT_EQ(testenv::fakeMessageBox().texts().size(), 1);
+        }
+    }
 }
 
 } // namespace

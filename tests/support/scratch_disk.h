@@ -38,6 +38,15 @@ public:
                       == 0;
     }
 
+    // Writes again.
+    bool makeWritable()
+    {
+        return mounted_
+               && QProcess::execute(QStringLiteral("mount"),
+                                    { QStringLiteral("-o"), QStringLiteral("remount,rw"), folder_ })
+                      == 0;
+    }
+
 private:
     QString folder_;
     bool mounted_ = false;

@@ -37,6 +37,12 @@ struct ShellState {
     // A quit is under way: set by the quit timer and the File > Quit
     // handlers. While it is set, a window's Close starts no second quit.
     bool QuitRequested = false;
+    // The data was saved before this quit, or the user gave its changes up
+    // (app::keepRunningForUnsavedData): the main window's Close saves
+    // nothing more.
+    bool QuitDataSettled = false;
+    // The question about unsaved changes is open.
+    bool AskingAboutUnsavedData = false;
     // Another copy holds the single-instance lock: this one quits and never
     // leaves a lock it did not enter.
     bool SecondInstanceQuitting = false;

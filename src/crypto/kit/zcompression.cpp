@@ -6,6 +6,13 @@
 
 namespace kit {
 
+qsizetype compressedSizeBound(qsizetype size)
+{
+    // deflateBound of a stream with the window and memory this kit always
+    // asks for, whatever the level and strategy.
+    return qsizetype(compressBound(uLong(size)));
+}
+
 QByteArray ZCompression::compressBytes(const QByteArray& data, Effort effort)
 {
     error_ = Z_STREAM_ERROR;
@@ -18,7 +25,7 @@ QByteArray ZCompression::compressBytes(const QByteArray& data, Effort effort)
         error_ = Z_MEM_ERROR;
         return {};
     }
-    QByteArray out(qsizetype(deflateBound(&zs, uLong(data.size()))), Qt::Uninitialized);
+    QByteArray out(compressedSizeBound(data.size()), Qt::Uninitialized);
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
     zs.avail_in = uInt(data.size());
     zs.next_out = reinterpret_cast<Bytef*>(out.data());

@@ -20,6 +20,11 @@ enum class Effort {
     HuffmanOnly,
 };
 
+// No less than the length of compressBytes' stream for `size` bytes of any
+// content at any effort: the stream is made in one buffer of this size, and
+// a stream that would not fit is a failure.
+qsizetype compressedSizeBound(qsizetype size);
+
 class ZCompression {
 public:
     // The zlib stream of the whole input.

@@ -9,6 +9,7 @@
 
 #include "app/ui/app_state.h"
 #include "app/ui/bundle_pictures.h"
+#include "app/ui/quit_guard.h"
 #include "framework/exceptions.h"
 #include "framework/loop/dispatch.h"
 #include "framework/ui/application.h"
@@ -216,6 +217,14 @@ void FloaterWindow::Event_Open()
 void FloaterWindow::Event_Activate()
 {
     mainwindow::links().shell->resetAutoLockTimer();
+}
+
+bool FloaterWindow::Event_CancelClose(bool appQuitting)
+{
+    // A quit under way has asked the main window already.
+    if (appQuitting || app::state().QuitRequested)
+        return false;
+    return app::keepRunningForUnsavedData();
 }
 
 void FloaterWindow::Event_Close()

@@ -124,6 +124,9 @@ public:
 
     void AddMenuHandlers(fw::Window& window);
     void Event_Activate();
+    // The user's close of the floater quits the program, so it is asked
+    // first as a quit is (app::keepRunningForUnsavedData).
+    bool Event_CancelClose(bool appQuitting);
     void Event_Close();
     void Event_Moved();
     void Event_Open();
@@ -141,6 +144,7 @@ protected:
     void layoutControls() override;
     void onOpen() override;
     void onActivate() override { Event_Activate(); }
+    bool onCancelClose(bool appQuitting) override { return Event_CancelClose(appQuitting); }
     void onClose() override { Event_Close(); }
     void onMoved() override { Event_Moved(); }
     void onMouseEnter() override { Event_MouseEnter(); }

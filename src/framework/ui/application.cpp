@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QSessionManager>
 
 #include "framework/loop/dispatch.h"
 #include "framework/ui/window.h"
@@ -13,6 +14,28 @@ namespace {
 
 Application* current = nullptr;
 bool quittingNow = false;
+bool askingToQuit = false;
+bool endingSessionNow = false;
+
+// While the session's end is asked about: whether the user may be asked.
+std::function<bool()>& mayAskHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
+// Asks every live window, front to back, whether the program may quit;
+// stops at the first that keeps it running.
+bool anyWindowCancelsClose()
+{
+    QList<QPointer<Window>> all;
+    for (Window* w : WindowRegistry::windows())
+        all.append(QPointer<Window>(w));
+    for (const QPointer<Window>& w : all)
+        if (w && !w->isClosed() && w->cancelClose(true))
+            return true;
+    return false;
+}
 
 std::function<void(int)>& loopExit()
 {
@@ -26,7 +49,20 @@ Application::Application()
 {
     current = this;
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (QCoreApplication* core = QCoreApplication::instance())
+        core->installEventFilter(this);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+#ifndef QT_NO_SESSIONMANAGER
+        // The session's end asks before it quits: unsaved data may keep the
+        // program running, with the user's word when the session lets the
+        // program ask.
+        connect(app, &QGuiApplication::commitDataRequest, this, [](QSessionManager& manager) {
+            dispatch(QStringLiteral("App.CommitData"), [&manager] {
+                if (sessionEndCancelled([&manager] { return manager.allowsInteraction(); }))
+                    manager.cancel();
+            });
+        });
+#endif
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
                 dispatch(QStringLiteral("App.Activate"), [this] { onActivate(); });
@@ -84,7 +120,14 @@ bool Application::quitting()
 
 void Application::quit()
 {
-    if (quittingNow)
+    if (quittingNow || askingToQuit)
+        return;
+    // Every window may keep the program running (unsaved data); while one
+    // asks its user, a second quit does not start.
+    askingToQuit = true;
+    const bool cancelled = anyWindowCancelsClose();
+    askingToQuit = false;
+    if (cancelled)
         return;
     quittingNow = true;
     // A Close event may make another window (through an accessor); windows
@@ -108,6 +151,31 @@ void Application::quit()
     loopExit()(0);
 }
 
+bool Application::sessionEndCancelled(const std::function<bool()>& mayAsk)
+{
+    if (quittingNow || askingToQuit)
+        return false;
+    askingToQuit = true;
+    endingSessionNow = true;
+    mayAskHook() = mayAsk;
+    const bool cancelled = anyWindowCancelsClose();
+    mayAskHook() = nullptr;
+    endingSessionNow = false;
+    askingToQuit = false;
+    return cancelled;
+}
+
+bool Application::endingSession()
+{
+    return endingSessionNow;
+}
+
+bool Application::mayAskUser()
+{
+    const std::function<bool()>& hook = mayAskHook();
+    return !hook || hook();
+}
+
 void Application::setLoopExitForTesting(std::function<void(int)> exit)
 {
     loopExit() = exit ? std::move(exit) : [](int code) { QCoreApplication::exit(code); };
@@ -116,6 +184,22 @@ void Application::setLoopExitForTesting(std::function<void(int)> exit)
 void Application::resetQuittingForTesting()
 {
     quittingNow = false;
+    askingToQuit = false;
+    endingSessionNow = false;
+    mayAskHook() = nullptr;
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event)
+{
+    // A quit that the system asks for (a platform quit, the end of the
+    // session) takes the program's own road, where a window may refuse,
+    // rather than Qt's, which closes visible windows only.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+        dispatch(QStringLiteral("App.Quit"), [] { quit(); });
+        event->setAccepted(quittingNow);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace fw

@@ -31,12 +31,30 @@ public:
     void newDocument();
     void openDocument(const QString& path);
 
-    // Closes every window of the WindowRegistry, front to back, hidden
-    // ones and those without a close box included, running their Close
-    // events, then ends the event loop (all nested loops) with code 0. A
-    // second call does nothing. Works without an application object too.
+    // First asks every window of the WindowRegistry whether the program
+    // may quit (Window::cancelClose(true), front to back): when one says
+    // no, nothing is closed and the program runs on. Otherwise closes every
+    // window, front to back, hidden ones and those without a close box
+    // included, running their Close events, then ends the event loop (all
+    // nested loops) with code 0. A call while the windows are asked, or
+    // after the quit has begun, does nothing. Works without an application
+    // object too. The system's quit (a QEvent::Quit to the application,
+    // such as a platform quit or the session manager's) takes this road.
     static void quit();
     static bool quitting();
+
+    // The end of the session: asks every window as quit() does, without
+    // closing any; true when one keeps the program running, which the
+    // session manager is then told. While the windows are asked,
+    // mayAskUser() answers through `mayAsk` (the session manager's leave to
+    // interact).
+    static bool sessionEndCancelled(const std::function<bool()>& mayAsk);
+    // Whether a window that keeps the program running may ask its user: the
+    // session manager's leave at the session's end, otherwise true.
+    static bool mayAskUser();
+    // The windows are being asked about the session's end, which may still
+    // be cancelled (by this program or another).
+    static bool endingSession();
 
     // Raised by the menu enabling pass.
     void runEnableMenuItems();
@@ -48,6 +66,8 @@ public:
     static void resetQuittingForTesting();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     virtual void onOpen() {}
     virtual void onNewDocument() {}
     virtual void onOpenDocument(const QString& path) {}

@@ -259,6 +259,13 @@ bool Window::close()
     return done;
 }
 
+bool Window::cancelClose(bool appQuitting)
+{
+    bool cancel = false;
+    raiseEvent("CancelClose", [&] { cancel = onCancelClose(appQuitting); });
+    return cancel;
+}
+
 void Window::setDefaultButton(QAbstractButton* button)
 {
     if (auto* old = qobject_cast<QPushButton*>(defaultButton_.data()))
@@ -334,6 +341,17 @@ void Window::closeEvent(QCloseEvent* e)
         if (closeRequestHides_)
             hide();
         return;
+    }
+    if (!closingByCode_) {
+        // The window may still refuse: it is closed only once it agrees.
+        QPointer<Window> self(this);
+        const bool cancel = cancelClose(false);
+        if (!self)
+            return;
+        if (cancel || closed_) {
+            e->ignore();
+            return;
+        }
     }
     closed_ = true;
     WindowRegistry::removed(this);

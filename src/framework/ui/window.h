@@ -35,8 +35,10 @@ enum class WindowKind {
 // keeps the window and its controls. close() raises onClose() and destroys
 // the window (WA_DeleteOnClose); the next instance<W>() builds a new one. A
 // user's close request on a window without a close box is ignored, or hides
-// the window when setCloseRequestHides(true); close() from code (and the
-// application's quit) always closes.
+// the window when setCloseRequestHides(true); one on a window with a close
+// box is first put to onCancelClose(false), which may keep the window open;
+// close() from code always closes (the application's quit asks every
+// window's onCancelClose(true) before it closes any).
 //
 // Left and top are the frame's: the window manager's title bar and border
 // included, as a window is placed on a desktop; width and height are the
@@ -90,6 +92,11 @@ public:
     // QWidget::close through a base pointer) so the close counts as the
     // program's own and is never refused for a missing close box.
     bool close();
+    // Asks the window whether a close may go on (onCancelClose): true keeps
+    // it open. The user's close asks with `appQuitting` false, the
+    // application's quit asks every window first with true. A handler that
+    // fails lets the close go on.
+    bool cancelClose(bool appQuitting);
     // The window has been closed (it may still await deletion).
     bool isClosed() const { return closed_; }
     // True while the window's own Close event runs: it is closed for the
@@ -131,6 +138,7 @@ protected:
     virtual void layoutControls() {}
     virtual void onOpen() {}
     virtual void onClose() {}
+    virtual bool onCancelClose(bool appQuitting) { return false; }
     virtual void onActivate() {}
     virtual void onDeactivate() {}
     virtual void onMoved() {}

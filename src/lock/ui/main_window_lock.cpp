@@ -6,6 +6,7 @@
 #include "store/core_unlock.h"
 
 #include "app/ui/app_state.h"
+#include "app/ui/quit_guard.h"
 #include "app/ui/utilities.h"
 #include "crypto/core_block.h"
 #include "framework/exceptions.h"
@@ -86,7 +87,10 @@ void MainWindow::displayMasterPasswordDialog()
 
     if (s.WindowStateChanged) {
         s.WindowStateChanged = false;
-        store::saveDataFile();
+        // A save that fails keeps everything in memory as it was, still to
+        // be saved: the next lock tries again.
+        if (!store::saveDataFile())
+            s.WindowStateChanged = true;
     }
 
     lock::MasterPasswordDialog& unlock = lock::masterPasswordDialogInstance();
@@ -201,6 +205,13 @@ void MainWindow::Event_Deactivate()
     ForeMost = false;
 }
 
+bool MainWindow::Event_CancelClose(bool)
+{
+    if (lock::state().MainWindowCloseDone)
+        return false;
+    return app::keepRunningForUnsavedData();
+}
+
 void MainWindow::Event_Close()
 {
     lock::LockState& ls = lock::state();
@@ -213,7 +224,10 @@ void MainWindow::Event_Close()
         endHandoversForLock();
         if (!app::state().SecondInstanceQuitting)
             lock::links().shell->releaseSingleInstanceLock();
-        store::saveDataFile();
+        // Saved already when the close was asked about, unless it came by
+        // another way.
+        if (!app::state().QuitDataSettled)
+            store::saveDataFile();
         lock::links().shell->closeActivityLog();
         if (!app::state().QuitRequested)
             app::armQuitTimer();

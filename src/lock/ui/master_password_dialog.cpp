@@ -22,6 +22,7 @@
 #include "store/core_unlock.h"
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
+#include "store/save_before_leaving.h"
 #include "store/store_state.h"
 #include "sync/ui/portable_start.h"
 
@@ -439,9 +440,11 @@ void MasterPasswordDialog::accountSwitch()
 
     // What was changed in this account since it was opened is saved before
     // another account's data replaces it; nothing of it reaches the other
-    // account's file.
-    if (ls.DataUnlocked && s.ServiceDataChanged) {
-        store::saveDataFile();
+    // account's file. When it cannot be saved, the changes are dropped only
+    // by the user's word: going back keeps this account open with them.
+    if (ls.DataUnlocked && s.ServiceDataChanged && !store::saveBeforeLeaving(store::Leaving::AccountSwitch)) {
+        app::selectPopupItemByText(&UserAccountPopupMenu(), s.UserNameAccount);
+        return;
     }
 
     ls.MasterPasswordDialogMoved = false;

@@ -340,6 +340,10 @@ public:
     void Event_EnableMenuItems();
     void Event_Deactivate();
     void Event_Activate();
+    // Every road of a quit comes here first: saves the data, and when that
+    // fails keeps the program running unless the user gives the changes up
+    // (app::keepRunningForUnsavedData). True keeps it running.
+    bool Event_CancelClose(bool appQuitting);
     void Event_Close();
     void Event_Moved();
     void Event_Open();
@@ -422,6 +426,7 @@ protected:
 
     void layoutControls() override;
     void onOpen() override;
+    bool onCancelClose(bool appQuitting) override { return Event_CancelClose(appQuitting); }
     void onClose() override { Event_Close(); }
     void onActivate() override { Event_Activate(); }
     void onDeactivate() override { Event_Deactivate(); }
