@@ -56,6 +56,11 @@ struct MergeOptions {
     // any record of its name dated 0 or later; and an update takes the
     // record's name too, in its letter case. Equal times change nothing.
     bool inFileOrder = false;
+    // Categories the merge lists as it lists those of the records it stores,
+    // by the same rule, though no stored record carries them (those of an
+    // import's records that were left out): a merge that is refused or fails
+    // lists none of them.
+    QStringList extraCategories;
 };
 
 // Merges `incoming` into `table` (its records are moved into the table), registering new categories in the open
