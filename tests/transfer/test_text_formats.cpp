@@ -254,16 +254,33 @@ TEST(ImportText, QuotedCustomFieldsKeepSeparatorsAndQuotesTheyHold)
 }
 
 // Records of a quoted separated text: each with the line it begins on.
+// A text for the quoted record cursor, its separator and whether a ";"
+// before a record's end goes; the records the cursor gives, each with the
+// line it begins on.
+struct QuotedCase {
+    const char* label;
+    QString text;
+    QChar separator;
+    bool dropSemicolon;
+    std::vector<std::pair<long, QStringList>> records;
+};
+
+template <size_t N>
+void expectQuotedRecords(const QuotedCase (&cases)[N])
+{
+    for (const QuotedCase& c : cases) {
+        transfer::QuotedRecordCursor cursor(c.text, c.separator, c.dropSemicolon);
+        std::vector<std::pair<long, QStringList>> got;
+        QStringList fields;
+        while (cursor.next(fields))
+            got.emplace_back(cursor.lineNumber(), fields);
+        EXPECT_EQ(got, c.records) << c.label;
+    }
+}
+
 TEST(ImportText, QuotedRecordsHoldSeparatorsQuotesAndLineBreaks)
 {
-    using Records = std::vector<std::pair<long, QStringList>>;
-    const struct {
-        const char* label;
-        QString text;
-        QChar separator;
-        bool dropSemicolon;
-        Records records;
-    } cases[] = {
+    const QuotedCase cases[] = {
         { "a note over two lines, CR LF ends",
           "n,\"Line one\r\nline two\"\r\nnext,x\r\n",
           u',',
@@ -299,14 +316,7 @@ TEST(ImportText, QuotedRecordsHoldSeparatorsQuotesAndLineBreaks)
         // lines between are one field (the field count then tells).
         { "stray quote", "a,\"b\nc,d\",e\n", u',', false, { { 1, { "a", "b\nc,d", "e" } } } },
     };
-    for (const auto& c : cases) {
-        transfer::QuotedRecordCursor cursor(c.text, c.separator, c.dropSemicolon);
-        Records got;
-        QStringList fields;
-        while (cursor.next(fields))
-            got.emplace_back(cursor.lineNumber(), fields);
-        EXPECT_EQ(got, c.records) << c.label;
-    }
+    expectQuotedRecords(cases);
 }
 
 // Loosely written files: blanks (spaces, TABs) between a closing quote and
@@ -317,14 +327,7 @@ TEST(ImportText, QuotedRecordsHoldSeparatorsQuotesAndLineBreaks)
 // stray quote yet) holds the line break.
 TEST(ImportText, BlanksBesideQuotesAndStrayQuotesNeverTakeTheNextRecords)
 {
-    using Records = std::vector<std::pair<long, QStringList>>;
-    const struct {
-        const char* label;
-        QString text;
-        QChar separator;
-        bool dropSemicolon;
-        Records records;
-    } cases[] = {
+    const QuotedCase cases[] = {
         { "a blank after the closing quote, before CR LF",
           "Mail,ann,\"pw\" \r\nBank,bob,\"pw2\"\r\n",
           u',',
@@ -395,14 +398,7 @@ TEST(ImportText, BlanksBesideQuotesAndStrayQuotesNeverTakeTheNextRecords)
           false,
           { { 1, { "a", "one" } }, { 2, { "two\"x" } }, { 3, { "b", "c" } }, { 4, { "d\"" } } } },
     };
-    for (const auto& c : cases) {
-        transfer::QuotedRecordCursor cursor(c.text, c.separator, c.dropSemicolon);
-        Records got;
-        QStringList fields;
-        while (cursor.next(fields))
-            got.emplace_back(cursor.lineNumber(), fields);
-        EXPECT_EQ(got, c.records) << c.label;
-    }
+    expectQuotedRecords(cases);
 }
 
 TEST(ImportText, AQuoteThatNeverClosesCostsOnePassOverTheText)
