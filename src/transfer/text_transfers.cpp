@@ -384,24 +384,21 @@ MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextR
         names.emplace();
     MergeOptions options;
     options.inFileOrder = !rules.uniqueNames;
-    // The category of a skipped record is listed all the same, as the
-    // reading order has it, but by the merge: a merge that is refused or
-    // fails lists none.
-    QSet<QString> extra;
-    const auto skip = [&](LineNumbers& lines, long i, const Record& r) {
-        lines.add(read.recordLines[size_t(i)]);
-        if (!extra.contains(r.ServiceCategory)) {
-            extra.insert(r.ServiceCategory);
-            options.extraCategories.append(r.ServiceCategory);
-        }
-    };
+    // Every record read lists its category, in the reading order, one that
+    // is skipped or changes nothing too; the merge lists them, so that a
+    // merge that is refused or fails lists none.
+    QSet<QString> categories;
     const long total = long(read.records.size());
     ImportProgress progress(host);
     for (long i = 0; i < total; ++i) {
         progress.takingIn(i, total);
         Record& r = read.records[size_t(i)];
+        if (!categories.contains(r.ServiceCategory)) {
+            categories.insert(r.ServiceCategory);
+            options.extraCategories.append(r.ServiceCategory);
+        }
         if (!withinLengthLimits(r)) {
-            skip(left.overLimit, i, r);
+            left.overLimit.add(read.recordLines[size_t(i)]);
             continue;
         }
         // A name of blanks only is no name: it takes the default, as an
@@ -410,7 +407,7 @@ MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextR
         if (names)
             r.ServiceName = names->make(named ? r.ServiceName : QStringLiteral("Service Name "));
         else if (!named) {
-            skip(left.nameless, i, r);
+            left.nameless.add(read.recordLines[size_t(i)]);
             continue;
         }
         incoming.records.push_back(std::move(r));

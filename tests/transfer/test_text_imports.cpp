@@ -1074,7 +1074,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "rest of the file were not imported.",
                      {},
                      { "One|user|pass" },
-                     {} },
+                     { "Web" } },
         ReportCase { "RecordsLeftOutThatWouldAddACategory",
                      [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
                      "Mail," + QByteArray(101, 'u') + ",pw,Fresh\r\n",
