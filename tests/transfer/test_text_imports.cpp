@@ -901,6 +901,11 @@ TEST_F(TextImport, BrowserBookmarksLandWithTheirAddressesDecoded)
     EXPECT_TRUE(transfer::state().MessageWindowText.endsWith(
         "Services updated: 0" + CR + CR + "The file is not UTF-8 text: it was read as Mac Roman." + CR));
     EXPECT_EQ(changeLines().value(changeLines().size() - 1), "Services ignored (duplicates): 0");
+    // Again: nothing new, and the message says so too.
+    testenv::fakeMessageBox().shown.clear();
+    importBytes("<DT><A HREF=\"http://cafe.example/\">Caf\x8E</A>\n", transfer::importAsWebBookmarks);
+    EXPECT_EQ(messages(), QStringList { kNoBookmark + CR + CR + "1 records checked." + CR + CR
+                                        + "The file is not UTF-8 text: it was read as Mac Roman." });
 }
 
 TEST_F(TextImport, URLManagerProAddsItsBookmarksUnderTheirFolders)
