@@ -489,7 +489,10 @@ bool QuotedRecordCursor::atRecordEnd(qsizetype i) const
 
 bool QuotedRecordCursor::isBlank(qsizetype i) const
 {
-    return i < text_.size() && (text_[i] == u' ' || text_[i] == kTab) && text_[i] != separator_;
+    if (i >= text_.size())
+        return false;
+    const QChar c = text_[i];
+    return (c == u' ' || c == kTab) && c != separator_;
 }
 
 qsizetype QuotedRecordCursor::closingEnd(qsizetype quote) const
@@ -500,39 +503,60 @@ qsizetype QuotedRecordCursor::closingEnd(qsizetype quote) const
     return atRecordEnd(i) || text_[i] == separator_ ? i : -1;
 }
 
+namespace {
+
+// The place of the first quote, CR or LF at or after `from`, else the
+// text's end: the run before it goes into a quoted field whole.
+qsizetype nextQuoteOrLineEnd(QStringView text, qsizetype from)
+{
+    const QChar* d = text.data();
+    const qsizetype n = text.size();
+    while (from < n && d[from] != u'"' && d[from] != kCR && d[from] != kLF)
+        ++from;
+    return from;
+}
+
+} // namespace
+
 qsizetype QuotedRecordCursor::quotedOnOneLine(qsizetype quote, QString& field) const
 {
     const qsizetype n = text_.size();
     field.clear();
     for (qsizetype i = quote + 1; i < n;) {
-        const QChar c = text_[i];
-        if (c == u'"') {
-            if (i + 1 < n && text_[i + 1] == u'"') {
-                field.append(c);
-                i += 2;
-                continue;
-            }
-            return closingEnd(i);
-        }
-        if (c == kCR || c == kLF)
+        const qsizetype run = nextQuoteOrLineEnd(text_, i);
+        field.append(text_.sliced(i, run - i));
+        i = run;
+        if (i >= n || text_[i] != u'"')
             return -1;
-        field.append(c);
-        ++i;
+        if (i + 1 < n && text_[i + 1] == u'"') {
+            field.append(u'"');
+            i += 2;
+            continue;
+        }
+        return closingEnd(i);
     }
     return -1;
 }
 
-bool QuotedRecordCursor::quotedField(qsizetype& i, QString& field, long& breaks, bool spanLines) const
+bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, long& breaks, bool spanLines) const
 {
     const qsizetype n = text_.size();
-    ++i; // the opening quote
+    qsizetype i = at + 1; // past the opening quote
     // A quote that could have closed the field was seen; line breaks the
     // field took in.
     bool stray = false;
     long spanned = 0;
+    bool closed = true;
     while (true) {
-        if (i >= n)
-            return !(spanLines && (!stray || spanned > 0));
+        const qsizetype run = nextQuoteOrLineEnd(text_, i);
+        if (run > i) {
+            field.append(text_.sliced(i, run - i));
+            i = run;
+        }
+        if (i >= n) {
+            closed = !(spanLines && (!stray || spanned > 0));
+            break;
+        }
         const QChar c = text_[i];
         if (c == u'"') {
             if (i + 1 < n && text_[i + 1] == u'"') {
@@ -540,28 +564,30 @@ bool QuotedRecordCursor::quotedField(qsizetype& i, QString& field, long& breaks,
                 i += 2;
             } else if (const qsizetype after = closingEnd(i); after >= 0) {
                 i = after;
-                return true;
+                break;
             } else {
                 field.append(c);
                 ++i;
                 stray = true;
             }
-        } else if (c == kCR || c == kLF) {
-            // A field that took in lines and then met a quote that did not
-            // close it never closed: the quotes of the file do not pair up.
-            if (spanLines && stray && spanned > 0)
-                return false;
-            if (!spanLines || stray)
-                return true;
-            field.append(kLF);
-            i += (c == kCR && i + 1 < n && text_[i + 1] == kLF) ? 2 : 1;
-            ++breaks;
-            ++spanned;
-        } else {
-            field.append(c);
-            ++i;
+            continue;
         }
+        // A line end. A field that took in lines and then met a quote that
+        // did not close it never closed: the quotes of the file do not pair
+        // up.
+        if (spanLines && stray && spanned > 0) {
+            closed = false;
+            break;
+        }
+        if (!spanLines || stray)
+            break;
+        field.append(kLF);
+        i += (c == kCR && i + 1 < n && text_[i + 1] == kLF) ? 2 : 1;
+        ++breaks;
+        ++spanned;
     }
+    at = i;
+    return closed;
 }
 
 bool QuotedRecordCursor::read(QStringList& fields, qsizetype& end, long& breaks, bool spanLines) const
