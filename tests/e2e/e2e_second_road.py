@@ -26,6 +26,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_main_road as mainroad  # noqa: E402
 from e2e_main_road import StepFailed, wait_until  # noqa: E402
+from x11frames import Display  # noqa: E402
 
 NEWS = "Version 9.9 of Quendrel is out: faster imports."
 EXPORT_PASSWORD = "Export-Pass7"
@@ -249,7 +250,14 @@ class SecondRoad(mainroad.Road):
         """The report after an import: its lines, by Copy To Clipboard (and
         the message shown above them, selected and copied as a user would)."""
         report = self.wait_window("the change report", REPORT_TITLE, timeout=30)
-        message = self.report_message(report) if with_message else None
+        message = None
+        if with_message:
+            message = self.report_message(report)
+            # The user can make the report larger, to read more of it.
+            with Display(self.display) as d:
+                least, most = d.size_limits(int(report.id))
+            if most is not None and least is not None and most[0] <= least[0]:
+                raise StepFailed("the report cannot be made wider: %r to %r" % (least, most))
         self.click(report, 143, 261)  # More Details
         wait_until("the details", lambda: (self.find(REPORT_TITLE) or report).h > report.h, 5)
         report = self.find(REPORT_TITLE)
