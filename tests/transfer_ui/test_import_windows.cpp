@@ -95,9 +95,10 @@ TEST_F(ImportWindows, ChangeReportIsReadWholeAndCanBeMadeLarger)
     QString message = "The following changes have been made:" + CR + CR + "Services added: 2" + CR
                       + "Services updated: 0" + CR + CR + "Part of the file was not imported:" + CR + stop;
     for (int i = 4; i < 12; ++i)
-        message += CR + QString("Line %1 was not imported: a user name longer than 100 characters, a password "
-                                "longer than 1000 or a web address longer than 500.")
-                            .arg(i);
+        message += CR
+                   + QString("Line %1 was not imported: a user name longer than 100 characters, a password "
+                             "longer than 1000 or a web address longer than 500.")
+                         .arg(i);
     transfer::state().MessageWindowTitle = "Import Complete";
     transfer::state().MessageWindowText = message;
     const QString wide = "Service added: Unsorted / " + QString(30, u'W') + " Partners and Associates (9:05pm 1/2/24)";
