@@ -29,13 +29,23 @@ void takeChangeLines(const MergeResult& merge)
         lines.append(line);
 }
 
-void logImportedServices(const QString& source, int32_t added, int32_t updated)
+QString withReadingNotes(const QString& message, const QStringList& notes)
+{
+    if (notes.isEmpty())
+        return message;
+    const QChar cr(13);
+    return message + cr + cr + notes.join(cr);
+}
+
+void logImportedServices(const QString& source, int32_t added, int32_t updated, const QStringList& notes)
 {
     try {
         const QString stamp = timeDateStamp();
         writeLogEntry(QString());
         writeLogEntry(source + QStringLiteral(" completed at ") + stamp + QStringLiteral(" (") + fw::str(added)
                       + QStringLiteral(" added, ") + fw::str(updated) + QStringLiteral(" updated)"));
+        if (!notes.isEmpty())
+            writeLogEntry(notes.join(QChar(13)));
         QString joined;
         const fw::Array<QString>& lines = state().ServiceChangeArray;
         for (long i = 0; i < lines.count(); ++i) {
@@ -49,7 +59,7 @@ void logImportedServices(const QString& source, int32_t added, int32_t updated)
     }
 }
 
-void showImportedServices(int32_t added, int32_t updated)
+void showImportedServices(int32_t added, int32_t updated, const QStringList& notes)
 {
     try {
         TransferState& s = state();
@@ -60,6 +70,10 @@ void showImportedServices(int32_t added, int32_t updated)
         s.MessageWindowText = QStringLiteral("The following changes have been made:") + cr + cr
                               + QStringLiteral("Services added: ") + fw::str(added) + cr
                               + QStringLiteral("Services updated: ") + fw::str(updated) + cr;
+        // What the reading left of the file, where the report is read
+        // first, under the counts.
+        if (!notes.isEmpty())
+            s.MessageWindowText += cr + notes.join(cr) + cr;
         QStringList lines;
         for (const QString& line : s.ServiceChangeArray)
             lines.append(line);

@@ -36,10 +36,12 @@ constexpr long kCategoryNameLimit = 30;
 // list sorted once at the end, so many new categories cost no more than few.
 class CategoryIntake {
 public:
-    CategoryIntake()
+    explicit CategoryIntake(const QStringList& extra)
     {
         for (const QString& name : store::state().CategoryNameArray)
             listed_.insert(t::toCaseFolded(name));
+        for (const QString& name : extra)
+            stored(name);
     }
 
     QString stored(const QString& raw)
@@ -228,7 +230,7 @@ MergeResult mergeInFileOrder(store::ServiceTable& table, IncomingServices incomi
     // Backwards, so that the first row of a name is the one kept.
     for (long r = table.count() - 1; r >= 0; --r)
         firstRow.insert(t::toCaseFolded(table.at(r).ServiceName), r);
-    CategoryIntake categories;
+    CategoryIntake categories(options.extraCategories);
     ChangeLineWriter lines;
     for (store::ServiceRecordClass& in : incoming.records) {
         if (!hasName(in))
@@ -297,7 +299,7 @@ MergeResult mergeInBatch(store::ServiceTable& table, IncomingServices incoming, 
         groupOf[size_t(p)] = *it;
     }
 
-    CategoryIntake categories;
+    CategoryIntake categories(options.extraCategories);
     ChangeLineWriter lines;
 
     // Update step: every held row, deletion marks included.

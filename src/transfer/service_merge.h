@@ -56,6 +56,11 @@ struct MergeOptions {
     // any record of its name dated 0 or later; and an update takes the
     // record's name too, in its letter case. Equal times change nothing.
     bool inFileOrder = false;
+    // Categories the merge lists first, by the rule it lists those of the
+    // records it stores, though no stored record may carry them (an import
+    // lists the category of every record it read, one it left out or that
+    // changed nothing too): a merge that is refused or fails lists none.
+    QStringList extraCategories;
 };
 
 // Merges `incoming` into `table` (its records are moved into the table), registering new categories in the open

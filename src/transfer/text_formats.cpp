@@ -63,6 +63,64 @@ QString fromSingleByte(const QByteArray& bytes, TextCharset set)
     return out;
 }
 
+// UTF-8 with every byte that is not part of a well-formed character (a
+// stray continuation byte, a lead byte without its continuation, an overlong
+// form, a surrogate or a code point past U+10FFFF) read as one character of
+// `set`; the lines that held such bytes go to `strays`.
+QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumbers& strays)
+{
+    QString out;
+    out.reserve(bytes.size());
+    const qsizetype n = bytes.size();
+    long line = 1;
+    for (qsizetype i = 0; i < n;) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            out.append(QChar(b));
+            ++i;
+            if (b == '\n' || (b == '\r' && (i == n || bytes[i] != '\n')))
+                ++line;
+            continue;
+        }
+        int length = 0;
+        char32_t code = 0;
+        char32_t least = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+            code = b & 0x1F;
+            least = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            code = b & 0x0F;
+            least = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            code = b & 0x07;
+            least = 0x10000;
+        }
+        bool whole = length > 0 && i + length <= n;
+        for (int k = 1; whole && k < length; ++k) {
+            const auto c = static_cast<unsigned char>(bytes[i + k]);
+            whole = (c & 0xC0) == 0x80;
+            code = (code << 6) | (c & 0x3F);
+        }
+        if (!whole || code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            out.append(singleByte(b, set));
+            strays.add(line);
+            ++i;
+            continue;
+        }
+        if (code > 0xFFFF) {
+            out.append(QChar(QChar::highSurrogate(code)));
+            out.append(QChar(QChar::lowSurrogate(code)));
+        } else {
+            out.append(QChar(char16_t(code)));
+        }
+        i += length;
+    }
+    return out;
+}
+
 // A field of a tab-text line other than the notes: TAB, CR and LF would
 // split the line, so each becomes a blank, and the program's own reader
 // takes every line it writes.
@@ -123,13 +181,22 @@ QString customField(const QString& row, const store::ServiceRecordClass& s)
 ImportText decodeImportText(const QByteArray& bytes, TextCharset singleByteSet)
 {
     QByteArrayView body(bytes);
-    if (body.startsWith("\xEF\xBB\xBF"))
+    const bool marked = body.startsWith("\xEF\xBB\xBF");
+    if (marked)
         body = body.sliced(3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(body);
+    ImportText out;
+    out.text = utf8.decode(body);
     if (!utf8.hasError())
-        return { std::move(text), TextCharset::Utf8 };
-    return { fromSingleByte(bytes, singleByteSet), singleByteSet };
+        return out;
+    if (marked) {
+        out.text = fromUtf8TakingStrayBytes(body, singleByteSet, out.strayByteLines);
+        out.strayByteSet = singleByteSet;
+        return out;
+    }
+    out.text = fromSingleByte(bytes, singleByteSet);
+    out.charset = singleByteSet;
+    return out;
 }
 
 QString charsetName(TextCharset set)

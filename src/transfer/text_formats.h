@@ -28,21 +28,50 @@ namespace transfer {
 
 enum class TextCharset { Utf8, MacRoman, Windows1252 };
 
+// Numbers of lines of a file, counted from 1, in rising order, each once:
+// the first kKept of them, and how many there were in all.
+struct LineNumbers {
+    static constexpr size_t kKept = 10;
+    std::vector<long> first;
+    long count = 0;
+
+    void add(long line)
+    {
+        if (count > 0 && line == last_)
+            return;
+        if (first.size() < kKept)
+            first.push_back(line);
+        last_ = line;
+        ++count;
+    }
+    bool empty() const { return count == 0; }
+
+private:
+    long last_ = 0;
+};
+
 struct ImportText {
     QString text;
     // The set the bytes were read in.
     TextCharset charset = TextCharset::Utf8;
+    // A UTF-8 file's lines that held bytes that are not UTF-8, each of
+    // those bytes read in `strayByteSet`.
+    LineNumbers strayByteLines;
+    TextCharset strayByteSet = TextCharset::Utf8;
 };
 
-// The text of an import file. A file that is valid UTF-8 (with or without a
-// byte-order mark, which is dropped) is read as UTF-8, the form every
-// exporter writes. Any other file is read in `singleByteSet`, the set of the
-// programs that write its format: Mac Roman for the Mac programs' tab-texts
-// and bookmark files (whose PasswordWallet line-break mark, the byte C2,
-// becomes "¬", U+00AC, the character the PasswordWallet writer puts out in
-// UTF-8), Windows-1252 for the comma- and semicolon-separated exports of
-// Windows programs. Every byte becomes one character, so nothing is refused
-// or turned into U+FFFD.
+// The text of an import file. A file that begins with the UTF-8 byte-order
+// mark is UTF-8: the mark is dropped, and a byte that is not part of a
+// UTF-8 character becomes the character `singleByteSet` gives it, its line
+// named in `strayByteLines`. A file without the mark that is valid UTF-8 is
+// read as UTF-8, the form every exporter writes. Any other file is read
+// whole in `singleByteSet`, the set of the programs that write its format:
+// Mac Roman for the Mac programs' tab-texts and bookmark files (whose
+// PasswordWallet line-break mark, the byte C2, becomes "¬", U+00AC, the
+// character the PasswordWallet writer puts out in UTF-8), Windows-1252 for
+// the comma- and semicolon-separated exports of Windows programs. Every
+// byte outside UTF-8 becomes one character, so nothing is refused or turned
+// into U+FFFD. Lines end at CR, LF or CR LF.
 ImportText decodeImportText(const QByteArray& bytes, TextCharset singleByteSet);
 // "UTF-8", "Mac Roman" or "Windows-1252".
 QString charsetName(TextCharset set);
@@ -81,13 +110,22 @@ private:
 
 // Walks the records of a text whose fields are separated by `separator`
 // (";", "," or "|") and may be enclosed in double quotes, as spreadsheets,
-// browsers and password managers write them. Inside quotes the separator
-// and line breaks are part of the field, and a doubled quote stands for
-// one; a quote that neither a separator nor the record's end follows is
-// part of the field too. An unquoted field is taken as it stands. A record
-// ends at a line end outside quotes (CR, LF or CR LF); a line break inside a
-// field is given as one LF. When `dropTrailingSemicolon` is set, a ";" just
-// before a record's end is not part of the record.
+// browsers and password managers write them, and as people write them by
+// hand. Inside quotes the separator is part of the field and a doubled
+// quote stands for one. A quote closes the field when only blanks (spaces
+// and TABs, which are skipped) stand between it and the separator or the
+// record's end; any other quote is part of the field. An unquoted field is
+// taken as it stands, quotes and blanks included, except that blanks before
+// a quote that opens and closes a field on the same line are skipped too
+// (`a, "b,c" ,d` is "a", "b,c", "d").
+//
+// A record ends at a line end (CR, LF or CR LF) outside a field known to be
+// open: one that began with a quote and holds no quote yet that could have
+// closed it. A line break inside such a field is part of it, given as one
+// LF; once a field holds a stray quote, the next line end ends it and the
+// record, so a missed closing quote costs one line, never the next records.
+// When `dropTrailingSemicolon` is set, a ";" just before a record's end is
+// not part of the record.
 //
 // A quote that opens a field and is never closed would take the rest of
 // the file: that record is read as its first line alone, and from then on
@@ -110,8 +148,22 @@ public:
 
 private:
     bool atRecordEnd(qsizetype i) const;
-    // The record at pos_; false when a quoted field reached the end of the
-    // text unclosed while `spanLines` let it run on.
+    // A blank that is not the separator stands at `i`.
+    bool isBlank(qsizetype i) const;
+    // The place after the quote at `quote` and the blanks behind it when
+    // the quote closes a field: a separator or the record's end follows
+    // them. -1 when it does not.
+    qsizetype closingEnd(qsizetype quote) const;
+    // The field that the quote at `quote` opens when it closes on the same
+    // line: the place after its closing quote and blanks, else -1.
+    qsizetype quotedOnOneLine(qsizetype quote, QString& field) const;
+    // The quoted field whose opening quote is at `i`, which ends after it;
+    // false when the quotes do not pair up while `spanLines` lets a field
+    // run on over lines (unclosed at the end of the text, or a field that
+    // took in a line break and then met a line end after a quote that did
+    // not close it).
+    bool quotedField(qsizetype& i, QString& field, long& breaks, bool spanLines) const;
+    // The record at pos_; false when its quotes do not pair up (quotedField).
     bool read(QStringList& fields, qsizetype& end, long& breaks, bool spanLines) const;
 
     QStringView text_;
@@ -196,6 +248,14 @@ struct TextReadResult {
     int32_t expectedFieldCount = 0;
     // The field count of the last line read.
     int32_t lastFieldCount = 0;
+    // The line each record begins on, in the order of `records`.
+    std::vector<long> recordLines;
+    // Lines of a wrong field count passed over without ending the reading
+    // (the own tab-text's rule once three records were read).
+    LineNumbers skippedLines;
+    // Titled text refused for a title outside the accepted ones: the first
+    // such title.
+    QString invalidTitle;
     // The line, counted from 1, at which the stop rule ended the reading
     // before the end of the text; 0 when the text was read to its end.
     long stopLine = 0;

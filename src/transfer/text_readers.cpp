@@ -319,6 +319,7 @@ TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadRes
         if (format.accepts(n)) {
             ++result.RecordsCheckedCount;
             result.records.push_back(format.map(fields));
+            result.recordLines.push_back(cursor.lineNumber());
             continue;
         }
         if (n == 0)
@@ -328,6 +329,7 @@ TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadRes
             result.stopLine = cursor.lineNumber();
             break;
         }
+        result.skippedLines.add(cursor.lineNumber());
     }
     return result;
 }
@@ -406,8 +408,10 @@ TextReadResult readTitled(QStringView text, const TextReadOptions& options)
                 repeated = true;
             else if (t::indexOf(acceptedTitles(), title) >= 0)
                 seen.insert(t::toCaseFolded(title));
-            else
+            else if (!invalid) {
                 invalid = true;
+                result.invalidTitle = title;
+            }
         }
         if (invalid || repeated) {
             result.refusal = invalid ? Refusal::InvalidTitle : Refusal::RepeatedTitle;
@@ -483,47 +487,142 @@ bool QuotedRecordCursor::atRecordEnd(qsizetype i) const
     return dropTrailingSemicolon_ && text_[i] == u';' && (i + 1 == n || text_[i + 1] == kCR || text_[i + 1] == kLF);
 }
 
+bool QuotedRecordCursor::isBlank(qsizetype i) const
+{
+    if (i >= text_.size())
+        return false;
+    const QChar c = text_[i];
+    return (c == u' ' || c == kTab) && c != separator_;
+}
+
+qsizetype QuotedRecordCursor::closingEnd(qsizetype quote) const
+{
+    qsizetype i = quote + 1;
+    while (isBlank(i))
+        ++i;
+    return atRecordEnd(i) || text_[i] == separator_ ? i : -1;
+}
+
+namespace {
+
+// The place of the first quote, CR or LF at or after `from`, else the
+// text's end: the run before it goes into a quoted field whole.
+qsizetype nextQuoteOrLineEnd(QStringView text, qsizetype from)
+{
+    const QChar* d = text.data();
+    const qsizetype n = text.size();
+    while (from < n && d[from] != u'"' && d[from] != kCR && d[from] != kLF)
+        ++from;
+    return from;
+}
+
+} // namespace
+
+qsizetype QuotedRecordCursor::quotedOnOneLine(qsizetype quote, QString& field) const
+{
+    const qsizetype n = text_.size();
+    field.clear();
+    for (qsizetype i = quote + 1; i < n;) {
+        const qsizetype run = nextQuoteOrLineEnd(text_, i);
+        field.append(text_.sliced(i, run - i));
+        i = run;
+        if (i >= n || text_[i] != u'"')
+            return -1;
+        if (i + 1 < n && text_[i + 1] == u'"') {
+            field.append(u'"');
+            i += 2;
+            continue;
+        }
+        return closingEnd(i);
+    }
+    return -1;
+}
+
+bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, long& breaks, bool spanLines) const
+{
+    const qsizetype n = text_.size();
+    qsizetype i = at + 1; // past the opening quote
+    // A quote that could have closed the field was seen; line breaks the
+    // field took in.
+    bool stray = false;
+    long spanned = 0;
+    bool closed = true;
+    while (true) {
+        const qsizetype run = nextQuoteOrLineEnd(text_, i);
+        if (run > i) {
+            field.append(text_.sliced(i, run - i));
+            i = run;
+        }
+        if (i >= n) {
+            closed = !(spanLines && (!stray || spanned > 0));
+            break;
+        }
+        const QChar c = text_[i];
+        if (c == u'"') {
+            if (i + 1 < n && text_[i + 1] == u'"') {
+                field.append(c);
+                i += 2;
+            } else if (const qsizetype after = closingEnd(i); after >= 0) {
+                i = after;
+                break;
+            } else {
+                field.append(c);
+                ++i;
+                stray = true;
+            }
+            continue;
+        }
+        // A line end. A field that took in lines and then met a quote that
+        // did not close it never closed: the quotes of the file do not pair
+        // up.
+        if (spanLines && stray && spanned > 0) {
+            closed = false;
+            break;
+        }
+        if (!spanLines || stray)
+            break;
+        field.append(kLF);
+        i += (c == kCR && i + 1 < n && text_[i + 1] == kLF) ? 2 : 1;
+        ++breaks;
+        ++spanned;
+    }
+    at = i;
+    return closed;
+}
+
 bool QuotedRecordCursor::read(QStringList& fields, qsizetype& end, long& breaks, bool spanLines) const
 {
     const qsizetype n = text_.size();
     qsizetype i = pos_;
     fields.clear();
     breaks = 0;
+    // Blanks before a quote are looked past until one such quote fails to
+    // close on its line: one failed look-ahead per record at most, each
+    // within the record's text, keeps the reading linear.
+    bool blanksBeforeQuotes = true;
     if (!atRecordEnd(i)) {
         while (true) {
             QString field;
-            if (text_[i] == u'"') {
-                ++i;
-                while (true) {
-                    if (i >= n) {
-                        if (spanLines)
-                            return false;
-                        break;
-                    }
-                    const QChar c = text_[i];
-                    if (c == u'"') {
-                        if (i + 1 < n && text_[i + 1] == u'"') {
-                            field.append(u'"');
-                            i += 2;
-                        } else if (atRecordEnd(i + 1) || text_[i + 1] == separator_) {
-                            ++i;
-                            break;
-                        } else {
-                            field.append(c);
-                            ++i;
-                        }
-                    } else if (c == kCR || c == kLF) {
-                        if (!spanLines)
-                            break;
-                        field.append(kLF);
-                        i += (c == kCR && i + 1 < n && text_[i + 1] == kLF) ? 2 : 1;
-                        ++breaks;
-                    } else {
-                        field.append(c);
-                        ++i;
+            bool taken = false;
+            if (blanksBeforeQuotes && isBlank(i)) {
+                qsizetype quote = i;
+                while (isBlank(quote))
+                    ++quote;
+                if (quote < n && text_[quote] == u'"') {
+                    const qsizetype after = quotedOnOneLine(quote, field);
+                    taken = after >= 0;
+                    if (taken)
+                        i = after;
+                    else {
+                        blanksBeforeQuotes = false;
+                        field.clear();
                     }
                 }
-            } else {
+            }
+            if (!taken && i < n && text_[i] == u'"') {
+                if (!quotedField(i, field, breaks, spanLines))
+                    return false;
+            } else if (!taken) {
                 const qsizetype from = i;
                 while (!atRecordEnd(i) && text_[i] != separator_)
                     ++i;

@@ -131,19 +131,74 @@ std::optional<ImportText> chooseImportText(const QString& types, TextCharset sin
     return decodeImportText(bytes, singleByteSet);
 }
 
-// What the change report adds about the reading itself: where a stop rule
-// ended it before the end of the file, and the character set of a file that
-// was not UTF-8.
-void appendReadingNotes(const ImportText& text, const TextReadResult* read)
+// The records an import took from the reader and left out of the merge:
+// past the length limits, and (own tab-text) without a name.
+struct LeftOut {
+    LineNumbers overLimit;
+    LineNumbers nameless;
+};
+
+// "line 4", "lines 4 and 9", "lines 4, 9 and 12", "lines 4, 9, … and 7 more".
+QString namedLines(const LineNumbers& lines)
 {
-    fw::Array<QString>& lines = state().ServiceChangeArray;
+    if (lines.count == 1)
+        return QStringLiteral("line ") + fw::str(int64_t(lines.first.front()));
+    QString out = QStringLiteral("lines ");
+    const long shown = long(lines.first.size());
+    const long more = lines.count - shown;
+    for (long i = 0; i < shown; ++i) {
+        if (i > 0)
+            out += more == 0 && i == shown - 1 ? QStringLiteral(" and ") : QStringLiteral(", ");
+        out += fw::str(int64_t(lines.first[size_t(i)]));
+    }
+    if (more > 0)
+        out += QStringLiteral(" and ") + fw::str(int64_t(more)) + QStringLiteral(" more");
+    return out;
+}
+
+// "Lines 4 and 9 were" / "Line 4 was".
+QString linesWere(const LineNumbers& lines)
+{
+    QString named = namedLines(lines);
+    named[0] = named[0].toUpper();
+    return named + (lines.count == 1 ? QStringLiteral(" was") : QStringLiteral(" were"));
+}
+
+// What an import says of the file beyond its changes, one line each: where
+// a stop rule ended the reading, the lines and records it passed over or
+// left out (under a first line that says part of the file was not
+// imported), the character set of a file that was not UTF-8, and the lines
+// of a UTF-8 file that held other bytes. Empty when the file was read
+// whole as UTF-8 and every record it held was taken in.
+QStringList readingNotes(const ImportText& text, const TextReadResult* read, const LeftOut& left)
+{
+    QStringList lines;
     if (read && read->stopLine > 0)
         lines.append(QStringLiteral("Reading stopped at line ") + fw::str(int64_t(read->stopLine))
                      + QStringLiteral(": ") + read->acceptedCounts + QStringLiteral(" fields expected, but ")
                      + fw::str(read->lastFieldCount)
                      + QStringLiteral(" fields found. That line and the rest of the file were not imported."));
+    if (read && !read->skippedLines.empty())
+        lines.append(linesWere(read->skippedLines) + QStringLiteral(" not imported: ") + read->acceptedCounts
+                     + QStringLiteral(" fields expected, but another number of fields found."));
+    if (!left.overLimit.empty())
+        lines.append(linesWere(left.overLimit)
+                     + QStringLiteral(" not imported: a user name longer than 100 characters, a password longer "
+                                      "than 1000 or a web address longer than 500."));
+    if (!left.nameless.empty())
+        lines.append(linesWere(left.nameless) + QStringLiteral(" not imported: a service needs a name."));
+    if (!lines.isEmpty())
+        lines.prepend(QStringLiteral("Part of the file was not imported:"));
     if (text.charset != TextCharset::Utf8)
         lines.append(QStringLiteral("The file is not UTF-8 text: it was read as ") + charsetName(text.charset) + u'.');
+    if (!text.strayByteLines.empty()) {
+        QString named = namedLines(text.strayByteLines);
+        named[0] = named[0].toUpper();
+        lines.append(named + (text.strayByteLines.count == 1 ? QStringLiteral(" holds") : QStringLiteral(" hold"))
+                     + QStringLiteral(" bytes that are not UTF-8: they were read as ") + charsetName(text.strayByteSet)
+                     + u'.');
+    }
+    return lines;
 }
 
 QString importTime()
@@ -241,6 +296,15 @@ void takeMerge(TextTransferHost& host, const MergeResult& merged)
         store::state().ServiceDataChanged = true;
 }
 
+// A title of the file as the refusal names it: one line, at most 60
+// characters.
+QString shownTitle(const QString& title)
+{
+    QString line = title;
+    line.replace(u'\n', u' ');
+    return line.size() > 60 ? t::left(line, 59) + QChar(0x2026) : line;
+}
+
 QString noChangeMessage(const QString& head, int32_t checked)
 {
     return head + kCR + kCR + fw::str(checked) + QStringLiteral(" records checked.");
@@ -306,9 +370,11 @@ void refreshAfter(const FieldImport& rules)
     store::saveDataFile();
 }
 
-// Files the records' categories, skips those past the length limits, gives
-// names and merges the rest; reports progress as it goes.
-MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextReadResult& read)
+// Skips the records past the length limits (and, when names are not made
+// unique, those without a name), gives names and merges the rest, with the
+// categories of every record read; reports progress as it goes. What was
+// skipped goes to `left`.
+MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextReadResult& read, LeftOut& left)
 {
     IncomingServices incoming;
     incoming.count = read.RecordsCheckedCount;
@@ -316,29 +382,36 @@ MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextR
     std::optional<UniqueNames> names;
     if (rules.uniqueNames)
         names.emplace();
-    // addCategoryIfNew once per distinct category text.
-    QHash<QString, QString> filed;
+    MergeOptions options;
+    options.inFileOrder = !rules.uniqueNames;
+    // Every record read lists its category, in the reading order, one that
+    // is skipped or changes nothing too; the merge lists them, so that a
+    // merge that is refused or fails lists none.
+    QSet<QString> categories;
     const long total = long(read.records.size());
     ImportProgress progress(host);
     for (long i = 0; i < total; ++i) {
         progress.takingIn(i, total);
         Record& r = read.records[size_t(i)];
-        // A category of a skipped record stays listed, as the reading order has it.
-        auto category = filed.constFind(r.ServiceCategory);
-        if (category == filed.cend())
-            category = filed.insert(r.ServiceCategory, store::addCategoryIfNew(r.ServiceCategory, false));
-        r.ServiceCategory = *category;
-        if (!withinLengthLimits(r))
+        if (!categories.contains(r.ServiceCategory)) {
+            categories.insert(r.ServiceCategory);
+            options.extraCategories.append(r.ServiceCategory);
+        }
+        if (!withinLengthLimits(r)) {
+            left.overLimit.add(read.recordLines[size_t(i)]);
             continue;
+        }
         // A name of blanks only is no name: it takes the default, as an
         // empty one does (the merge would leave a blank name out).
+        const bool named = !t::trim(r.ServiceName).isEmpty();
         if (names)
-            r.ServiceName =
-                names->make(t::trim(r.ServiceName).isEmpty() ? QStringLiteral("Service Name ") : r.ServiceName);
+            r.ServiceName = names->make(named ? r.ServiceName : QStringLiteral("Service Name "));
+        else if (!named) {
+            left.nameless.add(read.recordLines[size_t(i)]);
+            continue;
+        }
         incoming.records.push_back(std::move(r));
     }
-    MergeOptions options;
-    options.inFileOrder = !rules.uniqueNames;
     return mergeIntoOpenTable(std::move(incoming), options);
 }
 
@@ -366,7 +439,9 @@ void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOpti
     case Refusal::InvalidTitle:
         store::reportError(head + kCR + kCR
                            + QStringLiteral("An invalid title was used - only 'Name', 'Username', 'Password', "
-                                            "'WebAddress', 'Category', 'AddToNotes' and 'Ignore' are valid."));
+                                            "'WebAddress', 'Category', 'AddToNotes' and 'Ignore' are valid.")
+                           + kCR + kCR + QStringLiteral("The title \"") + shownTitle(read.invalidTitle)
+                           + QStringLiteral("\" is not valid."));
         store::rebuildCategoryMenus();
         return;
     case Refusal::RepeatedTitle:
@@ -378,27 +453,29 @@ void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOpti
     case Refusal::None: break;
     }
     setCounts(host, read.RecordsCheckedCount, 0, 0);
-    const MergeResult merged = mergeRecords(host, rules, read);
+    LeftOut left;
+    const MergeResult merged = mergeRecords(host, rules, read, left);
     takeMerge(host, merged);
     if (!merged.refusal.isEmpty()) {
         store::reportError(merged.refusal);
         store::rebuildCategoryMenus();
         return;
     }
-    appendReadingNotes(*text, &read);
+    const QStringList notes = readingNotes(*text, &read, left);
     const ImportCounts& c = host.counts();
     const bool nothing = c.NewCount + c.UpdatedCount < 1;
     if (rules.hideFirst || !(nothing && read.error))
         host.hideWindow();
     if (nothing && read.error)
-        store::reportError(head + kCR + kCR + fw::str(read.expectedFieldCount)
-                           + QStringLiteral(" fields expected, but ") + fw::str(read.lastFieldCount)
-                           + QStringLiteral(" fields found."));
+        store::reportError(withReadingNotes(head + kCR + kCR + fw::str(read.expectedFieldCount)
+                                                + QStringLiteral(" fields expected, but ")
+                                                + fw::str(read.lastFieldCount) + QStringLiteral(" fields found."),
+                                            notes));
     else if (nothing)
-        store::reportError(noChangeMessage(kNoneAddedOrUpdated, c.RecordsCheckedCount));
+        store::reportError(withReadingNotes(noChangeMessage(kNoneAddedOrUpdated, c.RecordsCheckedCount), notes));
     else {
-        logImportedServices(QString::fromUtf16(rules.source), c.NewCount, c.UpdatedCount);
-        showImportedServices(c.NewCount, c.UpdatedCount);
+        logImportedServices(QString::fromUtf16(rules.source), c.NewCount, c.UpdatedCount, notes);
+        showImportedServices(c.NewCount, c.UpdatedCount, notes);
     }
     refreshAfter(rules);
 }
@@ -463,17 +540,19 @@ void addBookmarks(TextTransferHost& host, const BookmarkReadResult& read, const 
         store::reportError(store::noRoomMessage(store::roomForRefusedIntake(after, table, long(taken.size()))));
         return;
     }
+    const QStringList notes = readingNotes(text, nullptr, {});
     if (c.NewCount + c.UpdatedCount < 1) {
-        store::reportError(noChangeMessage(QStringLiteral("No services have been added - data already synchronized."),
-                                           c.RecordsCheckedCount));
+        store::reportError(
+            withReadingNotes(noChangeMessage(QStringLiteral("No services have been added - data already synchronized."),
+                                             c.RecordsCheckedCount),
+                             notes));
     } else {
         store::state().ServiceDataChanged = true;
         lines.append(QString());
         lines.append(QStringLiteral("New services added: ") + fw::str(c.NewCount));
         lines.append(QStringLiteral("Services ignored (duplicates): ") + fw::str(ignored));
-        appendReadingNotes(text, nullptr);
-        logImportedServices(source, c.NewCount, 0);
-        showImportedServices(c.NewCount, c.UpdatedCount);
+        logImportedServices(source, c.NewCount, 0, notes);
+        showImportedServices(c.NewCount, c.UpdatedCount, notes);
     }
     store::rebuildCategoryMenus();
 }

@@ -13,7 +13,8 @@ bookmark file and of another manager's CSV export; Help > Get Latest News...;
 a damaged import file; File > Export... as tab-text and as an encrypted file
 under its own password, which a second user on a fresh data folder imports;
 then that user imports a current browser's bookmark file and a manager's CSV
-with notes over several lines.
+with notes over several lines and a bad line, which the report's message
+and the activity log name.
 """
 import json
 import os
@@ -25,6 +26,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_main_road as mainroad  # noqa: E402
 from e2e_main_road import StepFailed, wait_until  # noqa: E402
+from x11frames import Display  # noqa: E402
 
 NEWS = "Version 9.9 of Quendrel is out: faster imports."
 EXPORT_PASSWORD = "Export-Pass7"
@@ -96,7 +98,13 @@ BOOKMARKED_CURRENT = [
 CSV_NOTES = ('name,username,password,url,note\r\n'
              '"Chen, Li & Partners",l.chen,"Lc""7,x",https://chen.example/,"Line one\r\nline two"\r\n'
              'M\u00fcller B\u00e4ckerei,mb.user,Mb-5521,https://baeckerei.example/,""\r\n'
-             'Ledger,ledger1,"Lg,99",https://ledger.example/,"first\nsecond\nthird"\r\n')
+             'Ledger,ledger1,"Lg,99",https://ledger.example/,"first\nsecond\nthird"\r\n'
+             'Broken,only,three\r\n'
+             'Zeta,zeta.user,Zt-1,https://zeta.example/,after the bad line\r\n')
+# What the report shows under its counts: the reading stopped at the bad
+# line (the file's eighth: two notes span lines), and Zeta is not taken in.
+CSV_NOTES_STOP = ("Reading stopped at line 8: 5 fields expected, but 3 fields found. "
+                  "That line and the rest of the file were not imported.")
 # name, user name, password, web address, notes (line breaks held as TAB)
 CSV_NOTES_SERVICES = [
     ("name", "username", "password", "url", "note"),
@@ -238,9 +246,18 @@ class SecondRoad(mainroad.Road):
         self.choose_file(before, path, "the save dialog" if export else "the file dialog", press_return)
         return before
 
-    def change_report(self):
-        """The report after an import: its lines, by Copy To Clipboard."""
+    def change_report(self, with_message=False):
+        """The report after an import: its lines, by Copy To Clipboard (and
+        the message shown above them, selected and copied as a user would)."""
         report = self.wait_window("the change report", REPORT_TITLE, timeout=30)
+        message = None
+        if with_message:
+            message = self.report_message(report)
+            # The user can make the report larger, to read more of it.
+            with Display(self.display) as d:
+                least, most = d.size_limits(int(report.id))
+            if most is not None and least is not None and most[0] <= least[0]:
+                raise StepFailed("the report cannot be made wider: %r to %r" % (least, most))
         self.click(report, 143, 261)  # More Details
         wait_until("the details", lambda: (self.find(REPORT_TITLE) or report).h > report.h, 5)
         report = self.find(REPORT_TITLE)
@@ -250,6 +267,15 @@ class SecondRoad(mainroad.Road):
         text = wait_until("the report in the clipboard", self.clipboard, 5)
         self.click(report, 498, 256)  # Close
         self.wait_gone("the change report", REPORT_TITLE)
+        lines = text.replace("\r", "\n").splitlines()
+        return (message, lines) if with_message else lines
+
+    def report_message(self, report):
+        """The report's message as it shows, by a click on it, select all and copy."""
+        subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"], env=self.env(), timeout=5)
+        self.click(report, 200, 40)  # the message
+        self.key("ctrl+a", "ctrl+c")
+        text = wait_until("the report's message in the clipboard", self.clipboard, 5)
         return text.replace("\r", "\n").splitlines()
 
     def message(self, before):
@@ -599,7 +625,8 @@ class SecondRoad(mainroad.Road):
 
     def step8_current_exports(self):
         """Imports of a current browser's bookmark file and of a manager's CSV
-        with notes over lines: every record arrives, as the data file holds it."""
+        with notes over lines: every record arrives, as the data file holds it,
+        up to the CSV's bad line, which the report's message and the log name."""
         self.start_program()
         self.unlock(mainroad.MASTER_PASSWORD)
         self.transfer(False, IMPORT_ROWS["bookmarks"], self.write_file("current-bookmarks.html", BOOKMARKS_CURRENT))
@@ -618,13 +645,21 @@ class SecondRoad(mainroad.Road):
             self.click(win, 34, 161)  # the Web Address box
             self.click(win, 34, 241)  # the first Add To Notes box
         self.transfer(False, IMPORT_ROWS["custom"], path, columns)
-        lines = self.change_report()
-        print("  report: %r" % lines)
+        message, lines = self.change_report(with_message=True)
+        print("  report: %r %r" % (message, lines))
         for name, *_ in CSV_NOTES_SERVICES:
             if not any(line.startswith("Service added: Unsorted / %s (" % name) for line in lines):
                 raise StepFailed("the report does not add %s" % name)
-        if any(line.startswith("Reading stopped") for line in lines):
-            raise StepFailed("the reading stopped: %r" % lines)
+        # The stop shows under the counts, where the report is read first.
+        shown = ["Services added: %d" % len(CSV_NOTES_SERVICES), "Services updated: 0", "",
+                 "Part of the file was not imported:", CSV_NOTES_STOP]
+        if message[2:] != shown:
+            raise StepFailed("the report's message is %r, not %r under its head" % (message, shown))
+        with open(os.path.join(self.data, "DistributionLog.txt"), encoding="utf-8", errors="replace") as f:
+            log = f.read().replace("\r", "\n").splitlines()
+        done = max(i for i, line in enumerate(log) if " completed at " in line)
+        if log[done + 1:done + 3] != shown[3:]:
+            raise StepFailed("the log's result block does not say where the reading stopped: %r" % log[done:])
         self.quit()
 
         held = self.services(mainroad.MASTER_PASSWORD)
@@ -641,6 +676,8 @@ class SecondRoad(mainroad.Road):
             s = by_name.get(name)
             if not s or (s["username"], s["password"], s["webaddress"], s["notes"]) != (user, password, address, notes):
                 raise StepFailed("CSV service %s is held as %r" % (name, s))
+        if "Zeta" in by_name or "Broken" in by_name:
+            raise StepFailed("a line at or after the stop was taken in")
 
     STEPS = [
         ("1", step1_first_start), ("2", step2_import_bookmarks), ("3", step3_import_csv),

@@ -2,8 +2,9 @@
 
 The client window's place on the screen, the frame the window manager drew
 around it (_NET_FRAME_EXTENTS), the screen's work area (_NET_WORKAREA), the
-actions the window manager allows (_NET_WM_ALLOWED_ACTIONS) and the frame the
-window asked for (_MOTIF_WM_HINTS). Standard library
+actions the window manager allows (_NET_WM_ALLOWED_ACTIONS), the frame the
+window asked for (_MOTIF_WM_HINTS) and the sizes it may take
+(WM_NORMAL_HINTS). Standard library
 only (ctypes). xdotool's own window geometry counts a reparenting window
 manager's frame offset twice, so the tests read the places here.
 """
@@ -133,6 +134,17 @@ class Display:
         manager (_MOTIF_WM_HINTS), or None."""
         values = self.cardinals(window, "_MOTIF_WM_HINTS")
         return tuple(values[:3]) if len(values) >= 3 else None
+
+    def size_limits(self, window):
+        """((min width, min height), (max width, max height)) the window asks
+        for in WM_NORMAL_HINTS; None for a limit it does not set."""
+        values = self.cardinals(window, "WM_NORMAL_HINTS")
+        if len(values) < 9:
+            return None, None
+        flags = values[0]
+        least = (values[5], values[6]) if flags & (1 << 4) else None
+        most = (values[7], values[8]) if flags & (1 << 5) else None
+        return least, most
 
     def allowed_actions(self, window):
         return {self.atom_name(a) for a in self.cardinals(window, "_NET_WM_ALLOWED_ACTIONS")}

@@ -40,9 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                      { "Type", true, (data[0] & 0x80) != 0 } };
     const QByteArray bytes(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     const TextFormat format = formats[data[0] % 6];
-    const QString text = transfer::decodeImportText(bytes, transfer::singleByteSetOf(format)).text;
+    const transfer::ImportText decoded = transfer::decodeImportText(bytes, transfer::singleByteSetOf(format));
+    const QString& text = decoded.text;
+    require(decoded.strayByteLines.count <= bytes.size() && decoded.strayByteLines.first.size() <= 10,
+            "no more lines of stray bytes than bytes, ten named");
+    require(decoded.strayByteLines.empty() || decoded.charset == transfer::TextCharset::Utf8,
+            "stray bytes only in a UTF-8 file");
     const transfer::TextReadResult read = transfer::readTextRecords(format, text, options);
     require(qsizetype(read.records.size()) <= text.size() + 1, "no more records than lines");
+    require(read.recordLines.size() == read.records.size(), "a line for every record");
+    for (size_t i = 0; i < read.recordLines.size(); ++i)
+        require(read.recordLines[i] >= 1 && read.recordLines[i] <= text.size() + 1
+                    && (i == 0 || read.recordLines[i] > read.recordLines[i - 1]),
+                "records on rising lines within the text");
+    require(read.skippedLines.count <= text.size() + 1, "no more skipped lines than lines");
     for (const store::ServiceRecordClass& r : read.records)
         require(r.ServiceName.size() <= text.size() && r.ServiceNotes.size() <= text.size() + 1,
                 "no field longer than the text");

@@ -131,6 +131,8 @@ TEST_F(Merge, AFailurePartWayLeavesTheTableAndTheCategoriesAsTheyWere)
         in.count = 4;
         transfer::MergeOptions options;
         options.inFileOrder = inFileOrder;
+        // The category of a record the import left out goes back too.
+        options.extraCategories = { "Skipped" };
         int stored = 0;
         options.onStored = [&stored](const QString&) {
             if (++stored == 3)

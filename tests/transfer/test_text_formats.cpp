@@ -116,8 +116,10 @@ TEST(ImportText, ValidUtf8IsReadAsUtf8AndAnythingElseInTheFormatsSingleByteSet)
         // The five bytes the code page leaves undefined are the C1 controls.
         { "\x81\x8D\x8F\x90\x9D", TextCharset::Windows1252,
           QString() + QChar(0x81) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D), TextCharset::Windows1252 },
-        // A byte-order mark in front of bytes that are not UTF-8 is read too.
-        { "\xEF\xBB\xBF\xE9", TextCharset::Windows1252, QString::fromUtf8("ï»¿é"), TextCharset::Windows1252 },
+        // A byte-order mark makes the file UTF-8: it goes, and a byte that is
+        // not UTF-8 is the single-byte set's character.
+        { "\xEF\xBB\xBF\xE9", TextCharset::Windows1252, QString::fromUtf8("é"), TextCharset::Utf8 },
+        { "\xEF\xBB\xBFp\xC3\xA4ss \x8A", TextCharset::MacRoman, QString::fromUtf8("päss ä"), TextCharset::Utf8 },
     };
     for (const auto& c : cases) {
         const transfer::ImportText got = transfer::decodeImportText(c.bytes, c.singleByteSet);
@@ -135,6 +137,72 @@ TEST(ImportText, ValidUtf8IsReadAsUtf8AndAnythingElseInTheFormatsSingleByteSet)
     for (const QChar c : all)
         controls += c.category() == QChar::Other_Control;
     EXPECT_EQ(controls, 5);
+}
+
+// A file that begins with the byte-order mark is UTF-8 however its other
+// bytes look: each byte outside a well-formed character is the single-byte
+// set's, and the lines that held such bytes are named (lines end at CR, LF
+// or CR LF; the first ten are kept, all are counted).
+TEST(ImportText, AMarkedFileIsUtf8AndNamesTheLinesOfItsStrayBytes)
+{
+    using transfer::TextCharset;
+    const QByteArray mark = "\xEF\xBB\xBF";
+    QByteArray manyLines;
+    for (int i = 1; i <= 14; ++i)
+        manyLines += "x\x80\n";
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        QString text;
+        std::vector<long> lines;
+        long count;
+    } cases[] = {
+        { "valid throughout", mark + "a\r\nb\xE2\x82\xAC", QString::fromUtf8("a\r\nb€"), {}, 0 },
+        { "one stray byte on line 3",
+          mark + "h\r\nM\xC3\xBCller\r\nCaf\xE9\r\n",
+          QString::fromUtf8("h\r\nMüller\r\nCafé\r\n"),
+          { 3 },
+          1 },
+        { "CR, LF and CR LF line ends",
+          mark + "\x80\r\x80\n\x80\r\n\r\x80",
+          QString::fromUtf8("€\r€\n€\r\n\r€"),
+          { 1, 2, 3, 5 },
+          4 },
+        { "two on one line count once", mark + "a\n\xE9\xE9", QString::fromUtf8("a\néé"), { 2 }, 1 },
+        { "a lead byte without its continuation", mark + "\xE2\x82x", QString::fromUtf8("â‚x"), { 1 }, 1 },
+        { "an overlong form and a surrogate",
+          mark + "\xC0\xAF\xED\xA0\x80",
+          QString::fromUtf8("À¯í\u00a0€"),
+          { 1 },
+          1 },
+        { "past U+10FFFF, beside four bytes that are whole",
+          mark + "\xF4\x90\x80\x80\xF0\x9F\x94\x91",
+          QString::fromUtf8("ô\u0090€€🔑"),
+          { 1 },
+          1 },
+        { "a mark alone", mark, QString(), {}, 0 },
+        { "more lines than are kept",
+          mark + manyLines,
+          QString::fromUtf8("x€\n").repeated(14),
+          { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 },
+          14 },
+    };
+    for (const auto& c : cases) {
+        const transfer::ImportText got = transfer::decodeImportText(c.bytes, TextCharset::Windows1252);
+        EXPECT_EQ(got.text.toStdString(), c.text.toStdString()) << c.label;
+        EXPECT_EQ(got.charset, TextCharset::Utf8) << c.label;
+        EXPECT_EQ(got.strayByteLines.first, c.lines) << c.label;
+        EXPECT_EQ(got.strayByteLines.count, c.count) << c.label;
+        if (c.count > 0) {
+            EXPECT_EQ(got.strayByteSet, TextCharset::Windows1252) << c.label;
+        }
+    }
+    // Without the mark the same bytes are one single-byte file, and nothing
+    // is named line by line.
+    const transfer::ImportText plain = transfer::decodeImportText("M\xC3\xBCller\r\nCaf\xE9", TextCharset::Windows1252);
+    EXPECT_EQ(plain.text.toStdString(), QString::fromUtf8("MÃ¼ller\r\nCafé").toStdString());
+    EXPECT_EQ(plain.charset, TextCharset::Windows1252);
+    EXPECT_TRUE(plain.strayByteLines.empty());
 }
 
 TEST(ImportText, LinesEndAtCrLfOrCrLf)
@@ -186,16 +254,33 @@ TEST(ImportText, QuotedCustomFieldsKeepSeparatorsAndQuotesTheyHold)
 }
 
 // Records of a quoted separated text: each with the line it begins on.
+// A text for the quoted record cursor, its separator and whether a ";"
+// before a record's end goes; the records the cursor gives, each with the
+// line it begins on.
+struct QuotedCase {
+    const char* label;
+    QString text;
+    QChar separator;
+    bool dropSemicolon;
+    std::vector<std::pair<long, QStringList>> records;
+};
+
+template <size_t N>
+void expectQuotedRecords(const QuotedCase (&cases)[N])
+{
+    for (const QuotedCase& c : cases) {
+        transfer::QuotedRecordCursor cursor(c.text, c.separator, c.dropSemicolon);
+        std::vector<std::pair<long, QStringList>> got;
+        QStringList fields;
+        while (cursor.next(fields))
+            got.emplace_back(cursor.lineNumber(), fields);
+        EXPECT_EQ(got, c.records) << c.label;
+    }
+}
+
 TEST(ImportText, QuotedRecordsHoldSeparatorsQuotesAndLineBreaks)
 {
-    using Records = std::vector<std::pair<long, QStringList>>;
-    const struct {
-        const char* label;
-        QString text;
-        QChar separator;
-        bool dropSemicolon;
-        Records records;
-    } cases[] = {
+    const QuotedCase cases[] = {
         { "a note over two lines, CR LF ends",
           "n,\"Line one\r\nline two\"\r\nnext,x\r\n",
           u',',
@@ -231,14 +316,89 @@ TEST(ImportText, QuotedRecordsHoldSeparatorsQuotesAndLineBreaks)
         // lines between are one field (the field count then tells).
         { "stray quote", "a,\"b\nc,d\",e\n", u',', false, { { 1, { "a", "b\nc,d", "e" } } } },
     };
-    for (const auto& c : cases) {
-        transfer::QuotedRecordCursor cursor(c.text, c.separator, c.dropSemicolon);
-        Records got;
-        QStringList fields;
-        while (cursor.next(fields))
-            got.emplace_back(cursor.lineNumber(), fields);
-        EXPECT_EQ(got, c.records) << c.label;
-    }
+    expectQuotedRecords(cases);
+}
+
+// Loosely written files: blanks (spaces, TABs) between a closing quote and
+// the separator or the record's end, before CR, LF, CR LF or the end of the
+// text; blanks before an opening quote; doubled quotes beside blanks; quotes
+// inside unquoted fields; a quote that does not close. A record never takes
+// in the next ones unless a field known to be open (begun with a quote, no
+// stray quote yet) holds the line break.
+TEST(ImportText, BlanksBesideQuotesAndStrayQuotesNeverTakeTheNextRecords)
+{
+    const QuotedCase cases[] = {
+        { "a blank after the closing quote, before CR LF",
+          "Mail,ann,\"pw\" \r\nBank,bob,\"pw2\"\r\n",
+          u',',
+          false,
+          { { 1, { "Mail", "ann", "pw" } }, { 2, { "Bank", "bob", "pw2" } } } },
+        { "blanks and TABs before LF, before CR, at the end",
+          "a,\"b\"\t\nc,\"d\"  \re,\"f\" \t",
+          u',',
+          false,
+          { { 1, { "a", "b" } }, { 2, { "c", "d" } }, { 3, { "e", "f" } } } },
+        { "a blank before a separator",
+          "\"Mail\" ,ann,pw\nBank,bob,pw2\n",
+          u',',
+          false,
+          { { 1, { "Mail", "ann", "pw" } }, { 2, { "Bank", "bob", "pw2" } } } },
+        { "a TAB before a separator, with ;",
+          "\"Mail\"\t;\"ann\"  ;pw\n",
+          u';',
+          false,
+          { { 1, { "Mail", "ann", "pw" } } } },
+        { "blanks before a dropped ;", "\"a\" ;\r\n\"b\";\n", u';', true, { { 1, { "a" } }, { 2, { "b" } } } },
+        { "blanks before an opening quote that closes on its line",
+          "a, \"b,c\" ,\t\"d\"\n",
+          u',',
+          false,
+          { { 1, { "a", "b,c", "d" } } } },
+        { "blanks before a quote that does not close on its line stay",
+          "a, \"b\nc\",d\ne, \"f\"g,h\n",
+          u',',
+          false,
+          { { 1, { "a", " \"b" } }, { 2, { "c\"", "d" } }, { 3, { "e", " \"f\"g", "h" } } } },
+        { "blanks in an unquoted field stay", " a , b\n", u',', false, { { 1, { " a ", " b" } } } },
+        { "doubled quotes beside blanks",
+          "\"a \"\" b\" ,\"c\"\" \",\" \"\" \" \n",
+          u',',
+          false,
+          { { 1, { "a \" b", "c\" ", " \" " } } } },
+        { "quotes inside unquoted fields",
+          "pa\"ss,x\"\"y\nq\",\"r\"\n",
+          u',',
+          false,
+          { { 1, { "pa\"ss", "x\"\"y" } }, { 2, { "q\"", "r" } } } },
+        { "a quote that does not close stays, and the separator after it",
+          "\"a\" b,c\nd\n",
+          u',',
+          false,
+          { { 1, { "a\" b,c" } }, { 2, { "d" } } } },
+        // A quote that could have closed the field ends it at the line end:
+        // the next record is not taken into the password.
+        { "a stray quote, then the line end",
+          "Mail,ann,\"pw\"x\nBank,bob,\"pw2\"\n",
+          u',',
+          false,
+          { { 1, { "Mail", "ann", "pw\"x" } }, { 2, { "Bank", "bob", "pw2" } } } },
+        { "a stray quote at the end of the text", "a,\"b\"c", u',', false, { { 1, { "a", "b\"c" } } } },
+        // Still open over a line break, a field closes as it should, stray
+        // quotes inside it included.
+        { "open over lines, then closed",
+          "a,\"one\n5\" disk\" \nb,c\n",
+          u',',
+          false,
+          { { 1, { "a", "one\n5\" disk" } }, { 3, { "b", "c" } } } },
+        // Open over a line break and then a stray quote before a line end:
+        // the quotes do not pair up, and records are lines from there on.
+        { "open over lines, then a stray quote",
+          "a,\"one\ntwo\"x\nb,\"c\nd\"\n",
+          u',',
+          false,
+          { { 1, { "a", "one" } }, { 2, { "two\"x" } }, { 3, { "b", "c" } }, { 4, { "d\"" } } } },
+    };
+    expectQuotedRecords(cases);
 }
 
 TEST(ImportText, AQuoteThatNeverClosesCostsOnePassOverTheText)

@@ -16,6 +16,7 @@
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
 #include "store/category_helpers.h"
+#include "store/data_size.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
 #include "support/fakes_core.h"
@@ -29,6 +30,8 @@ namespace {
 
 const QString kNoChange = "No services have been added or updated - data already synchronized.";
 const QString kNoBookmark = "No services have been added - data already synchronized.";
+// The first of the notes on what an import left of its file.
+const QString kPart = "Part of the file was not imported:";
 
 using Import = std::function<void(transfer::TextTransferHost&)>;
 
@@ -135,7 +138,9 @@ TEST_F(TextImport, OwnTabTextRoundTripKeepsEveryFieldAndReimportChangesNothing)
     const QString before = dataText();
     importBytes(file, transfer::importAsQNText);
     EXPECT_EQ(dataText(), before);
-    EXPECT_EQ(messages().last(), kNoChange + CR + CR + "7 records checked.");
+    // The nameless service's line is named.
+    EXPECT_EQ(messages().last(), kNoChange + CR + CR + "7 records checked." + CR + CR + kPart + CR
+                                     + "Line 6 was not imported: a service needs a name.");
 }
 
 TEST_F(TextImport, PasswordWalletRoundTripKeepsItsSixFields)
@@ -355,36 +360,42 @@ TEST_F(TextImport, OwnTabTextStopsAtAWrongLineOnlyBeforeTheThirdRecord)
     const QString old1 = qnRecord("One", "1"), old2 = qnRecord("Two", "1"), old3 = qnRecord("Three", "1");
     const QString stop = "Reading stopped at line 4: 8 or 11 fields expected, but 9 fields found. That line and the "
                          "rest of the file were not imported.";
+    const QString skipped = " not imported: 8 or 11 fields expected, but another number of fields found.";
     const struct {
         QStringList lines;
         QStringList rows;
         QString message;
-        // The change report's line of a stop (the file's header is lines 1
-        // and 2).
-        QString stop;
+        // The notes below the report's counts (the file's header is lines
+        // 1 and 2).
+        QStringList notes;
     } cases[] = {
-        // Nothing new: the message names 8 and the last line's count.
+        // Nothing new: the message names 8 and the last line's count, then
+        // where the reading stopped or which lines it passed over.
         { { old1, nine, qnRecord("Four", "9") },
           {},
-          "Error in Quendrel data file." + CR + CR + "8 fields expected, but 9 fields found.",
-          stop },
+          "Error in Quendrel data file." + CR + CR + "8 fields expected, but 9 fields found." + CR + CR + kPart + CR
+              + stop,
+          {} },
         { { old1, old2, old3, nine, old1, "x\ty" },
           {},
-          "Error in Quendrel data file." + CR + CR + "8 fields expected, but 2 fields found.",
+          "Error in Quendrel data file." + CR + CR + "8 fields expected, but 2 fields found." + CR + CR + kPart + CR
+              + "Lines 6 and 8 were" + skipped,
           {} },
-        { { old1, old2, old3, nine, qnRecord("Four", "9"), "" }, { "Four 9" }, {}, {} },
-        { { qnRecord("New", "9"), nine, qnRecord("Five", "9") }, { "New 9" }, {}, stop },
+        { { old1, old2, old3, nine, qnRecord("Four", "9"), "" }, { "Four 9" }, {}, { kPart, "Line 6 was" + skipped } },
+        { { qnRecord("New", "9"), nine, qnRecord("Five", "9") }, { "New 9" }, {}, { kPart, stop } },
     };
     for (const auto& c : cases) {
         store::state().Services.clear();
         for (const char* n : { "One", "Two", "Three" })
             store::state().Services.append(service(n, "1", "Web"));
         testenv::fakeMessageBox().shown.clear();
+        transfer::state().MessageWindowText.clear();
         importText(qnFile(c.lines), transfer::importAsQNText);
         QStringList added = tableRows().mid(3);
         EXPECT_EQ(added, c.rows) << c.lines.join('|').toStdString();
-        EXPECT_EQ(messages().value(0), c.message) << c.lines.join('|').toStdString();
-        EXPECT_EQ(changeLines().filter("Reading stopped").value(0), c.stop) << c.lines.join('|').toStdString();
+        EXPECT_EQ(messages().value(0).toStdString(), c.message.toStdString()) << c.lines.join('|').toStdString();
+        const QString shown = transfer::state().MessageWindowText;
+        EXPECT_EQ(shown.section(CR + CR, 2).split(CR, Qt::SkipEmptyParts), c.notes) << shown.toStdString();
     }
 }
 
@@ -453,7 +464,10 @@ TEST_P(StopRule, AWrongFirstLineIsAnErrorAndAfterAGoodOneEndsTheReadingQuietly)
     host.rows = nameUserPassword();
     importText(c.titleRow + c.badLine + CR + c.goodLine + CR, c.import);
     EXPECT_TRUE(store::state().Services.isEmpty());
-    EXPECT_EQ(messages(), QStringList { c.head + CR + CR + c.counts });
+    const QString first = QString("Reading stopped at line %1: ").arg(c.titleRow.isEmpty() ? 1 : 2) + c.taken
+                          + " fields expected, but " + c.counts.section(", but ", 1)
+                          + " That line and the rest of the file were not imported.";
+    EXPECT_EQ(messages(), QStringList { c.head + CR + CR + c.counts + CR + CR + kPart + CR + first });
     EXPECT_EQ(host.hidden, c.hiddenOnError ? 1 : 0);
 
     testenv::fakeMessageBox().shown.clear();
@@ -467,9 +481,13 @@ TEST_P(StopRule, AWrongFirstLineIsAnErrorAndAfterAGoodOneEndsTheReadingQuietly)
     const QString stop = QString("Reading stopped at line %1: ").arg(c.titleRow.isEmpty() ? 4 : 5) + c.taken
                          + " fields expected, but " + c.counts.section(", but ", 1)
                          + " That line and the rest of the file were not imported.";
-    EXPECT_EQ(changeLines().size(), 3);
-    EXPECT_EQ(changeLines().value(2), stop);
-    EXPECT_EQ(logLines().value(logLines().size() - 1), stop);
+    EXPECT_EQ(changeLines().size(), 2);
+    EXPECT_TRUE(transfer::state().MessageWindowText.endsWith("Services updated: 0" + CR + CR + kPart + CR + stop + CR))
+        << transfer::state().MessageWindowText.toStdString();
+    const QStringList log = logLines();
+    ASSERT_GE(log.size(), 4);
+    EXPECT_TRUE(log[1].contains(" completed at ")) << log[1].toStdString();
+    EXPECT_EQ(log.mid(2, 2), (QStringList { kPart, stop }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -556,7 +574,9 @@ TEST_F(TextImport, CustomTextTakesTheIncludedRowsInListOrder)
     EXPECT_TRUE(store::state().Services.isEmpty());
     EXPECT_EQ(host.importCounts.RecordsCheckedCount, 1);
     EXPECT_GE(fw::text::indexOf(store::state().CategoryNameArray, u"Fresh"), 0);
-    EXPECT_EQ(messages().last(), kNoChange + CR + CR + "1 records checked.");
+    EXPECT_EQ(messages().last(), kNoChange + CR + CR + "1 records checked." + CR + CR + kPart + CR
+                                     + "Line 1 was not imported: a user name longer than 100 characters, a password "
+                                       "longer than 1000 or a web address longer than 500.");
 }
 
 QList<FieldRow> passwordDepotRows()
@@ -613,7 +633,7 @@ TEST_F(TextImport, AManagersPasswordCsvLandsWholeInEitherCharacterSet)
         QByteArray file;
         Import import;
         QStringList services;
-        // The change report's last line.
+        // The note below the report's counts.
         QString charsetLine;
     } cases[] = {
         { "custom, UTF-8", utf8, custom, QStringList { header } + services, {} },
@@ -641,15 +661,15 @@ TEST_F(TextImport, AManagersPasswordCsvLandsWholeInEitherCharacterSet)
         EXPECT_EQ(host.importCounts.NewCount, c.services.size()) << c.label;
         EXPECT_TRUE(messages().isEmpty()) << c.label;
         QStringList lines = changeLines();
-        EXPECT_EQ(lines.size(), c.services.size() + (c.charsetLine.isEmpty() ? 0 : 1)) << c.label;
+        EXPECT_EQ(lines.size(), c.services.size()) << c.label;
         for (qsizetype i = 0; i < c.services.size(); ++i) {
             EXPECT_TRUE(
                 lines.value(i).startsWith("Service added: Unsorted / " + c.services[i].section('|', 0, 0) + " ("))
                 << c.label << " " << lines.value(i).toStdString();
         }
-        if (!c.charsetLine.isEmpty()) {
-            EXPECT_EQ(lines.value(lines.size() - 1), c.charsetLine) << c.label;
-        }
+        const QString shown = transfer::state().MessageWindowText;
+        EXPECT_EQ(shown.section(CR + CR, 2), c.charsetLine.isEmpty() ? QString() : c.charsetLine + CR)
+            << c.label << " " << shown.toStdString();
     }
 
     // Password Depot's export: a note over lines in its fixed field order.
@@ -763,10 +783,13 @@ TEST_F(TextImport, WebConfidentialCutsEveryFieldAndFilesUnderUnsorted)
 
 TEST_F(TextImport, TitledTextAcceptsItsTitlesInAnyCaseAndRefusesOthers)
 {
-    const QString invalid =
-        "Error in import data file." + CR + CR
-        + "An invalid title was used - only 'Name', 'Username', 'Password', 'WebAddress', 'Category', "
-          "'AddToNotes' and 'Ignore' are valid.";
+    // The message names the first title that is not valid.
+    const auto invalid = [](const QString& title) {
+        return "Error in import data file." + CR + CR
+               + "An invalid title was used - only 'Name', 'Username', 'Password', 'WebAddress', 'Category', "
+                 "'AddToNotes' and 'Ignore' are valid."
+               + CR + CR + "The title \"" + title + "\" is not valid.";
+    };
     const QString repeated = "Error in import data file." + CR + CR
                              + "Only the 'AddToNotes' and 'Ignore' column titles can be used more than once.";
     const struct {
@@ -774,11 +797,13 @@ TEST_F(TextImport, TitledTextAcceptsItsTitlesInAnyCaseAndRefusesOthers)
         QString message; // empty: accepted
     } cases[] = {
         { "name;USERNAME;Password;webaddress;Category;Type;AddToNotes;addtonotes;Ignore;IGNORE", {} },
-        { " Name;Username;Password", invalid },
-        { "Name;Username;LastModified", invalid },
-        { "Name;Username;Password;", invalid },
+        { " Name;Username;Password", invalid(" Name") },
+        { "Name;Username;LastModified", invalid("LastModified") },
+        { "Name;Username;Password;", invalid("") },
         { "Name;Username;Name", repeated },
-        { "Name;Name;Bogus", invalid },
+        { "Name;Name;Bogus", invalid("Bogus") },
+        { "name;url;username;password;note", invalid("url") },
+        { "Name;" + QString(70, u'x'), invalid(QString(59, u'x') + u'\u2026') },
     };
     for (const auto& c : cases) {
         freshAccount();
@@ -873,7 +898,14 @@ TEST_F(TextImport, BrowserBookmarksLandWithTheirAddressesDecoded)
     // A file of an older Mac browser, not UTF-8: read as Mac Roman, and said.
     importBytes("<DT><A HREF=\"http://cafe.example/\">Caf\x8E</A>\n", transfer::importAsWebBookmarks);
     EXPECT_EQ(last().ServiceName, "Caf\u00e9");
-    EXPECT_EQ(changeLines().value(changeLines().size() - 1), "The file is not UTF-8 text: it was read as Mac Roman.");
+    EXPECT_TRUE(transfer::state().MessageWindowText.endsWith(
+        "Services updated: 0" + CR + CR + "The file is not UTF-8 text: it was read as Mac Roman." + CR));
+    EXPECT_EQ(changeLines().value(changeLines().size() - 1), "Services ignored (duplicates): 0");
+    // Again: nothing new, and the message says so too.
+    testenv::fakeMessageBox().shown.clear();
+    importBytes("<DT><A HREF=\"http://cafe.example/\">Caf\x8E</A>\n", transfer::importAsWebBookmarks);
+    EXPECT_EQ(messages(), QStringList { kNoBookmark + CR + CR + "1 records checked." + CR + CR
+                                        + "The file is not UTF-8 text: it was read as Mac Roman." });
 }
 
 TEST_F(TextImport, URLManagerProAddsItsBookmarksUnderTheirFolders)
@@ -887,6 +919,196 @@ TEST_F(TextImport, URLManagerProAddsItsBookmarksUnderTheirFolders)
     importBytes(fixtureBytes("text_formats/url_manager_pro.txt"), transfer::importAsURLManagerPro);
     EXPECT_EQ(messages().last(), kNoBookmark + CR + CR + "17 records checked.");
 }
+
+// ---- What an import tells ----
+
+// What an import says it left of a file, where the user reads it: under the
+// counts of the change report (or in the message when nothing changed), and
+// in the activity log's result block; and what the services hold then.
+struct ReportCase {
+    const char* label;
+    Import import;
+    QByteArray file;
+    // Held before the import (updated at "1", category "Web").
+    QStringList held;
+    // The report's visible message, or the message box's text when no
+    // report shows.
+    QString shown;
+    // The log's lines after its "completed" line, each cut before " (";
+    // empty when the import writes no result block.
+    QStringList logged;
+    // name|user name|password of every service after the import.
+    QStringList services;
+    // The categories listed after the import that were not before.
+    QStringList categories;
+    // The data file has room for the held services alone: the import is
+    // refused, in the size message's words.
+    bool full = false;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class ImportReport : public TextImport, public ::testing::WithParamInterface<ReportCase> {};
+
+const QString kCounts1 =
+    "The following changes have been made:" + CR + CR + "Services added: 1" + CR + "Services updated: 0" + CR;
+const QString kCounts2 =
+    "The following changes have been made:" + CR + CR + "Services added: 2" + CR + "Services updated: 0" + CR;
+TEST_P(ImportReport, SaysWhatTheReadingLeftWhereTheUserLooks)
+{
+    const ReportCase& c = GetParam();
+    store::StoreState& s = store::state();
+    for (const QString& name : c.held)
+        s.Services.append(service(name, "1", "Web"));
+    if (c.full) {
+        s.Services.append(service("Filler", "1", "Web"));
+        const qsizetype size = store::coreTextSize(s.Services);
+        s.Services.at(s.Services.count() - 1).ServiceNotes = QString(store::kCoreTextLimit - size - 100, u'f');
+    }
+    const store::TextArray categories = s.CategoryNameArray;
+    host.separator = ",";
+    host.rows = { requiredRow("Name"), requiredRow("Username"), requiredRow("Password"),
+                  optionalRow("Category", true) };
+    importBytes(c.file, c.import);
+
+    const bool reported = !testenv::fakeImportWindows()->reports.isEmpty();
+    EXPECT_EQ(messages().size(), reported ? 0 : 1) << c.label << messages().join('|').toStdString();
+    if (!c.full) {
+        EXPECT_EQ((reported ? transfer::state().MessageWindowText : messages().value(0)).toStdString(),
+                  c.shown.toStdString())
+            << c.label;
+    }
+    QStringList logged;
+    const QStringList log = logLines();
+    for (qsizetype i = 0; i < log.size(); ++i)
+        if (log[i].contains(" completed at "))
+            for (qsizetype j = i + 1; j < log.size(); ++j)
+                logged.append(log[j].section(" (", 0, 0));
+    EXPECT_EQ(logged, c.logged) << c.label << "\n" << log.join('\n').toStdString();
+    QStringList services;
+    for (const store::ServiceRecordClass& r : s.Services)
+        if (r.ServiceName != "Filler")
+            services.append(QStringList { r.ServiceName, r.ServiceUsername, r.ServicePassword }.join('|'));
+    EXPECT_EQ(services, c.services) << c.label;
+    QStringList added;
+    for (const QString& category : s.CategoryNameArray)
+        if (fw::text::indexOf(categories, category) < 0)
+            added.append(category);
+    EXPECT_EQ(added, c.categories) << c.label;
+    // The menus list what the list holds.
+    const auto& editor = dynamic_cast<testenv::FakeServiceEditorControls&>(*store::links().serviceEditor);
+    for (const char* category : { "Fresh", "Fresh2" })
+        EXPECT_EQ(editor.combo_.rows().contains(category), added.contains(category)) << c.label << " " << category;
+}
+
+QByteArray qnBytes(const QStringList& records)
+{
+    return fw::utf8Bytes(qnFile(records));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportReport,
+    ::testing::Values(
+        ReportCase { "ABadLineInTheMiddle",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail,ann,pw,Web\r\nBank,bob,pw2\r\nShop,cy,pw3,Web\r\n",
+                     {},
+                     kCounts1 + CR + kPart + CR
+                         + "Reading stopped at line 2: 4 fields expected, but 3 fields found. That line and the rest "
+                           "of the file were not imported."
+                         + CR,
+                     { kPart,
+                       "Reading stopped at line 2: 4 fields expected, but 3 fields found. That line and the rest of "
+                       "the file were not imported.",
+                       "Service added: Web / Mail" },
+                     { "Mail|ann|pw" },
+                     { "Web" } },
+        ReportCase { "TheByteOrderMarkWithOneStrayByte",
+                     transfer::importAsTitledCustomText,
+                     "\xEF\xBB\xBFName,Username,Password\r\nM\xC3\xBCller,ann,p\xC3\xA4ssword\r\nCaf\xE9,bob,pw\r\n",
+                     {},
+                     kCounts2 + CR + "Line 3 holds bytes that are not UTF-8: they were read as Windows-1252." + CR,
+                     { "Line 3 holds bytes that are not UTF-8: they were read as Windows-1252.",
+                       "Service added: Unsorted / M\u00fcller", "Service added: Unsorted / Caf\u00e9" },
+                     { "M\u00fcller|ann|p\u00e4ssword", "Caf\u00e9|bob|pw" },
+                     {} },
+        ReportCase { "ABlankAfterAClosingQuoteBeforeALineBreak",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail,ann,pw,\"Web\" \r\nBank,bob,pw2,\"Web\"\t\nShop,cy,pw3,\"Web\"  \rLast,dy,\"pw4\",\"Web\" ",
+                     {},
+                     "The following changes have been made:" + CR + CR + "Services added: 4" + CR
+                         + "Services updated: 0" + CR,
+                     { "Service added: Web / Mail", "Service added: Web / Bank", "Service added: Web / Shop",
+                       "Service added: Web / Last" },
+                     { "Mail|ann|pw", "Bank|bob|pw2", "Shop|cy|pw3", "Last|dy|pw4" },
+                     { "Web" } },
+        ReportCase { "ABlankAfterAClosingQuoteBeforeASeparator",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "\"Mail\" ,ann,pw,Web\r\n\"Bank\"\t, \"b,ob\" ,\"pw2\"  ,Web\r\n",
+                     {},
+                     kCounts2,
+                     { "Service added: Web / Mail", "Service added: Web / Bank" },
+                     { "Mail|ann|pw", "Bank|b,ob|pw2" },
+                     { "Web" } },
+        ReportCase { "TheOwnTabTextsSkippedLines",
+                     transfer::importAsQNText,
+                     qnBytes({ qnRecord("One", "9"), qnRecord("Two", "9"), qnRecord("Three", "9"), "a\tb",
+                               qnRecord("Four", "9"), "c\td\te" }),
+                     {},
+                     "The following changes have been made:" + CR + CR + "Services added: 4" + CR
+                         + "Services updated: 0" + CR + CR + kPart + CR
+                         + "Lines 6 and 8 were not imported: 8 or 11 fields expected, but another number of fields "
+                           "found."
+                         + CR,
+                     { kPart,
+                       "Lines 6 and 8 were not imported: 8 or 11 fields expected, but another number of fields found.",
+                       "Service added: Web / One", "Service added: Web / Two", "Service added: Web / Three",
+                       "Service added: Web / Four" },
+                     { "One|ann|pw", "Two|ann|pw", "Three|ann|pw", "Four|ann|pw" },
+                     { "Web" } },
+        ReportCase { "AStopInAFileWhereNothingChanged",
+                     transfer::importAsQNText,
+                     qnBytes({ qnRecord("One", "1"), "a\tb\tc", qnRecord("Two", "9") }),
+                     { "One" },
+                     "Error in Quendrel data file." + CR + CR + "8 fields expected, but 3 fields found." + CR + CR
+                         + kPart + CR
+                         + "Reading stopped at line 4: 8 or 11 fields expected, but 3 fields found. That line and the "
+                           "rest of the file were not imported.",
+                     {},
+                     { "One|user|pass" },
+                     { "Web" } },
+        ReportCase { "RecordsLeftOutThatWouldAddACategory",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail," + QByteArray(101, 'u') + ",pw,Fresh\r\n",
+                     {},
+                     "No services have been added or updated - data already synchronized." + CR + CR
+                         + "1 records checked." + CR + CR + kPart + CR
+                         + "Line 1 was not imported: a user name longer than 100 characters, a password longer than "
+                           "1000 or a web address longer than 500.",
+                     {},
+                     {},
+                     { "Fresh" } },
+        ReportCase { "AnOwnTabTextServiceWithoutAName",
+                     transfer::importAsQNText,
+                     qnBytes({ qnRecord("One", "9"), qnRecord("", "9") }),
+                     {},
+                     kCounts1 + CR + kPart + CR + "Line 4 was not imported: a service needs a name." + CR,
+                     { kPart, "Line 4 was not imported: a service needs a name.", "Service added: Web / One" },
+                     { "One|ann|pw" },
+                     { "Web" } },
+        ReportCase { "ARefusedImportThatWouldAddACategory",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail,ann,pw,Fresh\r\nShop," + QByteArray(101, 'u') + ",pw,Fresh2\r\n",
+                     {},
+                     {},
+                     {},
+                     {},
+                     {},
+                     true }),
+    [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.label); });
 
 // ---- Bad input ----
 

@@ -85,6 +85,69 @@ TEST_F(ImportWindows, ChangeReportOpensCollapsedAndFoldsOut)
     EXPECT_EQ(fw::findWindow<info::SyncInfoDialog>(), nullptr);
 }
 
+// A report with notes under its counts and a row wider than the list: the
+// message shows whole (and can be selected), the list scrolls to the whole
+// row, and the user can make the window larger, folded or not.
+TEST_F(ImportWindows, ChangeReportIsReadWholeAndCanBeMadeLarger)
+{
+    const QString stop = "Reading stopped at line 3: 5 fields expected, but 3 fields found. That line and the rest "
+                         "of the file were not imported.";
+    QString message = "The following changes have been made:" + CR + CR + "Services added: 2" + CR
+                      + "Services updated: 0" + CR + CR + "Part of the file was not imported:" + CR + stop;
+    for (int i = 4; i < 12; ++i)
+        message += CR
+                   + QString("Line %1 was not imported: a user name longer than 100 characters, a password "
+                             "longer than 1000 or a web address longer than 500.")
+                         .arg(i);
+    transfer::state().MessageWindowTitle = "Import Complete";
+    transfer::state().MessageWindowText = message;
+    const QString wide = "Service added: Unsorted / " + QString(30, u'W') + " Partners and Associates (9:05pm 1/2/24)";
+    bool shown = false;
+    testenv::fakeModalHook().on<info::SyncInfoDialog>([&](info::SyncInfoDialog& w) {
+        shown = true;
+        fw::Label& text = w.MessageText();
+        EXPECT_EQ(text.text(), message);
+        EXPECT_TRUE(text.textInteractionFlags() & Qt::TextSelectableByMouse);
+        // Folded, the message is whole and the buttons lie below it.
+        EXPECT_GT(text.heightForWidth(text.width()), 209);
+        EXPECT_GE(text.height(), text.heightForWidth(text.width()));
+        EXPECT_GE(w.OKButton().y(), text.geometry().bottom());
+        EXPECT_LE(w.OKButton().geometry().bottom(), w.height());
+        EXPECT_GT(w.height(), info::SyncInfoDialog::kCollapsedHeight);
+        EXPECT_FALSE(w.ServiceChangeListBox().isVisibleTo(&w));
+
+        // Larger: the message and the Close button follow the width.
+        EXPECT_LT(w.minimumWidth(), w.maximumWidth());
+        w.setBounds(w.left(), w.top(), 800, w.height() + 100);
+        EXPECT_EQ(w.width(), 800);
+        EXPECT_EQ(text.geometry().right(), 800 - 19);
+        EXPECT_EQ(w.OKButton().geometry().right(), 800 - 19);
+        EXPECT_GE(text.height(), text.heightForWidth(text.width()));
+
+        // Unfolded: the list below, as wide, reaching the window's foot, and
+        // its widest row within its column.
+        w.DisclosureTriangle1().setValue(true);
+        fw::ListBox& list = w.ServiceChangeListBox();
+        EXPECT_TRUE(list.isVisibleTo(&w));
+        EXPECT_GT(list.y(), w.OKButton().geometry().bottom());
+        EXPECT_EQ(list.width(), text.width());
+        EXPECT_EQ(w.width(), 800);
+        EXPECT_LE(w.CopyToClipboardButton().geometry().bottom(), w.height());
+        EXPECT_GE(list.columnWidth(0), list.fontMetrics().horizontalAdvance(wide));
+        EXPECT_NE(list.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        const int listHeight = list.height();
+        w.setHeight(w.height() + 150);
+        EXPECT_EQ(list.height(), listHeight + 150);
+        EXPECT_LE(w.CopyToClipboardButton().geometry().bottom(), w.height());
+        w.DisclosureTriangle1().setValue(false);
+        EXPECT_FALSE(list.isVisibleTo(&w));
+        EXPECT_GE(text.height(), text.heightForWidth(text.width()));
+        w.OKButton().click();
+    });
+    info::showChangeReport({ "Service added: Unsorted / Mail (9:05pm 1/2/24)", wide });
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(ImportWindows, EmptyReportCopiesNothing)
 {
     transfer::state().MessageWindowTitle.clear();
