@@ -966,7 +966,7 @@ TEST_P(ImportReport, SaysWhatTheReadingLeftWhereTheUserLooks)
     if (c.full) {
         s.Services.append(service("Filler", "1", "Web"));
         const qsizetype size = store::coreTextSize(s.Services);
-        s.Services.at(s.Services.count() - 1).ServiceNotes = QString(store::kCoreTextLimit - size - 100, u'f');
+        s.Services.at(s.Services.count() - 1).ServiceNotes = QString(store::kFramedTextLimit - size - 100, u'f');
     }
     const store::TextArray categories = s.CategoryNameArray;
     host.separator = ",";
