@@ -35,15 +35,28 @@ void PrefilledPasswordField::prefill(const QString& text)
 
 void PrefilledPasswordField::noteEdit()
 {
-    const fw::TextField::EditStart* start = field_.userEdit();
-    std::optional<EditedRange> range;
-    if (start && start->text == typed_.text())
-        range = EditedRange { start->selStart, start->selEnd };
-    else if (start)
-        range = EditedRange { -1, -1 }; // from a text this rule never saw: explains nothing
-    typed_.edit(field_.text(), range);
+    typed_.edit(field_.text());
+    forgetHistory();
     if (!field_.isPassword() && !mayReveal())
         mask();
+}
+
+void PrefilledPasswordField::forgetHistory()
+{
+    // Setting the text anew is what empties a line edit's undo history; the
+    // same text raises no change, and the cursor and the selection are put
+    // back as they were.
+    QLineEdit& line = field_;
+    const int cursor = line.cursorPosition();
+    const int start = line.selectionStart();
+    const int length = int(line.selectedText().size());
+    line.setText(line.text());
+    if (length == 0)
+        line.setCursorPosition(cursor);
+    else if (cursor == start)
+        line.setSelection(start + length, -length);
+    else
+        line.setSelection(start, length);
 }
 
 bool PrefilledPasswordField::mayReveal() const

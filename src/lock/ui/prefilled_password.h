@@ -21,8 +21,9 @@ void toggleUnmask(fw::TextField& field, fw::Timer& timer, bool mayReveal);
 // master password, with its unmask button's rule: the button shows the
 // field only while every character in it was typed during this showing
 // (lock::TypedCharacters), so the master password never shows, in whole or
-// in part, after any edit. The field keeps no undo history, so that no
-// text it held comes back.
+// in part, after any edit. The field keeps no undo history at all, so that
+// no text it held comes back, whichever key, menu item or menu asks for an
+// undo or a redo.
 class PrefilledPasswordField {
 public:
     // `timer` masks the field again when it runs out.
@@ -41,6 +42,8 @@ public:
     void mask();
 
 private:
+    void forgetHistory();
+
     fw::TextField& field_;
     fw::Timer& timer_;
     TypedCharacters typed_;
