@@ -1,9 +1,46 @@
 #include "lock/ui/prefilled_password.h"
 
+#include <QEvent>
+#include <QWidget>
+
 #include "framework/loop/timer.h"
 #include "framework/ui/text_field.h"
 
 namespace lock {
+
+namespace {
+
+class HideWatch : public QObject {
+public:
+    HideWatch(QWidget& window, std::function<void()> mask)
+        : window_(window)
+        , mask_(std::move(mask))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    // Hidden by the program or the window manager, closed included.
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == &window_ && e->type() == QEvent::Hide)
+            mask_();
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    std::function<void()> mask_;
+};
+
+} // namespace
+
+MaskWhenHidden::MaskWhenHidden(QWidget& window, std::function<void()> mask)
+    : watch_(std::make_unique<HideWatch>(window, std::move(mask)))
+{
+}
+
+MaskWhenHidden::~MaskWhenHidden() = default;
 
 void toggleUnmask(fw::TextField& field, fw::Timer& timer, bool mayReveal)
 {
@@ -21,6 +58,7 @@ void toggleUnmask(fw::TextField& field, fw::Timer& timer, bool mayReveal)
 PrefilledPasswordField::PrefilledPasswordField(fw::TextField& field, fw::Timer& timer)
     : field_(field)
     , timer_(timer)
+    , hidden_(*field.window(), [this] { mask(); })
 {
     field_.setUndoable(false);
     typed_.setProgramText(field_.text());
