@@ -17,3 +17,9 @@ endfunction()
 use_x11_peer(test_fw_x11 quendrel_keytarget QUENDREL_KEYTARGET)
 use_x11_peer(test_servicelist_x11 quendrel_keytarget QUENDREL_KEYTARGET)
 use_x11_peer(test_prefill_x11 quendrel_textsource QUENDREL_TEXTSOURCE)
+
+# The organiser's edits under X share the offscreen organiser tests' window
+# fixture.
+if(TARGET test_organiser_x11)
+  target_sources(test_organiser_x11 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/organiser_ui/organiser_ui_test.cpp)
+endif()

@@ -85,6 +85,23 @@ public:
         }
     }
 
+    // Asks the manager for the frame extents again and again until it
+    // answers: it has left its start, in which it may drop requests.
+    bool managerAnswers(int ms)
+    {
+        if (!managerRunning())
+            return false;
+        const long answered = answers_;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (elapsed.elapsed() < ms) {
+            requestExtents();
+            if (waitFor([&] { return answers_ > answered; }, 100))
+                return true;
+        }
+        return false;
+    }
+
     void roundTrip()
     {
         Display* d = display();
@@ -99,14 +116,8 @@ public:
         XSendEvent(d, w, False, NoEventMask, &e);
         const bool manager = managerRunning();
         const long answered = answers_;
-        if (manager) {
-            XEvent r {};
-            r.xclient.type = ClientMessage;
-            r.xclient.window = w;
-            r.xclient.message_type = request_;
-            r.xclient.format = 32;
-            XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &r);
-        }
+        if (manager)
+            requestExtents();
         XFlush(d);
         waitFor([&] { return seen_ >= sent && (!manager || answers_ > answered); }, 5000);
         // What came before the marker may still wait in Qt's own queues.
@@ -143,6 +154,18 @@ public:
     }
 
 private:
+    void requestExtents()
+    {
+        Display* d = display();
+        XEvent r {};
+        r.xclient.type = ClientMessage;
+        r.xclient.window = Window(window_->winId());
+        r.xclient.message_type = request_;
+        r.xclient.format = 32;
+        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &r);
+        XFlush(d);
+    }
+
     // A window manager that answers frame-extents requests runs.
     bool managerRunning()
     {
@@ -212,6 +235,11 @@ void holdKeys(Keys held, bool down)
 }
 
 } // namespace
+
+bool managerReady(int ms)
+{
+    return marker().managerAnswers(ms);
+}
 
 bool available()
 {

@@ -54,4 +54,9 @@ void type(const QString& text);
 // Waits until this program has handled every event the server sent so far.
 void settle();
 
+// Waits until the window manager, if one runs, answers requests: one just
+// started may drop what it is sent at first, a window's mapping included.
+// False when none runs or it does not answer within `ms`.
+bool managerReady(int ms = 10000);
+
 } // namespace testenv::x
