@@ -2,15 +2,24 @@
 # sources live under peers/, which the test globbing skips.
 add_executable(quendrel_keytarget ${CMAKE_CURRENT_SOURCE_DIR}/peers/keytarget/main.cpp)
 target_link_libraries(quendrel_keytarget PRIVATE Qt6::Widgets)
+# Owns the X selection and the clipboard, and is the source of a drag.
+add_executable(quendrel_textsource ${CMAKE_CURRENT_SOURCE_DIR}/peers/textsource/main.cpp)
+target_link_libraries(quendrel_textsource PRIVATE Qt6::Widgets)
 
-if(TARGET test_fw_x11)
-  add_dependencies(test_fw_x11 quendrel_keytarget)
-  target_compile_definitions(test_fw_x11 PRIVATE
-    QUENDREL_KEYTARGET="$<TARGET_FILE:quendrel_keytarget>")
-endif()
+# Builds the helper with the test program and names its path to it.
+function(use_x11_peer test peer definition)
+  if(TARGET ${test})
+    add_dependencies(${test} ${peer})
+    target_compile_definitions(${test} PRIVATE ${definition}="$<TARGET_FILE:${peer}>")
+  endif()
+endfunction()
 
-if(TARGET test_servicelist_x11)
-  add_dependencies(test_servicelist_x11 quendrel_keytarget)
-  target_compile_definitions(test_servicelist_x11 PRIVATE
-    QUENDREL_KEYTARGET="$<TARGET_FILE:quendrel_keytarget>")
+use_x11_peer(test_fw_x11 quendrel_keytarget QUENDREL_KEYTARGET)
+use_x11_peer(test_servicelist_x11 quendrel_keytarget QUENDREL_KEYTARGET)
+use_x11_peer(test_prefill_x11 quendrel_textsource QUENDREL_TEXTSOURCE)
+
+# The organiser's edits under X share the offscreen organiser tests' window
+# fixture.
+if(TARGET test_organiser_x11)
+  target_sources(test_organiser_x11 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/organiser_ui/organiser_ui_test.cpp)
 endif()

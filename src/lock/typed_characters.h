@@ -3,39 +3,32 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 namespace lock {
-
-// The selection an edit of the user's acted on: characters [start, end) of
-// the text before the edit; start == end is the cursor.
-struct EditedRange {
-    int start = 0;
-    int end = 0;
-};
 
 // Which characters of a password field the user typed while the window is
 // shown. An unmask button may reveal the field only when every character in
 // it was typed there, so a password the program put in (the current master
 // password) never shows, in whole or in part, whatever is done to it.
 //
-// Each character carries its origin through every edit:
-//  - an edit of the user's is explained from the selection it acted on:
-//    the selection (possibly empty) replaced by what was typed or pasted,
-//    or, with nothing selected, characters deleted next to the cursor.
-//    Characters the edit kept keep their origin; the ones it put in were
-//    typed. An edit the selection does not explain leaves nothing typed.
-//  - an edit from code keeps the origin of the characters the old and the
-//    new text share at both ends; the others count as typed.
+// Each character carries its origin through every edit, and what an edit
+// brought in is proven by the texts before and after it alone, never by
+// what the event that made it claims (its selection, its kind): the
+// characters that the two texts share at their start and at their end keep
+// their origin (where the two shared parts overlap, a character is typed
+// only if it is in both); only the characters in neither shared part count
+// as typed. An edit that replaces one stretch of the text
+// (typing, deleting, a paste or a drop, from the keyboard, the mouse, the X
+// selection, an input method or code) never makes a kept character typed
+// this way. The field must not offer what is not such an edit: an undo,
+// which could bring back any text it held before.
 class TypedCharacters {
 public:
     // Text the program puts in (the opener's master password): none of it
     // was typed.
     void setProgramText(const QString& text);
 
-    // The text after one edit. `range` is the selection the user's edit
-    // acted on; none for an edit from code.
-    void edit(const QString& text, std::optional<EditedRange> range);
+    // The text after one edit.
+    void edit(const QString& text);
 
     // True when every character was typed (also for no text at all).
     bool allTyped() const;
@@ -43,9 +36,6 @@ public:
     const QString& text() const { return text_; }
 
 private:
-    bool explainUserEdit(const QString& text, EditedRange range);
-    void codeEdit(const QString& text);
-
     QString text_;
     // One flag per character of text_: true when the user typed it.
     QList<bool> typed_;

@@ -301,6 +301,41 @@ TEST_F(WindowTest, ControlHeldUnmasksForFifteenSeconds)
     EXPECT_EQ(dialog().DisplayPasswordTimer().mode(), fw::Timer::Off);
 }
 
+// An unmask ends with the showing it was pressed in: after Cancel, the
+// next service opened within the 15 s shows its password masked, whether
+// the unmask came from the button or from Control held at the opening.
+TEST_F(WindowTest, AnUnmaskEndsWithItsShowing)
+{
+    setRows({ "Alpha|Username/Password|a|alpha-pw||Work|||3800000001|0|0",
+              "Beta|Username/Password|b|beta-pw||Work|||3800000002|0|0" });
+    const std::function<void(AddServiceDialog&)> unmasks[] = {
+        [](AddServiceDialog& w) { w.DisplayPasswordButton_Action(w.DisplayPasswordButton()); },
+        [](AddServiceDialog&) {}, // Control was held at the opening
+    };
+    for (const auto& unmask : unmasks) {
+        const bool control = &unmask != &unmasks[0];
+        SCOPED_TRACE(control ? "Control held" : "the unmask button");
+        chooseInMainWindow("Alpha");
+        keyboard().controlDown = control;
+        whileShown([&] { dialog().performEditOpening(); },
+                   [&](AddServiceDialog& w) {
+                       unmask(w);
+                       ASSERT_FALSE(w.PasswordField().isPassword());
+                       w.CancelButton().push();
+                   });
+        keyboard().controlDown = false;
+        testenv::fakeTime().advance(5000);
+        chooseInMainWindow("Beta");
+        whileShown([&] { dialog().performEditOpening(); },
+                   [&](AddServiceDialog& w) {
+                       EXPECT_EQ(w.PasswordField().text(), "beta-pw");
+                       EXPECT_TRUE(w.PasswordField().isPassword());
+                       EXPECT_EQ(w.DisplayPasswordTimer().mode(), fw::Timer::Off);
+                       w.CancelButton().push();
+                   });
+    }
+}
+
 // --- Add opening ---
 
 struct AddCase {

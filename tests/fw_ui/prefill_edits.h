@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QString>
 
 #include <functional>
@@ -40,6 +44,22 @@ inline void pressKey(fw::TextField& field, int key, Qt::KeyboardModifiers mods =
     sendKey(&field, key, QString(), mods);
 }
 
+inline void commitInputMethodText(fw::TextField& field, const QString& text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(&field, &commit);
+}
+
+// A drop of text from another program at `x` in the field.
+inline void dropText(fw::TextField& field, const QString& text, int x)
+{
+    QMimeData mime;
+    mime.setText(text);
+    QDropEvent drop(QPointF(x, field.height() / 2), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&field, &drop);
+}
+
 struct PrefillEdit {
     const char* what;
     std::function<void(fw::TextField&)> edit;
@@ -64,10 +84,12 @@ inline std::vector<PrefillEdit> prefillEdits()
         {"a selected part typed over", [](fw::TextField& f) { select(f, 4, 3); typeText(f, "zz"); }, std::nullopt},
         {"all selected, then typed", [](fw::TextField& f) { select(f, 0, fw::kSelectAll); typeText(f, "new"); },
          QStringLiteral("new")},
+        // The texts before and after cannot tell the letter typed from the
+        // one the pre-filled text starts with.
         {"all selected, then its own first letter typed", [](fw::TextField& f) {
              select(f, 0, fw::kSelectAll);
              typeText(f, "O");
-         }, QStringLiteral("O")},
+         }, std::nullopt},
         {"all deleted, then typed", [](fw::TextField& f) {
              select(f, 0, fw::kSelectAll);
              pressKey(f, Qt::Key_Backspace);
@@ -84,6 +106,16 @@ inline std::vector<PrefillEdit> prefillEdits()
              select(f, 1, end);
              pressKey(f, Qt::Key_Delete);
          }, std::nullopt},
+        {"an input method's text committed at the end", [end](fw::TextField& f) {
+             select(f, end, 0);
+             commitInputMethodText(f, "ime");
+         }, std::nullopt},
+        {"all selected, then an input method's text committed", [](fw::TextField& f) {
+             select(f, 0, fw::kSelectAll);
+             commitInputMethodText(f, "ime");
+         }, QStringLiteral("ime")},
+        {"text dropped at the end", [](fw::TextField& f) { dropText(f, "dropped", f.rect().right() - 2); },
+         std::nullopt},
         // Undo would bring back the text that typing replaced.
         {"all typed over, then Undo", [](fw::TextField& f) {
              select(f, 0, fw::kSelectAll);

@@ -168,13 +168,10 @@ TEST_F(Edits, SubcategoryCellsRefuseASlashTypedAndCommitted)
     uitest::sendKey(editor, Qt::Key_F, "F");
     uitest::sendKey(editor, Qt::Key_Slash, "/");
     EXPECT_EQ(editor->text(), "F");
-    // A text that holds one anyway (pasted past the editor) is refused at
-    // the commit.
-    editor->setText("Fin/ance");
-    uitest::sendKey(editor, Qt::Key_Escape);
-    testenv::drainEvents();
+    // A text that holds one anyway (put in the cell past the editor) is
+    // refused at the commit.
     upper().setCell(money, 0, "Fin/ance");
-    window().MSBSubCategoryListbox_CellLostFocus(upper(), money, 0);
+    uitest::sendKey(editor, Qt::Key_Escape);
     testenv::drainEvents();
     EXPECT_EQ(testenv::fakeMessageBox().texts().value(0), "A subcategory name cannot contain \"/\".");
     EXPECT_EQ(upper().list(money), "Money");

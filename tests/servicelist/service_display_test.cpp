@@ -136,6 +136,27 @@ TEST_F(ListTest, UnmaskShowsThePasswordForFifteenSecondsOrUntilPressedAgain)
     EXPECT_EQ(w.DisplayPasswordTimer().mode(), fw::Timer::Single);
 }
 
+// An unmask ends with the showing it was pressed in: the window hidden
+// (switched to the floater, locked) comes back masked.
+TEST_F(ListTest, AnUnmaskEndsWhenTheWindowHides)
+{
+    setServices({ { .ServiceName = "Mail", .ServicePassword = "pw" } });
+    showCategory("All");
+    mainwindow::MainWindow& w = window();
+    w.show();
+    w.UnmaskButton_Action(w.UnmaskButton());
+    ASSERT_EQ(w.PasswordText().text(), "pw");
+    advance(5000);
+    w.hide();
+    EXPECT_EQ(w.PasswordText().text(), kBullet.repeated(2));
+    EXPECT_EQ(w.DisplayPasswordTimer().mode(), fw::Timer::Off);
+    w.show();
+    EXPECT_EQ(w.PasswordText().text(), kBullet.repeated(2));
+    // A press unmasks as in a fresh showing.
+    w.UnmaskButton_Action(w.UnmaskButton());
+    EXPECT_EQ(w.PasswordText().text(), "pw");
+}
+
 TEST_F(ListTest, UnmaskWithNothingChosenDoesNothing)
 {
     setServices({});

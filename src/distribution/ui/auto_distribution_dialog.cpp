@@ -139,6 +139,10 @@ void AutoDistributionDialog::CreateControls0()
     DisplayPasswordTimer_->setMode(fw::Timer::Off);
     fw::connectHandler(QStringLiteral("DisplayPasswordTimer_Action"), DisplayPasswordTimer_->actionEvent,
                        [this](fw::Timer& timer) { DisplayPasswordTimer_Action(timer); });
+    maskWhenHidden_ = std::make_unique<lock::MaskWhenHidden>(*this, [this] {
+        MasterPasswordField().setPassword(true);
+        DisplayPasswordTimer().setMode(fw::Timer::Off);
+    });
 
     ImporterExporterListBox_ = named(fw::place(new fw::ListBox(this, 2), 23, 61, 430, 101), "ImporterExporterListBox");
     ImporterExporterListBox_->setColumnWidths({ 200, 230 });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "framework/ui/popup_menu.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
+#include "lock/ui/prefilled_password.h"
 
 // The auto-distribution window: the job list edited one job at a time (name,
 // importer or exporter, timing, password, file or web address, categories),
@@ -185,6 +187,8 @@ private:
     fw::PushButton* ClearAllButton_ = nullptr;
     app::CanvasButtonClass* UnmaskButton_ = nullptr;
     fw::Timer* DisplayPasswordTimer_ = nullptr;
+    // Masks the password again and stops its timer when the window hides.
+    std::unique_ptr<lock::MaskWhenHidden> maskWhenHidden_;
     fw::ListBox* ImporterExporterListBox_ = nullptr;
     fw::GroupBox* PeriodTitleGroupBox_ = nullptr;
     fw::RadioButton* EveryChangeRadioButton_ = nullptr;

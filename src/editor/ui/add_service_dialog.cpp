@@ -296,6 +296,10 @@ void AddServiceDialog::CreateControls0()
     DisplayPasswordTimer_ = new fw::Timer(this, QStringLiteral("DisplayPasswordTimer"));
     DisplayPasswordTimer_->setPeriod(15000);
     DisplayPasswordTimer_->setMode(fw::Timer::Off);
+    maskWhenHidden_ = std::make_unique<lock::MaskWhenHidden>(*this, [this] {
+        displayPWTimerAction();
+        DisplayPasswordTimer().setMode(fw::Timer::Off);
+    });
 
     DisplayPasswordButton_ = placeAt(new CanvasButtonClass(w), 283, 173, 26, 26);
     GenerateRandomButton_ = placeAt(new CanvasButtonClass(w), 319, 173, 26, 26);

@@ -15,6 +15,7 @@
 #include "framework/ui/popup_menu.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
+#include "lock/ui/prefilled_password.h"
 
 namespace editor {
 
@@ -237,6 +238,8 @@ private:
     fw::PopupMenu* PasswordTypeMenu_ = nullptr;
     fw::Label* LastModifiedText_ = nullptr;
     fw::Timer* DisplayPasswordTimer_ = nullptr;
+    // Masks the password again and stops its timer when the window hides.
+    std::unique_ptr<lock::MaskWhenHidden> maskWhenHidden_;
     CanvasButtonClass* DisplayPasswordButton_ = nullptr;
     CanvasButtonClass* GenerateRandomButton_ = nullptr;
     fw::PopupMenu* ServiceCategoryPopupMenu_ = nullptr;

@@ -138,6 +138,8 @@ void ListBox::insertRow(int row, const QString& text)
 void ListBox::removeRow(int row)
 {
     QTreeWidgetItem* item = itemAt(row, "removeRow");
+    // An edit under way ends before its row can go.
+    endEdit();
     const bool lost = item->isSelected();
     quietly([&] {
         QTreeWidgetItem* taken = takeTopLevelItem(row);
@@ -156,6 +158,7 @@ void ListBox::removeRow(int row)
 
 void ListBox::deleteAllRows()
 {
+    endEdit();
     const bool lost = !selectedRows().isEmpty();
     quietly([&] {
         pictures_.clear();
@@ -328,14 +331,27 @@ bool ListBox::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 
 void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    QTreeWidget::closeEditor(editor, hint);
-    if (!editing_.isValid())
+    // Tab and Shift+Tab close the editor and open the next row's: this
+    // edit ends before that one begins.
+    const bool moves = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTreeWidget::closeEditor(editor, moves ? QAbstractItemDelegate::NoHint : hint);
+    if (editing_.isValid()) {
+        const int row = editing_.row(), column = editing_.column();
+        editing_ = QPersistentModelIndex();
+        // The commit is in the cell and the editor is gone; whatever ended the
+        // edit (a click on another list, another edit starting) comes after.
+        cellLostFocus.raise(row, column);
+    }
+    if (!moves)
         return;
-    const int row = editing_.row(), column = editing_.column();
-    editing_ = QPersistentModelIndex();
-    // The commit is in the cell and the editor is gone; whatever ended the
-    // edit (a click on another list, another edit starting) comes after.
-    cellLostFocus.raise(row, column);
+    const QModelIndex next =
+        moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!next.isValid())
+        return;
+    const QPersistentModelIndex target(next);
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (target.isValid() && (target.flags() & Qt::ItemIsEditable))
+        QTreeWidget::edit(target);
 }
 
 bool ListBox::viewportEvent(QEvent* e)

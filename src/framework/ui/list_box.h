@@ -26,12 +26,14 @@ class Picture;
 //
 // Cells may be check boxes (CellClick comes before Qt toggles; CellAction
 // after a user's toggle) or editable (CellGotFocus when an edit starts,
-// from a double click or editCell(); CellLostFocus as soon as the edit is
-// committed to the cell, before whatever ended it goes on: the click on
-// another list that ended it, the next edit's CellGotFocus). CellLostFocus
-// comes from inside Qt's closing of the editor: a handler takes what it
-// needs from the cell and the other lists there, and leaves anything that
-// shows a window or refills a list for later.
+// from a double click or editCell(); CellLostFocus once for every edit, as
+// soon as it is committed to the cell, or given up with Escape, before
+// whatever ended it goes on: the click on another list that ended it, the
+// next row's edit that Tab or Shift+Tab opens, with its CellGotFocus).
+// Removing rows ends the edit under way first. CellLostFocus comes from
+// inside Qt's closing of the editor: a handler takes what it needs from the
+// cell and the other lists there, and leaves anything that shows a window
+// or refills a list for later.
 class ListBox : public Control<QTreeWidget> {
 public:
     enum class CellType { Normal, CheckBox, Editable };

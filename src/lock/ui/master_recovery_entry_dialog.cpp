@@ -520,9 +520,8 @@ void MasterRecoveryEntryDialog::hideEvent(QHideEvent* e)
     fw::Window::hideEvent(e);
     if (e->spontaneous())
         return;
-    // No secret stays in the fields of the hidden editor.
-    displayPWTimerAction();
-    DisplayPasswordTimer().setMode(fw::Timer::Off);
+    // No secret stays in the fields of the hidden editor (the password
+    // field's own rule has masked it already).
     MasterPasswordField().setText(QString());
     QuestionField().setText(QString());
     AnswerField().setText(QString());

@@ -1,9 +1,46 @@
 #include "lock/ui/prefilled_password.h"
 
+#include <QEvent>
+#include <QWidget>
+
 #include "framework/loop/timer.h"
 #include "framework/ui/text_field.h"
 
 namespace lock {
+
+namespace {
+
+class HideWatch : public QObject {
+public:
+    HideWatch(QWidget& window, std::function<void()> mask)
+        : window_(window)
+        , mask_(std::move(mask))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    // Hidden by the program or the window manager, closed included.
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == &window_ && e->type() == QEvent::Hide)
+            mask_();
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    std::function<void()> mask_;
+};
+
+} // namespace
+
+MaskWhenHidden::MaskWhenHidden(QWidget& window, std::function<void()> mask)
+    : watch_(std::make_unique<HideWatch>(window, std::move(mask)))
+{
+}
+
+MaskWhenHidden::~MaskWhenHidden() = default;
 
 void toggleUnmask(fw::TextField& field, fw::Timer& timer, bool mayReveal)
 {
@@ -21,6 +58,7 @@ void toggleUnmask(fw::TextField& field, fw::Timer& timer, bool mayReveal)
 PrefilledPasswordField::PrefilledPasswordField(fw::TextField& field, fw::Timer& timer)
     : field_(field)
     , timer_(timer)
+    , hidden_(*field.window(), [this] { mask(); })
 {
     field_.setUndoable(false);
     typed_.setProgramText(field_.text());
@@ -35,15 +73,28 @@ void PrefilledPasswordField::prefill(const QString& text)
 
 void PrefilledPasswordField::noteEdit()
 {
-    const fw::TextField::EditStart* start = field_.userEdit();
-    std::optional<EditedRange> range;
-    if (start && start->text == typed_.text())
-        range = EditedRange { start->selStart, start->selEnd };
-    else if (start)
-        range = EditedRange { -1, -1 }; // from a text this rule never saw: explains nothing
-    typed_.edit(field_.text(), range);
+    typed_.edit(field_.text());
+    forgetHistory();
     if (!field_.isPassword() && !mayReveal())
         mask();
+}
+
+void PrefilledPasswordField::forgetHistory()
+{
+    // Setting the text anew is what empties a line edit's undo history; the
+    // same text raises no change, and the cursor and the selection are put
+    // back as they were.
+    QLineEdit& line = field_;
+    const int cursor = line.cursorPosition();
+    const int start = line.selectionStart();
+    const int length = int(line.selectedText().size());
+    line.setText(line.text());
+    if (length == 0)
+        line.setCursorPosition(cursor);
+    else if (cursor == start)
+        line.setSelection(start + length, -length);
+    else
+        line.setSelection(start, length);
 }
 
 bool PrefilledPasswordField::mayReveal() const

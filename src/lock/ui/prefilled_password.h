@@ -2,7 +2,13 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 #include "lock/typed_characters.h"
+
+class QObject;
+class QWidget;
 
 namespace fw {
 class TextField;
@@ -10,6 +16,22 @@ class Timer;
 } // namespace fw
 
 namespace lock {
+
+// Ends an unmask with the showing it was pressed in: while it lives, `mask`
+// (which masks the text again and switches the unmask timer off) runs
+// whenever `window` hides, so that every showing starts masked. Every
+// window that can unmask keeps one as a member, which goes before the
+// window's controls do.
+class MaskWhenHidden {
+public:
+    MaskWhenHidden(QWidget& window, std::function<void()> mask);
+    ~MaskWhenHidden();
+    MaskWhenHidden(const MaskWhenHidden&) = delete;
+    MaskWhenHidden& operator=(const MaskWhenHidden&) = delete;
+
+private:
+    std::unique_ptr<QObject> watch_;
+};
 
 // The unmask button of a masked password field: a press while the text
 // shows masks it at once and switches the timer off; otherwise, when
@@ -21,8 +43,9 @@ void toggleUnmask(fw::TextField& field, fw::Timer& timer, bool mayReveal);
 // master password, with its unmask button's rule: the button shows the
 // field only while every character in it was typed during this showing
 // (lock::TypedCharacters), so the master password never shows, in whole or
-// in part, after any edit. The field keeps no undo history, so that no
-// text it held comes back.
+// in part, after any edit. The field keeps no undo history at all, so that
+// no text it held comes back, whichever key, menu item or menu asks for an
+// undo or a redo. Its window's hiding masks it.
 class PrefilledPasswordField {
 public:
     // `timer` masks the field again when it runs out.
@@ -41,9 +64,12 @@ public:
     void mask();
 
 private:
+    void forgetHistory();
+
     fw::TextField& field_;
     fw::Timer& timer_;
     TypedCharacters typed_;
+    MaskWhenHidden hidden_;
 };
 
 } // namespace lock

@@ -167,6 +167,12 @@ void MainWindow::CreateControls0()
     QW_BIND_TIMER(QuickStartHelpTimer);
     DisplayPasswordTimer_ = makeTimer("DisplayPasswordTimer", 15000, fw::Timer::Off);
     QW_BIND_TIMER(DisplayPasswordTimer);
+    maskWhenHidden_ = std::make_unique<lock::MaskWhenHidden>(*this, [this] {
+        if (DisplayPasswordTimer().mode() != fw::Timer::Single)
+            return;
+        displayPWTimerAction();
+        DisplayPasswordTimer().setMode(fw::Timer::Off);
+    });
 
     ExpandButton_ = fw::makePictureButton<CanvasButtonClass>(this, 349, 29, 26);
     QW_BIND_BUTTON(ExpandButton);

@@ -20,6 +20,7 @@
 #include "framework/ui/popup_menu.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
+#include "lock/ui/prefilled_password.h"
 
 namespace app {
 class NSProcessInfoToken; // the background-activity token of the shell
@@ -454,6 +455,8 @@ private:
     fw::Canvas* Canvas1_ = nullptr;
     MainWindowTimer* QuickStartHelpTimer_ = nullptr;
     MainWindowTimer* DisplayPasswordTimer_ = nullptr;
+    // Masks the password again and stops its timer when the window hides.
+    std::unique_ptr<lock::MaskWhenHidden> maskWhenHidden_;
     CanvasButtonClass* ExpandButton_ = nullptr;
     CanvasButtonClass* LockButton_ = nullptr;
     CanvasButtonClass* UsernameClipBButton_ = nullptr;

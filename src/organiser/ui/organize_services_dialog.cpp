@@ -359,34 +359,46 @@ void OrganizeServicesDialog::bindEvents()
 
 void OrganizeServicesDialog::DoneButton_Action(fw::PushButton&)
 {
-    store::rebuildCategoryMenus();
-    store::links().mainWindow->rebuildServiceMenu();
-    mainwindow::ShellServices& shell = *mainwindow::links().shell;
-    shell.setModalDialogOpen(false);
-    shell.resetAutoLockTimer();
-    hide();
+    // The edit under way is committed before the main window takes the
+    // categories back.
+    afterEdits(QStringLiteral("DoneButton_Action"), [this] {
+        store::rebuildCategoryMenus();
+        store::links().mainWindow->rebuildServiceMenu();
+        mainwindow::ShellServices& shell = *mainwindow::links().shell;
+        shell.setModalDialogOpen(false);
+        shell.resetAutoLockTimer();
+        hide();
+    });
 }
 
+// The refills end the edits under way and wait for their commits, so that
+// they never run under an open editor and show what the commits made.
 void OrganizeServicesDialog::RebuildTimer_Action(fw::Timer&)
 {
-    store::sortCategories();
-    store::rebuildCategoryMenus();
-    const fw::ListBox& list = CategoryListbox();
-    rebuildCategoryListbox(list.listIndex() >= 0 ? list.list(list.listIndex()) : QString());
-    rebuildServiceMenu(false);
-    saveOutPreferences();
+    afterEdits(QStringLiteral("RebuildTimer_Action"), [this] {
+        store::sortCategories();
+        store::rebuildCategoryMenus();
+        const fw::ListBox& list = CategoryListbox();
+        rebuildCategoryListbox(list.listIndex() >= 0 ? list.list(list.listIndex()) : QString());
+        rebuildServiceMenu(false);
+        saveOutPreferences();
+    });
 }
 
 void OrganizeServicesDialog::RebuildMSBSubcategoryTimer_Action(fw::Timer&)
 {
-    rebuildMSBSubCategoryListbox(QString());
-    saveOutPreferences();
+    afterEdits(QStringLiteral("RebuildMSBSubcategoryTimer_Action"), [this] {
+        rebuildMSBSubCategoryListbox(QString());
+        saveOutPreferences();
+    });
 }
 
 void OrganizeServicesDialog::RebuildLSBSubcategoryTimer_Action(fw::Timer&)
 {
-    rebuildLSBSubCategoryListbox();
-    saveOutPreferences();
+    afterEdits(QStringLiteral("RebuildLSBSubcategoryTimer_Action"), [this] {
+        rebuildLSBSubCategoryListbox();
+        saveOutPreferences();
+    });
 }
 
 // --- The help line ---

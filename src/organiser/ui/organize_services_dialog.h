@@ -17,6 +17,7 @@
 #include "framework/ui/list_box.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
+#include "organiser/organiser_edits.h"
 #include "organiser/organiser_lists.h"
 #include "organiser/organiser_rules.h"
 
@@ -44,19 +45,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
-};
-
-// An edit of a cell of the category or subcategory lists as it ended: the
-// row and the texts before and after, whether it named a row added with
-// "+", and the category and upper level chosen then.
-struct CellEdit {
-    int row = -1;
-    int column = 0;
-    QString oldValue;
-    QString newValue;
-    bool isNew = false;
-    QString category;
-    QString upper;
 };
 
 // The category organiser ("Organize Services"): fixed at 997 by 507, with
@@ -223,18 +211,25 @@ private:
     // it is a contextual click.
     bool contextualClick_ = false;
     // The Add buttons' shared steps.
-    void addRow(fw::ListBox& list, bool& isNew);
-    // The end of an edit of one of the three lists, and its commit.
-    CellEdit endedEdit(const fw::ListBox& list, int row, int column, const QString& oldValue, QString& newName,
-                       bool& isNew, bool& editOfAddedRow);
+    void addRow(FolderList which);
+    // The edits of the three lists (organize_services_edits.cpp): one open
+    // edit per list, begun by its cell's CellGotFocus and ended once, by its
+    // CellLostFocus or by whatever ends every edit first.
+    fw::ListBox& folderList(FolderList which);
+    void beginEdit(FolderList which, int row, int column);
+    void endEdit(FolderList which);
+    // Ends the edit under way in each list (its commit follows the event).
+    void endOpenEdits();
+    // Ends the open edits, then runs `step` (named `handler` in reports)
+    // once their commits have run: a refill shows what they made.
+    void afterEdits(const QString& handler, std::function<void()> step);
     void commitLater(const QString& handler, std::function<void()> commit);
     void commitCategory(const CellEdit& edit);
     void commitUpperLevel(const CellEdit& edit);
     void commitLowerLevel(const CellEdit& edit);
-    // Whether the edit under way in each list is of the row added with "+".
-    bool categoryEditOfAddedRow_ = false;
-    bool upperEditOfAddedRow_ = false;
-    bool lowerEditOfAddedRow_ = false;
+    // The flags and texts the window shows of the edits, kept up to date.
+    void noteEdits();
+    FolderEdits edits_;
     ServiceFilter chosenBranch() const;
 
     fw::ListBox* MSBSubCategoryListbox_ = nullptr;

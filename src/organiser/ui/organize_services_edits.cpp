@@ -1,7 +1,8 @@
 // Adding rows with the "+" buttons and committing the edit of a cell: a
 // name for an added row, or the rename (and merge) of a category or of a
-// subcategory level, refilled by the list's deferred rebuild. What an edit
-// commits is taken as it ends, and acted on once the event that ended it
+// subcategory level, refilled by the list's deferred rebuild. Each list has
+// one open edit at a time, from its editor's opening to its one end; what
+// it commits is taken as it ends, and acted on once the event that ended it
 // is over, whatever the lists show by then.
 #include <QMetaObject>
 
@@ -73,10 +74,32 @@ void restoreRefused(fw::ListBox& list, const CellEdit& edit, QString (*refusal)(
 
 } // namespace
 
-void OrganizeServicesDialog::addRow(fw::ListBox& list, bool& isNew)
+fw::ListBox& OrganizeServicesDialog::folderList(FolderList which)
 {
-    isNew = true;
+    switch (which) {
+    case FolderList::Categories: return CategoryListbox();
+    case FolderList::UpperLevels: return MSBSubCategoryListbox();
+    case FolderList::LowerLevels: return LSBSubCategoryListbox();
+    }
+    return CategoryListbox();
+}
+
+void OrganizeServicesDialog::noteEdits()
+{
+    isNewCategory = edits_.namesAddedRow(FolderList::Categories);
+    isNewMSBSubCategory = edits_.namesAddedRow(FolderList::UpperLevels);
+    isNewLSBSubCategory = edits_.namesAddedRow(FolderList::LowerLevels);
+}
+
+void OrganizeServicesDialog::addRow(FolderList which)
+{
+    // The press ends whatever edit is under way, the list's own first.
+    fw::ListBox& list = folderList(which);
+    list.endEdit();
+    endOpenEdits();
     const int row = addFolderRow(list, QString::fromUtf16(kUntitled), true, true);
+    edits_.rowAdded(which, row);
+    noteEdits();
     // Its CellGotFocus takes "Untitled" as the old value; the editor starts
     // with the whole text selected.
     list.editCell(row, 0);
@@ -84,87 +107,129 @@ void OrganizeServicesDialog::addRow(fw::ListBox& list, bool& isNew)
 
 void OrganizeServicesDialog::AddCategoryButton_Action(fw::BevelButton&)
 {
-    addRow(CategoryListbox(), isNewCategory);
+    addRow(FolderList::Categories);
 }
 
 void OrganizeServicesDialog::AddMSBSubcategoryButton_Action(fw::BevelButton&)
 {
-    addRow(MSBSubCategoryListbox(), isNewMSBSubCategory);
+    addRow(FolderList::UpperLevels);
 }
 
 void OrganizeServicesDialog::AddLSBSubcategoryButton_Action(fw::BevelButton&)
 {
-    addRow(LSBSubCategoryListbox(), isNewLSBSubCategory);
+    addRow(FolderList::LowerLevels);
+}
+
+void OrganizeServicesDialog::beginEdit(FolderList which, int row, int column)
+{
+    CellEdit start;
+    start.row = row;
+    start.column = column;
+    start.oldValue = folderList(which).cell(row, column);
+    start.category = chosenText(*CategoryListbox_);
+    start.upper = chosenText(*MSBSubCategoryListbox_);
+    // An edit of the list still open would end here; the list ends each
+    // one before it opens the next.
+    if (const std::optional<CellEdit> ended = edits_.begin(which, start)) {
+        const CellEdit edit = *ended;
+        commitLater(QStringLiteral("OrganizeServicesDialog.beginEdit"), [this, which, edit] {
+            switch (which) {
+            case FolderList::Categories: commitCategory(edit); break;
+            case FolderList::UpperLevels: commitUpperLevel(edit); break;
+            case FolderList::LowerLevels: commitLowerLevel(edit); break;
+            }
+        });
+    }
+    noteEdits();
+}
+
+void OrganizeServicesDialog::endEdit(FolderList which)
+{
+    const std::optional<CellEdit>& open = edits_.open(which);
+    if (!open)
+        return; // ended already
+    const fw::ListBox& list = folderList(which);
+    const bool shown = open->row >= 0 && open->row < list.listCount();
+    const std::optional<CellEdit> ended =
+        edits_.end(which, shown ? list.cell(open->row, open->column) : open->oldValue);
+    noteEdits();
+    const CellEdit edit = *ended;
+    switch (which) {
+    case FolderList::Categories:
+        NewCategoryName = edit.newValue;
+        commitLater(QStringLiteral("CategoryListbox_CellLostFocus"), [this, edit] { commitCategory(edit); });
+        break;
+    case FolderList::UpperLevels:
+        NewMSBSubCategoryName = edit.newValue;
+        commitLater(QStringLiteral("MSBSubCategoryListbox_CellLostFocus"), [this, edit] { commitUpperLevel(edit); });
+        break;
+    case FolderList::LowerLevels:
+        NewLSBSubCategoryName = edit.newValue;
+        commitLater(QStringLiteral("LSBSubCategoryListbox_CellLostFocus"), [this, edit] { commitLowerLevel(edit); });
+        break;
+    }
+}
+
+void OrganizeServicesDialog::endOpenEdits()
+{
+    for (FolderList which : { FolderList::Categories, FolderList::UpperLevels, FolderList::LowerLevels })
+        folderList(which).endEdit();
+}
+
+void OrganizeServicesDialog::afterEdits(const QString& handler, std::function<void()> step)
+{
+    endOpenEdits();
+    if (!edits_.waitForCommits([handler, step] { fw::dispatch(handler, step); }))
+        step();
 }
 
 void OrganizeServicesDialog::CategoryListbox_CellGotFocus(fw::ListBox& list, int row, int column)
 {
+    beginEdit(FolderList::Categories, row, column);
     CategoryLBOldValStr = list.cell(row, column);
-    categoryEditOfAddedRow_ = isNewCategory;
 }
 
 void OrganizeServicesDialog::MSBSubCategoryListbox_CellGotFocus(fw::ListBox& list, int row, int column)
 {
+    beginEdit(FolderList::UpperLevels, row, column);
     MSBSubCategoryLBOldValStr = list.cell(row, column);
-    upperEditOfAddedRow_ = isNewMSBSubCategory;
 }
 
 void OrganizeServicesDialog::LSBSubCategoryListbox_CellGotFocus(fw::ListBox& list, int row, int column)
 {
+    beginEdit(FolderList::LowerLevels, row, column);
     LSBSubCategoryLBOldValStr = list.cell(row, column);
-    lowerEditOfAddedRow_ = isNewLSBSubCategory;
 }
 
-CellEdit OrganizeServicesDialog::endedEdit(const fw::ListBox& list, int row, int column, const QString& oldValue,
-                                           QString& newName, bool& isNew, bool& editOfAddedRow)
+void OrganizeServicesDialog::CategoryListbox_CellLostFocus(fw::ListBox&, int, int)
 {
-    CellEdit edit;
-    edit.row = row;
-    edit.column = column;
-    edit.oldValue = oldValue;
-    if (row >= 0 && row < list.listCount())
-        edit.newValue = list.cell(row, column);
-    else
-        edit.newValue = oldValue;
-    newName = edit.newValue;
-    // The list's new-row flag belongs to the edit of the added row; an Add
-    // pressed meanwhile set it for its own row, whose edit comes next.
-    edit.isNew = editOfAddedRow;
-    if (editOfAddedRow)
-        isNew = false;
-    editOfAddedRow = false;
-    edit.category = chosenText(*CategoryListbox_);
-    edit.upper = chosenText(*MSBSubCategoryListbox_);
-    return edit;
+    endEdit(FolderList::Categories);
+}
+
+void OrganizeServicesDialog::MSBSubCategoryListbox_CellLostFocus(fw::ListBox&, int, int)
+{
+    endEdit(FolderList::UpperLevels);
+}
+
+void OrganizeServicesDialog::LSBSubCategoryListbox_CellLostFocus(fw::ListBox&, int, int)
+{
+    endEdit(FolderList::LowerLevels);
 }
 
 void OrganizeServicesDialog::commitLater(const QString& handler, std::function<void()> commit)
 {
     // After the event that ended the edit: the commit may ask or tell the
-    // user something, and the click that ended it has been handled.
+    // user something, and the click that ended it has been handled. The
+    // refills that waited for it run after the last one.
+    edits_.commitQueued();
     QMetaObject::invokeMethod(
-        this, [handler, commit = std::move(commit)] { fw::dispatch(handler, commit); }, Qt::QueuedConnection);
-}
-
-void OrganizeServicesDialog::CategoryListbox_CellLostFocus(fw::ListBox& list, int row, int column)
-{
-    const CellEdit edit =
-        endedEdit(list, row, column, CategoryLBOldValStr, NewCategoryName, isNewCategory, categoryEditOfAddedRow_);
-    commitLater(QStringLiteral("CategoryListbox_CellLostFocus"), [this, edit] { commitCategory(edit); });
-}
-
-void OrganizeServicesDialog::MSBSubCategoryListbox_CellLostFocus(fw::ListBox& list, int row, int column)
-{
-    const CellEdit edit = endedEdit(list, row, column, MSBSubCategoryLBOldValStr, NewMSBSubCategoryName,
-                                    isNewMSBSubCategory, upperEditOfAddedRow_);
-    commitLater(QStringLiteral("MSBSubCategoryListbox_CellLostFocus"), [this, edit] { commitUpperLevel(edit); });
-}
-
-void OrganizeServicesDialog::LSBSubCategoryListbox_CellLostFocus(fw::ListBox& list, int row, int column)
-{
-    const CellEdit edit = endedEdit(list, row, column, LSBSubCategoryLBOldValStr, NewLSBSubCategoryName,
-                                    isNewLSBSubCategory, lowerEditOfAddedRow_);
-    commitLater(QStringLiteral("LSBSubCategoryListbox_CellLostFocus"), [this, edit] { commitLowerLevel(edit); });
+        this,
+        [this, handler, commit = std::move(commit)] {
+            fw::dispatch(handler, commit);
+            for (const std::function<void()>& step : edits_.commitRan())
+                step();
+        },
+        Qt::QueuedConnection);
 }
 
 void OrganizeServicesDialog::commitCategory(const CellEdit& edit)

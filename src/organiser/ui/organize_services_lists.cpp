@@ -303,6 +303,8 @@ bool OrganizeServicesDialog::ServicesListbox_KeyDown(ServicesListBox& list, cons
 
 void OrganizeServicesDialog::DeleteBookmarkButton_Action(fw::BevelButton&)
 {
+    // A press on a button ends the edit under way, as a click elsewhere does.
+    endOpenEdits();
     doServiceDelete();
 }
 

@@ -122,6 +122,10 @@ void CopyPrefsDialog::layoutControls()
     DisplayPasswordTimer_->setMode(fw::Timer::Off);
     fw::connectHandler(QStringLiteral("CopyPrefsDialog.DisplayPasswordTimer_Action"),
                        DisplayPasswordTimer_->actionEvent, [this](fw::Timer& t) { DisplayPasswordTimer_Action(t); });
+    maskWhenHidden_ = std::make_unique<lock::MaskWhenHidden>(*this, [this] {
+        PasswordField().setPassword(true);
+        DisplayPasswordTimer().setMode(fw::Timer::Off);
+    });
 
     // Tab order follows the tab indexes.
     QWidget::setTabOrder(PasswordField_, ContinueButton_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "app/ui/canvas_button.h"
 #include "framework/loop/timer.h"
@@ -9,6 +10,7 @@
 #include "framework/ui/popup_menu.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
+#include "lock/ui/prefilled_password.h"
 
 // "Desktop Installation Detected": the portable edition's first start offers
 // to take over a login account of a desktop installation and to keep the two
@@ -71,6 +73,8 @@ private:
     fw::PopupMenu* UserAccountPopupMenu_ = nullptr;
     app::CanvasButtonClass* UnmaskButton_ = nullptr;
     fw::Timer* DisplayPasswordTimer_ = nullptr;
+    // Masks the password again and stops its timer when the window hides.
+    std::unique_ptr<lock::MaskWhenHidden> maskWhenHidden_;
 };
 
 // The open window, or a new one, hidden.

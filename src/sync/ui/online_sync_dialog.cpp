@@ -158,6 +158,12 @@ void OnlineSyncDialog::layoutControls()
                        [this](fw::Timer& t) { DisplayEncryptPasswordTimer_Action(t); });
     DisplayEncryptPasswordButton_ =
         transfer::detail::makeUnmaskButton(this, "DisplayEncryptPasswordButton", 285, 128, 27);
+    maskWhenHidden_ = std::make_unique<lock::MaskWhenHidden>(*this, [this] {
+        PasswordField().setPassword(true);
+        DisplayPasswordTimer().setMode(fw::Timer::Off);
+        EncryptPasswordField().setPassword(true);
+        DisplayEncryptPasswordTimer().setMode(fw::Timer::Off);
+    });
     FW_BIND(DisplayEncryptPasswordButton, MouseDown, mouseDown);
     FW_BIND(DisplayEncryptPasswordButton, MouseUp, mouseUp);
     FW_BIND(DisplayEncryptPasswordButton, Action, action);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "app/ui/canvas_button.h"
 #include "framework/loop/timer.h"
@@ -11,6 +12,7 @@
 #include "framework/ui/popup_menu.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
+#include "lock/ui/prefilled_password.h"
 
 // The online-sync window "Online Synchronization": the account's login user
 // name and password with Create Account and Verify Login, the Encryption PIN
@@ -158,6 +160,8 @@ private:
     fw::Label* ExportCategoriesTitleText111_ = nullptr;
     fw::TextField* EncryptPasswordField_ = nullptr;
     fw::Timer* DisplayEncryptPasswordTimer_ = nullptr;
+    // Masks both passwords again and stops their timers when the window hides.
+    std::unique_ptr<lock::MaskWhenHidden> maskWhenHidden_;
     app::CanvasButtonClass* DisplayEncryptPasswordButton_ = nullptr;
     fw::PushButton* ClearOnlineFileButton_ = nullptr;
     fw::Label* ExportCategoriesTitleText1111_ = nullptr;

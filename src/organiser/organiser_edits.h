@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace organiser {
+
+// The organiser's three folder lists, whose cells the user renames.
+enum class FolderList { Categories, UpperLevels, LowerLevels };
+
+// An edit of a cell of one of the folder lists: the row and the texts before
+// and after, whether it named a row added with "+", and the category and
+// upper level chosen when it began.
+struct CellEdit {
+    int row = -1;
+    int column = 0;
+    QString oldValue;
+    QString newValue;
+    bool isNew = false;
+    QString category;
+    QString upper;
+};
+
+// The edits of the folder lists. Each list has at most one open edit,
+// begun when a cell's editor opens and ended exactly once by whatever ends
+// it (a key, a click, "+", the window's closing or losing the focus, a
+// refill): that edit, and no other, goes on to its commit. Commits run
+// after the event that ended their edit; a refill of the lists asked for
+// while a commit is still to run waits for it, so that it shows what the
+// commit made.
+class FolderEdits {
+public:
+    // "+" added `row` to the list: the edit that begins on that row names
+    // an added row.
+    void rowAdded(FolderList list, int row);
+    // Whether the list's next or open edit names a row added with "+".
+    bool namesAddedRow(FolderList list) const;
+
+    // A cell's editor opened. `start` holds what the edit needs at its end
+    // (its isNew is set here). An edit of the list still open, whose editor
+    // closed unannounced, ends first with its old text and is returned, to
+    // be committed (as no change) before the new one.
+    std::optional<CellEdit> begin(FolderList list, CellEdit start);
+    // The list's edit under way, if any.
+    const std::optional<CellEdit>& open(FolderList list) const;
+    // The editor closed with `text` in the edit's cell: the open edit ends
+    // and is returned; none when no edit is open (it has ended already).
+    std::optional<CellEdit> end(FolderList list, const QString& text);
+
+    // A commit is queued to run after the event.
+    void commitQueued() { ++pendingCommits_; }
+    // A queued commit has run; returns the steps that waited for it when it
+    // was the last one, to run now.
+    std::vector<std::function<void()>> commitRan();
+    int pendingCommits() const { return pendingCommits_; }
+
+    // Keeps `step` until the queued commits have run and returns true; false
+    // when none is queued, for the caller to run it at once.
+    bool waitForCommits(std::function<void()> step);
+
+private:
+    struct State {
+        std::optional<CellEdit> open;
+        int addedRow = -1;
+    };
+    State& state(FolderList list) { return lists_[size_t(list)]; }
+    const State& state(FolderList list) const { return lists_[size_t(list)]; }
+
+    std::array<State, 3> lists_;
+    int pendingCommits_ = 0;
+    std::vector<std::function<void()>> waiting_;
+};
+
+} // namespace organiser

@@ -1,0 +1,102 @@
+// The open edits of the organiser's folder lists: one per list, each ended
+// once, the "+" mark used by the next edit of its list alone, and steps
+// that wait for the queued commits.
+#include <gtest/gtest.h>
+
+#include "organiser/organiser_edits.h"
+
+namespace {
+
+using organiser::CellEdit;
+using organiser::FolderEdits;
+using organiser::FolderList;
+
+CellEdit cellAt(int row, const QString& old)
+{
+    CellEdit e;
+    e.row = row;
+    e.oldValue = old;
+    e.category = "Home";
+    e.upper = "Bank";
+    return e;
+}
+
+TEST(FolderEdits, AnEditEndsOnceWithTheTextAndWhatItBeganWith)
+{
+    FolderEdits edits;
+    EXPECT_FALSE(edits.begin(FolderList::UpperLevels, cellAt(2, "Bank")));
+    // Another list's end finds no edit of its own.
+    EXPECT_FALSE(edits.end(FolderList::LowerLevels, "Cards"));
+
+    const std::optional<CellEdit> ended = edits.end(FolderList::UpperLevels, "money");
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->row, 2);
+    EXPECT_EQ(ended->oldValue, "Bank");
+    EXPECT_EQ(ended->newValue, "money");
+    EXPECT_EQ(ended->category, "Home");
+    EXPECT_EQ(ended->upper, "Bank");
+    EXPECT_FALSE(ended->isNew);
+    EXPECT_FALSE(edits.open(FolderList::UpperLevels));
+    EXPECT_FALSE(edits.end(FolderList::UpperLevels, "money"));
+}
+
+TEST(FolderEdits, AnEditBegunOverAnOpenOneEndsThatOneUnchanged)
+{
+    FolderEdits edits;
+    edits.begin(FolderList::Categories, cellAt(0, "Home"));
+    const std::optional<CellEdit> ended = edits.begin(FolderList::Categories, cellAt(1, "Work"));
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->row, 0);
+    EXPECT_EQ(ended->newValue, "Home");
+    ASSERT_TRUE(edits.open(FolderList::Categories));
+    EXPECT_EQ(edits.open(FolderList::Categories)->row, 1);
+}
+
+TEST(FolderEdits, OnlyTheNextEditOfTheListNamesTheAddedRow)
+{
+    struct Case {
+        const char* what;
+        int editedRow;
+        bool isNew;
+    };
+    const Case cases[] = { { "the added row", 3, true }, { "another row", 1, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderEdits edits;
+        edits.rowAdded(FolderList::LowerLevels, 3);
+        EXPECT_TRUE(edits.namesAddedRow(FolderList::LowerLevels));
+        EXPECT_FALSE(edits.namesAddedRow(FolderList::Categories));
+        edits.begin(FolderList::Categories, cellAt(3, "Home"));
+        EXPECT_FALSE(edits.open(FolderList::Categories)->isNew);
+
+        edits.begin(FolderList::LowerLevels, cellAt(c.editedRow, "Untitled"));
+        EXPECT_EQ(edits.namesAddedRow(FolderList::LowerLevels), c.isNew);
+        const std::optional<CellEdit> ended = edits.end(FolderList::LowerLevels, "extra");
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(ended->isNew, c.isNew);
+        // The mark is used up either way.
+        EXPECT_FALSE(edits.namesAddedRow(FolderList::LowerLevels));
+        edits.begin(FolderList::LowerLevels, cellAt(3, "extra"));
+        EXPECT_FALSE(edits.open(FolderList::LowerLevels)->isNew);
+    }
+}
+
+TEST(FolderEdits, AStepWaitsForTheLastQueuedCommit)
+{
+    FolderEdits edits;
+    EXPECT_FALSE(edits.waitForCommits([] {}));
+
+    int ran = 0;
+    edits.commitQueued();
+    edits.commitQueued();
+    EXPECT_TRUE(edits.waitForCommits([&] { ++ran; }));
+    EXPECT_TRUE(edits.commitRan().empty());
+    std::vector<std::function<void()>> due = edits.commitRan();
+    ASSERT_EQ(due.size(), 1u);
+    due.front()();
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(edits.pendingCommits(), 0);
+    EXPECT_TRUE(edits.commitRan().empty());
+}
+
+} // namespace

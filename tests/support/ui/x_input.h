@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+
+class QWidget;
+
+// Real input on the X server of the x11 tests, made with XTest as a user's
+// mouse and keyboard make it: the server decides where it goes (the window
+// under the pointer, the focused window, a grab), and the program reads it
+// from the server like any other input.
+//
+// Every call returns once this program has handled what it caused: a marker
+// sent after the input comes back through the same connection, and the
+// events queued before it have been dispatched by then.
+namespace testenv::x {
+
+// Whether real X input can be made (Qt on xcb with XTest).
+bool available();
+
+// Mouse buttons as X numbers them.
+enum Button { Left = 1, Middle = 2, Right = 3 };
+
+// Keys are X key names ("Return", "KP_Enter", "Tab", "Home", "z");
+// modifiers are held down around the stroke ("Shift_L", "Control_L").
+using Keys = std::initializer_list<const char*>;
+
+void moveTo(QPoint global);
+// A point of a widget in screen coordinates.
+QPoint at(const QWidget& widget, QPoint local);
+QPoint centreOf(const QWidget& widget);
+
+void press(Button button);
+void release(Button button);
+// Moves there and clicks the buttons one after the other, as fast as a
+// user's double-click (Left, Left) or double-click and middle-click.
+void click(QPoint global, std::initializer_list<Button> buttons, Keys held = {});
+inline void click(QPoint global, Button button = Left, Keys held = {})
+{
+    click(global, { button }, held);
+}
+// Presses at `from`, moves in steps to `to`, waits there until `over`
+// holds (the target has seen the drag) and lets go.
+void drag(QPoint from, QPoint to, const std::function<bool()>& over);
+
+void tap(const char* key, Keys held = {});
+// Types the text's characters as key strokes (letters, digits and the
+// characters on unshifted keys).
+void type(const QString& text);
+
+// Waits until this program has handled every event the server sent so far.
+void settle();
+
+// Waits until the window manager, if one runs, answers requests: one just
+// started may drop what it is sent at first, a window's mapping included.
+// False when none runs or it does not answer within `ms`.
+bool managerReady(int ms = 10000);
+
+} // namespace testenv::x
