@@ -8,6 +8,7 @@ void TypedCharacters::setProgramText(const QString& text)
 {
     text_ = text;
     typed_ = QList<bool>(text.size(), false);
+    emptied_ = text.isEmpty();
 }
 
 void TypedCharacters::edit(const QString& text)
@@ -35,6 +36,7 @@ void TypedCharacters::edit(const QString& text)
         marks[i] = marks.at(i) && typed_.at(i + shift);
     typed_ = marks;
     text_ = text;
+    emptied_ = emptied_ || text.isEmpty();
 }
 
 bool TypedCharacters::allTyped() const

@@ -82,8 +82,11 @@ inline std::vector<PrefillEdit> prefillEdits()
              pressKey(f, Qt::Key_V, Qt::ControlModifier);
          }, std::nullopt},
         {"a selected part typed over", [](fw::TextField& f) { select(f, 4, 3); typeText(f, "zz"); }, std::nullopt},
+        // Shown or not, whatever letters are typed: were the ones that match
+        // the pre-filled text's ends read as kept and the field then kept
+        // masked, trying letters would tell them.
         {"all selected, then typed", [](fw::TextField& f) { select(f, 0, fw::kSelectAll); typeText(f, "new"); },
-         QStringLiteral("new")},
+         std::nullopt},
         // The texts before and after cannot tell the letter typed from the
         // one the pre-filled text starts with.
         {"all selected, then its own first letter typed", [](fw::TextField& f) {
@@ -113,12 +116,18 @@ inline std::vector<PrefillEdit> prefillEdits()
         {"all selected, then an input method's text committed", [](fw::TextField& f) {
              select(f, 0, fw::kSelectAll);
              commitInputMethodText(f, "ime");
+         }, std::nullopt},
+        {"all deleted, then an input method's text committed", [](fw::TextField& f) {
+             select(f, 0, fw::kSelectAll);
+             pressKey(f, Qt::Key_Delete);
+             commitInputMethodText(f, "ime");
          }, QStringLiteral("ime")},
         {"text dropped at the end", [](fw::TextField& f) { dropText(f, "dropped", f.rect().right() - 2); },
          std::nullopt},
         // Undo would bring back the text that typing replaced.
-        {"all typed over, then Undo", [](fw::TextField& f) {
+        {"all deleted and typed, then Undo", [](fw::TextField& f) {
              select(f, 0, fw::kSelectAll);
+             pressKey(f, Qt::Key_Backspace);
              typeText(f, "n");
              pressKey(f, Qt::Key_Z, Qt::ControlModifier);
              pressKey(f, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);

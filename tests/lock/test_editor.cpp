@@ -41,7 +41,12 @@ TEST_F(MasterPasswordEditor, UnmaskRevealsOnlyTextTypedInThisShowing)
         {"characters added at the end", [](fw::TextField& f) { f.setText(f.text() + "x"); }, false},
         {"characters added at the front", [](fw::TextField& f) { f.setText("x" + f.text()); }, false},
         {"one character removed", [](fw::TextField& f) { f.setText(f.text().left(f.text().size() - 1)); }, false},
-        {"replaced by a new text", [](fw::TextField& f) { f.setText("brand-new"); }, true},
+        // Until the field has been empty nothing shows, whatever it holds.
+        {"replaced by a new text", [](fw::TextField& f) { f.setText("brand-new"); }, false},
+        {"emptied, then a new text typed", [](fw::TextField& f) {
+             f.setText(QString());
+             f.setText("brand-new");
+         }, true},
         {"emptied, then the old password typed again", [](fw::TextField& f) {
              f.setText(QString());
              f.setText("Old-Secret");

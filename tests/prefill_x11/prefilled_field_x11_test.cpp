@@ -148,9 +148,11 @@ void chooseEditUndo(fw::Window& window)
     x::settle();
 }
 
+// Emptied first: only a field that has been empty may show.
 void typeOverAll(const Row& r)
 {
     x::click(r.end(), { x::Left, x::Left }); // selects all of a masked text
+    x::tap("BackSpace");
     x::type(QStringLiteral("n"));
 }
 
@@ -168,6 +170,12 @@ struct Edit {
 const Edit kEdits[] = {
     {"all selected by a double-click, then typed over", [](const Row& r) {
          x::click(r.end(), {x::Left, x::Left});
+         x::type(QStringLiteral("new"));
+         r.press();
+     }, "new", std::nullopt},
+    {"all selected by a double-click, deleted, then typed", [](const Row& r) {
+         x::click(r.end(), {x::Left, x::Left});
+         x::tap("BackSpace");
          x::type(QStringLiteral("new"));
          r.press();
      }, "new", "new"},

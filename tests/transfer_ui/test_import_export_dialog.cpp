@@ -549,6 +549,11 @@ TEST_F(ImportExportWindow, UnmaskShowsOnlyWhatTheUserTyped)
     EXPECT_TRUE(field.isPassword());
     EXPECT_EQ(w.DisplayPasswordTimer().mode(), fw::Timer::Off);
 
+    // Typed over, it shows nothing until it has been empty.
+    field.setText("OtherPass");
+    w.UnmaskButton_Action(w.UnmaskButton());
+    EXPECT_TRUE(field.isPassword());
+    field.setText(QString());
     field.setText("OtherPass");
     w.UnmaskButton_Action(w.UnmaskButton());
     EXPECT_FALSE(field.isPassword());

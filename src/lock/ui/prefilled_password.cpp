@@ -99,7 +99,7 @@ void PrefilledPasswordField::forgetHistory()
 
 bool PrefilledPasswordField::mayReveal() const
 {
-    return typed_.text() == field_.text() && typed_.allTyped();
+    return typed_.text() == field_.text() && typed_.mayShow();
 }
 
 void PrefilledPasswordField::toggle()
