@@ -310,6 +310,8 @@ void refreshAfter(const FieldImport& rules)
 // names and merges the rest; reports progress as it goes.
 MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextReadResult& read)
 {
+    // From the first look-up to the last merge, replies wait.
+    const ImportHold hold;
     IncomingServices incoming;
     incoming.count = read.RecordsCheckedCount;
     incoming.records.reserve(read.records.size());
@@ -344,8 +346,6 @@ MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextR
 
 void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOptions options)
 {
-    // Replies that come while the import runs wait until it has ended.
-    const ImportHold hold;
     state().ServiceChangeArray.clear();
     const std::optional<ImportText> text =
         chooseImportText(QString::fromUtf16(rules.types), singleByteSetOf(rules.format));
@@ -410,6 +410,8 @@ void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOpti
 // others become duplicate warnings. One dictionary lookup per link.
 void addBookmarks(TextTransferHost& host, const BookmarkReadResult& read, const ImportText& text, const QString& source)
 {
+    // From the first look-up to the last merge, replies wait.
+    std::optional<ImportHold> hold(std::in_place);
     store::ServiceTable& table = store::state().Services;
     // Addresses compared decoded: a bookmark taken in before its entities
     // were decoded still matches its link.
@@ -453,12 +455,14 @@ void addBookmarks(TextTransferHost& host, const BookmarkReadResult& read, const 
     if (const store::IntakeRoom room = store::roomForIntake(table, taken); !room.fits()) {
         lines.clear();
         c.NewCount = 0;
+        hold.reset();
         store::reportError(store::noRoomMessage(room));
         return;
     }
     table.reserve(table.count() + long(taken.size()));
     for (Record& r : taken)
         table.append(std::move(r));
+    hold.reset();
     if (c.NewCount + c.UpdatedCount < 1) {
         store::reportError(noChangeMessage(QStringLiteral("No services have been added - data already synchronized."),
                                            c.RecordsCheckedCount));
@@ -478,8 +482,6 @@ void importBookmarks(TextTransferHost& host,
                      const std::function<BookmarkReadResult(QStringView, const ReadProgress&)>& reader,
                      const QString& source)
 {
-    // Replies that come while the import runs wait until it has ended.
-    const ImportHold hold;
     state().ServiceChangeArray.clear();
     // Both bookmark formats are offered among web pages, and any file.
     const std::optional<ImportText> text = chooseImportText(QStringLiteral("text/html"), TextCharset::MacRoman);
