@@ -253,6 +253,11 @@ struct NotTakenIn {
     int decryptionErrors;
 };
 
+void PrintTo(const NotTakenIn& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class DownloadNotTakenIn : public OnlineSyncRoad, public ::testing::WithParamInterface<NotTakenIn> {};
 
 TEST_P(DownloadNotTakenIn, NamesThePinOnlyWhenItDoesNotOpenTheFile)
