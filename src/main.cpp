@@ -6,6 +6,8 @@
 #include "framework/net/http_socket.h"
 #include "framework/platform.h"
 #include "framework/ui/production_ui.h"
+#include "server/request_channel.h"
+#include "transfer/job_socket.h"
 
 int main(int argc, char** argv)
 {
@@ -18,6 +20,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quendrel"));
     fw::installProductionPlatform();
     fw::setHttpBodyLimit(config::setting("http.body.limit").toLongLong());
+    const int requestTimeoutMs = config::setting("request.timeout.ms").toInt();
+    server::setLongTimeoutMs(requestTimeoutMs);
+    transfer::setJobRequestTimeoutMs(requestTimeoutMs);
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();

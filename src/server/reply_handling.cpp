@@ -141,21 +141,23 @@ void handleCommand(const QString& name, const QString& status, const QString& re
 void finalSteps(fw::HttpSocket& sender, const QString& name)
 {
     ServerState& s = state();
+    QNServerChannel& channel = qnServerChannel();
     links().settingsWindow->hideProgressWheels();
     if (s.isQNServerWriteAnswered)
         sender.close();
-    qnServerChannel().ImportTimeoutTimer().setMode(fw::Timer::Off);
     // The request is over whatever the page held (a 404, a page that does
     // not open, a reply naming another command), so a queued job gives its
     // entry back here: otherwise the next queue step would send the same
     // command again, and a server that keeps failing would hold every job
-    // behind it for good.
+    // behind it for good. Its time-outs end with it, so nothing of it is
+    // sent again.
     releaseQueueEntry();
-    if (eq(s.currentQNSCommandName, name)) {
-        qnServerChannel().QNServerTimeoutTimer().setMode(fw::Timer::Off);
+    channel.ImportTimeoutTimer().setMode(fw::Timer::Off);
+    channel.QNServerTimeoutTimer().setMode(fw::Timer::Off);
+    if (eq(s.currentQNSCommandName, name))
         links().trafficMonitor->writeTrafficLine(QStringLiteral("QNServerTimeoutTimer cleared on ")
                                                  + s.currentQNSCommandName);
-    }
+    channel.request().open = false;
     s.isRequestInFlight = false;
 }
 

@@ -25,6 +25,12 @@ std::unique_ptr<QNServerChannel>& channelSlot()
     return channel;
 }
 
+int& longTimeout()
+{
+    static int ms = kLongTimeoutMs;
+    return ms;
+}
+
 bool hasFields(int code)
 {
     return code == kQNSValidate || code == kQNSUserLogin || code == kQNSReadData || code == kQNSWriteData
@@ -40,30 +46,38 @@ QByteArray pinFor(const QString& address)
     return QByteArray::fromHex(s.QNServerCertificatePin.toLatin1());
 }
 
-// doQNSCommand for a request with the given context (a re-send keeps the
-// context of the request it repeats).
-bool postCommand(int code, const QString& address, bool shortTimeout, QNSRequestContext context)
+// doQNSCommand for a new request with the given context, or (without one)
+// the re-send of the open request, which stays the same request.
+bool postCommand(int code, const QString& address, bool shortTimeout, std::optional<QNSRequestContext> context)
 {
     if (!isValidServerAddress(address))
         return false;
     QNServerChannel& channel = qnServerChannel();
     ServerState& s = state();
+    // One request at a time: a command that comes while another is out is
+    // refused, never queued and never put in the other's place.
+    if (context && channel.isBusy())
+        return false;
 
     const QString envelope = buildQNSCommand(code);
     if (envelope.isEmpty() && hasFields(code))
         return false;
     const fw::FormPairs form { { QStringLiteral("Data"), envelope } };
 
+    if (context)
+        channel.beginRequest(std::move(*context));
+    else
+        channel.beginResend();
     s.isRequestInFlight = true;
+    channel.ImportTimeoutTimer().setPeriod(longTimeout());
     channel.ImportTimeoutTimer().setMode(fw::Timer::Single);
-    channel.QNServerTimeoutTimer().setPeriod(shortTimeout ? kShortTimeoutMs : kLongTimeoutMs);
+    channel.QNServerTimeoutTimer().setPeriod(shortTimeout ? kShortTimeoutMs : longTimeout());
     channel.QNServerTimeoutTimer().setMode(fw::Timer::Single);
     s.currentQNSCommandName = qnsCommandName(code);
     links().trafficMonitor->writeTrafficLine(QStringLiteral("-------------- doQNSCommand( ") + s.currentQNSCommandName
                                              + QStringLiteral(" ) --------------"));
     s.lastQNSRequestURL = qnsRequestURL(address);
     s.lastQNSRequestAddress = address;
-    channel.request() = std::move(context);
     channel.QNServerSocket().setPinnedCertificate(pinFor(address));
 
     channel.QNServerSocket().setFormData(form);
@@ -100,13 +114,16 @@ QNServerChannel::QNServerChannel()
     timeoutTimer_->setAction([this](fw::Timer&) { QNServerTimeoutTimer_Action(); });
     resendTimer_->setPeriod(kResendDelayMs);
     resendTimer_->setAction([this](fw::Timer&) { QNServerResendTimer_Action(); });
-    requestTimeoutTimer_->setPeriod(kLongTimeoutMs);
+    requestTimeoutTimer_->setPeriod(longTimeout());
     requestTimeoutTimer_->setAction([this](fw::Timer&) { ImportTimeoutTimer_Action(); });
 
     // Socket events reach the handlers through the framework's dispatch, so
-    // an exception in one never leaves Qt's slot. A page or an error that
-    // comes while an import is taking services into the table waits until
-    // the import has ended.
+    // an exception in one never leaves Qt's slot. The answer to the open
+    // request (a page or an error) stops its time-outs as it comes; while
+    // an import is taking services into the table its handling waits until
+    // the import has ended, and is dropped if the request was ended
+    // meanwhile. An empty answer (status 0) is no answer: it only posts the
+    // request again, and touches no service.
     connect(socket_, &fw::HttpSocket::connected, this, [this] {
         fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_Connected"), [this] { QNServerSocket_Connected(); });
     });
@@ -117,16 +134,29 @@ QNServerChannel::QNServerChannel()
     const QPointer<QNServerChannel> self(this);
     connect(socket_, &fw::HttpSocket::pageReceived, this,
             [self](const QString& url, int status, const fw::HttpHeaders& headers, const QByteArray& content) {
-                links().jobs->handleWhenNoImportRuns([self, url, status, headers, content] {
-                    if (self)
-                        fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_PageReceived"), [&] {
-                            QNServerSocket_PageReceived(*self->socket_, url, status, headers, content);
-                        });
+                const auto handle = [self, url, status, headers, content] {
+                    fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_PageReceived"),
+                                 [&] { QNServerSocket_PageReceived(*self->socket_, url, status, headers, content); });
+                };
+                if (status == 0) {
+                    if (self && self->request_.open && !self->request_.answered)
+                        handle();
+                    return;
+                }
+                uint64_t serial = 0;
+                if (!self || !self->takeAnswer(&serial))
+                    return;
+                links().jobs->handleWhenNoImportRuns([self, serial, handle] {
+                    if (self && self->isOpen(serial))
+                        handle();
                 });
             });
     connect(socket_, &fw::HttpSocket::error, this, [self](int code) {
-        links().jobs->handleWhenNoImportRuns([self, code] {
-            if (self)
+        uint64_t serial = 0;
+        if (!self || !self->takeAnswer(&serial))
+            return;
+        links().jobs->handleWhenNoImportRuns([self, serial, code] {
+            if (self && self->isOpen(serial))
                 fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_Error"),
                              [&] { self->QNServerSocket_Error(code); });
         });
@@ -134,6 +164,63 @@ QNServerChannel::QNServerChannel()
 }
 
 QNServerChannel::~QNServerChannel() = default;
+
+void QNServerChannel::beginRequest(QNSRequestContext context)
+{
+    // A request still open that nothing can answer any more (its command
+    // time-out closed the socket and sent nothing again) ends here, and
+    // gives back what it holds.
+    if (request_.open)
+        releaseQueueEntry();
+    request_ = std::move(context);
+    request_.open = true;
+    request_.answered = false;
+    request_.serial = ++lastSerial_;
+}
+
+void QNServerChannel::beginResend()
+{
+    request_.open = true;
+    request_.answered = false;
+}
+
+bool QNServerChannel::isBusy() const
+{
+    return request_.open && (socket_->isBusy() || request_.answered || resendTimer_->mode() != fw::Timer::Off);
+}
+
+bool QNServerChannel::takeAnswer(uint64_t* serial)
+{
+    if (!request_.open || request_.answered) {
+        links().trafficMonitor->writeTrafficLine(QStringLiteral("QN Server answer dropped: its request is over"));
+        return false;
+    }
+    request_.answered = true;
+    stopTimers();
+    *serial = request_.serial;
+    return true;
+}
+
+bool QNServerChannel::isOpen(uint64_t serial) const
+{
+    return request_.open && request_.serial == serial;
+}
+
+void QNServerChannel::stopTimers()
+{
+    requestTimeoutTimer_->setMode(fw::Timer::Off);
+    timeoutTimer_->setMode(fw::Timer::Off);
+    resendTimer_->setMode(fw::Timer::Off);
+}
+
+void QNServerChannel::endRequest()
+{
+    socket_->close();
+    stopTimers();
+    request_.open = false;
+    request_.answered = false;
+    state().isRequestInFlight = false;
+}
 
 void QNServerChannel::QNServerSocket_Connected()
 {
@@ -151,8 +238,8 @@ void QNServerChannel::QNServerSocket_Error(int code)
 {
     ServerState& s = state();
     socket_->close();
-    requestTimeoutTimer_->setMode(fw::Timer::Off);
-    timeoutTimer_->setMode(fw::Timer::Off);
+    stopTimers();
+    request_.open = false;
     s.isRequestInFlight = false;
 
     SettingsWindowLink& window = *links().settingsWindow;
@@ -220,6 +307,9 @@ void QNServerChannel::offerCertificatePin(const QString& address, const QByteArr
 
 void QNServerChannel::QNServerTimeoutTimer_Action()
 {
+    // A request that is settled, or whose answer has come, is not sent again.
+    if (!request_.open || request_.answered)
+        return;
     ServerState& s = state();
     socket_->close();
     if (!s.isQNSTimeoutRetryAllowed)
@@ -229,11 +319,9 @@ void QNServerChannel::QNServerTimeoutTimer_Action()
     if (code < 0)
         return;
     s.isQNSTimeoutRetryAllowed = false;
-    QNSRequestContext again;
-    again.jobName = request_.jobName;
-    again.queueEntry = request_.queueEntry;
-    again.queueEntryReleased = request_.queueEntryReleased;
-    postCommand(code, s.QNServerIPAddress, false, std::move(again));
+    // The same request again: it keeps its job, its entry and its serial,
+    // and a second answer to it is dropped.
+    postCommand(code, s.QNServerIPAddress, false, std::nullopt);
     links().trafficMonitor->writeTrafficLine(
         QStringLiteral("QNServerTimeoutTimer (") + qnsCommandName(code)
         + QStringLiteral(") - Timeout occurred on QNServerSocket ++++++++++++++++++++++"));
@@ -241,12 +329,20 @@ void QNServerChannel::QNServerTimeoutTimer_Action()
 
 void QNServerChannel::QNServerResendTimer_Action()
 {
+    if (!request_.open || request_.answered)
+        return;
     socket_->close();
     socket_->post(state().lastQNSRequestURL);
 }
 
 void QNServerChannel::ImportTimeoutTimer_Action()
 {
+    if (!request_.open || request_.answered)
+        return;
+    // Settled by its time-out: nothing of it arrives or goes out again.
+    socket_->close();
+    stopTimers();
+    request_.open = false;
     state().isRequestInFlight = false;
     links().trafficMonitor->writeTrafficLine(QStringLiteral("ImportTimeoutTimer - Timeout occurred on HTTP import"));
     releaseQueueEntry();
@@ -282,6 +378,34 @@ void configureQNServerSocket()
 bool doQNSCommand(int code, const QString& address, bool shortTimeout)
 {
     return postCommand(code, address, shortTimeout, QNSRequestContext());
+}
+
+bool isQNServerBusy()
+{
+    return channelSlot() && channelSlot()->isBusy();
+}
+
+QString qnServerBusyStatus()
+{
+    return QStringLiteral("QN Server is busy with another request; try again in a moment");
+}
+
+void endQNServerRequest()
+{
+    if (channelSlot())
+        channelSlot()->endRequest();
+    else
+        state().isRequestInFlight = false;
+}
+
+int longTimeoutMs()
+{
+    return longTimeout();
+}
+
+void setLongTimeoutMs(int ms)
+{
+    longTimeout() = ms > 0 ? ms : kLongTimeoutMs;
 }
 
 bool doQNSJobCommand(int code, const QString& jobName, const std::optional<QString>& queueEntry)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -32,16 +33,31 @@ namespace server {
 // that is no job's), the queue entry that run owes (when it was started
 // from the queue), whether it was given back (once only), and how often an
 // empty answer (HTTP status 0) made it post again.
+//
+// A request is settled once: by the handling of its answer (a page or a
+// socket error), by its 120 s time-out, or by an account switch, whichever
+// comes first. An answer that has come stops both time-outs at once, also
+// while it waits for an import to end; anything that comes for a request
+// that is settled or answered already is dropped. A resend after the
+// command's time-out is the same request (the same serial).
 struct QNSRequestContext {
     QString jobName;
     std::optional<QString> queueEntry;
     bool queueEntryReleased = false;
     int emptyAnswerReposts = 0;
+    // Posted and not settled yet.
+    bool open = false;
+    // Its answer has come; its handling may be waiting for an import.
+    bool answered = false;
+    // Tells the request from the ones before and after it.
+    uint64_t serial = 0;
 };
 
 // Re-posts after empty answers before the request counts as failed.
 inline constexpr int kMaxEmptyAnswerReposts = 3;
 // The channel's time-outs and the port used when the address names none.
+// The long one is the request's own time-out too; the start-up may shorten
+// it (setLongTimeoutMs), which the end-to-end tests do.
 inline constexpr int kShortTimeoutMs = 2000;
 inline constexpr int kLongTimeoutMs = 120000;
 inline constexpr int kResendDelayMs = 1000;
@@ -62,6 +78,17 @@ public:
 
     QNSRequestContext& request() { return request_; }
 
+    // Another request is out: on the wire, its answer waiting for an
+    // import, or its empty answer about to be posted again. A request
+    // whose command time-out closed the socket without a resend can no
+    // longer be answered: it does not count.
+    bool isBusy() const;
+    // Ends the open request without handling anything and without giving
+    // back its entry (the account it belonged to is left): the socket
+    // closed, the three timers off, the in-flight flag clear; an answer that
+    // waits for an import, or comes later, is dropped.
+    void endRequest();
+
     // Socket events (the page goes to QNServerSocket_PageReceived).
     void QNServerSocket_Connected();
     void QNServerSocket_HeadersReceived(const fw::HttpHeaders& headers, int httpStatus);
@@ -77,12 +104,26 @@ public:
     // queue entry, the auto-distribution status says so.
     void ImportTimeoutTimer_Action();
 
+    // Used by the posting: a new request's context, and the resend that
+    // keeps it.
+    void beginRequest(QNSRequestContext context);
+    void beginResend();
+
 private:
+    // The socket's answer to the open request has come: false (and the
+    // answer to be dropped) when the request is settled or answered
+    // already; otherwise its time-outs stop and its serial is given.
+    bool takeAnswer(uint64_t* serial);
+    // The request that answer belongs to is still the open one.
+    bool isOpen(uint64_t serial) const;
+    void stopTimers();
+
     fw::HttpSocket* socket_;
     fw::Timer* timeoutTimer_;
     fw::Timer* resendTimer_;
     fw::Timer* requestTimeoutTimer_;
     QNSRequestContext request_;
+    uint64_t lastSerial_ = 0;
 };
 
 // The one channel, made on first use.
@@ -94,11 +135,27 @@ void destroyQNServerChannel();
 void configureQNServerSocket();
 
 // Sends one command to the address (n.n.n.n or n.n.n.n:port). False, and
-// nothing else, when the address is not a valid server address; false also
-// when a command that has fields could not be made (a write without data to
-// upload), which has been reported. Otherwise posts and returns true. The
-// command is no job's: it carries no queue entry.
+// nothing else, when the address is not a valid server address, or when
+// another request is out (isQNServerBusy: one request at a time, and none
+// waits behind it); false also when a command that has fields could not be
+// made (a write without data to upload), which has been reported.
+// Otherwise posts and returns true. The command is no job's: it carries no
+// queue entry.
 bool doQNSCommand(int code, const QString& address, bool shortTimeout);
+
+// Another request is out, so a command is refused now.
+bool isQNServerBusy();
+// What a window's status line says then.
+QString qnServerBusyStatus();
+
+// Ends the open request of the channel, if there is one, as an account
+// switch does (QNServerChannel::endRequest).
+void endQNServerRequest();
+
+// The long time-out (the request's own), 120000 ms unless the start-up set
+// another (a setting for the end-to-end tests); a value below 1 restores it.
+int longTimeoutMs();
+void setLongTimeoutMs(int ms);
 
 // A job's command (the download's read, the upload's write) to the stored
 // server address with the long time-out: as doQNSCommand, and the request

@@ -8,11 +8,19 @@
 // then and merge a download into the table, against which the import's
 // look-ups would be stale. While an import holds the table, those replies
 // wait, in the order they came, and are handled once it has ended.
+//
+// The hold spans that stretch only: the import's file chooser, its error
+// boxes and its change report come before or after it, so a reply that
+// comes while one of them is open is handled as it comes, and no request
+// waits on a window the user leaves open.
 namespace transfer {
 
-// Made at the start of an import, ended with it. Holds nest: the table is
-// free again when the outermost one ends, and the replies that waited are
-// handled then, each through the framework's dispatch.
+// Made at the import's first look-up, ended after its last merge. Holds
+// nest: the table is free again when the outermost one ends. The replies
+// that waited are handled at the next turn of the event loop after that,
+// each through the framework's dispatch, so the import first takes what it
+// needs of its merge (its counts and change lines) before any of them
+// merges in turn.
 class ImportHold {
 public:
     ImportHold();

@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "crypto/framed_cipher.h"
 #include "distribution/job_list.h"
+#include "framework/exceptions.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "store/data_file.h"
@@ -27,19 +29,71 @@ namespace {
 constexpr int32_t kReadDataCommand = 5;
 constexpr int32_t kWriteDataCommand = 6;
 
-// One run: the job, where it goes, and the queue entry it owes (when it
-// was started from the queue).
+// One run: the job, where it goes, the queue entry it owes (when it was
+// started from the queue), and whether a request it sent has taken the
+// entry over.
 struct Run {
     distribution::DistributionJob job;
     QString kind;
     QString target;
     std::optional<QString> queueEntry;
+    bool entryHandedOver = false;
 };
 
 void giveBackEntry(const Run& run)
 {
-    if (run.queueEntry)
+    if (run.queueEntry && !run.entryHandedOver)
         releaseJobQueueEntry(*run.queueEntry);
+}
+
+// What stopped a job that failed by an exception, in words.
+QString failureReason()
+{
+    try {
+        throw;
+    } catch (const crypto::CipherFailure& e) {
+        return QStringLiteral("its data could not be enciphered (") + QString::fromUtf8(e.what())
+               + QStringLiteral("), so nothing was sent or written");
+    } catch (const fw::RuntimeException& e) {
+        return QStringLiteral("an internal error stopped it (") + QString::fromLatin1(e.typeName()) + u')';
+    } catch (const std::exception& e) {
+        return QStringLiteral("an internal error stopped it (") + QString::fromUtf8(e.what()) + u')';
+    } catch (...) {
+        return QStringLiteral("an internal error stopped it");
+    }
+}
+
+// A job that failed by an exception ends as failed: its entry given back
+// unless a request it sent holds it, its window's status line, the
+// activity log and the monitor saying why.
+void failRun(const Run& run, const QString& why)
+{
+    giveBackEntry(run);
+    const bool isExport = t::eq(run.job.type, u"Export");
+    const QString failed = (isExport ? QStringLiteral("Export") : QStringLiteral("Import")) + QStringLiteral(" under '")
+                           + run.job.name + QStringLiteral("' failed: ") + why;
+    links().windows->setAutoDistributionStatus(QStringLiteral("Error: ") + failed);
+    if (t::eq(run.kind, u"Brindle")) {
+        links().windows->setOnlineSyncStatus(QStringLiteral("Error: ") + failed);
+        links().windows->endOnlineSync();
+    }
+    writeLogEntry(QString());
+    writeLogEntry((isExport ? QStringLiteral("Auto-export '") : QStringLiteral("Auto-import '")) + run.job.name
+                  + QStringLiteral("' failed at ") + timeDateStamp() + QStringLiteral(": ") + why);
+    writeJobMonitorLine(distributionJobLogPrefix(run.job.name) + failed);
+}
+
+// The job socket has a request out: a run that would send another ends
+// before it touches the request context the one out is answered by; an
+// entry it owes stays at the head for the next queue step.
+void refuseWhileBusy(const Run& run)
+{
+    const QString status = QStringLiteral("Error: Another transfer is still under way; try again when it has ended.");
+    links().windows->setAutoDistributionStatus(status);
+    if (t::eq(run.kind, u"Brindle")) {
+        links().windows->setOnlineSyncStatus(status);
+        links().windows->endOnlineSync();
+    }
 }
 
 void setContext(const Run& run, const QString& type)
@@ -96,11 +150,11 @@ void importFromFile(const Run& run)
     autoImportFolderItem(file.isNil() ? nullptr : &file, QString(), run.job.name);
 }
 
-void importFromWeb(const Run& run)
+void importFromWeb(Run& run)
 {
     setContext(run, QStringLiteral("Import"));
     links().windows->setAutoDistributionStatus(QStringLiteral("Status: Attempting to connect to Web server..."));
-    jobChannel().sendGet(QStringLiteral("http://") + run.target, run.queueEntry);
+    run.entryHandedOver = jobChannel().sendGet(QStringLiteral("http://") + run.target, run.queueEntry);
 }
 
 // The online sync refused before anything was sent: the reason in the
@@ -112,7 +166,7 @@ void refuseOnlineSync(const Run& run, const QString& status)
     giveBackEntry(run);
 }
 
-void onlineSync(const Run& run, bool upload)
+void onlineSync(Run& run, bool upload)
 {
     setContext(run, upload ? QStringLiteral("Export") : QStringLiteral("Import"));
     store::StoreState& s = store::state();
@@ -144,10 +198,10 @@ void onlineSync(const Run& run, bool upload)
         }
         form.append({ QStringLiteral("mydata"), QString::fromLatin1(data) });
     }
-    jobChannel().sendForm(address, form, run.queueEntry);
+    run.entryHandedOver = jobChannel().sendForm(address, form, run.queueEntry);
 }
 
-void centralServerSync(const Run& run, bool upload)
+void centralServerSync(Run& run, bool upload)
 {
     setContext(run, upload ? QStringLiteral("Export") : QStringLiteral("Import"));
     if (upload) {
@@ -156,8 +210,10 @@ void centralServerSync(const Run& run, bool upload)
         store::state().DistributionPassword.clear();
         links().windows->showExportIndicator();
     }
-    if (links().server->sendJobCommand(upload ? kWriteDataCommand : kReadDataCommand, run.job.name, run.queueEntry))
+    if (links().server->sendJobCommand(upload ? kWriteDataCommand : kReadDataCommand, run.job.name, run.queueEntry)) {
+        run.entryHandedOver = true;
         return;
+    }
     // Nothing went out (no valid server address, or no data to send): the
     // entry leaves the queue so the jobs behind it can run.
     writeJobMonitorLine(distributionJobLogPrefix(QString()) + QStringLiteral("QN Server command not sent under '")
@@ -186,7 +242,6 @@ void runDistributionJob(int32_t jobIndex, bool useSaved, bool fromQueue)
         return;
     }
     run.job = *job;
-    store::state().DistributionPassword = run.job.password;
     run.kind = run.job.location.left(7);
     run.target = run.job.location.mid(7);
 
@@ -200,19 +255,31 @@ void runDistributionJob(int32_t jobIndex, bool useSaved, bool fromQueue)
     }
 
     const bool isExport = t::eq(run.job.type, u"Export");
-    if (isCentral) {
-        centralServerSync(run, isExport);
-    } else if (isOnline) {
-        onlineSync(run, isExport);
-    } else if (isExport) {
-        if (isFile)
-            exportToFile(run);
-        giveBackEntry(run);
-    } else if (isFile) {
-        importFromFile(run);
-        giveBackEntry(run);
-    } else {
-        importFromWeb(run);
+    if ((isOnline || (isWeb && !isExport)) && jobChannel().isBusy()) {
+        refuseWhileBusy(run);
+        return;
+    }
+    store::state().DistributionPassword = run.job.password;
+    try {
+        if (isCentral) {
+            centralServerSync(run, isExport);
+        } else if (isOnline) {
+            onlineSync(run, isExport);
+        } else if (isExport) {
+            if (isFile)
+                exportToFile(run);
+            giveBackEntry(run);
+        } else if (isFile) {
+            importFromFile(run);
+            giveBackEntry(run);
+        } else {
+            importFromWeb(run);
+        }
+    } catch (...) {
+        // Building a data text that cannot be framed throws (a table past
+        // the limit, an internal failure): the job has failed, and the
+        // scheduler, an editor's Save and the jobs behind it go on.
+        failRun(run, failureReason());
     }
 }
 

@@ -26,6 +26,12 @@ std::unique_ptr<JobChannel>& channelSlot()
     return channel;
 }
 
+int& requestTimeout()
+{
+    static int ms = kJobRequestTimeoutMs;
+    return ms;
+}
+
 bool isOnlineDownload(const QString& name)
 {
     return t::eq(name, u"XXXOnlineSyncDownloadXXX");
@@ -34,6 +40,13 @@ bool isOnlineDownload(const QString& name)
 bool isOnlineSyncJob(const QString& name)
 {
     return isOnlineDownload(name) || t::eq(name, u"XXXOnlineSyncUploadXXX");
+}
+
+// The distribution import's words for a text that did not open under the
+// key it was given (for the online file, the Encryption PIN's).
+bool isDecipherFailure(const QString& result)
+{
+    return t::eq(result, u"ErrorDecryptForDistribution") || t::eq(result, u"ErrorDecryptPreferences");
 }
 
 QString prefix()
@@ -77,28 +90,35 @@ JobChannel::JobChannel()
     : socket_(new fw::HttpSocket(false, this))
     , timeoutTimer_(new fw::Timer(this, QStringLiteral("MainWindow.ImportTimeoutTimer")))
 {
-    timeoutTimer_->setPeriod(kJobRequestTimeoutMs);
+    timeoutTimer_->setPeriod(requestTimeout());
     timeoutTimer_->setAction([this](fw::Timer&) { ImportTimeoutTimer_Action(); });
 
     // Socket events reach the handlers through the framework's dispatch, so
-    // an exception in one never leaves Qt's slot. A page or an error that
-    // comes while an import is taking services into the table waits until
-    // the import has ended.
+    // an exception in one never leaves Qt's slot. The answer to the open
+    // request (a page or an error) stops its time-out as it comes; while an
+    // import is taking services into the table its handling waits until the
+    // import has ended, and is dropped if the request was ended meanwhile.
     connect(socket_, &fw::HttpSocket::connected, this, [this] {
         fw::dispatch(QStringLiteral("MainWindow.ImportHTTPSocket_Connected"), [this] { ImportHTTPSocket_Connected(); });
     });
     const QPointer<JobChannel> self(this);
     connect(socket_, &fw::HttpSocket::pageReceived, this,
             [self](const QString&, int status, const fw::HttpHeaders&, const QByteArray& content) {
-                handleWhenNoImportRuns([self, status, content] {
-                    if (self)
+                uint64_t serial = 0;
+                if (!self || !self->takeAnswer(&serial))
+                    return;
+                handleWhenNoImportRuns([self, serial, status, content] {
+                    if (self && self->isOpen(serial))
                         fw::dispatch(QStringLiteral("MainWindow.ImportHTTPSocket_PageReceived"),
                                      [&] { self->ImportHTTPSocket_PageReceived(status, content); });
                 });
             });
     connect(socket_, &fw::HttpSocket::error, this, [self](int code) {
-        handleWhenNoImportRuns([self, code] {
-            if (self)
+        uint64_t serial = 0;
+        if (!self || !self->takeAnswer(&serial))
+            return;
+        handleWhenNoImportRuns([self, serial, code] {
+            if (self && self->isOpen(serial))
                 fw::dispatch(QStringLiteral("MainWindow.ImportHTTPSocket_Error"),
                              [&] { self->ImportHTTPSocket_Error(code); });
         });
@@ -111,28 +131,57 @@ void JobChannel::beginRequest(const std::optional<QString>& queueEntry)
 {
     request_ = JobRequest();
     request_.queueEntry = queueEntry;
+    request_.open = true;
+    request_.serial = ++lastSerial_;
+    jobQueue().isRequestInFlight = true;
+    timeoutTimer_->setPeriod(requestTimeout());
     timeoutTimer_->setMode(fw::Timer::Single);
 }
 
-void JobChannel::sendGet(const QString& address, const std::optional<QString>& queueEntry)
+bool JobChannel::sendGet(const QString& address, const std::optional<QString>& queueEntry)
 {
+    if (isBusy())
+        return false;
     socket_->yield();
     beginRequest(queueEntry);
-    jobQueue().isRequestInFlight = true;
     socket_->get(address);
+    return true;
 }
 
-void JobChannel::sendForm(const QString& address, const fw::FormPairs& form, const std::optional<QString>& queueEntry)
+bool JobChannel::sendForm(const QString& address, const fw::FormPairs& form, const std::optional<QString>& queueEntry)
 {
+    if (isBusy())
+        return false;
     beginRequest(queueEntry);
-    jobQueue().isRequestInFlight = true;
     socket_->setFormData(form);
     socket_->post(address);
+    return true;
 }
 
-void JobChannel::stopTimeout()
+bool JobChannel::takeAnswer(uint64_t* serial)
+{
+    if (!request_.open || request_.answered) {
+        links().server->writeTrafficLine(QStringLiteral("ImportHTTPSocket - answer dropped: its request is over"));
+        return false;
+    }
+    request_.answered = true;
+    timeoutTimer_->setMode(fw::Timer::Off);
+    *serial = request_.serial;
+    return true;
+}
+
+void JobChannel::settle()
 {
     timeoutTimer_->setMode(fw::Timer::Off);
+    request_.open = false;
+    request_.answered = false;
+    jobQueue().isRequestInFlight = false;
+}
+
+void JobChannel::endRequest()
+{
+    socket_->close();
+    settle();
 }
 
 void JobChannel::releaseQueueEntry()
@@ -210,6 +259,7 @@ void JobChannel::handleDownload(const QString& body)
     JobQueueState& q = jobQueue();
     JobWindowsLink& windows = *links().windows;
     bool good = false;
+    QString failure;
     if (t::eq(body, u"PWFileNotExists")) {
         writeJobMonitorLine(prefix() + QStringLiteral("Online file does not yet exist on server."));
         windows.setOnlineSyncStatus(QStringLiteral("Status: File check in progress..."));
@@ -234,7 +284,8 @@ void JobChannel::handleDownload(const QString& body)
             windows.setOnlineSyncStatus(QStringLiteral("Status: File downloaded, now importing..."));
         } else {
             windows.showWarningIndicator();
-            if (isOnlineDownload(q.CurrentJobName))
+            failure = result;
+            if (isOnlineDownload(q.CurrentJobName) && isDecipherFailure(result))
                 windows.showSyncDecryptionError();
         }
     }
@@ -251,19 +302,32 @@ void JobChannel::handleDownload(const QString& body)
         appendJobQueueEntry(QStringLiteral("Export XXXOnlineSyncUploadXXX"));
         return;
     }
-    writeJobMonitorLine(
-        QStringLiteral("OnlineSync - 'Encryption PIN' incorrect for the online file. Terminating sync."));
-    windows.setOnlineSyncStatus(
-        QStringLiteral("Status: 'Encryption PIN' incorrect for online file!!! Check the PIN and try again, or press "
-                       "the 'Clear Online File' button (online file may be corrupt, and this will reset it)."));
+    // Only a file the PIN does not open is the PIN's fault; the advice to
+    // clear the online file is given for that alone, since clearing wipes
+    // the only online copy.
+    if (isDecipherFailure(failure)) {
+        writeJobMonitorLine(
+            QStringLiteral("OnlineSync - 'Encryption PIN' incorrect for the online file. Terminating sync."));
+        windows.setOnlineSyncStatus(QStringLiteral(
+            "Status: 'Encryption PIN' incorrect for online file!!! Check the PIN and try again, or press "
+            "the 'Clear Online File' button (online file may be corrupt, and this will reset it)."));
+    } else if (t::eq(failure, u"ErrorDataFileFull")) {
+        writeJobMonitorLine(
+            QStringLiteral("OnlineSync - The data file has no room for the online file's services. Terminating sync."));
+        windows.setOnlineSyncStatus(QStringLiteral("Status: The data file has no room for the online file's services, "
+                                                   "so nothing was taken in. The online file is kept as it is."));
+    } else {
+        writeJobMonitorLine(QStringLiteral("OnlineSync - The online file could not be taken in. Terminating sync."));
+        windows.setOnlineSyncStatus(QStringLiteral("Status: The online file could not be taken in, so nothing was "
+                                                   "changed. The online file is kept as it is."));
+    }
     windows.endOnlineSync();
 }
 
 void JobChannel::ImportHTTPSocket_PageReceived(int32_t httpStatus, const QByteArray& content)
 {
     JobQueueState& q = jobQueue();
-    timeoutTimer_->setMode(fw::Timer::Off);
-    q.isRequestInFlight = false;
+    settle();
 
     if (httpStatus == 404) {
         releaseQueueEntry();
@@ -307,8 +371,7 @@ void JobChannel::ImportHTTPSocket_PageReceived(int32_t httpStatus, const QByteAr
 void JobChannel::ImportHTTPSocket_Error(int32_t code)
 {
     JobQueueState& q = jobQueue();
-    timeoutTimer_->setMode(fw::Timer::Off);
-    q.isRequestInFlight = false;
+    settle();
     if (code == fw::kHttpPeerClosed) {
         retryOrRelease(QStringLiteral("Error: Could not connect to online server."));
         return;
@@ -323,8 +386,11 @@ void JobChannel::ImportHTTPSocket_Error(int32_t code)
 
 void JobChannel::ImportTimeoutTimer_Action()
 {
-    jobQueue().isRequestInFlight = false;
+    // A request whose answer has come is settled by that answer alone.
+    if (!request_.open || request_.answered)
+        return;
     socket_->close();
+    settle();
     links().server->writeTrafficLine(QStringLiteral("ImportTimeoutTimer - Timeout occurred on HTTP import"));
     releaseQueueEntry();
     links().windows->setAutoDistributionStatus(QStringLiteral("Error: Could not download QND file (timeout)"));
@@ -342,6 +408,23 @@ JobChannel& jobChannel()
 void destroyJobChannel()
 {
     channelSlot().reset();
+}
+
+void endJobRequest()
+{
+    if (channelSlot())
+        channelSlot()->endRequest();
+    jobQueue().isRequestInFlight = false;
+}
+
+int jobRequestTimeoutMs()
+{
+    return requestTimeout();
+}
+
+void setJobRequestTimeoutMs(int ms)
+{
+    requestTimeout() = ms > 0 ? ms : kJobRequestTimeoutMs;
 }
 
 bool isAnyRequestInFlight()

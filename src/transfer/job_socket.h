@@ -23,9 +23,20 @@
 // handling that ends the request gives that entry back once, and only while
 // it is still the head, so a time-out followed by a late answer never
 // removes another job's entry.
+//
+// A request is settled once: by the handling of its answer (a page or a
+// socket error), by its time-out, or by an account switch, whichever comes
+// first. The answer stops the time-out as it comes, also while its handling
+// waits for an import to end; an answer to a request that is settled is
+// dropped. One request at a time: a send while one is out is refused.
 namespace transfer {
 
+// The start-up may shorten it (setJobRequestTimeoutMs), which the
+// end-to-end tests do.
 inline constexpr int kJobRequestTimeoutMs = 120000;
+int jobRequestTimeoutMs();
+// A value below 1 restores the default.
+void setJobRequestTimeoutMs(int ms);
 // Answers that leave a queued job at the head (another HTTP status, the
 // peer closing the connection) run it again at most this many times; then
 // its entry leaves the queue, so the jobs behind it can run.
@@ -34,6 +45,12 @@ inline constexpr int kMaxJobRequestAttempts = 3;
 struct JobRequest {
     std::optional<QString> queueEntry;
     bool queueEntryReleased = false;
+    // Sent and not settled yet.
+    bool open = false;
+    // Its answer has come; its handling may be waiting for an import.
+    bool answered = false;
+    // Tells the request from the ones before and after it.
+    uint64_t serial = 0;
 };
 
 class JobChannel : public QObject {
@@ -49,10 +66,15 @@ public:
     // Sends a GET (web import) or a form POST (online sync) for the job
     // last run, with the queue entry its run owes (none for a run that is
     // not the queue's): records the request, sets isRequestInFlight and
-    // starts the time-out.
-    void sendGet(const QString& address, const std::optional<QString>& queueEntry);
-    void sendForm(const QString& address, const fw::FormPairs& form, const std::optional<QString>& queueEntry);
-    void stopTimeout();
+    // starts the time-out. False, and nothing sent, while another request
+    // is out.
+    bool sendGet(const QString& address, const std::optional<QString>& queueEntry);
+    bool sendForm(const QString& address, const fw::FormPairs& form, const std::optional<QString>& queueEntry);
+    bool isBusy() const { return request_.open; }
+    // Ends the open request without handling anything and without giving
+    // back its entry: the socket closed, the time-out off, the in-flight
+    // flag clear; an answer that waits for an import is dropped.
+    void endRequest();
 
     // Socket events.
     void ImportHTTPSocket_Connected();
@@ -63,6 +85,13 @@ public:
 private:
     // Records a new request and starts the time-out.
     void beginRequest(const std::optional<QString>& queueEntry);
+    // The socket's answer to the open request has come: false (and the
+    // answer to be dropped) when the request is settled or answered
+    // already; otherwise the time-out stops and its serial is given.
+    bool takeAnswer(uint64_t* serial);
+    bool isOpen(uint64_t serial) const { return request_.open && request_.serial == serial; }
+    // The answer's handling has begun: the request is settled.
+    void settle();
     void releaseQueueEntry();
     // Another try for the job at the head, or its entry released once the
     // tries are used up (an online sync then ends, with `why` in its
@@ -80,12 +109,16 @@ private:
     // The entry that failed last, and how often in a row.
     QString failingEntry_;
     int failedAttempts_ = 0;
+    uint64_t lastSerial_ = 0;
 };
 
 // The one channel, made on first use.
 JobChannel& jobChannel();
 // Ends the channel (the program's end; tests between cases).
 void destroyJobChannel();
+// Ends the channel's open request, if there is a channel
+// (JobChannel::endRequest).
+void endJobRequest();
 
 // Whether a job request is out on this socket or on the central server's
 // channel: while it is, the scheduler starts no queued job.

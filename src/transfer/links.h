@@ -87,6 +87,9 @@ public:
     virtual bool sendJobCommand(int32_t code, const QString& jobName, const std::optional<QString>& queueEntry) = 0;
     // A central-server request is out.
     virtual bool isRequestInFlight() const = 0;
+    // Ends the open central-server request, giving back nothing and
+    // handling no answer of it (an account's background work stopped).
+    virtual void endRequest() = 0;
     // One line of the central-server traffic monitor, kept while it is open.
     virtual void writeTrafficLine(const QString& text) = 0;
 };

@@ -1,5 +1,6 @@
 #include "transfer/scheduler.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 #include <memory>
@@ -144,21 +145,20 @@ void queueDueJobs()
 void minuteStep()
 {
     JobQueueState& q = jobQueue();
+    // The minute is counted however the step ends, so a step that fails
+    // does not come back with the same minute.
+    const auto counted = qScopeGuard([&q] { ++q.MinuteCounter; });
     const server::ServerState& server = server::state();
-    if (!isMainAccount() || !store::state().EnableAutoDistribution) {
-        ++q.MinuteCounter;
+    if (!isMainAccount() || !store::state().EnableAutoDistribution)
         return;
-    }
     if (server.isQNServerMode && !server.isQNServerValidated) {
         if (--q.ValidateAttemptCountdown <= 0) {
             q.ValidateAttemptCountdown = int32_t(1 + fw::rng().below(kMaxValidateWaitMinutes));
             links().server->sendCommand(kValidateCommand, false);
         }
-        ++q.MinuteCounter;
         return;
     }
     queueDueJobs();
-    ++q.MinuteCounter;
 }
 
 } // namespace
@@ -183,19 +183,24 @@ void quarterMinuteTick()
 {
     const int32_t r = fw::now().second() % 15;
     JobQueueState& q = jobQueue();
-    if (r == 0 && q.PreviousQuarterRemainder != 0)
-        quarterMinuteTimerAction();
+    const int32_t previous = q.PreviousQuarterRemainder;
+    // Noted first: a quarter whose step fails is not run again at the next
+    // tick of the same second.
     q.PreviousQuarterRemainder = r;
+    if (r == 0 && previous != 0)
+        quarterMinuteTimerAction();
 }
 
 void quarterMinuteTimerAction()
 {
     JobQueueState& q = jobQueue();
+    // The scheduler goes on at the next quarter minute whatever this step
+    // did: a step that fails is counted as taken.
+    const auto counted = qScopeGuard([&q] { ++q.QuarterMinuteCounter; });
     if (q.QuarterMinuteCounter % 4 != 0)
         queueStep();
     else
         minuteStep();
-    ++q.QuarterMinuteCounter;
 }
 
 void resyncQuarterMinuteTimer()
@@ -211,11 +216,16 @@ void resyncQuarterMinuteTimer()
 
 void stopQueuedWork()
 {
+    // A request of the account left behind is over on both channels: no
+    // answer of it is handled, no time-out of it fires, and nothing is
+    // given back to the next account's queue.
+    endJobRequest();
+    if (links().server)
+        links().server->endRequest();
     JobQueueState& q = jobQueue();
     q.DistributionJobQueue.clear();
     q.MinuteCounter = 0;
     q.QuarterMinuteCounter = 0;
-    q.isRequestInFlight = false;
 }
 
 } // namespace transfer

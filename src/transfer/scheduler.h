@@ -34,8 +34,10 @@ void quarterMinuteTimerAction();
 // MinuteCounter and QuarterMinuteCounter from the local clock.
 void resyncQuarterMinuteTimer();
 
-// Empties the queue, sets both counters to 0 and clears the job socket's
-// request flag (an account's background work stopped).
+// An account's background work stopped: ends the open request of the job
+// socket and of the central-server channel (both time-outs off, both
+// in-flight flags clear, nothing given back), empties the queue and sets
+// both counters to 0.
 void stopQueuedWork();
 
 } // namespace transfer

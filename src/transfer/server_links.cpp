@@ -68,6 +68,7 @@ public:
         return server::doQNSJobCommand(code, jobName, queueEntry);
     }
     bool isRequestInFlight() const override { return server::state().isRequestInFlight; }
+    void endRequest() override { server::endQNServerRequest(); }
     void writeTrafficLine(const QString& text) override { server::links().trafficMonitor->writeTrafficLine(text); }
 };
 

@@ -376,6 +376,8 @@ void refreshAfter(const FieldImport& rules)
 // skipped goes to `left`.
 MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextReadResult& read, LeftOut& left)
 {
+    // From the first look-up to the last merge, replies wait.
+    const ImportHold hold;
     IncomingServices incoming;
     incoming.count = read.RecordsCheckedCount;
     incoming.records.reserve(read.records.size());
@@ -417,8 +419,6 @@ MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextR
 
 void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOptions options)
 {
-    // Replies that come while the import runs wait until it has ended.
-    const ImportHold hold;
     state().ServiceChangeArray.clear();
     const std::optional<ImportText> text =
         chooseImportText(QString::fromUtf16(rules.types), singleByteSetOf(rules.format));
@@ -487,6 +487,8 @@ void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOpti
 // others become duplicate warnings. One dictionary lookup per link.
 void addBookmarks(TextTransferHost& host, const BookmarkReadResult& read, const ImportText& text, const QString& source)
 {
+    // From the first look-up to the last merge, replies wait.
+    std::optional<ImportHold> hold(std::in_place);
     store::ServiceTable& table = store::state().Services;
     // Addresses compared decoded: a bookmark taken in before its entities
     // were decoded still matches its link.
@@ -537,9 +539,11 @@ void addBookmarks(TextTransferHost& host, const BookmarkReadResult& read, const 
             table.remove(table.count() - 1);
         lines.clear();
         c.NewCount = 0;
+        hold.reset();
         store::reportError(store::noRoomMessage(store::roomForRefusedIntake(after, table, long(taken.size()))));
         return;
     }
+    hold.reset();
     const QStringList notes = readingNotes(text, nullptr, {});
     if (c.NewCount + c.UpdatedCount < 1) {
         store::reportError(
@@ -561,8 +565,6 @@ void importBookmarks(TextTransferHost& host,
                      const std::function<BookmarkReadResult(QStringView, const ReadProgress&)>& reader,
                      const QString& source)
 {
-    // Replies that come while the import runs wait until it has ended.
-    const ImportHold hold;
     state().ServiceChangeArray.clear();
     // Both bookmark formats are offered among web pages, and any file.
     const std::optional<ImportText> text = chooseImportText(QStringLiteral("text/html"), TextCharset::MacRoman);

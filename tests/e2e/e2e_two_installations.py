@@ -6,10 +6,13 @@ share one private Xvfb and the loopback central server. The first is set up
 as on the main road and the second registers the same user; a service added
 in the first reaches the second after "QNServer > Sync To Server Now" in
 each, and both programs show it again after a restart; an edit and a deletion
-in the second reach the first the same way. A download that falls due
-while the validate of the first installation's unlock is out waits in the
-queue; "Get Latest News..." meanwhile leaves it its place, and it runs and
-brings the second's next edit. Every step leaves a screenshot in the output
+in the second reach the first the same way. A download of the second whose
+answer comes while the change report of a bookmark import is left open past
+the request's time-out merges once and uploads once. A download that falls
+due while the validate of the first installation's unlock is out waits in
+the queue; "Get Latest News..." meanwhile is refused with a message and
+sends nothing, and once the validate is answered the download runs and
+brings the second's edit. Every step leaves a screenshot in the output
 folder.
 
 Later steps of the second road (imports, the organiser, exports, news) add
@@ -28,6 +31,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_main_road as mainroad  # noqa: E402
+import e2e_second_road as secondroad  # noqa: E402
 from e2e_main_road import StepFailed, wait_until  # noqa: E402
 
 # The service the first installation adds, which the second must receive.
@@ -45,6 +49,16 @@ SYNC_NOW_FROM_LAST = 2
 SYNC_TIMEOUT = 200
 # The title of the news window Help > Get Latest News... opens.
 NEWS_TITLE = re.escape("Security News / Policy")
+# The second installation's time-out of a request that gets no answer, set
+# through the program's setting for it (the program's own is two minutes).
+B_REQUEST_TIMEOUT_S = 20
+# A bookmark file the second installation imports while its download waits.
+BOOKMARKS = """<!DOCTYPE NETSCAPE-Bookmark-file-1>
+<TITLE>Bookmarks</TITLE>
+<DL><p>
+    <DT><A HREF="https://forum.example/" ADD_DATE="1700000000">Forum</A>
+</DL>
+"""
 
 
 class Installation:
@@ -82,6 +96,12 @@ class TwoInstallationsRoad(mainroad.Road):
         self.data, self.runtime = inst.data, inst.runtime
         self.program, self.program_out, self.program_out_start = inst.program, inst.output, inst.output_start
 
+    def env(self):
+        env = super().env()
+        if self.current == "B":
+            env["QUENDREL_SETTING_REQUEST_TIMEOUT_MS"] = str(B_REQUEST_TIMEOUT_S * 1000)
+        return env
+
     def start_program(self, *argv):
         # Each installation keeps its own output file.
         path = os.path.join(self.out, "program-output-%s.txt" % self.current)
@@ -112,6 +132,15 @@ class TwoInstallationsRoad(mainroad.Road):
         super().close()
 
     # --- helpers ---
+
+    # File > Import... as the imports' road drives it.
+    visible_ids = secondroad.SecondRoad.visible_ids
+    new_window = secondroad.SecondRoad.new_window
+    focus = secondroad.SecondRoad.focus
+    choose_file = secondroad.SecondRoad.choose_file
+    pick_row = secondroad.SecondRoad.pick_row
+    open_transfer = secondroad.SecondRoad.open_transfer
+    transfer = secondroad.SecondRoad.transfer
 
     def main_window(self, timeout=30):
         main = super().main_window(timeout)
@@ -277,31 +306,68 @@ class TwoInstallationsRoad(mainroad.Road):
             raise StepFailed("the loopback server refused %r: %r" % (doc, state))
         return state
 
-    def step4c_download_behind_the_unlock(self):
-        """B edits the service and synchronises. A locks; the loopback server
-        holds back the validate A's unlock sends, and A's Sync To Server Now
-        makes its download fall due at the next minute step, where it waits
-        in the queue behind that request. Help > Get Latest News... sends a
-        validate of its own in the held one's place: once that is answered,
-        the download that waited still runs and brings B's edit, with the
-        upload behind it."""
-        self.use("B")
-        main_b = self.main_window()
-        self.edit_password(main_b, EDITED, EDITED_AGAIN[4])
-        before = len(self.requests())
-        self.sync_now(main_b)
-        self.wait_sync(before, "B")
+    def step4b2_download_answered_behind_a_report(self):
+        """B: a download answered behind an open change report counts once.
 
+        A locks first, so only B talks to the server. B edits the service
+        and synchronises; the loopback server holds back the download's
+        answer until a bookmark import's change report is open, and the
+        report stays open past the request's time-out. The answer is taken
+        in once, and the one upload follows."""
         self.use("A")
         main = self.main_window()
         self.click(main, 333, 42)  # Lock
         win = self.unlock_window(10)
         wait_until("A's main window to hide", lambda: self._main() is None, 10)
-        # A's unlock window goes to the lower left, away from B's windows,
-        # and takes the keyboard.
+        # A's unlock window goes to the lower left, away from B's windows.
         self.xdo("windowmove", win.id, 20, 700)
-        self.xdo("windowfocus", "--sync", win.id)
         self.shot("locked")
+
+        self.use("B")
+        main = self.main_window()
+        self.edit_password(main, EDITED, EDITED_AGAIN[4])
+        self.control({"command": "QNReadData", "hold": True, "count": 1})
+        before = len(self.requests())
+        self.sync_now(main)
+        wait_until("B's download to reach the server", lambda: self.control()["held"] == 1, SYNC_TIMEOUT)
+        sent = time.monotonic()
+        self.b_sync_from = before
+        path = os.path.join(self.tmp, "bookmarks.html")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(BOOKMARKS)
+        self.transfer(False, secondroad.IMPORT_ROWS["bookmarks"], path)
+        report = self.wait_window("the change report", secondroad.REPORT_TITLE, timeout=30)
+        opened = time.monotonic() - sent
+        print("  the report opened %.1f s after the download went out" % opened)
+        if opened > B_REQUEST_TIMEOUT_S - 3:
+            raise StepFailed("the report opened %.1f s after the download, too near its time-out" % opened)
+        self.control({"release": True})
+        self.shot("report-open-while-answered")
+        time.sleep(max(0.0, sent + B_REQUEST_TIMEOUT_S + 3 - time.monotonic()))
+        self.click(report, 498, 256)  # Close
+        self.wait_gone("the change report", secondroad.REPORT_TITLE)
+        self.wait_request("QNWriteData", "WriteSuccess", after=before, timeout=60)
+        sent_by_b = [r.get("command") for r in self.requests()[before:]]
+        if sent_by_b != ["QNReadData", "QNWriteData"]:
+            raise StepFailed("B's sync sent %r, not one download and one upload" % sent_by_b)
+        if not self.shows(main, EDITED_AGAIN):
+            raise StepFailed("B lost its edit of %s in its sync" % TRAVELLER[0])
+
+    def step4c_download_behind_the_unlock(self):
+        """A: a download due while the unlock's validate is out waits for it.
+
+        The loopback server holds back the validate A's unlock sends (A
+        locked in the step before), and A's Sync To Server Now makes its
+        download fall due at the next minute step, where it waits in the
+        queue behind that request. Help > Get Latest News... meanwhile sends
+        nothing and says the server is busy: once the held validate is
+        answered, the download that waited runs and brings B's edit, with
+        the upload behind it. B sent nothing more after its one download and
+        upload."""
+        self.use("A")
+        win = self.unlock_window(10)
+        # A's unlock window takes the keyboard.
+        self.xdo("windowfocus", "--sync", win.id)
         self.control({"command": "QNServerValidate", "hold": True, "count": 1})
         before = len(self.requests())
         self.unlock(mainroad.MASTER_PASSWORD)
@@ -315,19 +381,31 @@ class TwoInstallationsRoad(mainroad.Road):
         # the validate is still out (it times out after two minutes).
         time.sleep(70)
         if self.requests()[held:]:
-            raise StepFailed("A sent %s while its validate was held"
+            raise StepFailed("%s went out while A's validate was held"
                              % [r.get("command") for r in self.requests()[held:]])
+        sent = [r.get("command") for r in self.requests()[self.b_sync_from:]]
+        if sent != ["QNReadData", "QNWriteData", "QNServerValidate"]:
+            raise StepFailed("since B's sync the server had %r, not B's download and upload and A's validate"
+                             % sent)
 
         main = self.main_window()
+        shown = self.visible_ids()
         self.click(main, QNSERVER_MENU_X, -main.dy // 2)
         time.sleep(0.4)
         self.key("Right", "Home", "Return")  # Help > Get Latest News...
         news = self.wait_window("the news window", NEWS_TITLE, timeout=20)
-        self.wait_request("QNServerValidate", "ValidateSuccess", after=held)
+        # The validate is still out: the program says the server is busy.
+        box = self.new_window("the busy message", shown | {news.id})
         self.shot("news-while-the-download-waits")
+        self.focus(box)
+        self.key("Return")
+        self.wait_gone("the busy message", re.escape(box.title), (box.w, box.h))
         self.click(news, 646, 471)  # Close
         self.wait_gone("the news window", NEWS_TITLE)
-        # The reply held back goes to a request the program has dropped.
+        if self.requests()[held:]:
+            raise StepFailed("A sent %s for the news while its validate was out"
+                             % [r.get("command") for r in self.requests()[held:]])
+        # The held validate is answered: the download runs next.
         self.control({"release": True})
         # The next queue steps run the download that waited, then the upload.
         read = self.wait_request("QNReadData", "ReadSuccess", after=held, timeout=60)
@@ -362,7 +440,8 @@ class TwoInstallationsRoad(mainroad.Road):
     STEPS = [
         ("1", step1_first_installation), ("2", step2_second_installation),
         ("3", step3_add_and_sync), ("4", step4_sync_receives),
-        ("4b", step4b_edit_and_delete), ("4c", step4c_download_behind_the_unlock),
+        ("4b", step4b_edit_and_delete), ("4b2", step4b2_download_answered_behind_a_report),
+        ("4c", step4c_download_behind_the_unlock),
         ("5", step5_restart_both),
     ]
 

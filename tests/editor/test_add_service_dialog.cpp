@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -21,6 +22,7 @@
 #include "editor/service_save.h"
 #include "editor/ui/add_service_dialog.h"
 #include "editor/ui/editor_links.h"
+#include "framework/files/folder_item.h"
 #include "framework/platform.h"
 #include "framework/text/numbers.h"
 #include "framework/time/locale_texts.h"
@@ -31,8 +33,11 @@
 #include "store/category_helpers.h"
 #include "store/store_state.h"
 #include "support/accented_names.h"
+#include "support/fake_links.h"
 #include "support/ui/fakes_system.h"
 #include "support/ui/fakes_ui.h"
+#include "transfer/job_lookup.h"
+#include "transfer/links.h"
 #include "transfer/transfer_state.h"
 
 namespace {
@@ -844,6 +849,45 @@ TEST_F(WindowTest, UpdateThroughTheWindowRunsTheJobsOfBothCategories)
     EXPECT_EQ(transfer::state().ExportedJobNameArray, (fw::Array<QString> { "Neither" }));
     EXPECT_EQ(mainwindow::listState().EditServiceIndex, 1);
     EXPECT_EQ(rows().at(0), withSaveTime({ "Club|Username/Password|O|O||Deleted|||-@|4|0" }).at(0));
+}
+
+// An export the save starts that cannot frame its table fails as a job of
+// its own: the save is kept, the window closes and gives the scheduler back,
+// the failure is told in words, and the next export of the save still runs.
+TEST_F(WindowTest, AnExportThatFailsEndsAsAFailedJobAndTheSaveCompletes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fw::FolderItem failing(folder.filePath("failing.qnd"));
+    const fw::FolderItem written(folder.filePath("written.qnd"));
+    setRows({ "Club|Username/Password|c|p||Work|||3800000001|4|0",
+              "Keys|Username/Password|k|p|" + QString(qsizetype(1) << 24, u'k') + "|Big|||3800000001|0|0" });
+    store::state().CategoryNameArray.append("Big");
+    store::state().MasterPassword = "master";
+    store::rebuildCategoryMenus();
+    store::state().EnableAutoDistribution = true;
+    distribution::appendJob(
+        { "Too big", "Export", "OnEveryChange", "jobpass", transfer::jobFileLocation(failing), "Work\tBig" });
+    distribution::appendJob(
+        { "Work only", "Export", "OnEveryChange", "jobpass", transfer::jobFileLocation(written), "Work" });
+    chooseInMainWindow("Club");
+    whileShown([&] { dialog().performEditOpening(); },
+               [&](AddServiceDialog& w) {
+                   w.UsernameField().setText("changed");
+                   w.SaveButton().push();
+                   EXPECT_FALSE(w.isVisible());
+               });
+    EXPECT_FALSE(transfer::state().isModalDialogOpen);
+    EXPECT_FALSE(app::state().AutoLockSuspended);
+    EXPECT_EQ(rows().at(0), withSaveTime({ "Club|Username/Password|changed|p||Work|||@|4|@" }).at(0));
+    EXPECT_FALSE(failing.exists());
+    EXPECT_TRUE(written.exists());
+    const auto& windows = dynamic_cast<testenv::FakeJobWindows&>(*transfer::links().windows);
+    ASSERT_EQ(windows.autoDistributionStatus.size(), 2) << windows.autoDistributionStatus.join('\n').toStdString();
+    EXPECT_TRUE(windows.autoDistributionStatus.at(0).startsWith(
+        "Error: Export under 'Too big' failed: its data could not be enciphered ("));
+    EXPECT_TRUE(windows.autoDistributionStatus.at(0).endsWith("), so nothing was sent or written"));
+    EXPECT_EQ(windows.autoDistributionStatus.at(1), "Success: 1 services exported");
 }
 
 TEST_F(WindowTest, CancelAndCloseBox)

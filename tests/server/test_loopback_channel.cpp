@@ -621,7 +621,9 @@ TEST_F(LoopbackTest, PagesWithoutAnOpenableReply)
         EXPECT_EQ(w.StatusLabel->text(), c.status);
         EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
         EXPECT_FALSE(w.RegisterWithQNSButton->isEnabled());
-        EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Single);
+        // The answer ended the request, whatever it held: neither time-out
+        // is left to send it again.
+        EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Off);
         EXPECT_EQ(server::qnServerChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
         EXPECT_TRUE(testenv::fakeMessageBox().shown.empty());
     }
@@ -699,7 +701,10 @@ TEST_F(LoopbackTest, EmptyAnswersAreResentABoundedNumberOfTimes)
     EXPECT_EQ(neighbours->activityLog, QStringList { "QNServer: Could not connect to QN Server" });
 }
 
-TEST_F(LoopbackTest, AReplyNamingAnotherCommandLeavesTheTimeOutRunning)
+// A reply naming another command is not the Connect's answer, but it ends
+// the request all the same: its time-out is off, so the command is not
+// sent again behind it even where a resend is allowed.
+TEST_F(LoopbackTest, AReplyNamingAnotherCommandStillEndsTheRequest)
 {
     fault({ { "reply_command", "QNPing" }, { "count", 1 } });
     showTrafficMonitor();
@@ -712,8 +717,13 @@ TEST_F(LoopbackTest, AReplyNamingAnotherCommandLeavesTheTimeOutRunning)
                              "******-------- QNSCmdReply( QNPing ) ---------******", "QNPing command received" }));
     EXPECT_EQ(w.StatusLabel->text(), "Status: Attempting to connect to QN Server...");
     EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
-    EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Single);
+    EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Off);
     EXPECT_TRUE(state().isQNServerConnectPending);
+    state().isQNSTimeoutRetryAllowed = true;
+    testenv::fakeTime().advance(server::kLongTimeoutMs);
+    testenv::drainEvents();
+    EXPECT_EQ(newRequests().size(), 1);
+    EXPECT_FALSE(state().isRequestInFlight);
 }
 
 // A peer that closes without answering: the request ends without a word

@@ -252,9 +252,10 @@ TEST_F(QueueOwnerTest, ADownloadAnsweredDuringAnImportWaitsUntilTheImportHasEnde
     EXPECT_EQ(host.servicesWhenArrived, 1);
     EXPECT_EQ(host.counts().NewCount, 1);
 
-    // The download's answer has been handled since: merged by name into
-    // the import's service, and the upload queued after it.
-    EXPECT_FALSE(state().isRequestInFlight);
+    // The download's answer is handled at the next turn of the event loop:
+    // merged by name into the import's service, and the upload queued
+    // after it.
+    ASSERT_TRUE(waitForAnswer());
     long examples = 0;
     for (const store::ServiceRecordClass& r : s.Services)
         examples += fw::text::eq(r.ServiceName, u"Example") ? 1 : 0;

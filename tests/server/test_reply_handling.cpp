@@ -95,8 +95,8 @@ TEST_F(ReplyTest, OtherHttpStatusesOnlyEndTheRequest)
         EXPECT_EQ(window().StatusLabel->text(), "Status: before");
         EXPECT_TRUE(window().ConnectProgressWheel->isHidden());
         EXPECT_FALSE(state().isRequestInFlight);
-        // Only a 404's reply takes part in the time-out match.
-        EXPECT_EQ(timeout().mode(), status == 404 ? fw::Timer::Off : fw::Timer::Single);
+        // The request is over, and its time-out with it.
+        EXPECT_EQ(timeout().mode(), fw::Timer::Off);
         EXPECT_FALSE(state().isQNServerValidated);
     }
 }
@@ -211,16 +211,17 @@ TEST_F(ReplyTest, AQueuedJobsEntryLeavesTheQueueOnce)
     EXPECT_EQ(neighbours->queue, QStringList { upload });
     EXPECT_EQ(neighbours->headRemovals, 1);
 
-    // Both 120 s time-outs: the job engine's runs first and frees the
-    // entry, the channel's re-sends; the re-sent command's failure must not
-    // take the upload's entry.
+    // Both 120 s time-outs at once: the request's own ends it and frees the
+    // entry, and the command's then sends nothing again; a late failure
+    // must not take the upload's entry.
     neighbours->headRemovals = 0;
     neighbours->queue = QStringList { download, upload };
     state().isQNSTimeoutRetryAllowed = true;
     postJobAndDrop(server::kQNSReadData, download);
     testenv::fakeTime().advance(server::kLongTimeoutMs);
-    server::qnServerChannel().QNServerSocket().close();
-    EXPECT_TRUE(state().isRequestInFlight); // the re-sent command is in flight
+    EXPECT_FALSE(state().isRequestInFlight);
+    EXPECT_FALSE(server::qnServerChannel().QNServerSocket().isBusy());
+    EXPECT_TRUE(state().isQNSTimeoutRetryAllowed);
     EXPECT_EQ(neighbours->queue, QStringList { upload });
     server::qnServerChannel().QNServerSocket_Error(103);
     EXPECT_EQ(neighbours->queue, QStringList { upload });

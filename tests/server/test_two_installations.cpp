@@ -611,11 +611,10 @@ TEST_P(RoadFaults, TheQueueRunsOnAndTheNextSyncSucceeds)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Faults, RoadFaults, ::testing::Values(
-    // Sent again once by the command's own time-out; the answer to the
-    // second asks for an upload of its own.
+    // Settled by its time-out: not sent again, and the late answer goes
+    // nowhere; the upload behind it runs.
     FaultCase { "reply past the time-out", { { "delay", 6 } }, true,
-                { "QNReadData ReadSuccess", "QNReadData ReadSuccess", "QNWriteData WriteSuccess",
-                  "QNWriteData WriteSuccess" } },
+                { "QNReadData ReadSuccess", "QNWriteData WriteSuccess" } },
     FaultCase { "404", { { "status404", true } }, false,
                 { "QNReadData Error 4", "QNWriteData WriteSuccess" } },
     FaultCase { "envelope under another key", { { "wrong_key", true } }, false,

@@ -317,9 +317,15 @@ public:
         return accept;
     }
     bool isRequestInFlight() const override { return inFlight; }
+    void endRequest() override
+    {
+        inFlight = false;
+        ++requestsEnded;
+    }
     void writeTrafficLine(const QString& text) override { trafficLines.append(text); }
 
     QList<int32_t> commands;
+    int requestsEnded = 0;
     QStringList jobEntries;
     bool accept = true;
     bool inFlight = false;

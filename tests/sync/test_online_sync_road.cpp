@@ -9,6 +9,7 @@
 
 #include "distribution/job_list.h"
 #include "server/server_state.h"
+#include "store/data_size.h"
 #include "store/store_state.h"
 #include "support/fake_links.h"
 #include "support/fakes_core.h"
@@ -241,6 +242,85 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase { "/putpwfile.php", "WrongUsernameOrPassword", "Status: Username or password incorrect." },
         FailureCase { "/putpwfile.php", "=empty", nullptr },
         FailureCase { "/putpwfile.php", "PWFileNotExists", nullptr }));
+
+// A download that is not taken in names the Encryption PIN only when the
+// PIN does not open the file; the decryption window comes for that alone.
+// Every kind ends the sync, changes nothing and sends nothing back.
+struct NotTakenIn {
+    const char* label;
+    enum { AnotherPin, NoRoom, NotAnOnlineFile } kind;
+    const char* status;
+    int decryptionErrors;
+};
+
+void PrintTo(const NotTakenIn& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class DownloadNotTakenIn : public OnlineSyncRoad, public ::testing::WithParamInterface<NotTakenIn> {};
+
+TEST_P(DownloadNotTakenIn, NamesThePinOnlyWhenItDoesNotOpenTheFile)
+{
+    const NotTakenIn& c = GetParam();
+    if (c.kind == NotTakenIn::NotAnOnlineFile) {
+        ASSERT_TRUE(peer_.setSwitch(QStringLiteral("/getpwfile.php"), QStringLiteral("some other text")));
+    } else {
+        // Another computer stores the online file first.
+        ASSERT_EQ(peer_.post(QStringLiteral("/createacc.php"),
+                             QStringLiteral("myusername=annsmith&mypassword=secret1")),
+                  "AccountCreated");
+        store::state().Services.append(
+            testenv::plainService(QStringLiteral("Bank"), QStringLiteral("alice"), QStringLiteral("pw1")));
+        ASSERT_NO_FATAL_FAILURE(syncToTheEnd());
+        startDataFolder(QStringLiteral("masterB"));
+    }
+    store::StoreState& s = store::state();
+    if (c.kind == NotTakenIn::AnotherPin)
+        s.OnlineEncryptSyncPassword = QStringLiteral("513, 2, 65535, 0, 77, 6, 7, 4095");
+    if (c.kind == NotTakenIn::NoRoom) {
+        // A table a few bytes short of the data file's limit.
+        for (int i = 1; i <= 16; ++i) {
+            ServiceRecordClass r =
+                testenv::plainService(QStringLiteral("Held %1").arg(i), QStringLiteral("u"), QStringLiteral("p"));
+            r.ServiceNotes = QString(1000000, u'h');
+            s.Services.append(r);
+        }
+        s.Services.append(testenv::plainService(QStringLiteral("Filler"), QStringLiteral("u"), QStringLiteral("p")));
+        s.Services.at(16).ServiceNotes = QString(store::kCoreTextLimit - 10 - store::coreTextSize(s.Services), u'f');
+        ASSERT_EQ(store::coreTextSize(s.Services), store::kCoreTextLimit - 10);
+    } else {
+        s.Services.append(testenv::plainService(QStringLiteral("Shop"), QStringLiteral("bob"), QStringLiteral("s")));
+    }
+    const qsizetype held = s.Services.count();
+    transfer::addOnlineSyncJobs();
+    queueJobBehind();
+    ASSERT_TRUE(runHeadAndWait());
+
+    EXPECT_EQ(windows().onlineSyncStatus.value(windows().onlineSyncStatus.size() - 1), QString::fromUtf8(c.status));
+    EXPECT_EQ(windows().decryptionErrors, c.decryptionErrors);
+    EXPECT_EQ(windows().onlineSyncEnds, 1);
+    EXPECT_EQ(s.Services.count(), held);
+    EXPECT_LT(s.Services.indexOfName(u"Bank"), 0);
+    expectTheJobBehindRunsNext();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DownloadNotTakenIn,
+    ::testing::Values(
+        NotTakenIn { "another_pin", NotTakenIn::AnotherPin,
+                     "Status: 'Encryption PIN' incorrect for online file!!! Check the PIN and try again, or press "
+                     "the 'Clear Online File' button (online file may be corrupt, and this will reset it).",
+                     1 },
+        NotTakenIn { "no_room", NotTakenIn::NoRoom,
+                     "Status: The data file has no room for the online file's services, so nothing was taken in. "
+                     "The online file is kept as it is.",
+                     0 },
+        NotTakenIn { "not_an_online_file", NotTakenIn::NotAnOnlineFile,
+                     "Status: The online file could not be taken in, so nothing was changed. The online file is "
+                     "kept as it is.",
+                     0 }),
+    [](const ::testing::TestParamInfo<NotTakenIn>& info) { return std::string(info.param.label); });
 
 TEST_F(OnlineSyncRoad, AServerThatNeverAnswersEndsTheSyncAtTheJobTimeOut)
 {

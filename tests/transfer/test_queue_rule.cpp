@@ -115,7 +115,9 @@ TEST_F(QueueRuleTest, ACommandTheServerRefusesGivesBackItsEntry)
 }
 
 // A reply that comes while an import holds the service table waits, in the
-// order replies came, until the outermost hold has ended.
+// order replies came, until the outermost hold has ended, and then until the
+// next turn of the event loop, so the import first takes what it needs of
+// its own merge; one that comes in between goes behind them.
 TEST_F(QueueRuleTest, RepliesDuringAnImportWaitInTheirOrderUntilItHasEnded)
 {
     QStringList handled;
@@ -134,7 +136,14 @@ TEST_F(QueueRuleTest, RepliesDuringAnImportWaitInTheirOrderUntilItHasEnded)
         EXPECT_EQ(handled, QStringList { QStringLiteral("before") });
     }
     EXPECT_FALSE(transfer::isImportRunning());
-    EXPECT_EQ(handled, (QStringList { QStringLiteral("before"), QStringLiteral("first"), QStringLiteral("second") }));
+    EXPECT_EQ(handled, QStringList { QStringLiteral("before") });
+    reply("third");
+    EXPECT_EQ(handled, QStringList { QStringLiteral("before") });
+    testenv::drainEvents();
+    EXPECT_EQ(handled, (QStringList { QStringLiteral("before"), QStringLiteral("first"), QStringLiteral("second"),
+                                      QStringLiteral("third") }));
+    reply("after");
+    EXPECT_EQ(handled.last(), QStringLiteral("after"));
 }
 
 TEST_F(QueueRuleTest, AnOnlineSyncWithoutAValidPinOrServerSendsNothingAndGivesBackItsEntry)

@@ -1,11 +1,13 @@
 #include "app/ui/wiring.h"
 
+#include "app/ui/app_state.h"
 #include "app/ui/pending_links.h"
 #include "app/ui/shell_links.h"
 #include "distribution/ui/auto_distribution_dialog.h"
 #include "distribution/ui/distribution_links.h"
 #include "editor/ui/editor_links.h"
 #include "floater/ui/floater_links.h"
+#include "framework/loop/dispatch.h"
 #include "info/ui/info_links.h"
 #include "lock/ui/links.h"
 #include "lock/ui/lock_links.h"
@@ -21,6 +23,7 @@
 #include "sync/ui/online_sync_links.h"
 #include "transfer/links.h"
 #include "transfer/server_links.h"
+#include "transfer/transfer_state.h"
 #include "transfer/ui/transfer_links.h"
 
 namespace app {
@@ -89,6 +92,14 @@ void wireMainWindow()
     l.organiser = organiser::windowForMainWindow();
 }
 
+// The holds an action sets while its window is open: one that fails
+// half-way leaves them as they were before it (framework/loop/dispatch.h).
+void keepHoldsAcrossFailedActions()
+{
+    fw::keepFlagAcrossFailedActions(+[]() -> bool& { return transfer::state().isModalDialogOpen; });
+    fw::keepFlagAcrossFailedActions(+[]() -> bool& { return state().AutoLockSuspended; });
+}
+
 } // namespace
 
 void wireProgram()
@@ -98,6 +109,7 @@ void wireProgram()
     wireTransfer();
     wireLock();
     wireMainWindow();
+    keepHoldsAcrossFailedActions();
     // The Sync menu's Auto-Distribution command opens the auto-distribution
     // window.
     onlinesync::setAutoDistributionOpener(distribution::openAutoDistributionDialog);

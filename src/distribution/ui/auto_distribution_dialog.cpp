@@ -851,10 +851,7 @@ void AutoDistributionDialog::leavingSteps()
     transfer::TransferState& ts = transfer::state();
     ts.ImportedStampList.clear();
     ts.ExportedJobNameArray.clear();
-    transfer::JobChannel& channel = transfer::jobChannel();
-    channel.stopTimeout();
-    transfer::jobQueue().isRequestInFlight = false;
-    channel.ImportHTTPSocket().close();
+    transfer::endJobRequest();
     ts.isModalDialogOpen = false;
     transfer::resyncQuarterMinuteTimer();
 }

@@ -1,6 +1,7 @@
 #include "framework/loop/dispatch.h"
 
 #include <QDebug>
+#include <array>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <exception>
@@ -59,7 +60,51 @@ private:
     bool reporting_ = false;
 };
 
+struct KeptFlags {
+    std::array<bool& (*)(), kMaxKeptFlags> flags {};
+    int count = 0;
+};
+
+KeptFlags& keptFlags()
+{
+    static KeptFlags k;
+    return k;
+}
+
+// The kept flags' values before an action, to be put back when it fails.
+class FlagValues {
+public:
+    FlagValues()
+    {
+        const KeptFlags& k = keptFlags();
+        for (int i = 0; i < k.count; ++i)
+            values_[size_t(i)] = k.flags[size_t(i)]();
+    }
+    void restore() const
+    {
+        const KeptFlags& k = keptFlags();
+        for (int i = 0; i < k.count; ++i)
+            k.flags[size_t(i)]() = values_[size_t(i)];
+    }
+
+private:
+    std::array<bool, kMaxKeptFlags> values_ {};
+};
+
 } // namespace
+
+void keepFlagAcrossFailedActions(bool& (*flag)())
+{
+    KeptFlags& k = keptFlags();
+    for (int i = 0; i < k.count; ++i)
+        if (k.flags[size_t(i)] == flag)
+            return;
+    if (k.count == kMaxKeptFlags) {
+        qWarning("keepFlagAcrossFailedActions: no room for another flag");
+        return;
+    }
+    k.flags[size_t(k.count++)] = flag;
+}
 
 QString unhandledExceptionText(const QString& handler, const QString& typeName)
 {
@@ -73,6 +118,7 @@ std::shared_ptr<UnhandledExceptionPolicy> makeReportingExceptionPolicy()
 
 bool dispatch(const QString& handler, const std::function<void()>& fn)
 {
+    const FlagValues before;
     try {
         fn();
         return true;
@@ -83,6 +129,10 @@ bool dispatch(const QString& handler, const std::function<void()>& fn)
     } catch (...) {
         handOver(handler, QStringLiteral("unknown exception"), QString());
     }
+    // Reported first, while the holds still keep the scheduler and the idle
+    // lock off the report's box; then the program is back where the action
+    // found it.
+    before.restore();
     return false;
 }
 

@@ -28,8 +28,21 @@ QString unhandledExceptionText(const QString& handler, const QString& typeName);
 
 // Runs fn and hands anything it throws (RuntimeException kinds,
 // std::exception, anything else) to the installed policy. Returns false when
-// fn threw.
+// fn threw. This is the one guard of every timer's, socket's, button's and
+// menu item's action: after the report it puts every kept flag (below) back
+// to the value it had before fn ran.
 bool dispatch(const QString& handler, const std::function<void()>& fn);
+
+// A flag an action may set for as long as it runs or keeps a window open
+// (the hold a modal window puts on the job scheduler, the idle lock held
+// off), named by the accessor of the module state it lives in. An action
+// that fails half-way leaves the program's flags as they were before it:
+// one that set a hold and then threw does not leave the hold on for good,
+// and one that threw inside a window that stays open leaves that window's
+// hold on. At most kMaxKeptFlags; naming a flag again changes nothing. The
+// program's wiring names them.
+inline constexpr int kMaxKeptFlags = 8;
+void keepFlagAcrossFailedActions(bool& (*flag)());
 
 // A framework event: at most one bound handler, raised by the control or
 // window that owns it. Raising runs the handler through dispatch(), so an

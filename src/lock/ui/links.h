@@ -43,8 +43,9 @@ public:
     // Seconds until the quarter-minute timer is switched on.
     virtual int32_t secondsToQuarterReset() const = 0;
     virtual void setSecondsToQuarterReset(int32_t s) = 0;
-    // Empties the job queue, sets both counters to 0 and clears the
-    // request-in-flight flag (the background work of an account).
+    // Ends the open requests of the job socket and the central-server
+    // channel (giving back nothing), empties the job queue and sets both
+    // counters to 0 (the background work of an account).
     virtual void stopQueuedWork() = 0;
     // The password prompt for importing a data export, if it is shown.
     virtual bool importDataPromptVisible() const = 0;

@@ -35,15 +35,9 @@ void startQuickStartHelpTimer()
 
 void stopMainWindowBackgroundWork()
 {
-    mainwindow::MainWindow& main = mainwindow::mainWindowInstance();
-    main.QuarterMinuteTimer().setMode(fw::Timer::Off);
-    main.ImportHTTPSocket().close();
-    main.ImportTimeoutTimer().setMode(fw::Timer::Off);
-    // A central-server request of the account left behind must not answer
-    // into the next one.
-    main.QNServerSocket().close();
-    main.QNServerTimeoutTimer().setMode(fw::Timer::Off);
-    main.QNServerResendTimer().setMode(fw::Timer::Off);
+    // The requests of the account left behind end with its queued work
+    // (JobsLink::stopQueuedWork), on both channels.
+    mainwindow::mainWindowInstance().QuarterMinuteTimer().setMode(fw::Timer::Off);
 }
 
 fw::FolderItem dataFolder()

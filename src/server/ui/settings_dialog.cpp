@@ -238,10 +238,15 @@ bool QNServerDialog::sendFromWindow(int code, bool shortTimeout, fw::ProgressWhe
         wheel->hide();
     else
         RegisterProgressWheel->hide();
-    // A valid address is refused only when the command could not be made
-    // (an upload without data), which has been reported already.
-    setStatusLabel(isValidServerAddress(address) ? QStringLiteral("Command not sent to QN Server")
-                                                 : QStringLiteral("Invalid IP address entered"));
+    // A valid address is refused while another request is out (nothing is
+    // sent later in its place), and when the command could not be made (an
+    // upload without data), which has been reported already.
+    if (!isValidServerAddress(address))
+        setStatusLabel(QStringLiteral("Invalid IP address entered"));
+    else if (isQNServerBusy())
+        setStatusLabel(qnServerBusyStatus());
+    else
+        setStatusLabel(QStringLiteral("Command not sent to QN Server"));
     return false;
 }
 
@@ -249,7 +254,13 @@ void QNServerDialog::ConnectWithQNSButton_Action()
 {
     ConnectProgressWheel->show();
     state().isQNServerConnectPending = true;
-    sendFromWindow(kQNSValidate, true, ConnectProgressWheel, QStringLiteral("Attempting to connect to QN Server..."));
+    // A Connect that did not go out because another request is out leaves
+    // no answer pending: the other request's validate reply is not taken
+    // for it.
+    if (!sendFromWindow(kQNSValidate, true, ConnectProgressWheel,
+                        QStringLiteral("Attempting to connect to QN Server..."))
+        && isQNServerBusy())
+        state().isQNServerConnectPending = false;
 }
 
 void QNServerDialog::RegisterWithQNSButton_Action()

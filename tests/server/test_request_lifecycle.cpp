@@ -1,0 +1,503 @@
+// How a request ends, for the central-server channel (against the loopback
+// central server) and for the job socket (against the loopback web peer
+// with the maker's online-sync scripts), on the fake clock with the
+// program's own job engine, runner and queue: whatever comes first (the
+// reply, the time-out, an import that holds the table, a resend, an
+// account switch, a lock, a job that throws, a user's command), the
+// request is settled once: its entry is given back once at most, its
+// download merges once at most, it queues one upload at most, and its
+// status line says how it ended.
+
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <memory>
+#include <ostream>
+
+#include "distribution/job_list.h"
+#include "framework/loop/dispatch.h"
+#include "framework/text/text.h"
+#include "server/command_envelope.h"
+#include "server/request_channel.h"
+#include "server/server_state.h"
+#include "server/sync_jobs.h"
+#include "server/ui/settings_dialog.h"
+#include "server_test_support.h"
+#include "store/store_state.h"
+#include "support/fake_links.h"
+#include "support/fake_time.h"
+#include "support/online_sync_peer.h"
+#include "support/service_records.h"
+#include "support/ui/fakes_ui.h"
+#include "transfer/import_hold.h"
+#include "transfer/job_lookup.h"
+#include "transfer/job_queue.h"
+#include "transfer/job_runner.h"
+#include "transfer/job_socket.h"
+#include "transfer/links.h"
+#include "transfer/online_sync_jobs.h"
+#include "transfer/scheduler.h"
+#include "transfer/server_links.h"
+#include "transfer/transfer_state.h"
+
+namespace servertest {
+namespace {
+
+using server::state;
+using transfer::jobQueue;
+
+enum class Channel { Central, JobSocket };
+
+enum class Happens {
+    // The reply comes before the time-out.
+    ReplyFirst,
+    // The time-out comes first; the reply after it is dropped.
+    TimeOutFirst,
+    // The reply comes while an import holds the table, which it holds
+    // past the time-out.
+    HeldByAnImport,
+    // The request is sent again (the command's time-out, or the job run
+    // again after an error status) and the replies to both come.
+    Resent,
+    // The account is switched while the request is out.
+    AccountSwitch,
+    // The program is locked while the request is out, and unlocked.
+    Lock,
+    // The job fails by an exception before anything is sent.
+    JobThrows,
+    // The user asks for another command while the request is out.
+    UserCommand,
+};
+
+struct LifeCycle {
+    const char* what;
+    Channel channel;
+    Happens happens;
+    // How often the request's own entry left the queue, how often its
+    // download was handled, how many uploads it queued.
+    int givenBack;
+    int merges;
+    int uploads;
+    // The status line that tells how it ended (the auto-distribution
+    // window's, the online-sync window's, or for the user's command the
+    // window it was given in); none: no line says it ended, well or not.
+    const char* status;
+    // Whether it timed out.
+    bool timedOut = false;
+};
+
+void PrintTo(const LifeCycle& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+const QString kCentralDownload = QStringLiteral("Import XXXQNServerSyncDownloadXXX");
+const QString kCentralUpload = QStringLiteral("Export XXXQNServerSyncUploadXXX");
+const QString kOnlineDownload = QStringLiteral("Import XXXOnlineSyncDownloadXXX");
+const QString kOnlineUpload = QStringLiteral("Export XXXOnlineSyncUploadXXX");
+const char* const kTimedOut = "Error: Could not download QND file (timeout)";
+// The distribution import's line for the one service the download brings.
+const char* const kMerged = "Success: 1 services added, 0 services updated";
+
+// The distribution imports the central server's replies asked for.
+class CountingJobs : public transfer::JobsForServer {
+public:
+    QString autoImportFolderItem(const QString& text, const QString& job) override
+    {
+        ++imports;
+        return transfer::JobsForServer::autoImportFolderItem(text, job);
+    }
+    int imports = 0;
+};
+
+// The status lines of the job engine and of the central-server client, in
+// the order written, whoever wrote them.
+class StatusLines : public testenv::FakeJobWindows, public server::OtherWindowsLink {
+public:
+    void setAutoDistributionStatus(const QString& text) override { lines.append(text); }
+    void setOnlineSyncStatus(const QString& text) override { lines.append(text); }
+    QString convertEntNews(const QString& text) override { return text; }
+    void processNewsFile(const QString&) override {}
+    QStringList lines;
+};
+
+class RequestLifeCycle : public LoopbackServerTest, public ::testing::WithParamInterface<LifeCycle> {
+protected:
+    static void SetUpTestSuite()
+    {
+        LoopbackServerTest::SetUpTestSuite();
+        // Its slow answers come a fifth of a second later, in real time, while
+        // the fake clock stands still or runs past the time-out.
+        webPeer = new testenv::OnlineSyncPeer(0.2);
+    }
+    static void TearDownTestSuite()
+    {
+        delete webPeer;
+        webPeer = nullptr;
+        LoopbackServerTest::TearDownTestSuite();
+    }
+
+    void SetUp() override
+    {
+        LoopbackServerTest::SetUp();
+        ASSERT_TRUE(webPeer && webPeer->isRunning());
+        transfer::destroyJobChannel();
+        transfer::resetState();
+        distribution::resetJobs();
+        jobs = std::make_shared<CountingJobs>();
+        server::links().jobs = jobs;
+        windows = std::make_shared<StatusLines>();
+        transfer::links().windows = windows;
+        server::links().otherWindows = windows;
+        shell = std::make_shared<testenv::FakeTransferShell>();
+        transfer::links().shell = shell;
+        store::StoreState& s = store::state();
+        s.UserNameAccount = QStringLiteral("Default");
+        s.MasterPassword = QStringLiteral("master one");
+        s.CategoryNameArray = { QStringLiteral("All"), QStringLiteral("Unsorted") };
+        state().QNServerIPAddress = peer->address();
+        state().isQNServerMode = true;
+        // The central server's download at 0, its upload at 1.
+        server::addQNServerSyncJobs();
+    }
+    void TearDown() override
+    {
+        transfer::destroyJobChannel();
+        transfer::resetState();
+        distribution::resetJobs();
+        store::resetState();
+        LoopbackServerTest::TearDown();
+    }
+
+    // --- the two channels' servers and jobs ---
+
+    // The central server holds a copy with a service this installation
+    // lacks.
+    void centralServerHoldsACopy()
+    {
+        store::state().Services.append(testenv::plainService("Mail", "ann", "pw"));
+        ASSERT_TRUE(server::doQNSCommand(server::kQNSWriteData, state().QNServerIPAddress, false));
+        ASSERT_TRUE(waitForAnswer());
+        store::state().Services = store::ServiceTable();
+    }
+
+    // The online file holds a service this installation lacks, under the
+    // account and PIN this installation has; the two online-sync jobs are
+    // in the list.
+    void onlineFileHoldsACopy()
+    {
+        store::StoreState& s = store::state();
+        s.OnlineSyncUsername = QStringLiteral("annsmith");
+        s.OnlineSyncPassword = QStringLiteral("secret1");
+        s.OnlineEncryptSyncPassword = QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8");
+        webPeer->setSwitch(QStringLiteral("/getpwfile.php"), QString());
+        s.Services.append(testenv::plainService("Mail", "ann", "pw"));
+        transfer::addOnlineSyncJobs();
+        jobQueue().DistributionJobQueue = { kOnlineUpload };
+        runHead();
+        ASSERT_TRUE(testenv::waitUntil([] { return !transfer::jobChannel().isBusy(); }));
+        ASSERT_TRUE(windows->lines.contains(QStringLiteral("Status: Data synchronized successfully.")))
+            << windows->lines.join('\n').toStdString();
+        s.Services = store::ServiceTable();
+        jobQueue().DistributionJobQueue.clear();
+    }
+
+    static int32_t jobIndex(const QString& entry)
+    {
+        return transfer::findDistributionJob(transfer::jobQueueEntryName(entry), transfer::jobQueueEntryType(entry));
+    }
+
+    // The queue step's run of the head, as the scheduler starts it.
+    static void runHead()
+    {
+        server::ServerState& s = state();
+        s.isQNSTimeoutRetryAllowed = true;
+        s.isQNServerWriteAnswered = false;
+        transfer::runDistributionJob(jobIndex(jobQueue().DistributionJobQueue.at(0)), true, true);
+    }
+
+    // The job's entry stands twice: a head of the same name behind it
+    // shows whether it left the queue once, twice or not at all.
+    void queueTwice(const QString& entry)
+    {
+        jobQueue().DistributionJobQueue = { entry, entry };
+        ownBefore = 2;
+    }
+    static int count(const QString& entry)
+    {
+        int n = 0;
+        for (const QString& e : jobQueue().DistributionJobQueue)
+            n += e == entry ? 1 : 0;
+        return n;
+    }
+
+    bool anyRequestOut() const
+    {
+        return transfer::isAnyRequestInFlight() || transfer::jobChannel().isBusy() || server::isQNServerBusy();
+    }
+    // The request's answer has reached the socket (it may wait for the
+    // hold).
+    static bool untilAnswered(fw::HttpSocket& socket)
+    {
+        bool came = false;
+        const QMetaObject::Connection spy =
+            QObject::connect(&socket, &fw::HttpSocket::pageReceived,
+                             [&came](const QString&, int, const fw::HttpHeaders&, const QByteArray&) { came = true; });
+        const bool ok = testenv::waitUntil([&] { return came; });
+        QObject::disconnect(spy);
+        return ok;
+    }
+    fw::HttpSocket& socketOf(Channel c)
+    {
+        return c == Channel::Central ? server::qnServerChannel().QNServerSocket()
+                                     : transfer::jobChannel().ImportHTTPSocket();
+    }
+    // A later reply has had its time to come, and every handling that
+    // waits for a turn of the event loop has had it.
+    static void settle()
+    {
+        testenv::waitUntil([] { return false; }, 300);
+    }
+
+    // A service whose data text cannot be framed (past the 24-bit length
+    // of the enciphered block).
+    static void holdAnUnframableTable()
+    {
+        store::ServiceRecordClass keys = testenv::plainService("Keys", "k", "p");
+        keys.ServiceNotes = QString(qsizetype(1) << 24, u'k');
+        store::state().Services.append(keys);
+    }
+
+    std::shared_ptr<CountingJobs> jobs;
+    std::shared_ptr<StatusLines> windows;
+    std::shared_ptr<testenv::FakeTransferShell> shell;
+    int ownBefore = 0;
+    static testenv::OnlineSyncPeer* webPeer;
+};
+
+testenv::OnlineSyncPeer* RequestLifeCycle::webPeer = nullptr;
+
+TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
+{
+    const LifeCycle& c = GetParam();
+    const bool central = c.channel == Channel::Central;
+    if (central)
+        ASSERT_NO_FATAL_FAILURE(centralServerHoldsACopy());
+    else
+        ASSERT_NO_FATAL_FAILURE(onlineFileHoldsACopy());
+    const QString own = c.happens == Happens::JobThrows ? (central ? kCentralUpload : kOnlineUpload)
+                                                        : (central ? kCentralDownload : kOnlineDownload);
+    const QString upload = central ? kCentralUpload : kOnlineUpload;
+    const int mergesBefore = central ? jobs->imports : 0;
+    const QString downloaded = QStringLiteral("OnlineSync - Online file downloaded from server for user: Default");
+    shell->lines.clear();
+    windows->lines.clear();
+    const int requestsAtStart = int(newRequests().size());
+
+    // The answer is held back at the server until the row lets it go (the
+    // web peer answers a fifth of a second later).
+    const auto holdTheAnswer = [&] {
+        if (central)
+            peer->control({ { "hold", true }, { "command", "QNReadData" }, { "count", 1 } });
+        else
+            webPeer->setSwitch(QStringLiteral("/getpwfile.php"), QStringLiteral("=slow"));
+    };
+    const auto letTheAnswerGo = [&] {
+        if (central)
+            peer->control({ { "release", true } });
+    };
+    const auto untilHeldAtTheServer = [&] {
+        if (central)
+            return testenv::waitUntil([&] { return peer->controlState()["held"].toInt() == 1; });
+        return testenv::waitUntil([] { return false; }, 100), true;
+    };
+
+    switch (c.happens) {
+    case Happens::ReplyFirst:
+        queueTwice(own);
+        runHead();
+        ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+        break;
+    case Happens::TimeOutFirst:
+        holdTheAnswer();
+        queueTwice(own);
+        runHead();
+        ASSERT_TRUE(untilHeldAtTheServer());
+        testenv::fakeTime().advance(central ? server::kLongTimeoutMs : transfer::kJobRequestTimeoutMs);
+        EXPECT_FALSE(anyRequestOut());
+        letTheAnswerGo();
+        settle();
+        break;
+    case Happens::HeldByAnImport: {
+        queueTwice(own);
+        runHead();
+        {
+            // The import takes services in meanwhile, and holds the table
+            // past both time-outs.
+            const transfer::ImportHold hold;
+            ASSERT_TRUE(untilAnswered(socketOf(c.channel)));
+            testenv::fakeTime().advance(server::kLongTimeoutMs + 1000);
+            settle();
+            EXPECT_TRUE(anyRequestOut());
+        }
+        ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+        settle();
+        break;
+    }
+    case Happens::Resent:
+        queueTwice(own);
+        if (central) {
+            // The hidden Read button's command, with the short time-out
+            // and a resend allowed; its answer comes while an import holds
+            // the table, and the time-out passes meanwhile. A command of
+            // no job's: it gives no entry back.
+            ownBefore = count(own);
+            store::state().DistributionPassword = store::state().MasterPassword;
+            const transfer::ImportHold hold;
+            ASSERT_TRUE(server::doQNSCommand(server::kQNSReadData, state().QNServerIPAddress, true));
+            state().isQNSTimeoutRetryAllowed = true;
+            ASSERT_TRUE(untilAnswered(socketOf(c.channel)));
+            testenv::fakeTime().advance(server::kShortTimeoutMs);
+            settle();
+        } else {
+            // A server error: the job stays at the head and runs again at
+            // the next queue step, and that answer takes it in.
+            webPeer->setSwitch(QStringLiteral("/getpwfile.php"), QStringLiteral("=status:503"));
+            runHead();
+            ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+            EXPECT_EQ(count(own), 2);
+            webPeer->setSwitch(QStringLiteral("/getpwfile.php"), QString());
+            runHead();
+        }
+        ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+        settle();
+        break;
+    case Happens::AccountSwitch:
+        holdTheAnswer();
+        queueTwice(own);
+        runHead();
+        ASSERT_TRUE(untilHeldAtTheServer());
+        transfer::stopQueuedWork();
+        // Both channels' requests are over at once, and the next account's
+        // queue holds a head of the same name.
+        EXPECT_FALSE(anyRequestOut());
+        EXPECT_FALSE(state().isRequestInFlight);
+        EXPECT_FALSE(jobQueue().isRequestInFlight);
+        jobQueue().DistributionJobQueue = { own };
+        ownBefore = 1;
+        letTheAnswerGo();
+        settle();
+        testenv::fakeTime().advance(server::kLongTimeoutMs + 1000);
+        settle();
+        break;
+    case Happens::Lock:
+        holdTheAnswer();
+        queueTwice(own);
+        runHead();
+        ASSERT_TRUE(untilHeldAtTheServer());
+        // Locked: the unlock window holds the scheduler off. The reply
+        // comes while locked; then the unlock sends its validate.
+        transfer::state().isModalDialogOpen = true;
+        letTheAnswerGo();
+        ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+        transfer::state().isModalDialogOpen = false;
+        EXPECT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
+        ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+        testenv::fakeTime().advance(server::kLongTimeoutMs + 1000);
+        settle();
+        break;
+    case Happens::JobThrows: {
+        holdAnUnframableTable();
+        queueTwice(own);
+        // The scheduler's queue step, through the timer's guard.
+        jobQueue().QuarterMinuteCounter = 1;
+        fw::dispatch(QStringLiteral("MainWindow.QuarterMinuteTimer.Action"), transfer::quarterMinuteTimerAction);
+        // The scheduler goes on at the next quarter.
+        EXPECT_EQ(jobQueue().QuarterMinuteCounter, 2);
+        EXPECT_FALSE(anyRequestOut());
+        EXPECT_TRUE(shell->lines.filter(QStringLiteral("' failed at ")).size() == 1)
+            << shell->lines.join('\n').toStdString();
+        store::state().Services = store::ServiceTable();
+        break;
+    }
+    case Happens::UserCommand:
+        holdTheAnswer();
+        queueTwice(own);
+        runHead();
+        ASSERT_TRUE(untilHeldAtTheServer());
+        if (central) {
+            server::QNServerDialog& w = server::qnServerDialogInstance();
+            w.IPAddressTextField->setText(peer->address());
+            w.ConnectWithQNSButton->push();
+            EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
+            EXPECT_FALSE(state().isQNServerConnectPending);
+        } else {
+            // The auto-distribution window's Import Now of a web import.
+            distribution::appendJob(
+                { QStringLiteral("Web"), QStringLiteral("Import"), QStringLiteral("Manually"), QStringLiteral("pw"),
+                  QStringLiteral("http://") + webPeer->host() + QStringLiteral("/files/a.qnd"), QString() });
+            transfer::runDistributionJob(jobIndex(QStringLiteral("Import Web")), true);
+        }
+        letTheAnswerGo();
+        ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+        settle();
+        break;
+    }
+
+    SCOPED_TRACE(testing::Message() << "queue "
+                                    << QStringList(jobQueue().DistributionJobQueue.begin(),
+                                                   jobQueue().DistributionJobQueue.end())
+                                           .join(", ")
+                                           .toStdString());
+    EXPECT_EQ(ownBefore - count(own), c.givenBack);
+    EXPECT_EQ(central ? jobs->imports - mergesBefore : int(shell->lines.filter(downloaded).size()), c.merges);
+    EXPECT_EQ(c.happens == Happens::JobThrows ? 0 : count(upload), c.uploads);
+    QStringList statuses = windows->lines;
+    if (c.happens == Happens::UserCommand && central)
+        statuses.append(server::qnServerDialogInstance().StatusLabel->text());
+    if (c.status)
+        EXPECT_TRUE(statuses.contains(QString::fromLatin1(c.status))) << statuses.join('\n').toStdString();
+    else
+        EXPECT_EQ(statuses.filter(QRegularExpression(QStringLiteral("^(Error|Success)"))), QStringList());
+    EXPECT_EQ(statuses.contains(QString::fromLatin1(kTimedOut)), c.timedOut) << statuses.join('\n').toStdString();
+    // Nothing is out, and nothing is sent later behind the user's back.
+    EXPECT_FALSE(anyRequestOut());
+    if (central) {
+        QStringList commands;
+        for (const QJsonObject& r : newRequests().mid(requestsAtStart))
+            commands.append(r["command"].toString());
+        SCOPED_TRACE(commands.join(", ").toStdString());
+        EXPECT_LE(commands.count(QStringLiteral("QNReadData")), 1);
+        EXPECT_FALSE(c.happens == Happens::UserCommand && commands.contains(QStringLiteral("QNServerValidate")));
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
+    LifeCycle { "central reply first", Channel::Central, Happens::ReplyFirst, 1, 1, 1, kMerged },
+    LifeCycle { "central time-out first", Channel::Central, Happens::TimeOutFirst, 1, 0, 0, kTimedOut, true },
+    LifeCycle { "central reply held by an import", Channel::Central, Happens::HeldByAnImport, 1, 1, 1, kMerged },
+    LifeCycle { "central resend", Channel::Central, Happens::Resent, 0, 1, 1, kMerged },
+    LifeCycle { "central account switch", Channel::Central, Happens::AccountSwitch, 0, 0, 0, nullptr },
+    LifeCycle { "central lock", Channel::Central, Happens::Lock, 1, 1, 1, kMerged },
+    LifeCycle { "central job throws", Channel::Central, Happens::JobThrows, 1, 0, 0,
+                "Error: Export under 'XXXQNServerSyncUploadXXX' failed: its data could not be enciphered (the text "
+                "could not be compressed), so nothing was sent or written" },
+    LifeCycle { "central user command", Channel::Central, Happens::UserCommand, 1, 1, 1,
+                "Status: QN Server is busy with another request; try again in a moment" },
+    LifeCycle { "job socket reply first", Channel::JobSocket, Happens::ReplyFirst, 1, 1, 1, kMerged },
+    LifeCycle { "job socket time-out first", Channel::JobSocket, Happens::TimeOutFirst, 1, 0, 0, kTimedOut, true },
+    LifeCycle { "job socket reply held by an import", Channel::JobSocket, Happens::HeldByAnImport, 1, 1, 1,
+                kMerged },
+    LifeCycle { "job socket run again after an error", Channel::JobSocket, Happens::Resent, 1, 1, 1, kMerged },
+    LifeCycle { "job socket account switch", Channel::JobSocket, Happens::AccountSwitch, 0, 0, 0, nullptr },
+    LifeCycle { "job socket lock", Channel::JobSocket, Happens::Lock, 1, 1, 1, kMerged },
+    LifeCycle { "job socket job throws", Channel::JobSocket, Happens::JobThrows, 1, 0, 0,
+                "Error: Export under 'XXXOnlineSyncUploadXXX' failed: its data could not be enciphered (the text "
+                "could not be compressed), so nothing was sent or written" },
+    LifeCycle { "job socket user command", Channel::JobSocket, Happens::UserCommand, 1, 1, 1,
+                "Error: Another transfer is still under way; try again when it has ended." }));
+// clang-format on
+
+} // namespace
+} // namespace servertest
