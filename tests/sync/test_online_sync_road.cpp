@@ -287,8 +287,8 @@ TEST_P(DownloadNotTakenIn, NamesThePinOnlyWhenItDoesNotOpenTheFile)
             s.Services.append(r);
         }
         s.Services.append(testenv::plainService(QStringLiteral("Filler"), QStringLiteral("u"), QStringLiteral("p")));
-        s.Services.at(16).ServiceNotes = QString(store::kCoreTextLimit - 10 - store::coreTextSize(s.Services), u'f');
-        ASSERT_EQ(store::coreTextSize(s.Services), store::kCoreTextLimit - 10);
+        s.Services.at(16).ServiceNotes = QString(store::kFramedTextLimit - 10 - store::coreTextSize(s.Services), u'f');
+        ASSERT_EQ(store::coreTextSize(s.Services), store::kFramedTextLimit - 10);
     } else {
         s.Services.append(testenv::plainService(QStringLiteral("Shop"), QStringLiteral("bob"), QStringLiteral("s")));
     }
