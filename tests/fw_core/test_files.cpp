@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -20,6 +22,7 @@
 #include "support/killed_save.h"
 #include "support/scoped_umask.h"
 #include "support/scratch_disk.h"
+#include "support/traced_child.h"
 
 using namespace fw;
 
@@ -523,6 +526,47 @@ TEST_F(FilesTest, AFullDiskIsReportedAsFullAndKeepsTheOldFile)
     EXPECT_TRUE(error.contains(u"the disk is full"_qs)) << error.toStdString();
     EXPECT_EQ(after, QByteArray("old content"));
     EXPECT_EQ(left, QStringList { u"Prefs.txt"_qs });
+}
+
+// A folder its user may write in but not read (a drop folder) cannot be
+// opened to be flushed: a save there that says it is done has flushed its
+// disk after the rename all the same, and the export is whole.
+TEST_F(FilesTest, ASaveIntoAFolderItsUserMayNotReadIsFlushedAllTheSame)
+{
+    // On a small disk of its own where one can be mounted: the whole of it
+    // is what gets flushed.
+    const FolderItem disk = newFolder(u"disk"_qs);
+    testenv::ScratchDisk scratch(disk.path(), u"64k"_qs);
+    const FolderItem drop = disk.child(u"drop"_qs);
+    ASSERT_TRUE(drop.createAsFolder());
+    const QByteArray dropPath = QFile::encodeName(drop.path());
+    const bool asRoot = ::geteuid() == 0;
+    // Root reads every folder: the save runs as another user then.
+    if (asRoot) {
+        for (const FolderItem& folder : { root_, disk })
+            ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0711), 0);
+        ASSERT_EQ(::chown(dropPath.constData(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(dropPath.constData(), 0300), 0);
+    const FolderItem export_ = drop.child(u"Export.csv"_qs);
+    const testenv::TracedRun save = testenv::traceChild(
+        [&] {
+            if (asRoot && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                return QByteArray("no other user");
+            QString error;
+            return atomicReplace(export_, "exported", &error) ? QByteArray("saved") : error.toUtf8();
+        },
+        [](int, const testenv::SystemCall&) { return testenv::Act::Run; });
+    if (!save.traced)
+        GTEST_SKIP() << "system calls cannot be traced here";
+    ASSERT_EQ(save.result, "saved");
+    const auto rename = std::find_if(save.calls.rbegin(), save.calls.rend(), testenv::isRename);
+    ASSERT_NE(rename, save.calls.rend()) << "no rename seen";
+    EXPECT_TRUE(std::any_of(save.calls.rbegin(), rename, [](const testenv::SystemCall& call) {
+        return call.number == SYS_syncfs || call.number == SYS_sync;
+    })) << "nothing was flushed after the rename";
+    ASSERT_EQ(::chmod(dropPath.constData(), 0700), 0);
+    EXPECT_EQ(export_.readAll(), QByteArray("exported"));
 }
 
 TEST_F(FilesTest, TextInputSplitsAtCrLfAndCrLf)
