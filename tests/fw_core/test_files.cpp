@@ -528,6 +528,81 @@ TEST_F(FilesTest, AFullDiskIsReportedAsFullAndKeepsTheOldFile)
     EXPECT_EQ(left, QStringList { u"Prefs.txt"_qs });
 }
 
+// A move onto another disk (a folder of the data folder that is a link onto
+// another file system) cannot be a rename: the file arrives whole, with the
+// rights of its place, and only then leaves; on a disk too full for it, it
+// stays where it was, whole, and nothing of it is left there. A link or a
+// folder stays, and no move goes over an item that is there already, on
+// the same disk or another.
+TEST_F(FilesTest, AMoveOntoAnotherDiskCarriesTheWholeFileOrLeavesIt)
+{
+    testenv::ScopedUmask umask(022);
+    const FolderItem data = dataFolder();
+    const FolderItem disk = newFolder(u"disk"_qs);
+    testenv::ScratchDisk scratch(disk.path(), u"64k"_qs);
+    if (!scratch.mounted())
+        GTEST_SKIP() << "no small disk can be mounted here";
+    const FolderItem backups = data.child(u"Backups"_qs);
+    ASSERT_TRUE(QFile::link(disk.path(), backups.path()));
+    const FolderItem there = writeFile(u"there.txt"_qs, "there already");
+
+    enum class Kind { File, Link, Folder };
+    const struct {
+        const char* road;
+        Kind kind;
+        FolderItem from;
+        FolderItem to;
+        qsizetype size;
+        int sourceMode;
+        bool moves;
+        int mode; // of the moved file
+    } rows[] = {
+        { "into the data folder's link", Kind::File, data.child(u"Prefs.txt"_qs), backups.child(u"Prefs.txt"_qs),
+          20 * 1024, 0600, true, 0600 },
+        { "onto the disk, from elsewhere", Kind::File, root_.child(u"notes.txt"_qs), disk.child(u"notes.txt"_qs),
+          20 * 1024, 0640, true, 0640 },
+        { "onto a disk too full for it", Kind::File, data.child(u"Prefs.txt"_qs), backups.child(u"Prefs.txt"_qs),
+          100 * 1024, 0600, false, 0 },
+        { "over a file there", Kind::File, data.child(u"Prefs.txt"_qs), there, 100, 0600, false, 0 },
+        { "over a file on the disk", Kind::File, data.child(u"Prefs.txt"_qs), backups.child(u"there.txt"_qs), 100, 0600,
+          false, 0 },
+        { "a link", Kind::Link, data.child(u"Prefs.txt"_qs), backups.child(u"Prefs.txt"_qs), 0, 0, false, 0 },
+        { "a folder", Kind::Folder, data.child(u"Old"_qs), backups.child(u"Old"_qs), 0, 0, false, 0 },
+    };
+    ASSERT_TRUE(atomicReplace(backups.child(u"there.txt"_qs), "on the disk already"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.road);
+        const QByteArray content(row.size, 'm');
+        const QByteArray path = QFile::encodeName(row.from.path());
+        switch (row.kind) {
+        case Kind::File:
+            ASSERT_TRUE(atomicReplace(row.from, content));
+            ASSERT_EQ(::chmod(path.constData(), mode_t(row.sourceMode)), 0);
+            break;
+        case Kind::Link: ASSERT_EQ(::symlink(QFile::encodeName(there.path()).constData(), path.constData()), 0); break;
+        case Kind::Folder:
+            ASSERT_TRUE(row.from.createAsFolder());
+            ASSERT_TRUE(atomicReplace(row.from.child(u"inside.txt"_qs), "inside"));
+            break;
+        }
+        const testenv::FolderSnapshot from = testenv::folderSnapshot(row.from.parent());
+        const testenv::FolderSnapshot to = testenv::folderSnapshot(row.to.parent());
+
+        EXPECT_EQ(row.from.moveTo(row.to), row.moves);
+        if (row.moves) {
+            EXPECT_FALSE(QFileInfo::exists(row.from.path()));
+            EXPECT_EQ(row.to.readAll(), content);
+            EXPECT_EQ(posixMode(row.to.path()), row.mode);
+            ASSERT_TRUE(row.to.remove());
+        } else {
+            // Whole contents compared without printing them.
+            EXPECT_TRUE(testenv::folderSnapshot(row.from.parent()) == from) << "the item did not stay as it was";
+            EXPECT_TRUE(testenv::folderSnapshot(row.to.parent()) == to) << "something was left at the target";
+            ASSERT_TRUE(row.kind == Kind::Folder ? QDir(row.from.path()).removeRecursively() : row.from.remove());
+        }
+    }
+}
+
 // A folder its user may write in but not read (a drop folder) cannot be
 // opened to be flushed: a save there that says it is done has flushed its
 // disk after the rename all the same, and the export is whole.
