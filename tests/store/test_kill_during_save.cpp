@@ -267,26 +267,41 @@ TEST_F(KillDuringSave, AKillAtEachSystemCallOfASaveLeavesNothingBesideTheFileAft
                      QStringLiteral("a kill at the folder's flush"));
 }
 
-// A flush of the folder that the disk does not confirm (an input/output
-// error) is a save that failed, told to the caller as every failed save is,
-// with the reason; the file holds the new content whole (the rename came
-// before), and the next save that succeeds is a save.
+// A flush of the folder that the disk does not confirm is a save that
+// failed, told to the caller as every failed save is, with the reason: an
+// input/output error, or a disk that turned read-only under the flush (a
+// file system that stops its journal on an error says so). The file holds
+// the new content whole (the rename came before), and the next save that
+// succeeds is a save.
 TEST_F(FolderFlush, AFlushTheDiskDoesNotConfirmIsAFailedSave)
 {
     constexpr int kFew = 20;
     fw::setOwnerOnlyFolder(folder);
     ASSERT_EQ(saveGeneration(file, 0, kFew), QString());
-    bool failed = false;
-    const TracedSave save = traceSave(file, 1, kFew, testenv::failFirst(flushOf(dir.path()), failed));
-    if (!save.traced)
-        GTEST_SKIP() << "system calls cannot be traced here";
-    ASSERT_TRUE(failed) << "the folder was not flushed";
-    EXPECT_FALSE(save.killed);
-    EXPECT_TRUE(save.result.contains(QStringLiteral("did not confirm"))) << save.result.toStdString();
-    EXPECT_TRUE(save.result.contains(QStringLiteral("Input/output error"))) << save.result.toStdString();
-    EXPECT_EQ(generationIn(file, kFew), 1);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              QStringList { QStringLiteral("Prefs.txt") });
-    EXPECT_EQ(saveGeneration(file, 2, kFew), QString());
-    EXPECT_EQ(generationIn(file, kFew), 2);
+    const struct {
+        Act how;
+        const char* reason;
+    } rows[] = {
+        { Act::FailWithIoError, "Input/output error" },
+        { Act::FailAsReadOnly, "the disk is read-only" },
+    };
+    int generation = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reason);
+        bool failed = false;
+        const TracedSave save =
+            traceSave(file, generation + 1, kFew, testenv::failFirst(flushOf(dir.path()), failed, row.how));
+        if (!save.traced)
+            GTEST_SKIP() << "system calls cannot be traced here";
+        ASSERT_TRUE(failed) << "the folder was not flushed";
+        EXPECT_FALSE(save.killed);
+        EXPECT_TRUE(save.result.contains(QStringLiteral("did not confirm"))) << save.result.toStdString();
+        EXPECT_TRUE(save.result.contains(QString::fromLatin1(row.reason))) << save.result.toStdString();
+        EXPECT_EQ(generationIn(file, kFew), generation + 1);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList { QStringLiteral("Prefs.txt") });
+        EXPECT_EQ(saveGeneration(file, generation + 2, kFew), QString());
+        EXPECT_EQ(generationIn(file, kFew), generation + 2);
+        generation += 2;
+    }
 }

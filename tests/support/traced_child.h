@@ -3,7 +3,7 @@
 // A piece of work run in a child process under ptrace, for tests of what a
 // kill or a failing disk does at one system call: at the entry of each
 // call the child makes, the test says whether it runs, kills the child
-// there, or is skipped and returns an input/output error. Only on x86-64
+// there, or is skipped and returns an error. Only on x86-64
 // Linux; elsewhere nothing is traced (`traced` stays false).
 
 #include <QByteArray>
@@ -40,6 +40,7 @@ enum class Act {
     Run,
     Kill,            // before the call runs
     FailWithIoError, // the call is skipped and returns EIO
+    FailAsReadOnly,  // skipped, returns EROFS (a disk that stopped its journal)
 };
 
 struct TracedRun {
@@ -81,8 +82,8 @@ inline TracedRun traceChild(const std::function<QByteArray()>& work,
     waitpid(child, &status, 0);
     ptrace(PTRACE_SETOPTIONS, child, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
     bool inCall = false;
-    bool failThisCall = false;
-    int pass = 0; // a signal the child got, handed on
+    int failThisCall = 0; // the error the call in progress returns
+    int pass = 0;         // a signal the child got, handed on
     for (;;) {
         ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(intptr_t(pass)));
         pass = 0;
@@ -96,10 +97,10 @@ inline TracedRun traceChild(const std::function<QByteArray()>& work,
         user_regs_struct regs {};
         ptrace(PTRACE_GETREGS, child, nullptr, &regs);
         if (!inCall) {
-            if (failThisCall) {
-                regs.rax = static_cast<unsigned long long>(-EIO);
+            if (failThisCall != 0) {
+                regs.rax = static_cast<unsigned long long>(-failThisCall);
                 ptrace(PTRACE_SETREGS, child, nullptr, &regs);
-                failThisCall = false;
+                failThisCall = 0;
             }
             continue;
         }
@@ -115,10 +116,10 @@ inline TracedRun traceChild(const std::function<QByteArray()>& work,
             out.killed = true;
             break;
         }
-        if (what == Act::FailWithIoError) {
+        if (what == Act::FailWithIoError || what == Act::FailAsReadOnly) {
             regs.orig_rax = static_cast<unsigned long long>(-1); // no such call: it is skipped
             ptrace(PTRACE_SETREGS, child, nullptr, &regs);
-            failThisCall = true;
+            failThisCall = what == Act::FailWithIoError ? EIO : EROFS;
         }
     }
     char buffer[4096];
@@ -139,17 +140,17 @@ inline std::function<bool(const SystemCall&)> flushOf(const QString& folder)
     return [real](const SystemCall& call) { return !call.flushed.isEmpty() && call.flushed == real; };
 }
 
-// Fails the first call that `matches` with an input/output error and runs
-// every other; `failed` says whether that call came.
+// Fails the first call that `matches` as `how` says (an input/output error
+// unless told) and runs every other; `failed` says whether that call came.
 inline std::function<Act(int, const SystemCall&)> failFirst(std::function<bool(const SystemCall&)> matches,
-                                                            bool& failed)
+                                                            bool& failed, Act how = Act::FailWithIoError)
 {
     failed = false;
-    return [matches = std::move(matches), &failed](int, const SystemCall& call) {
+    return [matches = std::move(matches), &failed, how](int, const SystemCall& call) {
         if (failed || !matches(call))
             return Act::Run;
         failed = true;
-        return Act::FailWithIoError;
+        return how;
     };
 }
 

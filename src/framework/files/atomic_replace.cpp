@@ -266,8 +266,11 @@ bool flushFolder(const QString& folder, QString* why, int fileInIt)
     while (result != 0 && errno == EINTR);
     const int code = result == 0 ? 0 : errno;
     ::close(fd);
-    // File systems that cannot flush a folder say so by these.
-    if (code == 0 || code == EINVAL || code == EBADF || code == EROFS || code == ENOTSUP)
+    // File systems that cannot flush a folder say so by these. A read-only
+    // disk is not among them: the rename before was written on it, and a
+    // file system that stops its journal on an error and turns read-only
+    // answers so to the flush that did not reach the disk.
+    if (code == 0 || code == EINVAL || code == EBADF || code == ENOTSUP)
         return true;
     errno = code;
     return fail(why, systemReason());
