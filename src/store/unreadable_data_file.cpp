@@ -65,7 +65,10 @@ UnreadableDataFile setAsideUnreadableDataFile(const fw::FolderItem& dataFile, co
         target = freeName(backups, name + QStringLiteral(" unreadable ") + dateText(fw::now()),
                           ext.isEmpty() ? QStringLiteral(".txt") : ext);
 
-    if (target.isNil() || !dataFile.moveTo(target) || !target.exists() || dataFile.exists()) {
+    // A move whose flush the disk did not confirm has moved the file all
+    // the same; a power loss brings it back whole at its old place at most.
+    bool moved = false;
+    if (target.isNil() || (!dataFile.moveTo(target, &moved) && !moved) || !target.exists() || dataFile.exists()) {
         reportError(headline + lineEnd + lineEnd
                     + QStringLiteral("It could not be moved aside, so it has been left as it is "
                                      "and nothing will be written over it."));

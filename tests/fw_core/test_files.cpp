@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -20,6 +22,7 @@
 #include "support/killed_save.h"
 #include "support/scoped_umask.h"
 #include "support/scratch_disk.h"
+#include "support/traced_child.h"
 
 using namespace fw;
 
@@ -523,6 +526,122 @@ TEST_F(FilesTest, AFullDiskIsReportedAsFullAndKeepsTheOldFile)
     EXPECT_TRUE(error.contains(u"the disk is full"_qs)) << error.toStdString();
     EXPECT_EQ(after, QByteArray("old content"));
     EXPECT_EQ(left, QStringList { u"Prefs.txt"_qs });
+}
+
+// A move onto another disk (a folder of the data folder that is a link onto
+// another file system) cannot be a rename: the file arrives whole, with the
+// rights of its place, and only then leaves; on a disk too full for it, it
+// stays where it was, whole, and nothing of it is left there. A link or a
+// folder stays, and no move goes over an item that is there already, on
+// the same disk or another.
+TEST_F(FilesTest, AMoveOntoAnotherDiskCarriesTheWholeFileOrLeavesIt)
+{
+    testenv::ScopedUmask umask(022);
+    const FolderItem data = dataFolder();
+    const FolderItem disk = newFolder(u"disk"_qs);
+    testenv::ScratchDisk scratch(disk.path(), u"64k"_qs);
+    if (!scratch.mounted())
+        GTEST_SKIP() << "no small disk can be mounted here";
+    const FolderItem backups = data.child(u"Backups"_qs);
+    ASSERT_TRUE(QFile::link(disk.path(), backups.path()));
+    const FolderItem there = writeFile(u"there.txt"_qs, "there already");
+
+    enum class Kind { File, Link, Folder };
+    const struct {
+        const char* road;
+        Kind kind;
+        FolderItem from;
+        FolderItem to;
+        qsizetype size;
+        int sourceMode;
+        bool moves;
+        int mode; // of the moved file
+    } rows[] = {
+        { "into the data folder's link", Kind::File, data.child(u"Prefs.txt"_qs), backups.child(u"Prefs.txt"_qs),
+          20 * 1024, 0600, true, 0600 },
+        { "onto the disk, from elsewhere", Kind::File, root_.child(u"notes.txt"_qs), disk.child(u"notes.txt"_qs),
+          20 * 1024, 0640, true, 0640 },
+        { "onto a disk too full for it", Kind::File, data.child(u"Prefs.txt"_qs), backups.child(u"Prefs.txt"_qs),
+          100 * 1024, 0600, false, 0 },
+        { "over a file there", Kind::File, data.child(u"Prefs.txt"_qs), there, 100, 0600, false, 0 },
+        { "over a file on the disk", Kind::File, data.child(u"Prefs.txt"_qs), backups.child(u"there.txt"_qs), 100, 0600,
+          false, 0 },
+        { "a link", Kind::Link, data.child(u"Prefs.txt"_qs), backups.child(u"Prefs.txt"_qs), 0, 0, false, 0 },
+        { "a folder", Kind::Folder, data.child(u"Old"_qs), backups.child(u"Old"_qs), 0, 0, false, 0 },
+    };
+    ASSERT_TRUE(atomicReplace(backups.child(u"there.txt"_qs), "on the disk already"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.road);
+        const QByteArray content(row.size, 'm');
+        const QByteArray path = QFile::encodeName(row.from.path());
+        switch (row.kind) {
+        case Kind::File:
+            ASSERT_TRUE(atomicReplace(row.from, content));
+            ASSERT_EQ(::chmod(path.constData(), mode_t(row.sourceMode)), 0);
+            break;
+        case Kind::Link: ASSERT_EQ(::symlink(QFile::encodeName(there.path()).constData(), path.constData()), 0); break;
+        case Kind::Folder:
+            ASSERT_TRUE(row.from.createAsFolder());
+            ASSERT_TRUE(atomicReplace(row.from.child(u"inside.txt"_qs), "inside"));
+            break;
+        }
+        const testenv::FolderSnapshot from = testenv::folderSnapshot(row.from.parent());
+        const testenv::FolderSnapshot to = testenv::folderSnapshot(row.to.parent());
+
+        EXPECT_EQ(row.from.moveTo(row.to), row.moves);
+        if (row.moves) {
+            EXPECT_FALSE(QFileInfo::exists(row.from.path()));
+            EXPECT_EQ(row.to.readAll(), content);
+            EXPECT_EQ(posixMode(row.to.path()), row.mode);
+            ASSERT_TRUE(row.to.remove());
+        } else {
+            // Whole contents compared without printing them.
+            EXPECT_TRUE(testenv::folderSnapshot(row.from.parent()) == from) << "the item did not stay as it was";
+            EXPECT_TRUE(testenv::folderSnapshot(row.to.parent()) == to) << "something was left at the target";
+            ASSERT_TRUE(row.kind == Kind::Folder ? QDir(row.from.path()).removeRecursively() : row.from.remove());
+        }
+    }
+}
+
+// A folder its user may write in but not read (a drop folder) cannot be
+// opened to be flushed: a save there that says it is done has flushed its
+// disk after the rename all the same, and the export is whole.
+TEST_F(FilesTest, ASaveIntoAFolderItsUserMayNotReadIsFlushedAllTheSame)
+{
+    // On a small disk of its own where one can be mounted: the whole of it
+    // is what gets flushed.
+    const FolderItem disk = newFolder(u"disk"_qs);
+    testenv::ScratchDisk scratch(disk.path(), u"64k"_qs);
+    const FolderItem drop = disk.child(u"drop"_qs);
+    ASSERT_TRUE(drop.createAsFolder());
+    const QByteArray dropPath = QFile::encodeName(drop.path());
+    const bool asRoot = ::geteuid() == 0;
+    // Root reads every folder: the save runs as another user then.
+    if (asRoot) {
+        for (const FolderItem& folder : { root_, disk })
+            ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0711), 0);
+        ASSERT_EQ(::chown(dropPath.constData(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(dropPath.constData(), 0300), 0);
+    const FolderItem export_ = drop.child(u"Export.csv"_qs);
+    const testenv::TracedRun save = testenv::traceChild(
+        [&] {
+            if (asRoot && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                return QByteArray("no other user");
+            QString error;
+            return atomicReplace(export_, "exported", &error) ? QByteArray("saved") : error.toUtf8();
+        },
+        [](int, const testenv::SystemCall&) { return testenv::Act::Run; });
+    if (!save.traced)
+        GTEST_SKIP() << "system calls cannot be traced here";
+    ASSERT_EQ(save.result, "saved");
+    const auto rename = std::find_if(save.calls.rbegin(), save.calls.rend(), testenv::isRename);
+    ASSERT_NE(rename, save.calls.rend()) << "no rename seen";
+    EXPECT_TRUE(std::any_of(save.calls.rbegin(), rename, [](const testenv::SystemCall& call) {
+        return call.number == SYS_syncfs || call.number == SYS_sync;
+    })) << "nothing was flushed after the rename";
+    ASSERT_EQ(::chmod(dropPath.constData(), 0700), 0);
+    EXPECT_EQ(export_.readAll(), QByteArray("exported"));
 }
 
 TEST_F(FilesTest, TextInputSplitsAtCrLfAndCrLf)

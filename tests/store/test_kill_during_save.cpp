@@ -19,10 +19,7 @@
 #include <csignal>
 #include <functional>
 #include <random>
-#include <sys/ptrace.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -37,6 +34,7 @@
 #include "store/data_text_writer.h"
 #include "store/settings_dictionary.h"
 #include "store/store_state.h"
+#include "support/traced_child.h"
 
 using namespace store;
 using namespace storetest;
@@ -103,24 +101,10 @@ int generationIn(const fw::FolderItem& file, int services = kServices)
     return note.mid(QStringLiteral("generation ").size()).toInt();
 }
 
-// One system call as a traced child entered it: its number and, for a
-// flush, the path of what the descriptor names.
-struct SystemCall {
-    long number = -1;
-    QString flushed;
-};
-
-bool isRename(const SystemCall& call)
-{
-    return call.number == SYS_rename || call.number == SYS_renameat || call.number == SYS_renameat2;
-}
-
-// What the tracer does with a call the child enters.
-enum class Act {
-    Run,
-    Kill,            // before the call runs
-    FailWithIoError, // the call is skipped and returns EIO
-};
+using testenv::Act;
+using testenv::flushOf;
+using testenv::isRename;
+using testenv::SystemCall;
 
 struct TracedSave {
     bool traced = false;
@@ -134,88 +118,9 @@ struct TracedSave {
 TracedSave traceSave(const fw::FolderItem& file, int generation, int services,
                      const std::function<Act(int, const SystemCall&)>& act)
 {
-    TracedSave out;
-#if defined(__x86_64__)
-    int report[2];
-    if (pipe(report) != 0)
-        return out;
-    const pid_t child = fork();
-    if (child < 0)
-        return out;
-    if (child == 0) {
-        ::close(report[0]);
-        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
-            _exit(4);
-        raise(SIGSTOP);
-        QByteArray result = "threw";
-        try {
-            result = saveGeneration(file, generation, services).toUtf8();
-        } catch (...) {
-        }
-        (void)!::write(report[1], result.constData(), size_t(result.size()));
-        _exit(0);
-    }
-    ::close(report[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ptrace(PTRACE_SETOPTIONS, child, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
-    bool inCall = false;
-    bool failThisCall = false;
-    int pass = 0; // a signal the child got, handed on
-    for (;;) {
-        ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(intptr_t(pass)));
-        pass = 0;
-        if (waitpid(child, &status, 0) != child || WIFEXITED(status) || WIFSIGNALED(status))
-            break;
-        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-            pass = WSTOPSIG(status);
-            continue;
-        }
-        inCall = !inCall;
-        user_regs_struct regs {};
-        ptrace(PTRACE_GETREGS, child, nullptr, &regs);
-        if (!inCall) {
-            if (failThisCall) {
-                regs.rax = static_cast<unsigned long long>(-EIO);
-                ptrace(PTRACE_SETREGS, child, nullptr, &regs);
-                failThisCall = false;
-            }
-            continue;
-        }
-        SystemCall call;
-        call.number = long(regs.orig_rax);
-        if (call.number == SYS_fsync || call.number == SYS_fdatasync)
-            call.flushed = QFileInfo(QStringLiteral("/proc/%1/fd/%2").arg(child).arg(regs.rdi)).symLinkTarget();
-        out.calls.push_back(call);
-        const Act what = act(int(out.calls.size()), call);
-        if (what == Act::Kill) {
-            ::kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            out.killed = true;
-            break;
-        }
-        if (what == Act::FailWithIoError) {
-            regs.orig_rax = static_cast<unsigned long long>(-1); // no such call: it is skipped
-            ptrace(PTRACE_SETREGS, child, nullptr, &regs);
-            failThisCall = true;
-        }
-    }
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
-        out.result += QString::fromUtf8(buffer, int(n));
-    ::close(report[0]);
-    out.traced = !out.calls.empty();
-#else
-    (void)file, (void)generation, (void)services, (void)act;
-#endif
-    return out;
-}
-
-// The flush of `folder` itself, as a save's last step.
-std::function<bool(const SystemCall&)> flushOf(const QString& folder)
-{
-    const QString real = QFileInfo(folder).canonicalFilePath();
-    return [real](const SystemCall& call) { return !call.flushed.isEmpty() && call.flushed == real; };
+    const testenv::TracedRun run =
+        testenv::traceChild([&] { return saveGeneration(file, generation, services).toUtf8(); }, act);
+    return { run.traced, run.killed, run.calls, QString::fromUtf8(run.result) };
 }
 
 // A data file in a folder of its own.
@@ -362,33 +267,41 @@ TEST_F(KillDuringSave, AKillAtEachSystemCallOfASaveLeavesNothingBesideTheFileAft
                      QStringLiteral("a kill at the folder's flush"));
 }
 
-// A flush of the folder that the disk does not confirm (an input/output
-// error) is a save that failed, told to the caller as every failed save is,
-// with the reason; the file holds the new content whole (the rename came
-// before), and the next save that succeeds is a save.
+// A flush of the folder that the disk does not confirm is a save that
+// failed, told to the caller as every failed save is, with the reason: an
+// input/output error, or a disk that turned read-only under the flush (a
+// file system that stops its journal on an error says so). The file holds
+// the new content whole (the rename came before), and the next save that
+// succeeds is a save.
 TEST_F(FolderFlush, AFlushTheDiskDoesNotConfirmIsAFailedSave)
 {
     constexpr int kFew = 20;
     fw::setOwnerOnlyFolder(folder);
     ASSERT_EQ(saveGeneration(file, 0, kFew), QString());
-    const auto isFolderFlush = flushOf(dir.path());
-    bool failed = false;
-    const TracedSave save = traceSave(file, 1, kFew, [&](int, const SystemCall& call) {
-        if (!failed && isFolderFlush(call)) {
-            failed = true;
-            return Act::FailWithIoError;
-        }
-        return Act::Run;
-    });
-    if (!save.traced)
-        GTEST_SKIP() << "system calls cannot be traced here";
-    ASSERT_TRUE(failed) << "the folder was not flushed";
-    EXPECT_FALSE(save.killed);
-    EXPECT_TRUE(save.result.contains(QStringLiteral("did not confirm"))) << save.result.toStdString();
-    EXPECT_TRUE(save.result.contains(QStringLiteral("Input/output error"))) << save.result.toStdString();
-    EXPECT_EQ(generationIn(file, kFew), 1);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              QStringList { QStringLiteral("Prefs.txt") });
-    EXPECT_EQ(saveGeneration(file, 2, kFew), QString());
-    EXPECT_EQ(generationIn(file, kFew), 2);
+    const struct {
+        Act how;
+        const char* reason;
+    } rows[] = {
+        { Act::FailWithIoError, "Input/output error" },
+        { Act::FailAsReadOnly, "the disk is read-only" },
+    };
+    int generation = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.reason);
+        bool failed = false;
+        const TracedSave save =
+            traceSave(file, generation + 1, kFew, testenv::failFirst(flushOf(dir.path()), failed, row.how));
+        if (!save.traced)
+            GTEST_SKIP() << "system calls cannot be traced here";
+        ASSERT_TRUE(failed) << "the folder was not flushed";
+        EXPECT_FALSE(save.killed);
+        EXPECT_TRUE(save.result.contains(QStringLiteral("did not confirm"))) << save.result.toStdString();
+        EXPECT_TRUE(save.result.contains(QString::fromLatin1(row.reason))) << save.result.toStdString();
+        EXPECT_EQ(generationIn(file, kFew), generation + 1);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList { QStringLiteral("Prefs.txt") });
+        EXPECT_EQ(saveGeneration(file, generation + 2, kFew), QString());
+        EXPECT_EQ(generationIn(file, kFew), generation + 2);
+        generation += 2;
+    }
 }

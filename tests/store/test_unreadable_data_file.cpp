@@ -8,8 +8,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include "framework/files/file_rights.h"
 #include "store/unreadable_data_file.h"
 #include "support/fakes_core.h"
+#include "support/scoped_umask.h"
+#include "support/scratch_disk.h"
+#include "support/traced_child.h"
 
 using namespace store;
 using namespace storetest;
@@ -116,4 +122,83 @@ TEST_F(UnreadableFile, StaysInPlaceWhenItCannotBeMoved)
     const QStringList shown = testenv::fakeMessageBox().texts();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains("could not be moved aside"));
+}
+
+// The Backups folder a link onto another disk: the file arrives there
+// whole and the user's only, or, on a disk too full for it, stays in place
+// whole and the user is told that it could not be moved aside.
+TEST_F(UnreadableFile, ABackupFolderOnAnotherDiskTakesTheWholeFileOrLeavesItInPlace)
+{
+    testenv::ScopedUmask umask(022);
+    fw::setOwnerOnlyFolder(fw::FolderItem(dir_.path()));
+    QTemporaryDir diskFolder;
+    ASSERT_TRUE(diskFolder.isValid());
+    testenv::ScratchDisk disk(diskFolder.path(), QStringLiteral("64k"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small disk can be mounted here";
+    ASSERT_TRUE(QFile::link(diskFolder.path(), dir_.filePath("Backups")));
+    const struct {
+        qsizetype size;
+        UnreadableDataFile outcome;
+    } rows[] = {
+        { 20 * 1024, UnreadableDataFile::SetAside },
+        { 100 * 1024, UnreadableDataFile::CouldNotSetAside },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.size);
+        testenv::resetCoreFakes();
+        fw::setOwnerOnlyFolder(fw::FolderItem(dir_.path()));
+        const QByteArray damaged(row.size, 'd');
+        write(damaged);
+        const auto onDisk = [&] {
+            return QDir(diskFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System).join(u'|');
+        };
+        const QString before = onDisk();
+        fw::FolderItem keptAs;
+        testenv::fakeMessageBox().answer(1);
+        EXPECT_EQ(setAsideUnreadableDataFile(file_, QString(), &keptAs), row.outcome);
+        const QStringList shown = testenv::fakeMessageBox().texts();
+        ASSERT_EQ(shown.size(), 1);
+        if (row.outcome == UnreadableDataFile::SetAside) {
+            EXPECT_FALSE(file_.exists());
+            EXPECT_EQ(keptAs.readAll(), damaged);
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(keptAs.path()).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+            EXPECT_TRUE(shown[0].contains(keptAs.name()));
+        } else {
+            EXPECT_EQ(file_.readAll(), damaged);
+            EXPECT_EQ(onDisk().toStdString(), before.toStdString());
+            EXPECT_TRUE(shown[0].contains("could not be moved aside"));
+        }
+    }
+}
+
+// A move whose flush of the Backups folder the disk does not confirm has
+// moved the file all the same: the user is told where it is, not that it
+// stayed in place.
+TEST_F(UnreadableFile, AMoveTheDiskDidNotConfirmIsToldAsTheMoveItWas)
+{
+    write("damaged");
+    const QString backups = dir_.filePath("Backups");
+    ASSERT_TRUE(QDir().mkdir(backups));
+    bool failed = false;
+    const testenv::TracedRun run = testenv::traceChild(
+        [&] {
+            testenv::fakeMessageBox().answer(1);
+            fw::FolderItem keptAs;
+            const UnreadableDataFile outcome = setAsideUnreadableDataFile(file_, QString(), &keptAs);
+            return QByteArray::number(int(outcome)) + '|' + keptAs.name().toUtf8() + '|'
+                   + testenv::fakeMessageBox().texts().join(u'|').toUtf8();
+        },
+        testenv::failFirst(testenv::flushOf(backups), failed));
+    if (!run.traced)
+        GTEST_SKIP() << "system calls cannot be traced here";
+    ASSERT_TRUE(failed) << "the Backups folder was not flushed";
+    const QList<QByteArray> said = run.result.split('|');
+    ASSERT_GE(said.size(), 3) << run.result.toStdString();
+    EXPECT_EQ(said[0].toInt(), int(UnreadableDataFile::SetAside)) << run.result.toStdString();
+    EXPECT_FALSE(file_.exists());
+    EXPECT_EQ(fw::FolderItem(backups).child(QString::fromUtf8(said[1])).readAll(), "damaged");
+    EXPECT_TRUE(said[2].contains("It has been kept unchanged as \"" + said[1] + "\"")) << run.result.toStdString();
 }

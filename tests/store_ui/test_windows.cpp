@@ -14,6 +14,7 @@
 #include "store/ui/confirm_delete_dialog.h"
 #include "store/ui/restore_service_data_dialog.h"
 #include "store/ui/splash_dialog.h"
+#include "support/traced_child.h"
 #include "support/ui/fakes_ui.h"
 
 using namespace store;
@@ -175,6 +176,34 @@ TEST_F(Restore, FailedCopyKeepsTheDataFileAndTheProgram)
     EXPECT_TRUE(w.isVisible());
     ASSERT_EQ(testenv::fakeMessageBox().texts().size(), 1);
     EXPECT_TRUE(testenv::fakeMessageBox().texts()[0].startsWith("The backup could not be restored."));
+}
+
+// A restore whose flush of the data folder the disk does not confirm has
+// put the backup in place of the data file all the same: the user is told
+// so, never that the data file was left as it was, and the restore goes on
+// (the data in memory is not saved back over the backup at the quit).
+TEST_F(Restore, ACopyTheDiskDidNotConfirmIsToldAsTheRestoreItWas)
+{
+    RestoreServiceDataDialog& w = restoreServiceDataDialogInstance();
+    w.show();
+    w.RestoreDayPopupMenu().setListIndex(1);
+    state().ServiceDataChanged = false; // everything in memory was saved
+    bool failed = false;
+    const testenv::TracedRun run = testenv::traceChild(
+        [&] {
+            w.RestoreButton().click();
+            return QByteArray(state().ServiceDataChanged ? "changed" : "unchanged") + '|'
+                   + (app::quitTimer().mode() == fw::Timer::Single ? "quits" : "stays") + '|'
+                   + testenv::fakeMessageBox().texts().join(u'|').toUtf8();
+        },
+        testenv::failFirst(testenv::flushOf(dir_.path()), failed));
+    if (!run.traced)
+        GTEST_SKIP() << "system calls cannot be traced here";
+    ASSERT_TRUE(failed) << "the data folder was not flushed";
+    EXPECT_EQ(state().PrefsFile.readAll(), "backup of 3800000200\r");
+    EXPECT_TRUE(run.result.startsWith("unchanged|quits|")) << run.result.toStdString();
+    EXPECT_TRUE(run.result.contains("did not confirm")) << run.result.toStdString();
+    EXPECT_FALSE(run.result.contains("left as it was")) << run.result.toStdString();
 }
 
 TEST_F(Restore, ReturnPressesCancel)

@@ -187,7 +187,7 @@ bool FileReplacement::commit(QString* error)
                                         : newFileMode(FolderItem(final_));
     }
     errno = 0;
-    if (::fsync(fd_) != 0 || ::fchmod(fd_, mode) != 0 || ::close(std::exchange(fd_, -1)) != 0
+    if (::fsync(fd_) != 0 || ::fchmod(fd_, mode) != 0
         || ::rename(QFile::encodeName(temporary_).constData(), finalName.constData()) != 0) {
         const QString why = systemReason();
         cancel();
@@ -196,9 +196,14 @@ bool FileReplacement::commit(QString* error)
     temporary_.clear();
     replaced_ = true;
     // The rename lives in the folder's entries, which the file's flush does
-    // not write: without this a power loss can bring the old file back.
+    // not write: without this a power loss can bring the old file back. The
+    // file stays open until then: a folder this user may not read is
+    // flushed through it.
     QString why;
-    if (!flushFolder(FolderItem(final_).parent().path(), &why))
+    const bool flushed = flushFolder(FolderItem(final_).parent().path(), &why, fd_);
+    if (::close(std::exchange(fd_, -1)) != 0 && flushed)
+        why = systemReason();
+    if (!flushed || !why.isEmpty())
         return fail(error,
                     QStringLiteral("Cannot make sure that the new %1 is on the disk: %2.").arg(target_.path(), why));
     if (error)
@@ -241,15 +246,19 @@ QString saveTemporaryTarget(const QString& name)
     return rest.left(rest.size() - kRandomLength - 1).toString();
 }
 
-bool flushFolder(const QString& folder, QString* why)
+bool flushFolder(const QString& folder, QString* why, int fileInIt)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         // A folder this user may write in but not read cannot be opened to
-        // be flushed: there is nothing more the program can do.
-        if (errno == EACCES)
-            return true;
-        return fail(why, systemReason());
+        // be flushed; its file system as a whole can, through a file in it.
+        if (errno != EACCES || fileInIt < 0)
+            return fail(why, systemReason());
+        int result = 0;
+        do
+            result = ::syncfs(fileInIt);
+        while (result != 0 && errno == EINTR);
+        return result == 0 || fail(why, systemReason());
     }
     int result = 0;
     do
@@ -257,8 +266,11 @@ bool flushFolder(const QString& folder, QString* why)
     while (result != 0 && errno == EINTR);
     const int code = result == 0 ? 0 : errno;
     ::close(fd);
-    // File systems that cannot flush a folder say so by these.
-    if (code == 0 || code == EINVAL || code == EBADF || code == EROFS || code == ENOTSUP)
+    // File systems that cannot flush a folder say so by these. A read-only
+    // disk is not among them: the rename before was written on it, and a
+    // file system that stops its journal on an error and turns read-only
+    // answers so to the flush that did not reach the disk.
+    if (code == 0 || code == EINVAL || code == EBADF || code == ENOTSUP)
         return true;
     errno = code;
     return fail(why, systemReason());

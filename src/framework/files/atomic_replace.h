@@ -79,10 +79,12 @@ QString saveTemporaryName(const QString& target, const QString& random);
 QString saveTemporaryTarget(const QString& name);
 
 // Flushes a folder's entries to disk (open, fsync, close), as after a
-// rename in it. A folder that may not be opened for reading, or a file
-// system that cannot flush folders, has nothing more to flush: true. False
-// with the reason in `why` when the disk does not confirm it.
-bool flushFolder(const QString& folder, QString* why = nullptr);
+// rename in it. A folder this user may write in but not read cannot be
+// opened: then the whole file system is flushed through `fileInIt`, a
+// descriptor of a file in the folder, and without one it is a failure. A
+// file system that cannot flush folders has nothing more to flush: true.
+// False with the reason in `why` when the disk does not confirm it.
+bool flushFolder(const QString& folder, QString* why = nullptr, int fileInIt = -1);
 
 // Removes what atomicReplace leaves in `folder` when the program is killed
 // between writing a temporary file and renaming it over its target: the

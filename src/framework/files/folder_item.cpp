@@ -7,7 +7,11 @@
 
 #include <algorithm>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "framework/files/atomic_replace.h"
 #include "framework/files/streams.h"
@@ -193,8 +197,10 @@ bool FolderItem::remove() const
     return !after.exists() && !after.isSymLink();
 }
 
-bool FolderItem::copyFileTo(const FolderItem& target) const
+bool FolderItem::copyFileTo(const FolderItem& target, bool* replaced) const
 {
+    if (replaced)
+        *replaced = false;
     if (isNil() || target.isNil())
         return false;
     const QFileInfo src = info(path_);
@@ -223,20 +229,62 @@ bool FolderItem::copyFileTo(const FolderItem& target) const
         if (!out.write(QByteArrayView(buffer, n), nullptr))
             return false;
     }
-    return out.commit(nullptr);
+    const bool done = out.commit(nullptr);
+    if (replaced)
+        *replaced = out.replaced();
+    return done;
 }
 
-bool FolderItem::moveTo(const FolderItem& target) const
+bool FolderItem::moveTo(const FolderItem& target, bool* moved) const
 {
+    if (moved)
+        *moved = false;
     if (isNil() || target.isNil())
         return false;
-    if (!QFile::rename(path_, target.path_))
-        return false;
+    const QByteArray from = QFile::encodeName(path_);
+    const QByteArray to = QFile::encodeName(target.path_);
+    // Never over an item that is there already: it would be lost.
+    bool renamed = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+    if (!renamed && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system that cannot refuse to replace.
+        struct stat st {};
+        if (::lstat(to.constData(), &st) == 0 || errno != ENOENT)
+            return false;
+        renamed = ::rename(from.constData(), to.constData()) == 0;
+    }
+    if (!renamed)
+        return errno == EXDEV && moveFileToOtherDisk(target, moved);
+    if (moved)
+        *moved = true;
     // Both folders' entries changed; a move that a power loss could undo
-    // is not done.
-    const QString to = target.parent().path();
-    const QString from = parent().path();
-    return flushFolder(to) && (from == to || flushFolder(from));
+    // is not done. The moved item stands for its folders when they may
+    // not be read.
+    const QString into = target.parent().path();
+    const QString outOf = parent().path();
+    const int item = ::open(to.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const bool flushed = flushFolder(into, nullptr, item) && (outOf == into || flushFolder(outOf, nullptr, item));
+    if (item >= 0)
+        ::close(item);
+    return flushed;
+}
+
+bool FolderItem::moveFileToOtherDisk(const FolderItem& target, bool* moved) const
+{
+    // Another file system cannot take the item by a rename: a file is
+    // copied whole and flushed there, and only then taken away here, so
+    // that a kill, a full disk or a power loss leaves it whole in one place
+    // at least. A link or a folder stays where it is.
+    const QFileInfo source = info(path_);
+    const QFileInfo there = info(target.path_);
+    if (!source.isFile() || source.isSymLink() || there.exists() || there.isSymLink())
+        return false;
+    if (!copyFileTo(target))
+        return false;
+    if (::unlink(QFile::encodeName(path_).constData()) != 0)
+        return false;
+    if (moved)
+        *moved = true;
+    return flushFolder(parent().path());
 }
 
 QByteArray FolderItem::readAll(bool* ok) const

@@ -74,11 +74,17 @@ public:
     // the same name) through a temporary file renamed over the target, so an
     // existing target is replaced whole or left as it was. The copy is
     // owner-only inside the owner-only folder (file_rights.h); elsewhere a
-    // new one takes the source's rights less the umask.
-    bool copyFileTo(const FolderItem& target) const;
-    // Renames or moves the item, then flushes the folders it left and
-    // entered to disk; false on failure. The item keeps its path.
-    bool moveTo(const FolderItem& target) const;
+    // new one takes the source's rights less the umask. When it fails,
+    // `replaced` (when given) says whether the target holds the copy all
+    // the same: only the flush of its folder failed.
+    bool copyFileTo(const FolderItem& target, bool* replaced = nullptr) const;
+    // Renames or moves the item, never over an item at `target`, then
+    // flushes the folders it left and entered to disk; false on failure.
+    // Onto another file system only a file moves: copied whole and flushed
+    // there (copyFileTo's rights), then removed here. When it fails,
+    // `moved` (when given) says whether the item is at `target` all the
+    // same: only a flush failed. The item keeps its path.
+    bool moveTo(const FolderItem& target, bool* moved = nullptr) const;
 
     // The whole content; an empty array when it cannot be read.
     QByteArray readAll(bool* ok = nullptr) const;
@@ -94,6 +100,8 @@ public:
     std::unique_ptr<BinaryStream> createBinaryFile(const QString& type = QString()) const;
 
 private:
+    bool moveFileToOtherDisk(const FolderItem& target, bool* moved) const;
+
     QString path_;
 };
 

@@ -64,10 +64,18 @@ void RestoreServiceDataDialog::RestoreButton_Action()
     const fw::FolderItem& backup = FileRefArray.at(n - 1 - k);
     // The copy goes through a temporary file renamed over the data file, so
     // the data file is replaced whole or stays as it was.
-    if (s.PrefsFile.isNil() || !backup.copyFileTo(s.PrefsFile)) {
-        reportError(QStringLiteral("The backup could not be restored.") + s.MessageLineEnd + s.MessageLineEnd
-                    + QStringLiteral("Your data file has been left as it was."));
-        return;
+    bool replaced = false;
+    if (s.PrefsFile.isNil() || !backup.copyFileTo(s.PrefsFile, &replaced)) {
+        if (!replaced) {
+            reportError(QStringLiteral("The backup could not be restored.") + s.MessageLineEnd + s.MessageLineEnd
+                        + QStringLiteral("Your data file has been left as it was."));
+            return;
+        }
+        // The backup is the data file now, only the disk did not confirm
+        // its folder's flush: the restore goes on, so that nothing in
+        // memory is saved over it, and the user is told.
+        reportError(QStringLiteral("The backup has been written over your data file, but the disk did not confirm "
+                                   "that it is stored."));
     }
     hide();
     s.ServiceDataChanged = false;
