@@ -3,7 +3,7 @@
 // with the maker's online-sync scripts), on the fake clock with the
 // program's own job engine, runner and queue: whatever comes first (the
 // reply, the time-out, an import that holds the table, a resend, an
-// account switch, a lock, a job that throws, a user's command), the
+// account switch, a lock, an upload too large to send, a user's command), the
 // request is settled once: its entry is given back once at most, its
 // download merges once at most, it queues one upload at most, and its
 // status line says how it ended.
@@ -64,7 +64,7 @@ enum class Happens {
     // The program is locked while the request is out, and unlocked.
     Lock,
     // The job fails by an exception before anything is sent.
-    JobThrows,
+    UploadTooLarge,
     // The user asks for another command while the request is out.
     UserCommand,
 };
@@ -285,7 +285,7 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         ASSERT_NO_FATAL_FAILURE(centralServerHoldsACopy());
     else
         ASSERT_NO_FATAL_FAILURE(onlineFileHoldsACopy());
-    const QString own = c.happens == Happens::JobThrows ? (central ? kCentralUpload : kOnlineUpload)
+    const QString own = c.happens == Happens::UploadTooLarge ? (central ? kCentralUpload : kOnlineUpload)
                                                         : (central ? kCentralDownload : kOnlineDownload);
     const QString upload = central ? kCentralUpload : kOnlineUpload;
     const int mergesBefore = central ? jobs->imports : 0;
@@ -406,7 +406,7 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         testenv::fakeTime().advance(server::kLongTimeoutMs + 1000);
         settle();
         break;
-    case Happens::JobThrows: {
+    case Happens::UploadTooLarge: {
         holdAnUnframableTable();
         queueTwice(own);
         // The scheduler's queue step, through the timer's guard.
@@ -415,8 +415,18 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         // The scheduler goes on at the next quarter.
         EXPECT_EQ(jobQueue().QuarterMinuteCounter, 2);
         EXPECT_FALSE(anyRequestOut());
-        EXPECT_TRUE(shell->lines.filter(QStringLiteral("' failed at ")).size() == 1)
-            << shell->lines.join('\n').toStdString();
+        // The central channel refuses the upload before it is built and says
+        // so in a message; the job socket's export fails as a job that threw,
+        // caught by the runner.
+        if (central) {
+            EXPECT_EQ(shell->lines.filter(QStringLiteral("QN Server command not sent under '")).size(), 1)
+                << shell->lines.join('\n').toStdString();
+            EXPECT_EQ(testenv::fakeMessageBox().texts().filter(QStringLiteral("The services need 16.0 MB")).size(), 1)
+                << testenv::fakeMessageBox().texts().join('\n').toStdString();
+        } else {
+            EXPECT_EQ(shell->lines.filter(QStringLiteral("' failed at ")).size(), 1)
+                << shell->lines.join('\n').toStdString();
+        }
         store::state().Services = store::ServiceTable();
         break;
     }
@@ -451,7 +461,7 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
                                            .toStdString());
     EXPECT_EQ(ownBefore - count(own), c.givenBack);
     EXPECT_EQ(central ? jobs->imports - mergesBefore : int(shell->lines.filter(downloaded).size()), c.merges);
-    EXPECT_EQ(c.happens == Happens::JobThrows ? 0 : count(upload), c.uploads);
+    EXPECT_EQ(c.happens == Happens::UploadTooLarge ? 0 : count(upload), c.uploads);
     QStringList statuses = windows->lines;
     if (c.happens == Happens::UserCommand && central)
         statuses.append(server::qnServerDialogInstance().StatusLabel->text());
@@ -480,9 +490,7 @@ INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
     LifeCycle { "central resend", Channel::Central, Happens::Resent, 0, 1, 1, kMerged },
     LifeCycle { "central account switch", Channel::Central, Happens::AccountSwitch, 0, 0, 0, nullptr },
     LifeCycle { "central lock", Channel::Central, Happens::Lock, 1, 1, 1, kMerged },
-    LifeCycle { "central job throws", Channel::Central, Happens::JobThrows, 1, 0, 0,
-                "Error: Export under 'XXXQNServerSyncUploadXXX' failed: its data could not be enciphered (the text "
-                "could not be compressed), so nothing was sent or written" },
+    LifeCycle { "central upload too large", Channel::Central, Happens::UploadTooLarge, 1, 0, 0, nullptr },
     LifeCycle { "central user command", Channel::Central, Happens::UserCommand, 1, 1, 1,
                 "Status: QN Server is busy with another request; try again in a moment" },
     LifeCycle { "job socket reply first", Channel::JobSocket, Happens::ReplyFirst, 1, 1, 1, kMerged },
@@ -492,9 +500,10 @@ INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
     LifeCycle { "job socket run again after an error", Channel::JobSocket, Happens::Resent, 1, 1, 1, kMerged },
     LifeCycle { "job socket account switch", Channel::JobSocket, Happens::AccountSwitch, 0, 0, 0, nullptr },
     LifeCycle { "job socket lock", Channel::JobSocket, Happens::Lock, 1, 1, 1, kMerged },
-    LifeCycle { "job socket job throws", Channel::JobSocket, Happens::JobThrows, 1, 0, 0,
-                "Error: Export under 'XXXOnlineSyncUploadXXX' failed: its data could not be enciphered (the text "
-                "could not be compressed), so nothing was sent or written" },
+    LifeCycle { "job socket upload too large", Channel::JobSocket, Happens::UploadTooLarge, 1, 0, 0,
+                "Error: Export under 'XXXOnlineSyncUploadXXX' failed: its data could not be enciphered (The services "
+                "need 16.0 MB, more than the data file can hold. A Quendrel data file holds at most 16 MB of service "
+                "data, about 38,000 services of the usual size.), so nothing was sent or written" },
     LifeCycle { "job socket user command", Channel::JobSocket, Happens::UserCommand, 1, 1, 1,
                 "Error: Another transfer is still under way; try again when it has ended." }));
 // clang-format on
