@@ -127,10 +127,15 @@ private:
 // When `dropTrailingSemicolon` is set, a ";" just before a record's end is
 // not part of the record.
 //
-// A quote that opens a field and is never closed would take the rest of
-// the file: that record is read as its first line alone, and from then on
-// every record is one line (no later quote can close across a line break
-// either), so the reading stays linear in the text.
+// When the quotes of a record do not pair up (a field begun with a quote
+// that reaches the end of the text unclosed, or that took in a line break
+// and then met a line end after a quote that did not close it), that record
+// is read as its first line alone, and so is every record up to the line of
+// that stray quote, to the end of the text when there is none. From that
+// line on records span lines again, so a quote left open costs its own
+// lines and never a later note over several lines. What a failed field
+// read is read again only line by line, but for the stray quote's line, so
+// the reading stays linear in the text.
 class QuotedRecordCursor {
 public:
     QuotedRecordCursor(QStringView text, QChar separator, bool dropTrailingSemicolon);
@@ -161,15 +166,17 @@ private:
     // false when the quotes do not pair up while `spanLines` lets a field
     // run on over lines (unclosed at the end of the text, or a field that
     // took in a line break and then met a line end after a quote that did
-    // not close it).
-    bool quotedField(qsizetype& i, QString& field, long& breaks, bool spanLines) const;
+    // not close it). `resume` is then where records may span lines again:
+    // the start of the stray quote's line, or the end of the text.
+    bool quotedField(qsizetype& i, QString& field, long& breaks, bool spanLines, qsizetype& resume) const;
     // The record at pos_; false when its quotes do not pair up (quotedField).
-    bool read(QStringList& fields, qsizetype& end, long& breaks, bool spanLines) const;
+    bool read(QStringList& fields, qsizetype& end, long& breaks, bool spanLines, qsizetype& resume) const;
 
     QStringView text_;
     QChar separator_;
     bool dropTrailingSemicolon_;
-    bool spanLines_ = true;
+    // Records that begin before this place are read one line each.
+    qsizetype oneLineUntil_ = 0;
     qsizetype pos_ = 0;
     long line_ = 0;
     long nextLine_ = 1;

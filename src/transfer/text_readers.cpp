@@ -538,14 +538,16 @@ qsizetype QuotedRecordCursor::quotedOnOneLine(qsizetype quote, QString& field) c
     return -1;
 }
 
-bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, long& breaks, bool spanLines) const
+bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, long& breaks, bool spanLines,
+                                     qsizetype& resume) const
 {
     const qsizetype n = text_.size();
     qsizetype i = at + 1; // past the opening quote
     // A quote that could have closed the field was seen; line breaks the
-    // field took in.
+    // field took in, and where the last line it reached begins.
     bool stray = false;
     long spanned = 0;
+    qsizetype lineStart = i;
     bool closed = true;
     while (true) {
         const qsizetype run = nextQuoteOrLineEnd(text_, i);
@@ -555,6 +557,9 @@ bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, long& breaks
         }
         if (i >= n) {
             closed = !(spanLines && (!stray || spanned > 0));
+            // Unclosed with no stray quote: no later quote closes a field
+            // over lines either.
+            resume = stray ? lineStart : n;
             break;
         }
         const QChar c = text_[i];
@@ -577,12 +582,14 @@ bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, long& breaks
         // up.
         if (spanLines && stray && spanned > 0) {
             closed = false;
+            resume = lineStart;
             break;
         }
         if (!spanLines || stray)
             break;
         field.append(kLF);
         i += (c == kCR && i + 1 < n && text_[i + 1] == kLF) ? 2 : 1;
+        lineStart = i;
         ++breaks;
         ++spanned;
     }
@@ -590,7 +597,8 @@ bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, long& breaks
     return closed;
 }
 
-bool QuotedRecordCursor::read(QStringList& fields, qsizetype& end, long& breaks, bool spanLines) const
+bool QuotedRecordCursor::read(QStringList& fields, qsizetype& end, long& breaks, bool spanLines,
+                              qsizetype& resume) const
 {
     const qsizetype n = text_.size();
     qsizetype i = pos_;
@@ -620,7 +628,7 @@ bool QuotedRecordCursor::read(QStringList& fields, qsizetype& end, long& breaks,
                 }
             }
             if (!taken && i < n && text_[i] == u'"') {
-                if (!quotedField(i, field, breaks, spanLines))
+                if (!quotedField(i, field, breaks, spanLines, resume))
                     return false;
             } else if (!taken) {
                 const qsizetype from = i;
@@ -650,10 +658,12 @@ bool QuotedRecordCursor::next(QStringList& fields)
         return false;
     qsizetype end = 0;
     long breaks = 0;
-    if (!read(fields, end, breaks, spanLines_)) {
-        // The quotes of this file do not pair up: one line per record.
-        spanLines_ = false;
-        read(fields, end, breaks, false);
+    qsizetype resume = 0;
+    if (!read(fields, end, breaks, pos_ >= oneLineUntil_, resume)) {
+        // The quotes do not pair up from here to the line of the stray
+        // quote (or the text's end): one line per record up to there.
+        oneLineUntil_ = resume;
+        read(fields, end, breaks, false, resume);
     }
     line_ = nextLine_;
     nextLine_ += breaks;

@@ -1053,6 +1053,18 @@ INSTANTIATE_TEST_SUITE_P(
                      { "Service added: Web / Mail", "Service added: Web / Bank" },
                      { "Mail|ann|pw", "Bank|b,ob|pw2" },
                      { "Web" } },
+        // A quote left open costs the lines up to the next quote's, never a
+        // later field over two lines nor the records after it.
+        ReportCase { "AQuoteLeftOpenBeforeAPasswordOverTwoLines",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail,ann,pw,\"Web\r\nBank,bob,pw2,Web\r\nShop,cy,\"pass\r\nword\",Web\r\nLast,dy,pw4,Web\r\n",
+                     {},
+                     "The following changes have been made:" + CR + CR + "Services added: 4" + CR
+                         + "Services updated: 0" + CR,
+                     { "Service added: Web / Mail", "Service added: Web / Bank", "Service added: Web / Shop",
+                       "Service added: Web / Last" },
+                     { "Mail|ann|pw", "Bank|bob|pw2", "Shop|cy|pass word", "Last|dy|pw4" },
+                     { "Web" } },
         ReportCase { "TheOwnTabTextsSkippedLines",
                      transfer::importAsQNText,
                      qnBytes({ qnRecord("One", "9"), qnRecord("Two", "9"), qnRecord("Three", "9"), "a\tb",
