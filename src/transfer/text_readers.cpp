@@ -301,9 +301,10 @@ std::function<QStringList(QStringView)> tabSplit(bool dropTrailingSemicolon)
     };
 }
 
-// The field formats' records from a cursor: each record of an accepted
-// field count is mapped, empty lines are passed over, and the first wrong
-// one ends the reading where the format's stop rule says.
+// The field formats' records from a cursor: empty lines are passed over
+// (never a record, also under a title row that has no titles), each record
+// of an accepted field count is mapped, and the first wrong one ends the
+// reading where the format's stop rule says.
 template <class Cursor>
 TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadResult result,
                           const ReadProgress& progress)
@@ -316,14 +317,14 @@ TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadRes
             format.mend(fields);
         const long n = fields.size();
         result.lastFieldCount = int32_t(n);
+        if (n == 0)
+            continue;
         if (format.accepts(n)) {
             ++result.RecordsCheckedCount;
             result.records.push_back(format.map(fields));
             result.recordLines.push_back(cursor.lineNumber());
             continue;
         }
-        if (n == 0)
-            continue;
         result.error = true;
         if (format.stopsAt(result.RecordsCheckedCount)) {
             result.stopLine = cursor.lineNumber();

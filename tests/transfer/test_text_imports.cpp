@@ -1111,6 +1111,27 @@ INSTANTIATE_TEST_SUITE_P(
                      { kPart, "Line 4 was not imported: a service needs a name.", "Service added: Web / One" },
                      { "One|ann|pw" },
                      { "Web" } },
+        // An empty first line is a title row without titles; the empty lines
+        // after it are no records.
+        ReportCase { "ATitledFileOfEmptyLines",
+                     transfer::importAsTitledCustomText,
+                     "\r\n\r\n\r\n",
+                     {},
+                     kNoChange + CR + CR + "0 records checked.",
+                     {},
+                     {},
+                     {} },
+        ReportCase { "ATitledFileWhoseTitlesFollowAnEmptyLine",
+                     transfer::importAsTitledCustomText,
+                     "\r\n\r\nName,Username,Password\r\nMail,ann,pw\r\n",
+                     {},
+                     "Error in import data file." + CR + CR + "0 fields expected, but 3 fields found." + CR + CR + kPart
+                         + CR
+                         + "Reading stopped at line 3: 0 fields expected, but 3 fields found. That line and the rest "
+                           "of the file were not imported.",
+                     {},
+                     {},
+                     {} },
         ReportCase { "ARefusedImportThatWouldAddACategory",
                      [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
                      "Mail,ann,pw,Fresh\r\nShop," + QByteArray(101, 'u') + ",pw,Fresh2\r\n",
