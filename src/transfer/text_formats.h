@@ -112,9 +112,10 @@ private:
 // (";", "," or "|") and may be enclosed in double quotes, as spreadsheets,
 // browsers and password managers write them, and as people write them by
 // hand. Inside quotes the separator is part of the field and a doubled
-// quote stands for one. A quote closes the field when only blanks (spaces
-// and TABs, which are skipped) stand between it and the separator or the
-// record's end; any other quote is part of the field. An unquoted field is
+// quote stands for one. A quote closes the field when only blanks (TABs
+// and space characters, no-break spaces too, which are skipped) stand
+// between it and the separator or the record's end; any other quote is part
+// of the field. An unquoted field is
 // taken as it stands, quotes and blanks included, except that blanks before
 // a quote that opens and closes a field on the same line are skipped too
 // (`a, "b,c" ,d` is "a", "b,c", "d").
@@ -153,7 +154,8 @@ public:
 
 private:
     bool atRecordEnd(qsizetype i) const;
-    // A blank that is not the separator stands at `i`.
+    // A blank (TAB or a space character) that is not the separator stands
+    // at `i`.
     bool isBlank(qsizetype i) const;
     // The place after the quote at `quote` and the blanks behind it when
     // the quote closes a field: a separator or the record's end follows

@@ -492,8 +492,9 @@ bool QuotedRecordCursor::isBlank(qsizetype i) const
 {
     if (i >= text_.size())
         return false;
+    // Any space character: a no-break space slips in by hand.
     const QChar c = text_[i];
-    return (c == u' ' || c == kTab) && c != separator_;
+    return (c == kTab || c.category() == QChar::Separator_Space) && c != separator_;
 }
 
 qsizetype QuotedRecordCursor::closingEnd(qsizetype quote) const

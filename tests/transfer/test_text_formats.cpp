@@ -343,6 +343,13 @@ TEST(ImportText, BlanksBesideQuotesAndStrayQuotesNeverTakeTheNextRecords)
           u',',
           false,
           { { 1, { "Mail", "ann", "pw" } }, { 2, { "Bank", "bob", "pw2" } } } },
+        // Any space character is a blank: a no-break space typed after a
+        // quote does not end up in the password.
+        { "no-break and other spaces beside quotes",
+          "Mail,ann,\"pw\"\u00a0\r\nBank,\"bob\"\u202f\u3000,pw2\nShop,\u00a0\"c,y\",pw3\n",
+          u',',
+          false,
+          { { 1, { "Mail", "ann", "pw" } }, { 2, { "Bank", "bob", "pw2" } }, { 3, { "Shop", "c,y", "pw3" } } } },
         { "a TAB before a separator, with ;",
           "\"Mail\"\t;\"ann\"  ;pw\n",
           u';',
