@@ -112,9 +112,10 @@ private:
 // (";", "," or "|") and may be enclosed in double quotes, as spreadsheets,
 // browsers and password managers write them, and as people write them by
 // hand. Inside quotes the separator is part of the field and a doubled
-// quote stands for one. A quote closes the field when only blanks (spaces
-// and TABs, which are skipped) stand between it and the separator or the
-// record's end; any other quote is part of the field. An unquoted field is
+// quote stands for one. A quote closes the field when only blanks (TABs
+// and space characters, no-break spaces too, which are skipped) stand
+// between it and the separator or the record's end; any other quote is part
+// of the field. An unquoted field is
 // taken as it stands, quotes and blanks included, except that blanks before
 // a quote that opens and closes a field on the same line are skipped too
 // (`a, "b,c" ,d` is "a", "b,c", "d").
@@ -127,10 +128,15 @@ private:
 // When `dropTrailingSemicolon` is set, a ";" just before a record's end is
 // not part of the record.
 //
-// A quote that opens a field and is never closed would take the rest of
-// the file: that record is read as its first line alone, and from then on
-// every record is one line (no later quote can close across a line break
-// either), so the reading stays linear in the text.
+// When the quotes of a record do not pair up (a field begun with a quote
+// that reaches the end of the text unclosed, or that took in a line break
+// and then met a line end after a quote that did not close it), that record
+// is read as its first line alone, and so is every record up to the line of
+// that stray quote, to the end of the text when there is none. From that
+// line on records span lines again, so a quote left open costs its own
+// lines and never a later note over several lines. What a failed field
+// read is read again only line by line, but for the stray quote's line, so
+// the reading stays linear in the text.
 class QuotedRecordCursor {
 public:
     QuotedRecordCursor(QStringView text, QChar separator, bool dropTrailingSemicolon);
@@ -148,7 +154,8 @@ public:
 
 private:
     bool atRecordEnd(qsizetype i) const;
-    // A blank that is not the separator stands at `i`.
+    // A blank (TAB or a space character) that is not the separator stands
+    // at `i`.
     bool isBlank(qsizetype i) const;
     // The place after the quote at `quote` and the blanks behind it when
     // the quote closes a field: a separator or the record's end follows
@@ -161,15 +168,17 @@ private:
     // false when the quotes do not pair up while `spanLines` lets a field
     // run on over lines (unclosed at the end of the text, or a field that
     // took in a line break and then met a line end after a quote that did
-    // not close it).
-    bool quotedField(qsizetype& i, QString& field, long& breaks, bool spanLines) const;
+    // not close it). `resume` is then where records may span lines again:
+    // the start of the stray quote's line, or the end of the text.
+    bool quotedField(qsizetype& i, QString& field, long& breaks, bool spanLines, qsizetype& resume) const;
     // The record at pos_; false when its quotes do not pair up (quotedField).
-    bool read(QStringList& fields, qsizetype& end, long& breaks, bool spanLines) const;
+    bool read(QStringList& fields, qsizetype& end, long& breaks, bool spanLines, qsizetype& resume) const;
 
     QStringView text_;
     QChar separator_;
     bool dropTrailingSemicolon_;
-    bool spanLines_ = true;
+    // Records that begin before this place are read one line each.
+    qsizetype oneLineUntil_ = 0;
     qsizetype pos_ = 0;
     long line_ = 0;
     long nextLine_ = 1;

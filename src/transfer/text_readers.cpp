@@ -301,9 +301,10 @@ std::function<QStringList(QStringView)> tabSplit(bool dropTrailingSemicolon)
     };
 }
 
-// The field formats' records from a cursor: each record of an accepted
-// field count is mapped, empty lines are passed over, and the first wrong
-// one ends the reading where the format's stop rule says.
+// The field formats' records from a cursor: empty lines are passed over
+// (never a record, also under a title row that has no titles), each record
+// of an accepted field count is mapped, and the first wrong one ends the
+// reading where the format's stop rule says.
 template <class Cursor>
 TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadResult result,
                           const ReadProgress& progress)
@@ -316,14 +317,14 @@ TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadRes
             format.mend(fields);
         const long n = fields.size();
         result.lastFieldCount = int32_t(n);
+        if (n == 0)
+            continue;
         if (format.accepts(n)) {
             ++result.RecordsCheckedCount;
             result.records.push_back(format.map(fields));
             result.recordLines.push_back(cursor.lineNumber());
             continue;
         }
-        if (n == 0)
-            continue;
         result.error = true;
         if (format.stopsAt(result.RecordsCheckedCount)) {
             result.stopLine = cursor.lineNumber();
@@ -491,8 +492,9 @@ bool QuotedRecordCursor::isBlank(qsizetype i) const
 {
     if (i >= text_.size())
         return false;
+    // Any space character: a no-break space slips in by hand.
     const QChar c = text_[i];
-    return (c == u' ' || c == kTab) && c != separator_;
+    return (c == kTab || c.category() == QChar::Separator_Space) && c != separator_;
 }
 
 qsizetype QuotedRecordCursor::closingEnd(qsizetype quote) const
@@ -538,14 +540,16 @@ qsizetype QuotedRecordCursor::quotedOnOneLine(qsizetype quote, QString& field) c
     return -1;
 }
 
-bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, long& breaks, bool spanLines) const
+bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, long& breaks, bool spanLines,
+                                     qsizetype& resume) const
 {
     const qsizetype n = text_.size();
     qsizetype i = at + 1; // past the opening quote
     // A quote that could have closed the field was seen; line breaks the
-    // field took in.
+    // field took in, and where the last line it reached begins.
     bool stray = false;
     long spanned = 0;
+    qsizetype lineStart = i;
     bool closed = true;
     while (true) {
         const qsizetype run = nextQuoteOrLineEnd(text_, i);
@@ -555,6 +559,9 @@ bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, long& breaks
         }
         if (i >= n) {
             closed = !(spanLines && (!stray || spanned > 0));
+            // Unclosed with no stray quote: no later quote closes a field
+            // over lines either.
+            resume = stray ? lineStart : n;
             break;
         }
         const QChar c = text_[i];
@@ -577,12 +584,14 @@ bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, long& breaks
         // up.
         if (spanLines && stray && spanned > 0) {
             closed = false;
+            resume = lineStart;
             break;
         }
         if (!spanLines || stray)
             break;
         field.append(kLF);
         i += (c == kCR && i + 1 < n && text_[i + 1] == kLF) ? 2 : 1;
+        lineStart = i;
         ++breaks;
         ++spanned;
     }
@@ -590,7 +599,8 @@ bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, long& breaks
     return closed;
 }
 
-bool QuotedRecordCursor::read(QStringList& fields, qsizetype& end, long& breaks, bool spanLines) const
+bool QuotedRecordCursor::read(QStringList& fields, qsizetype& end, long& breaks, bool spanLines,
+                              qsizetype& resume) const
 {
     const qsizetype n = text_.size();
     qsizetype i = pos_;
@@ -620,7 +630,7 @@ bool QuotedRecordCursor::read(QStringList& fields, qsizetype& end, long& breaks,
                 }
             }
             if (!taken && i < n && text_[i] == u'"') {
-                if (!quotedField(i, field, breaks, spanLines))
+                if (!quotedField(i, field, breaks, spanLines, resume))
                     return false;
             } else if (!taken) {
                 const qsizetype from = i;
@@ -650,10 +660,12 @@ bool QuotedRecordCursor::next(QStringList& fields)
         return false;
     qsizetype end = 0;
     long breaks = 0;
-    if (!read(fields, end, breaks, spanLines_)) {
-        // The quotes of this file do not pair up: one line per record.
-        spanLines_ = false;
-        read(fields, end, breaks, false);
+    qsizetype resume = 0;
+    if (!read(fields, end, breaks, pos_ >= oneLineUntil_, resume)) {
+        // The quotes do not pair up from here to the line of the stray
+        // quote (or the text's end): one line per record up to there.
+        oneLineUntil_ = resume;
+        read(fields, end, breaks, false, resume);
     }
     line_ = nextLine_;
     nextLine_ += breaks;

@@ -343,6 +343,13 @@ TEST(ImportText, BlanksBesideQuotesAndStrayQuotesNeverTakeTheNextRecords)
           u',',
           false,
           { { 1, { "Mail", "ann", "pw" } }, { 2, { "Bank", "bob", "pw2" } } } },
+        // Any space character is a blank: a no-break space typed after a
+        // quote does not end up in the password.
+        { "no-break and other spaces beside quotes",
+          "Mail,ann,\"pw\"\u00a0\r\nBank,\"bob\"\u202f\u3000,pw2\nShop,\u00a0\"c,y\",pw3\n",
+          u',',
+          false,
+          { { 1, { "Mail", "ann", "pw" } }, { 2, { "Bank", "bob", "pw2" } }, { 3, { "Shop", "c,y", "pw3" } } } },
         { "a TAB before a separator, with ;",
           "\"Mail\"\t;\"ann\"  ;pw\n",
           u';',
@@ -391,12 +398,31 @@ TEST(ImportText, BlanksBesideQuotesAndStrayQuotesNeverTakeTheNextRecords)
           false,
           { { 1, { "a", "one\n5\" disk" } }, { 3, { "b", "c" } } } },
         // Open over a line break and then a stray quote before a line end:
-        // the quotes do not pair up, and records are lines from there on.
+        // the quotes do not pair up, and records are lines up to the stray
+        // quote's line; from there a note over lines reads whole again.
         { "open over lines, then a stray quote",
           "a,\"one\ntwo\"x\nb,\"c\nd\"\n",
           u',',
           false,
-          { { 1, { "a", "one" } }, { 2, { "two\"x" } }, { 3, { "b", "c" } }, { 4, { "d\"" } } } },
+          { { 1, { "a", "one" } }, { 2, { "two\"x" } }, { 3, { "b", "c\nd" } } } },
+        { "a quote left open, then a note over lines",
+          "A,a,\"open\r\nB,b,c\r\nC,c,\"one,\r\ntwo, three\"\r\nD,d,e\r\n",
+          u',',
+          false,
+          { { 1, { "A", "a", "open" } },
+            { 2, { "B", "b", "c" } },
+            { 3, { "C", "c", "one,\ntwo, three" } },
+            { 5, { "D", "d", "e" } } } },
+        { "the stray quote opens the next record's note",
+          "A,\"open\n\"one\ntwo\",x\n",
+          u',',
+          false,
+          { { 1, { "A", "open" } }, { 2, { "one\ntwo", "x" } } } },
+        { "two quotes left open, each costing its lines",
+          "A,\"x\nB,\"y\nC,\"one\ntwo\"\n",
+          u',',
+          false,
+          { { 1, { "A", "x" } }, { 2, { "B", "y" } }, { 3, { "C", "one\ntwo" } } } },
     };
     expectQuotedRecords(cases);
 }

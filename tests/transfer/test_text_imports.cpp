@@ -1053,6 +1053,18 @@ INSTANTIATE_TEST_SUITE_P(
                      { "Service added: Web / Mail", "Service added: Web / Bank" },
                      { "Mail|ann|pw", "Bank|b,ob|pw2" },
                      { "Web" } },
+        // A quote left open costs the lines up to the next quote's, never a
+        // later field over two lines nor the records after it.
+        ReportCase { "AQuoteLeftOpenBeforeAPasswordOverTwoLines",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail,ann,pw,\"Web\r\nBank,bob,pw2,Web\r\nShop,cy,\"pass\r\nword\",Web\r\nLast,dy,pw4,Web\r\n",
+                     {},
+                     "The following changes have been made:" + CR + CR + "Services added: 4" + CR
+                         + "Services updated: 0" + CR,
+                     { "Service added: Web / Mail", "Service added: Web / Bank", "Service added: Web / Shop",
+                       "Service added: Web / Last" },
+                     { "Mail|ann|pw", "Bank|bob|pw2", "Shop|cy|pass word", "Last|dy|pw4" },
+                     { "Web" } },
         ReportCase { "TheOwnTabTextsSkippedLines",
                      transfer::importAsQNText,
                      qnBytes({ qnRecord("One", "9"), qnRecord("Two", "9"), qnRecord("Three", "9"), "a\tb",
@@ -1099,6 +1111,27 @@ INSTANTIATE_TEST_SUITE_P(
                      { kPart, "Line 4 was not imported: a service needs a name.", "Service added: Web / One" },
                      { "One|ann|pw" },
                      { "Web" } },
+        // An empty first line is a title row without titles; the empty lines
+        // after it are no records.
+        ReportCase { "ATitledFileOfEmptyLines",
+                     transfer::importAsTitledCustomText,
+                     "\r\n\r\n\r\n",
+                     {},
+                     kNoChange + CR + CR + "0 records checked.",
+                     {},
+                     {},
+                     {} },
+        ReportCase { "ATitledFileWhoseTitlesFollowAnEmptyLine",
+                     transfer::importAsTitledCustomText,
+                     "\r\n\r\nName,Username,Password\r\nMail,ann,pw\r\n",
+                     {},
+                     "Error in import data file." + CR + CR + "0 fields expected, but 3 fields found." + CR + CR + kPart
+                         + CR
+                         + "Reading stopped at line 3: 0 fields expected, but 3 fields found. That line and the rest "
+                           "of the file were not imported.",
+                     {},
+                     {},
+                     {} },
         ReportCase { "ARefusedImportThatWouldAddACategory",
                      [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
                      "Mail,ann,pw,Fresh\r\nShop," + QByteArray(101, 'u') + ",pw,Fresh2\r\n",
