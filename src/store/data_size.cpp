@@ -63,7 +63,11 @@ qsizetype coreTextSize(const ServiceTable& services)
 
 SaveSize sizeForSave(const ServiceTable& services)
 {
-    const qsizetype frame = dataTextFrameSize();
+    // What the data text records of the windows and of the user's choice
+    // changes with no edit: room is kept for the widest of it, so that a
+    // table let in stays savable.
+    const qsizetype growth = dataTextGrowthWithoutEdits(services);
+    const qsizetype frame = dataTextFrameSize() + growth;
     // A bound from the texts' lengths settles almost every table, far from
     // the limit, without counting a byte.
     qsizetype core = coreTextHeadSize(services.count());
@@ -76,7 +80,9 @@ SaveSize sizeForSave(const ServiceTable& services)
     if (const SaveSize size = bounded(coreTextSize(services), frame); size.fits())
         return size;
     // Near the limit only what the save builds tells.
-    return builtSaveSize(services);
+    SaveSize built = builtSaveSize(services);
+    built.dataBytes += growth;
+    return built;
 }
 
 DataTooLarge::DataTooLarge(qsizetype bytes)
@@ -89,6 +95,7 @@ IntakeRoom roomForRefusedIntake(const SaveSize& after, const ServiceTable& held,
 {
     IntakeRoom room;
     room.held = builtSaveSize(held);
+    room.held.dataBytes += dataTextGrowthWithoutEdits(held);
     // Each text that grows leaves room for as many services as its growth
     // per service taken in allows; the first to fill up decides. A text
     // past the limit that the intake did not grow leaves none.

@@ -22,7 +22,9 @@ struct SaveSize {
     qsizetype coreBytes = 0;
     qsizetype dataBytes = 0;
     // Built as the save builds them; otherwise bounds no smaller than the
-    // texts the save would build.
+    // texts the save would build. Judged by sizeForSave, the data text's
+    // figure keeps room for what it records of the windows and of the
+    // user's choice, which change with no edit.
     bool exact = false;
 
     bool fits() const { return coreBytes <= kFramedTextLimit && dataBytes <= kFramedTextLimit; }
@@ -37,8 +39,11 @@ qsizetype coreTextSize(const ServiceTable& services);
 // frame, judged by the bound or exactly: far from the limit a bound from the
 // texts' lengths, or from the core text counted, settles that it fits;
 // otherwise the core text is built and enciphered as the save does it and
-// the data text measured around it (exact). Writes nothing and changes no
-// state. Linear in the table; only a table near or past the limit is built.
+// the data text measured around it (exact). The data text is judged with
+// the widest window places and choice of category and service the user
+// can make without an edit (store::dataTextGrowthWithoutEdits), so that a
+// table that fits stays savable. Writes nothing and changes no state.
+// Linear in the table; only a table near or past the limit is built.
 SaveSize sizeForSave(const ServiceTable& services);
 
 // A text that a save would frame is past the limit: nothing was made.

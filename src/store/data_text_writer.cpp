@@ -1,5 +1,6 @@
 #include "store/data_text_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -315,6 +316,33 @@ qsizetype dataTextFrameSize()
 {
     const StoreState& s = state();
     return dataTextSize(headText(s, true, store::recoveryClue(s.MasterPassword, s.MasterAnswerArray)), 0, tailText(s));
+}
+
+qsizetype dataTextGrowthWithoutEdits(const ServiceTable& services)
+{
+    const StoreState& s = state();
+    // Each value from what it takes now to the most it can take.
+    qsizetype growth = 0;
+    const auto upTo = [&growth](qsizetype widest, QStringView now) {
+        growth += std::max<qsizetype>(widest - utf8Size(now), 0);
+    };
+    // A place is a 32-bit number: eleven characters with its sign.
+    for (const int32_t place :
+         { s.MainWindowLeft, s.MainWindowTop, s.AddWindowLeft, s.AddWindowTop, s.MasterWindowLeft, s.MasterWindowTop })
+        upTo(11, store::number(double(place)));
+    upTo(std::max(utf8Size(booleanText(true)), utf8Size(booleanText(false))), booleanText(!s.MainWindowExpanded));
+    // The chosen category is one of the list; the chosen service is the
+    // service list's row of one, which doubles each "&" (or the blank row
+    // of an empty list).
+    qsizetype category = 0;
+    for (const QString& name : s.CategoryNameArray)
+        category = std::max(category, utf8Size(name));
+    upTo(category, oneLine(s.LastSelectedCategory, u' '));
+    qsizetype service = 1;
+    for (const ServiceRecordClass& r : services)
+        service = std::max(service, utf8Size(r.ServiceName) + r.ServiceName.count(u'&'));
+    upTo(service, oneLine(s.LastSelectedService, u' '));
+    return growth;
 }
 
 SaveSize builtSaveSize(const ServiceTable& services)

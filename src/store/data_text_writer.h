@@ -50,6 +50,11 @@ qsizetype serviceRecordSizeBound(const ServiceRecordClass& record, long n);
 // The UTF-8 bytes of a full save's data text around its core block: the
 // lines before and after it and the block's key and line end.
 qsizetype dataTextFrameSize();
+// The most the data text can grow by with no edit: what it records of the
+// windows (their places, the main window's size) and of the user's choice
+// (the category and the service last chosen, as the lists show them),
+// taken from their widest against their present values.
+qsizetype dataTextGrowthWithoutEdits(const ServiceTable& services);
 // The two framed texts of a full save of `services` with the open
 // account's settings, built and enciphered as the save builds them; writes
 // nothing and changes no state. A core text past the limit, which no block

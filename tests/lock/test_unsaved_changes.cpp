@@ -371,6 +371,65 @@ TEST_F(UnsavedChanges, AtTheSessionsEndWithoutLeaveToAskTheProgramKeepsRunning)
     EXPECT_EQ(savedName(), QStringLiteral("Later"));
 }
 
+// ---- While the question is open ----
+
+// What may reach the program while the user reads the question. None of it
+// ends the program or asks a second time: the question decides.
+struct Arrival {
+    const char* name;
+    // True when the road let the program's end go on.
+    std::function<bool()> arrive;
+};
+
+const Arrival kArrivals[] = {
+    { "SessionEnd", [] { return !fw::Application::sessionEndCancelled([] { return true; }); } },
+    { "SystemQuit",
+      [] {
+          QEvent quit(QEvent::Quit);
+          QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+          return quit.isAccepted() || fw::Application::quitting();
+      } },
+    { "FileQuit",
+      [] {
+          fw::MenuDispatcher::dispatch(QStringLiteral("FileQuit"));
+          return fw::Application::quitting();
+      } },
+    { "QuitTimer",
+      [] {
+          app::armQuitTimer();
+          testenv::fakeTime().advance(200);
+          return fw::Application::quitting();
+      } },
+};
+
+TEST_F(UnsavedChanges, WhileTheQuestionIsOpenNothingElseEndsTheProgramOrAsksAgain)
+{
+    const app::App program;
+    editAndBlock(Failure::FullDisk);
+    for (const QuitRoad* asking : { &kFileQuit, &kCloseMainWindow, &kSessionEnd })
+        for (const Arrival& arrival : kArrivals) {
+            SCOPED_TRACE(std::string(asking->name) + ", then " + arrival.name);
+            mainwindow::mainWindowInstance().show();
+            const size_t boxes = testenv::fakeMessageBox().shown.size();
+            bool endWentOn = true;
+            testenv::fakeMessageBox().whileOpen = [&](const fw::MessageBoxRequest&) {
+                endWentOn = arrival.arrive();
+                EXPECT_EQ(testenv::loopExitCount(), 0);
+            };
+            testenv::fakeMessageBox().answer(0);
+            asking->quit(*this);
+
+            EXPECT_FALSE(endWentOn);
+            EXPECT_EQ(testenv::fakeMessageBox().shown.size(), boxes + 1);
+            EXPECT_EQ(testenv::loopExitCount(), 0);
+            EXPECT_FALSE(fw::Application::quitting());
+            EXPECT_FALSE(app::state().QuitRequested);
+            ASSERT_NE(fw::findWindow<mainwindow::MainWindow>(), nullptr);
+            EXPECT_TRUE(mainwindow::mainWindowInstance().isVisible());
+            expectChangesKeptAndFileUntouched();
+        }
+}
+
 // ---- Account switch ----
 
 class SwitchWithAFailedSave : public UnsavedChanges, public ::testing::WithParamInterface<Failure> {

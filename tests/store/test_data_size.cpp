@@ -182,6 +182,58 @@ TEST_F(DataSize, NearTheLimitTheBuiltTextsDecide)
         EXPECT_EQ(s.Services.at(i).ServiceNotes, saved.at(i).ServiceNotes) << i;
 }
 
+// The data text also records the window places and the category and
+// service the user last chose, which change with no edit: a table that the
+// check lets in stays savable whatever the user then chooses or moves, and
+// one that a choice could take past the limit is not let in.
+TEST_F(DataSize, ATableLetInStaysSavableWhateverTheUserChoosesOrMoves)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    StoreState& s = state();
+    s.PrefsFile = fw::FolderItem(dir.filePath(QStringLiteral("Prefs.txt")));
+    // Services whose notes hardly compress and one of a long name (the
+    // service list doubles its "&").
+    hold(hardToCompress(4, 500000, Alphabet::Printable));
+    const QString longName = QString(300, u'N') + QStringLiteral(" & Co");
+    s.Services.append(withNotes(longName, 0));
+    const QString longCategory = QStringLiteral("Ünterkategorie ") + QString(15, u'C');
+    s.CategoryNameArray.append(longCategory);
+    const auto chooseAsAtFirst = [&s] {
+        s.LastSelectedService = QStringLiteral("Key 1");
+        s.LastSelectedCategory = QStringLiteral("Web");
+        s.MainWindowLeft = s.MainWindowTop = s.AddWindowLeft = s.AddWindowTop = 10;
+        s.MasterWindowLeft = s.MasterWindowTop = 10;
+        s.MainWindowExpanded = true;
+    };
+    chooseAsAtFirst();
+    s.SkinName.clear();
+    const qsizetype unpadded = builtSaveSize(s.Services).dataBytes;
+
+    for (const qsizetype room : { qsizetype(100), qsizetype(5000) }) {
+        SCOPED_TRACE(room);
+        testenv::fakeMessageBox().shown.clear();
+        chooseAsAtFirst();
+        // A long skin name pads the data text to leave exactly `room` bytes.
+        s.SkinName = QString(kFramedTextLimit - room - unpadded, u's');
+        const bool letIn = sizeForSave(s.Services).fits();
+        EXPECT_EQ(letIn, room == 5000);
+
+        // The user picks the long-named category and service, collapses the
+        // main window and moves every window far to the left and up.
+        s.LastSelectedCategory = longCategory;
+        s.LastSelectedService = QString(longName).replace(u'&', QStringLiteral("&&"));
+        s.MainWindowExpanded = false;
+        s.MainWindowLeft = s.MainWindowTop = s.AddWindowLeft = s.AddWindowTop = std::numeric_limits<int32_t>::min();
+        s.MasterWindowLeft = s.MasterWindowTop = std::numeric_limits<int32_t>::min();
+        s.ServiceDataChanged = true;
+        if (letIn) {
+            EXPECT_TRUE(saveDataFile());
+            EXPECT_TRUE(testenv::fakeMessageBox().texts().isEmpty());
+        }
+    }
+}
+
 TEST_F(DataSize, ARefusedIntakeSaysHowManyMoreServicesLikeItsOnesWouldFit)
 {
     // Ten small new services of about 290 bytes each where 1000 bytes are

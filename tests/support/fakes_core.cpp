@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <ctime>
+#include <utility>
 
 #include "framework/files/file_rights.h"
 #include "framework/platform.h"
@@ -217,6 +218,8 @@ int FakeMessageBox::show(const fw::MessageBoxRequest& request)
     shown.push_back(request);
     if (request.buttons.size() <= 1)
         return 0;
+    if (whileOpen)
+        std::exchange(whileOpen, nullptr)(request);
     if (answers.empty()) {
         ADD_FAILURE() << "A message box with choices came and no answer was scripted: " << request.text.toStdString();
         return 0;

@@ -131,6 +131,9 @@ public:
     int beeps = 0;
     std::vector<fw::MessageBoxRequest> shown;
     std::deque<int> answers;
+    // Runs while a box with choices is open, before it is answered: what
+    // reaches the program while the user reads the box.
+    std::function<void(const fw::MessageBoxRequest&)> whileOpen;
 };
 
 // Returns scripted paths (or "cancelled"); fails the test when a dialog

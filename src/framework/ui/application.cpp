@@ -153,8 +153,13 @@ void Application::quit()
 
 bool Application::sessionEndCancelled(const std::function<bool()>& mayAsk)
 {
-    if (quittingNow || askingToQuit)
+    if (quittingNow)
         return false;
+    // The windows are being asked already, so one of them is asking its
+    // user (the session's end can only come from inside that question):
+    // the answer decides, and the session must not end before it.
+    if (askingToQuit)
+        return true;
     askingToQuit = true;
     endingSessionNow = true;
     mayAskHook() = mayAsk;

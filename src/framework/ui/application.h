@@ -45,7 +45,8 @@ public:
 
     // The end of the session: asks every window as quit() does, without
     // closing any; true when one keeps the program running, which the
-    // session manager is then told. While the windows are asked,
+    // session manager is then told, and true while a quit's own asking is
+    // still open (its answer decides). While the windows are asked,
     // mayAskUser() answers through `mayAsk` (the session manager's leave to
     // interact).
     static bool sessionEndCancelled(const std::function<bool()>& mayAsk);
