@@ -134,21 +134,24 @@ QNServerChannel::QNServerChannel()
     const QPointer<QNServerChannel> self(this);
     connect(socket_, &fw::HttpSocket::pageReceived, this,
             [self](const QString& url, int status, const fw::HttpHeaders& headers, const QByteArray& content) {
-                const auto handle = [self, url, status, headers, content] {
-                    fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_PageReceived"),
-                                 [&] { QNServerSocket_PageReceived(*self->socket_, url, status, headers, content); });
+                if (!self)
+                    return;
+                const auto handle = [self, url, status, headers, content](uint64_t serial) {
+                    self->handleAnswer(QStringLiteral("MainWindow.QNServerSocket_PageReceived"), serial, [&] {
+                        QNServerSocket_PageReceived(*self->socket_, url, status, headers, content);
+                    });
                 };
                 if (status == 0) {
-                    if (self && self->request_.open && !self->request_.answered)
-                        handle();
+                    if (self->request_.open && !self->request_.answered)
+                        handle(self->request_.serial);
                     return;
                 }
                 uint64_t serial = 0;
-                if (!self || !self->takeAnswer(&serial))
+                if (!self->takeAnswer(&serial))
                     return;
                 links().jobs->handleWhenNoImportRuns([self, serial, handle] {
                     if (self && self->isOpen(serial))
-                        handle();
+                        handle(serial);
                 });
             });
     connect(socket_, &fw::HttpSocket::error, this, [self](int code) {
@@ -157,8 +160,8 @@ QNServerChannel::QNServerChannel()
             return;
         links().jobs->handleWhenNoImportRuns([self, serial, code] {
             if (self && self->isOpen(serial))
-                fw::dispatch(QStringLiteral("MainWindow.QNServerSocket_Error"),
-                             [&] { self->QNServerSocket_Error(code); });
+                self->handleAnswer(QStringLiteral("MainWindow.QNServerSocket_Error"), serial,
+                                   [&] { self->QNServerSocket_Error(code); });
         });
     });
 }
@@ -204,6 +207,33 @@ bool QNServerChannel::takeAnswer(uint64_t* serial)
 bool QNServerChannel::isOpen(uint64_t serial) const
 {
     return request_.open && request_.serial == serial;
+}
+
+void QNServerChannel::handleAnswer(const QString& handler, uint64_t serial, const std::function<void()>& handle)
+{
+    fw::dispatch(handler, [&] {
+        try {
+            handle();
+        } catch (...) {
+            // Settled before the failure is reported, so that nothing waits
+            // on a request whose handling will never end it.
+            if (isOpen(serial))
+                endFailedAnswer();
+            throw;
+        }
+    });
+}
+
+void QNServerChannel::endFailedAnswer()
+{
+    endRequest();
+    links().settingsWindow->hideProgressWheels();
+    const QString why = QStringLiteral("The QN Server's reply could not be handled");
+    links().trafficMonitor->writeTrafficLine(why + QStringLiteral(" (") + state().currentQNSCommandName + u')');
+    links().otherWindows->setAutoDistributionStatus(QStringLiteral("Error: ") + why);
+    if (!request_.jobName.isEmpty())
+        links().jobs->logAutoImportError(request_.jobName, why);
+    releaseQueueEntry();
 }
 
 void QNServerChannel::stopTimers()

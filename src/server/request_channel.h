@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -116,6 +117,13 @@ private:
     bool takeAnswer(uint64_t* serial);
     // The request that answer belongs to is still the open one.
     bool isOpen(uint64_t serial) const;
+    // Runs the handling of the answer to the request of that serial
+    // through the framework's dispatch. Handling that fails by an exception
+    // still settles the request, once: it gives back its entry, its
+    // time-outs and the in-flight flag end, and the status line and the
+    // activity log say so; then the failure is reported.
+    void handleAnswer(const QString& handler, uint64_t serial, const std::function<void()>& handle);
+    void endFailedAnswer();
     void stopTimers();
 
     fw::HttpSocket* socket_;

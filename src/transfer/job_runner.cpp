@@ -46,41 +46,12 @@ void giveBackEntry(const Run& run)
         releaseJobQueueEntry(*run.queueEntry);
 }
 
-// What stopped a job that failed by an exception, in words.
-QString failureReason()
-{
-    try {
-        throw;
-    } catch (const crypto::CipherFailure& e) {
-        return QStringLiteral("its data could not be enciphered (") + QString::fromUtf8(e.what())
-               + QStringLiteral("), so nothing was sent or written");
-    } catch (const fw::RuntimeException& e) {
-        return QStringLiteral("an internal error stopped it (") + QString::fromLatin1(e.typeName()) + u')';
-    } catch (const std::exception& e) {
-        return QStringLiteral("an internal error stopped it (") + QString::fromUtf8(e.what()) + u')';
-    } catch (...) {
-        return QStringLiteral("an internal error stopped it");
-    }
-}
-
 // A job that failed by an exception ends as failed: its entry given back
-// unless a request it sent holds it, its window's status line, the
-// activity log and the monitor saying why.
+// unless a request it sent holds it, and it is reported.
 void failRun(const Run& run, const QString& why)
 {
     giveBackEntry(run);
-    const bool isExport = t::eq(run.job.type, u"Export");
-    const QString failed = (isExport ? QStringLiteral("Export") : QStringLiteral("Import")) + QStringLiteral(" under '")
-                           + run.job.name + QStringLiteral("' failed: ") + why;
-    links().windows->setAutoDistributionStatus(QStringLiteral("Error: ") + failed);
-    if (t::eq(run.kind, u"Brindle")) {
-        links().windows->setOnlineSyncStatus(QStringLiteral("Error: ") + failed);
-        links().windows->endOnlineSync();
-    }
-    writeLogEntry(QString());
-    writeLogEntry((isExport ? QStringLiteral("Auto-export '") : QStringLiteral("Auto-import '")) + run.job.name
-                  + QStringLiteral("' failed at ") + timeDateStamp() + QStringLiteral(": ") + why);
-    writeJobMonitorLine(distributionJobLogPrefix(run.job.name) + failed);
+    reportFailedJob(run.job.type, run.job.name, t::eq(run.kind, u"Brindle"), why);
 }
 
 // The job socket has a request out: a run that would send another ends
@@ -279,8 +250,40 @@ void runDistributionJob(int32_t jobIndex, bool useSaved, bool fromQueue)
         // Building a data text that cannot be framed throws (a table past
         // the limit, an internal failure): the job has failed, and the
         // scheduler, an editor's Save and the jobs behind it go on.
-        failRun(run, failureReason());
+        failRun(run, jobFailureReason());
     }
+}
+
+QString jobFailureReason()
+{
+    try {
+        throw;
+    } catch (const crypto::CipherFailure& e) {
+        return QStringLiteral("its data could not be enciphered (") + QString::fromUtf8(e.what())
+               + QStringLiteral("), so nothing was sent or written");
+    } catch (const fw::RuntimeException& e) {
+        return QStringLiteral("an internal error stopped it (") + QString::fromLatin1(e.typeName()) + u')';
+    } catch (const std::exception& e) {
+        return QStringLiteral("an internal error stopped it (") + QString::fromUtf8(e.what()) + u')';
+    } catch (...) {
+        return QStringLiteral("an internal error stopped it");
+    }
+}
+
+void reportFailedJob(const QString& type, const QString& name, bool onlineSync, const QString& why)
+{
+    const bool isExport = t::eq(type, u"Export");
+    const QString failed = (isExport ? QStringLiteral("Export") : QStringLiteral("Import")) + QStringLiteral(" under '")
+                           + name + QStringLiteral("' failed: ") + why;
+    links().windows->setAutoDistributionStatus(QStringLiteral("Error: ") + failed);
+    if (onlineSync) {
+        links().windows->setOnlineSyncStatus(QStringLiteral("Error: ") + failed);
+        links().windows->endOnlineSync();
+    }
+    writeLogEntry(QString());
+    writeLogEntry((isExport ? QStringLiteral("Auto-export '") : QStringLiteral("Auto-import '")) + name
+                  + QStringLiteral("' failed at ") + timeDateStamp() + QStringLiteral(": ") + why);
+    writeJobMonitorLine(distributionJobLogPrefix(name) + failed);
 }
 
 } // namespace transfer

@@ -25,4 +25,13 @@ void runDistributionJob(int32_t jobIndex, bool useSaved);
 // queue the head's entry.
 void runDistributionJob(int32_t jobIndex, bool useSaved, bool fromQueue);
 
+// What stopped a job that failed by an exception, in words. Only inside a
+// catch block, of the exception being handled.
+QString jobFailureReason();
+
+// A job of that type ("Export" or "Import") and name failed: the
+// auto-distribution window's status line, the activity log and the monitor
+// say why; an online sync's window says so too, and the sync ends.
+void reportFailedJob(const QString& type, const QString& name, bool onlineSync, const QString& why);
+
 } // namespace transfer

@@ -12,6 +12,7 @@
 #include "transfer/import_hold.h"
 #include "transfer/job_lookup.h"
 #include "transfer/job_queue.h"
+#include "transfer/job_runner.h"
 #include "transfer/links.h"
 
 namespace transfer {
@@ -109,8 +110,8 @@ JobChannel::JobChannel()
                     return;
                 handleWhenNoImportRuns([self, serial, status, content] {
                     if (self && self->isOpen(serial))
-                        fw::dispatch(QStringLiteral("MainWindow.ImportHTTPSocket_PageReceived"),
-                                     [&] { self->ImportHTTPSocket_PageReceived(status, content); });
+                        self->handleAnswer(QStringLiteral("MainWindow.ImportHTTPSocket_PageReceived"),
+                                           [&] { self->ImportHTTPSocket_PageReceived(status, content); });
                 });
             });
     connect(socket_, &fw::HttpSocket::error, this, [self](int code) {
@@ -119,8 +120,8 @@ JobChannel::JobChannel()
             return;
         handleWhenNoImportRuns([self, serial, code] {
             if (self && self->isOpen(serial))
-                fw::dispatch(QStringLiteral("MainWindow.ImportHTTPSocket_Error"),
-                             [&] { self->ImportHTTPSocket_Error(code); });
+                self->handleAnswer(QStringLiteral("MainWindow.ImportHTTPSocket_Error"),
+                                   [&] { self->ImportHTTPSocket_Error(code); });
         });
     });
 }
@@ -182,6 +183,35 @@ void JobChannel::endRequest()
 {
     socket_->close();
     settle();
+}
+
+void JobChannel::handleAnswer(const QString& handler, const std::function<void()>& handle)
+{
+    const uint64_t serial = request_.serial;
+    fw::dispatch(handler, [&] {
+        try {
+            handle();
+        } catch (...) {
+            // The handling settles its request as it begins; one that fails
+            // half-way still ends its job, once, before the failure is
+            // reported.
+            if (request_.serial == serial)
+                endFailedAnswer(jobFailureReason());
+            throw;
+        }
+    });
+}
+
+void JobChannel::endFailedAnswer(const QString& why)
+{
+    settle();
+    JobQueueState& q = jobQueue();
+    const bool onlineSync = isOnlineSyncJob(q.CurrentJobName);
+    if (onlineSync)
+        removeQueuedOnlineUpload();
+    reportFailedJob(q.CurrentJobType, q.CurrentJobName, onlineSync, why);
+    releaseQueueEntry();
+    q.CurrentJobName.clear();
 }
 
 void JobChannel::releaseQueueEntry()

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "framework/loop/timer.h"
@@ -92,6 +93,13 @@ private:
     bool isOpen(uint64_t serial) const { return request_.open && request_.serial == serial; }
     // The answer's handling has begun: the request is settled.
     void settle();
+    // Runs the handling of the open request's answer through the
+    // framework's dispatch; handling that fails by an exception ends its
+    // job as failed (endFailedAnswer) before the failure is reported.
+    void handleAnswer(const QString& handler, const std::function<void()>& handle);
+    // The entry given back once, the job's status line, the activity log
+    // and the monitor saying why, an online sync ended without its upload.
+    void endFailedAnswer(const QString& why);
     void releaseQueueEntry();
     // Another try for the job at the head, or its entry released once the
     // tries are used up (an online sync then ends, with `why` in its

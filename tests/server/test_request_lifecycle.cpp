@@ -13,6 +13,8 @@
 
 #include <memory>
 #include <ostream>
+#include <stdexcept>
+#include <utility>
 
 #include "distribution/job_list.h"
 #include "framework/loop/dispatch.h"
@@ -67,6 +69,13 @@ enum class Happens {
     UploadTooLarge,
     // The user asks for another command while the request is out.
     UserCommand,
+    // The handling of the reply fails by an exception half-way (the
+    // central server's merge, the online sync's status line after its
+    // merge).
+    HandlerThrows,
+    // The reply waits for an import, and the account is switched before
+    // the import ends.
+    AccountSwitchWhileHeld,
 };
 
 struct LifeCycle {
@@ -104,21 +113,36 @@ class CountingJobs : public transfer::JobsForServer {
 public:
     QString autoImportFolderItem(const QString& text, const QString& job) override
     {
+        if (std::exchange(throwOnce, false))
+            throw std::runtime_error("the merge failed");
         ++imports;
         return transfer::JobsForServer::autoImportFolderItem(text, job);
     }
     int imports = 0;
+    bool throwOnce = false;
 };
 
 // The status lines of the job engine and of the central-server client, in
 // the order written, whoever wrote them.
 class StatusLines : public testenv::FakeJobWindows, public server::OtherWindowsLink {
 public:
-    void setAutoDistributionStatus(const QString& text) override { lines.append(text); }
-    void setOnlineSyncStatus(const QString& text) override { lines.append(text); }
+    void setAutoDistributionStatus(const QString& text) override { write(text); }
+    void setOnlineSyncStatus(const QString& text) override { write(text); }
     QString convertEntNews(const QString& text) override { return text; }
     void processNewsFile(const QString&) override {}
     QStringList lines;
+    // Writing this line fails by an exception, once.
+    QString throwAt;
+
+private:
+    void write(const QString& text)
+    {
+        lines.append(text);
+        if (!throwAt.isEmpty() && text == throwAt) {
+            throwAt.clear();
+            throw std::runtime_error("the status line failed");
+        }
+    }
 };
 
 class RequestLifeCycle : public LoopbackServerTest, public ::testing::WithParamInterface<LifeCycle> {
@@ -286,7 +310,7 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
     else
         ASSERT_NO_FATAL_FAILURE(onlineFileHoldsACopy());
     const QString own = c.happens == Happens::UploadTooLarge ? (central ? kCentralUpload : kOnlineUpload)
-                                                        : (central ? kCentralDownload : kOnlineDownload);
+                                                             : (central ? kCentralDownload : kOnlineDownload);
     const QString upload = central ? kCentralUpload : kOnlineUpload;
     const int mergesBefore = central ? jobs->imports : 0;
     const QString downloaded = QStringLiteral("OnlineSync - Online file downloaded from server for user: Default");
@@ -452,6 +476,42 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
         settle();
         break;
+    case Happens::HandlerThrows: {
+        if (central)
+            jobs->throwOnce = true;
+        else
+            windows->throwAt = QStringLiteral("Status: File downloaded, now importing...");
+        const int endsBefore = windows->onlineSyncEnds;
+        testenv::fakeExceptionPolicy().allowed = true;
+        queueTwice(own);
+        runHead();
+        ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+        settle();
+        // Reported once, and the next command goes out.
+        EXPECT_EQ(testenv::fakeExceptionPolicy().records.size(), 1u);
+        if (!central) {
+            EXPECT_EQ(windows->onlineSyncEnds - endsBefore, 1);
+        }
+        EXPECT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
+        ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+        break;
+    }
+    case Happens::AccountSwitchWhileHeld: {
+        queueTwice(own);
+        runHead();
+        {
+            const transfer::ImportHold hold;
+            ASSERT_TRUE(untilAnswered(socketOf(c.channel)));
+            transfer::stopQueuedWork();
+            EXPECT_FALSE(anyRequestOut());
+            jobQueue().DistributionJobQueue = { own };
+            ownBefore = 1;
+        }
+        settle();
+        testenv::fakeTime().advance(server::kLongTimeoutMs + 1000);
+        settle();
+        break;
+    }
     }
 
     SCOPED_TRACE(testing::Message() << "queue "
@@ -493,6 +553,10 @@ INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
     LifeCycle { "central upload too large", Channel::Central, Happens::UploadTooLarge, 1, 0, 0, nullptr },
     LifeCycle { "central user command", Channel::Central, Happens::UserCommand, 1, 1, 1,
                 "Status: QN Server is busy with another request; try again in a moment" },
+    LifeCycle { "central reply handling throws", Channel::Central, Happens::HandlerThrows, 1, 0, 0,
+                "Error: The QN Server's reply could not be handled" },
+    LifeCycle { "central account switch while the reply is held", Channel::Central,
+                Happens::AccountSwitchWhileHeld, 0, 0, 0, nullptr },
     LifeCycle { "job socket reply first", Channel::JobSocket, Happens::ReplyFirst, 1, 1, 1, kMerged },
     LifeCycle { "job socket time-out first", Channel::JobSocket, Happens::TimeOutFirst, 1, 0, 0, kTimedOut, true },
     LifeCycle { "job socket reply held by an import", Channel::JobSocket, Happens::HeldByAnImport, 1, 1, 1,
@@ -505,7 +569,12 @@ INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
                 "need 16.0 MB, more than the data file can hold. A Quendrel data file holds at most 16 MB of service "
                 "data, about 38,000 services of the usual size.), so nothing was sent or written" },
     LifeCycle { "job socket user command", Channel::JobSocket, Happens::UserCommand, 1, 1, 1,
-                "Error: Another transfer is still under way; try again when it has ended." }));
+                "Error: Another transfer is still under way; try again when it has ended." },
+    LifeCycle { "job socket reply handling throws", Channel::JobSocket, Happens::HandlerThrows, 1, 1, 0,
+                "Error: Import under 'XXXOnlineSyncDownloadXXX' failed: an internal error stopped it (the status "
+                "line failed)" },
+    LifeCycle { "job socket account switch while the reply is held", Channel::JobSocket,
+                Happens::AccountSwitchWhileHeld, 0, 0, 0, nullptr }));
 // clang-format on
 
 } // namespace
