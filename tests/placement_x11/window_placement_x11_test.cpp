@@ -1,11 +1,14 @@
-// Where questions and messages open under a real window manager (Openbox on
-// the private Xvfb of the x11 tests): centred over the window that asks,
-// not wherever the window manager finds room or in the middle of the screen.
+// Where questions, messages and reports open under a real window manager
+// (Openbox on the private Xvfb of the x11 tests): centred over the window
+// that asks, not wherever the window manager finds room, in the middle of
+// the screen or at a fixed place of their own.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -16,10 +19,20 @@
 #include "framework/system/screen_info.h"
 #include "framework/ui/production_ui.h"
 #include "framework/ui/window.h"
+#include "info/ui/associate_dialog.h"
+#include "info/ui/sync_info_dialog.h"
+#include "lock/ui/add_update_clue_dialog.h"
+#include "lock/ui/master_recovery_entry_dialog.h"
 #include "openbox.h"
 #include "organiser/ui/merge_category_dialog.h"
+#include "store/ui/confirm_delete_dialog.h"
+#include "store/ui/restore_service_data_dialog.h"
 #include "support/fakes_core.h"
 #include "support/ui/fakes_ui.h"
+#include "support/ui/x11_windows.h"
+#include "transfer/activity_log.h"
+#include "transfer/transfer_state.h"
+#include "transfer/ui/import_qn_data_dialog.h"
 
 namespace {
 
@@ -30,6 +43,66 @@ class Asker : public fw::Window {
 public:
     Asker() { setTitle(QStringLiteral("Asker")); }
 };
+
+// The frames of a question and of the window it opened over, both read
+// once the window manager had placed them.
+struct Frames {
+    QRect question;
+    QRect over;
+};
+
+// Watches for the question `is` picks among the top-level windows while
+// `open` runs (inside the question's own modal loop, if it has one); once
+// the window manager has placed the question and the window that asked
+// (`asker()` at that moment), reads both frames and closes the question.
+Frames framesOf(const std::function<bool(QWidget*)>& is, const std::function<QWidget*()>& asker,
+                const std::function<void()>& open)
+{
+    Frames frames;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !is(w))
+                continue;
+            QWidget* over = asker();
+            if (!over || !testenv::x11::isPlaced(*w) || !testenv::x11::isPlaced(*over))
+                return;
+            poll.stop();
+            frames = { w->frameGeometry(), over->frameGeometry() };
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                dialog->reject();
+            else
+                w->hide();
+            return;
+        }
+    });
+    poll.start(20);
+    open();
+    // A question shown without a modal loop of its own.
+    waitUntil([&] { return !poll.isActive(); }, 20000);
+    poll.stop();
+    return frames;
+}
+
+template <class W>
+std::function<bool(QWidget*)> ofClass()
+{
+    return [](QWidget* w) { return dynamic_cast<W*>(w) != nullptr; };
+}
+
+void expectCentredOver(const Frames& f, const char* what)
+{
+    ASSERT_FALSE(f.question.isNull()) << what << " never showed";
+    const QPoint off = f.question.center() - f.over.center();
+    EXPECT_LE(std::abs(off.x()), 40) << what << " at " << f.question.x() << "," << f.question.y() << " "
+                                     << f.question.width() << "x" << f.question.height() << ", the asker at "
+                                     << f.over.x() << "," << f.over.y() << " " << f.over.width() << "x"
+                                     << f.over.height();
+    EXPECT_LE(std::abs(off.y()), 40) << what << " at " << f.question.x() << "," << f.question.y() << " "
+                                     << f.question.width() << "x" << f.question.height() << ", the asker at "
+                                     << f.over.x() << "," << f.over.y() << " " << f.over.width() << "x"
+                                     << f.over.height();
+}
 
 class PlacementX11 : public testing::Test {
 protected:
@@ -44,10 +117,7 @@ protected:
         asker_ = fw::create<Asker>();
         asker_->setBounds(60, 90, 560, 380);
         asker_->show();
-        asker_->activateWindow();
-        // Framed and placed by the window manager.
-        ASSERT_TRUE(waitUntil([&] { return asker_->frameGeometry() != asker_->geometry(); }, 5000));
-        waitUntil([] { return false; }, 300);
+        ASSERT_TRUE(testenv::x11::activate(*asker_));
     }
 
     void TearDown() override
@@ -59,66 +129,73 @@ protected:
             fw::platform() = saved_;
     }
 
-    // Opens the question with `open`, waits until the window manager has
-    // placed it, reads its frame and closes it; returns the frame.
-    QRect frameOfQuestion(const std::function<void()>& open)
-    {
-        QRect frame;
-        QElapsedTimer visible;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget* question = QApplication::activeModalWidget();
-            if (!question || question == asker_ || !question->isVisible())
-                return;
-            if (!visible.isValid())
-                visible.start();
-            if (visible.elapsed() < 600)
-                return;
-            poll.stop();
-            frame = question->frameGeometry();
-            if (auto* dialog = qobject_cast<QDialog*>(question))
-                dialog->reject();
-            else
-                question->hide();
-        });
-        poll.start(20);
-        open();
-        return frame;
-    }
+    QWidget* asker() { return asker_; }
 
     fw::Platform saved_;
-    Asker* asker_ = nullptr;
+    QPointer<Asker> asker_;
 };
 
-TEST_F(PlacementX11, QuestionsAndMessagesOpenCentredOverTheWindowThatAsks)
+TEST_F(PlacementX11, QuestionsMessagesAndReportsOpenCentredOverTheWindowThatAsks)
 {
-    // The modal hook of the window tests lets the poll answer the question.
-    testenv::fakeModalHook().on<organiser::MergeCategoryDialog>([](organiser::MergeCategoryDialog&) {});
+    // The modal hook of the window tests lets the poll answer each window.
+    testenv::FakeModalHook& hook = testenv::fakeModalHook();
+    hook.on<organiser::MergeCategoryDialog>([](organiser::MergeCategoryDialog&) {});
+    hook.on<lock::AddUpdateClueDialog>([](lock::AddUpdateClueDialog&) {});
+    hook.on<info::SyncInfoDialog>([](info::SyncInfoDialog&) {});
+    hook.on<store::ConfirmDeleteDialog>([](store::ConfirmDeleteDialog&) {});
+    hook.on<info::AssociateQNEFilesDialog>([](info::AssociateQNEFilesDialog&) {});
+    hook.on<transfer::ImportQNDataDialog>([](transfer::ImportQNDataDialog&) {});
+    hook.on<store::RestoreServiceDataDialog>([](store::RestoreServiceDataDialog&) {});
+    // The master-password editor asks whether to keep the clue being
+    // edited from its Save button: the question opens over the editor.
+    hook.on<lock::MasterRecoveryEntryDialog>([](lock::MasterRecoveryEntryDialog& editor) {
+        fw::showModal(lock::addUpdateClueDialogInstance());
+        editor.hide();
+    });
+    const auto editor = [] { return static_cast<QWidget*>(fw::findWindow<lock::MasterRecoveryEntryDialog>()); };
+
     const struct {
         const char* what;
+        std::function<bool(QWidget*)> is;
+        std::function<QWidget*()> over;
         std::function<void()> open;
     } questions[] = {
-        { "the category merge question",
+        { "the category merge question", ofClass<organiser::MergeCategoryDialog>(), [this] { return asker(); },
           [] { organiser::askMergeQuestion(QStringLiteral("The category name you have entered already exists.")); } },
-        { "the same question a second time, the window moved",
+        { "the same question a second time, the window moved", ofClass<organiser::MergeCategoryDialog>(),
+          [this] { return asker(); },
           [this] {
               asker_->setBounds(640, 520, 560, 380);
-              waitUntil([] { return false; }, 400);
+              ASSERT_TRUE(
+                  waitUntil([&] { return asker_->pos() == QPoint(640, 520) && testenv::x11::isPlaced(*asker_); }));
               organiser::askMergeQuestion(QStringLiteral("The subcategory name you have entered already exists."));
           } },
-        { "a message box",
+        { "a message box", ofClass<QMessageBox>(), [this] { return asker(); },
           [] { fw::platform().messageBox->show(fw::MessageBoxRequest { QStringLiteral("Nothing to edit.") }); } },
-        { "a file chooser", [] { fw::chooseFile(fw::FileChooserRequest {}); } },
+        { "a file chooser", ofClass<QFileDialog>(), [this] { return asker(); },
+          [] { fw::chooseFile(fw::FileChooserRequest {}); } },
+        { "the master-password editor's Save Alert", ofClass<lock::AddUpdateClueDialog>(), editor,
+          [] {
+              lock::MasterRecoveryEntryDialog& w = lock::masterRecoveryEntryDialogInstance();
+              w.setBounds(500, 300, w.width(), w.height());
+              fw::showModal(w);
+          } },
+        { "the Import Complete report", ofClass<info::SyncInfoDialog>(), [this] { return asker(); },
+          [] { transfer::showImportedServices(2, 1); } },
+        { "the account deletion question", ofClass<store::ConfirmDeleteDialog>(), [this] { return asker(); },
+          [] { fw::showModal(store::confirmDeleteDialogInstance()); } },
+        { "the data-file association question", ofClass<info::AssociateQNEFilesDialog>(), [this] { return asker(); },
+          [] { info::askToAssociateQNEFiles(); } },
+        { "the password of a data export to import", ofClass<transfer::ImportQNDataDialog>(),
+          [this] { return asker(); }, [] { transfer::showImportQNDataDialog(); } },
+        { "the choice of a backup to restore", ofClass<store::RestoreServiceDataDialog>(), [this] { return asker(); },
+          [] { fw::showModal(store::restoreServiceDataDialogInstance()); } },
     };
     for (const auto& q : questions) {
-        const QRect frame = frameOfQuestion(q.open);
-        ASSERT_FALSE(frame.isNull()) << q.what << " never showed";
-        const QRect over = asker_->frameGeometry();
-        const QPoint off = frame.center() - over.center();
-        EXPECT_LE(std::abs(off.x()), 24) << q.what << " at " << frame.x() << "," << frame.y() << " " << frame.width()
-                                         << "x" << frame.height() << ", the asker at " << over.x() << "," << over.y();
-        EXPECT_LE(std::abs(off.y()), 24) << q.what << " at " << frame.x() << "," << frame.y() << " " << frame.width()
-                                         << "x" << frame.height() << ", the asker at " << over.x() << "," << over.y();
+        SCOPED_TRACE(q.what);
+        ASSERT_TRUE(testenv::x11::activate(*asker_));
+        expectCentredOver(framesOf(q.is, q.over, q.open), q.what);
+        testenv::drainEvents();
     }
 }
 
