@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,6 +21,7 @@
 #include "info/ui/message_windows.h"
 #include "mainwindow/ui/main_window.h"
 #include "openbox.h"
+#include "question_watch.h"
 #include "servicelist/list_fixture.h"
 #include "support/fakes_core.h"
 #include "support/ui/x11_windows.h"
@@ -44,35 +44,6 @@ public:
     }
     bool openFile(const QString&) override { return false; }
     int asked = 0;
-};
-
-// Closes the first visible window of class W once the window manager has
-// placed it, reading its frame first.
-template <class W>
-class CloseWhenPlaced {
-public:
-    CloseWhenPlaced()
-    {
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* found = dynamic_cast<W*>(w);
-                if (!found || !found->isVisible() || !x11::isPlaced(*found))
-                    continue;
-                poll_.stop();
-                frame = found->frameGeometry();
-                if (auto* dialog = qobject_cast<QDialog*>(w))
-                    dialog->reject();
-                else
-                    w->hide();
-                return;
-            }
-        });
-        poll_.start(20);
-    }
-    QRect frame;
-
-private:
-    QTimer poll_;
 };
 
 class MainWindowPlacementX11 : public ::testing::Test {
@@ -118,13 +89,14 @@ protected:
 TEST_F(MainWindowPlacementX11, TheRemoveQuestionOpensCentredOverTheMainWindow)
 {
     testenv::fakeModalHook().on<app::RemoveConfirmDialog>([](app::RemoveConfirmDialog&) {});
-    CloseWhenPlaced<app::RemoveConfirmDialog> question;
+    placementtest::QuestionWatch question(placementtest::ofClass<app::RemoveConfirmDialog>(),
+                                          [this] { return &window(); });
     window().RemoveButton_Action(window().RemoveButton());
-    ASSERT_FALSE(question.frame.isNull()) << "the question never showed";
-    const QRect over = window().frameGeometry();
-    const QPoint off = question.frame.center() - over.center();
-    EXPECT_LE(std::abs(off.x()), 40) << "at " << question.frame.x() << "," << question.frame.y();
-    EXPECT_LE(std::abs(off.y()), 40) << "at " << question.frame.x() << "," << question.frame.y();
+    ASSERT_FALSE(question.question.isNull()) << "the question never showed";
+    EXPECT_TRUE(question.placed);
+    const QPoint off = question.question.center() - question.over.center();
+    EXPECT_LE(std::abs(off.x()), 40) << "at " << question.question.x() << "," << question.question.y();
+    EXPECT_LE(std::abs(off.y()), 40) << "at " << question.question.x() << "," << question.question.y();
     // Answered No by the close: the service stays.
     EXPECT_EQ(store::state().Services.at(0).ServiceCategory, "Unsorted");
 }
@@ -140,10 +112,11 @@ TEST_F(MainWindowPlacementX11, QuickStartOpensBesideTheMainWindowAndStaysUncover
     page.close();
     app::state().UserManualFile = fw::FolderItem(manual.filePath(QStringLiteral("contents.html")));
     {
-        CloseWhenPlaced<QMessageBox> message;
+        placementtest::QuestionWatch message(placementtest::ofClass<QMessageBox>(), nullptr);
         main.QuickStartHelpTimer_Action(main.QuickStartHelpTimer());
         ASSERT_EQ(opener_->asked, 1);
-        ASSERT_FALSE(message.frame.isNull()) << "no message that the tutorial could not be opened";
+        ASSERT_FALSE(message.question.isNull()) << "no message that the tutorial could not be opened";
+        EXPECT_TRUE(message.placed);
     }
     // The message gone, the window manager gives the focus back to one of
     // the two windows.
@@ -151,8 +124,8 @@ TEST_F(MainWindowPlacementX11, QuickStartOpensBesideTheMainWindowAndStaysUncover
         QWidget* active = QApplication::activeWindow();
         return (active == &main || active == &quickStart) && x11::isPlaced(main) && x11::isPlaced(quickStart);
     }));
-    const QRect frame = quickStart.frameGeometry();
-    const QRect mainFrame = main.frameGeometry();
+    const QRect frame = x11::frameOf(quickStart);
+    const QRect mainFrame = x11::frameOf(main);
     EXPECT_FALSE(frame.intersects(mainFrame) && x11::isStackedAbove(main, quickStart))
         << "the main window covers the Quick Start window: " << frame.x() << "," << frame.y() << " " << frame.width()
         << "x" << frame.height() << " under " << mainFrame.x() << "," << mainFrame.y() << " " << mainFrame.width()

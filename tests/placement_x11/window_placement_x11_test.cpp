@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 
@@ -25,6 +24,7 @@
 #include "lock/ui/master_recovery_entry_dialog.h"
 #include "openbox.h"
 #include "organiser/ui/merge_category_dialog.h"
+#include "question_watch.h"
 #include "store/ui/confirm_delete_dialog.h"
 #include "store/ui/restore_service_data_dialog.h"
 #include "support/fakes_core.h"
@@ -44,55 +44,31 @@ public:
     Asker() { setTitle(QStringLiteral("Asker")); }
 };
 
+using placementtest::ofClass;
+
 // The frames of a question and of the window it opened over, both read
-// once the window manager had placed them.
+// once the window manager had placed them (or after 20 s).
 struct Frames {
     QRect question;
     QRect over;
+    bool placed = false;
+    QString state;
 };
 
-// Watches for the question `is` picks among the top-level windows while
-// `open` runs (inside the question's own modal loop, if it has one); once
-// the window manager has placed the question and the window that asked
-// (`asker()` at that moment), reads both frames and closes the question.
 Frames framesOf(const std::function<bool(QWidget*)>& is, const std::function<QWidget*()>& asker,
                 const std::function<void()>& open)
 {
-    Frames frames;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || !is(w))
-                continue;
-            QWidget* over = asker();
-            if (!over || !testenv::x11::isPlaced(*w) || !testenv::x11::isPlaced(*over))
-                return;
-            poll.stop();
-            frames = { w->frameGeometry(), over->frameGeometry() };
-            if (auto* dialog = qobject_cast<QDialog*>(w))
-                dialog->reject();
-            else
-                w->hide();
-            return;
-        }
-    });
-    poll.start(20);
+    placementtest::QuestionWatch watch(is, asker);
     open();
     // A question shown without a modal loop of its own.
-    waitUntil([&] { return !poll.isActive(); }, 20000);
-    poll.stop();
-    return frames;
-}
-
-template <class W>
-std::function<bool(QWidget*)> ofClass()
-{
-    return [](QWidget* w) { return dynamic_cast<W*>(w) != nullptr; };
+    waitUntil([&] { return watch.done(); }, 30000);
+    return { watch.question, watch.over, watch.placed, watch.state };
 }
 
 void expectCentredOver(const Frames& f, const char* what)
 {
     ASSERT_FALSE(f.question.isNull()) << what << " never showed";
+    EXPECT_TRUE(f.placed) << what << " was not placed by the window manager within 20 s: " << f.state.toStdString();
     const QPoint off = f.question.center() - f.over.center();
     EXPECT_LE(std::abs(off.x()), 40) << what << " at " << f.question.x() << "," << f.question.y() << " "
                                      << f.question.width() << "x" << f.question.height() << ", the asker at "
@@ -139,6 +115,7 @@ TEST_F(PlacementX11, QuestionsMessagesAndReportsOpenCentredOverTheWindowThatAsks
 {
     // The modal hook of the window tests lets the poll answer each window.
     testenv::FakeModalHook& hook = testenv::fakeModalHook();
+    hook.watchdogMs = 2 * placementtest::QuestionWatch::kPatienceMs;
     hook.on<organiser::MergeCategoryDialog>([](organiser::MergeCategoryDialog&) {});
     hook.on<lock::AddUpdateClueDialog>([](lock::AddUpdateClueDialog&) {});
     hook.on<info::SyncInfoDialog>([](info::SyncInfoDialog&) {});

@@ -26,22 +26,20 @@ Display* display()
     return x11 ? x11->display() : nullptr;
 }
 
-// The 32-bit items of a root window property of the given type.
-QList<unsigned long> rootProperty(const char* name, Atom type)
+// The 32-bit items of a window's property of the given type.
+QList<unsigned long> property(::Window window, const char* name, Atom type)
 {
     QList<unsigned long> items;
     Display* d = display();
     if (!d)
         return items;
-    const Atom property = XInternAtom(d, name, False);
+    const Atom atom = XInternAtom(d, name, False);
     Atom actual = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), property, 0, 4096, False, type, &actual, &format, &count, &after,
-                           &data)
-            == Success
+    if (XGetWindowProperty(d, window, atom, 0, 4096, False, type, &actual, &format, &count, &after, &data) == Success
         && data && format == 32) {
         // Xlib hands 32-bit items as longs.
         const auto* values = reinterpret_cast<const unsigned long*>(data);
@@ -51,6 +49,40 @@ QList<unsigned long> rootProperty(const char* name, Atom type)
     if (data)
         XFree(data);
     return items;
+}
+
+QList<unsigned long> rootProperty(const char* name, Atom type)
+{
+    Display* d = display();
+    return d ? property(DefaultRootWindow(d), name, type) : QList<unsigned long>();
+}
+
+// The window's content on the screen, as the server has it.
+QRect serverGeometry(Display* d, ::Window id)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(d, id, &attributes))
+        return {};
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(d, id, DefaultRootWindow(d), 0, 0, &x, &y, &child))
+        return {};
+    return QRect(x, y, attributes.width, attributes.height);
+}
+
+// The parent the window manager has put the window in, or the root.
+bool reparented(Display* d, ::Window id)
+{
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, id, &root, &parent, &children, &count))
+        return false;
+    if (children)
+        XFree(children);
+    return parent != root;
 }
 
 } // namespace
@@ -74,14 +106,52 @@ bool isPlaced(QWidget& window, bool framed)
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(d, id, &attributes) || attributes.map_state != IsViewable)
         return false;
-    int x = 0;
-    int y = 0;
-    ::Window child = 0;
-    if (!XTranslateCoordinates(d, id, DefaultRootWindow(d), 0, 0, &x, &y, &child))
+    if (serverGeometry(d, id) != window.geometry())
         return false;
-    if (QPoint(x, y) != window.geometry().topLeft())
-        return false;
-    return !framed || window.frameGeometry() != window.geometry();
+    // Qt's own idea of the frame may be read before the window manager
+    // framed the window, and then kept: the server's word counts.
+    return !framed || (reparented(d, id) && property(id, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4);
+}
+
+QString describe(QWidget& window)
+{
+    Display* d = display();
+    if (!d)
+        return QStringLiteral("no X display");
+    const ::Window id = ::Window(window.winId());
+    XWindowAttributes attributes;
+    const bool viewable = XGetWindowAttributes(d, id, &attributes) && attributes.map_state == IsViewable;
+    const QRect server = serverGeometry(d, id);
+    const QRect qt = window.geometry();
+    return QStringLiteral(
+               "\"%1\": %2, %3, on the server at %4,%5 %6x%7, for Qt at %8,%9 %10x%11, %12, %13 frame extents")
+        .arg(window.windowTitle(),
+             window.windowHandle() && window.windowHandle()->isExposed() ? "exposed" : "not exposed",
+             viewable ? "viewable" : "not viewable")
+        .arg(server.x())
+        .arg(server.y())
+        .arg(server.width())
+        .arg(server.height())
+        .arg(qt.x())
+        .arg(qt.y())
+        .arg(qt.width())
+        .arg(qt.height())
+        .arg(reparented(d, id) ? "framed" : "not framed")
+        .arg(property(id, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4 ? "with" : "without");
+}
+
+QRect frameOf(QWidget& window)
+{
+    Display* d = display();
+    if (!d)
+        return window.frameGeometry();
+    const ::Window id = ::Window(window.winId());
+    const QRect content = serverGeometry(d, id);
+    const QList<unsigned long> extents = property(id, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (extents.size() != 4)
+        return content;
+    // Left, right, top, bottom.
+    return content.adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
 }
 
 bool waitUntilPlaced(QWidget& window, int ms, bool framed)

@@ -6,6 +6,7 @@
 // sleeping for a time that a loaded machine may not keep.
 
 #include <QList>
+#include <QString>
 #include <QWidget>
 
 namespace testenv::x11 {
@@ -17,10 +18,15 @@ bool available();
 bool windowManagerNamed();
 
 // The window is mapped and viewable on the server, Qt has taken in the place
-// the server holds for it, and (when `framed`) the window manager has put
-// its frame around it. After that the window manager does not move it by
-// itself.
+// and size the server holds for it, and (when `framed`) the window manager
+// has put its frame around it. After that the window manager does not move
+// it by itself.
 bool isPlaced(QWidget& window, bool framed = true);
+// What the server and Qt hold for the window, for a test's failure message.
+QString describe(QWidget& window);
+// The window's frame as the server has it: its content widened by the
+// window manager's frame extents (_NET_FRAME_EXTENTS).
+QRect frameOf(QWidget& window);
 // Runs the event loop until isPlaced; whether it came within `ms`.
 bool waitUntilPlaced(QWidget& window, int ms = 20000, bool framed = true);
 
