@@ -9,6 +9,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 // Xlib macros that clash with Qt names.
 #undef Bool
 #undef None
@@ -97,7 +99,7 @@ bool windowManagerNamed()
     return !rootProperty("_NET_SUPPORTING_WM_CHECK", XA_WINDOW).isEmpty();
 }
 
-bool isPlaced(QWidget& window, bool framed)
+bool isPlaced(QWidget& window)
 {
     Display* d = display();
     if (!d || !window.isVisible() || !window.windowHandle() || !window.windowHandle()->isExposed())
@@ -110,7 +112,7 @@ bool isPlaced(QWidget& window, bool framed)
         return false;
     // Qt's own idea of the frame may be read before the window manager
     // framed the window, and then kept: the server's word counts.
-    return !framed || (reparented(d, id) && property(id, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4);
+    return !windowManagerNamed() || (reparented(d, id) && property(id, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4);
 }
 
 QString describe(QWidget& window)
@@ -154,9 +156,9 @@ QRect frameOf(QWidget& window)
     return content.adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
 }
 
-bool waitUntilPlaced(QWidget& window, int ms, bool framed)
+bool waitUntilPlaced(QWidget& window, int ms)
 {
-    return waitUntil([&] { return isPlaced(window, framed); }, ms);
+    return waitUntil([&] { return isPlaced(window); }, ms);
 }
 
 bool activate(QWidget& window, int ms)
@@ -174,6 +176,38 @@ bool activate(QWidget& window, int ms)
             return false;
         },
         ms);
+}
+
+bool hasXTest()
+{
+    Display* d = display();
+    int event = 0, error = 0, major = 0, minor = 0;
+    return d && XTestQueryExtension(d, &event, &error, &major, &minor);
+}
+
+void pressKey(int qtKey, bool control)
+{
+    Display* d = display();
+    if (!d)
+        return;
+    KeySym sym = 0;
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        sym = XK_a + (qtKey - Qt::Key_A);
+    else if (qtKey == Qt::Key_Return)
+        sym = XK_Return;
+    else if (qtKey == Qt::Key_Enter)
+        sym = XK_KP_Enter;
+    const KeyCode key = XKeysymToKeycode(d, sym);
+    const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L);
+    if (!key || !ctrl)
+        return;
+    if (control)
+        XTestFakeKeyEvent(d, ctrl, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, False, CurrentTime);
+    if (control)
+        XTestFakeKeyEvent(d, ctrl, False, CurrentTime);
+    XFlush(d);
 }
 
 QList<WId> stacking()

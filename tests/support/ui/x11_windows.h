@@ -18,21 +18,27 @@ bool available();
 bool windowManagerNamed();
 
 // The window is mapped and viewable on the server, Qt has taken in the place
-// and size the server holds for it, and (when `framed`) the window manager
-// has put its frame around it. After that the window manager does not move
-// it by itself.
-bool isPlaced(QWidget& window, bool framed = true);
+// and size the server holds for it, and (where a window manager runs) the
+// window manager has put its frame around it. After that the window manager
+// does not move it by itself.
+bool isPlaced(QWidget& window);
 // What the server and Qt hold for the window, for a test's failure message.
 QString describe(QWidget& window);
 // The window's frame as the server has it: its content widened by the
 // window manager's frame extents (_NET_FRAME_EXTENTS).
 QRect frameOf(QWidget& window);
 // Runs the event loop until isPlaced; whether it came within `ms`.
-bool waitUntilPlaced(QWidget& window, int ms = 20000, bool framed = true);
+bool waitUntilPlaced(QWidget& window, int ms = 20000);
 
 // Asks for the focus for the window, again every half second while the
 // window manager has not given it, until the window is active and placed.
 bool activate(QWidget& window, int ms = 20000);
+
+// The server takes made-up key presses (XTest).
+bool hasXTest();
+// Presses and releases a key on the server, as a user's, with Ctrl held
+// when asked: letters A to Z (Qt::Key_A …), Return and the keypad's Enter.
+void pressKey(int qtKey, bool control = false);
 
 // The managed top-level windows as the window manager stacks them, bottom
 // to top (_NET_CLIENT_LIST_STACKING); empty without a window manager.
