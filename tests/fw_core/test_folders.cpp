@@ -135,8 +135,9 @@ TEST(FileTypes, NamesIgnoreCaseAndFiltersJoin)
     EXPECT_EQ(types.find(u"qn_encrypted_DIST"_qs)->macCreator, u"qndd");
     EXPECT_EQ(types.find(u"missing"_qs), nullptr);
     EXPECT_EQ(types.filter({ u"qn_encrypted_dist"_qs }), u"QN_encrypted_dist (*.qnd)");
-    EXPECT_EQ(types.filter({ u"text/html"_qs, u"nope"_qs, u"text/plain"_qs }, true),
-              u"text/html (*.htm *.html);;text/plain (*.txt);;All files (*)");
+    EXPECT_EQ(
+        types.filter({ u"text/html"_qs, u"nope"_qs, u"text/plain"_qs }, true),
+        u"text/html or text/plain (*.htm *.html *.txt);;text/html (*.htm *.html);;text/plain (*.txt);;All files (*)");
     types.add({ u"TEXT/PLAIN"_qs, u".text"_qs, u""_qs, u""_qs });
     EXPECT_EQ(types.types().size(), 3u);
     EXPECT_EQ(types.extensions(u"text/plain"_qs), QStringList { u".text"_qs });
