@@ -368,8 +368,10 @@ void resetCoreFakes()
     p.popupChooser = f.popupChooser;
     p.exceptionPolicy = f.exceptionPolicy;
     installFakeLinks();
-    // No data folder is named until a test's launch names one.
+    // No data folder is named until a test's launch names one, and no
+    // chooser has been answered yet.
     fw::setOwnerOnlyFolder(fw::FolderItem());
+    fw::forgetChosenFolder();
 }
 
 void installCoreFakes()
