@@ -9,7 +9,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 
+#include <algorithm>
 #include <functional>
 
 #include "framework/platform.h"
@@ -69,7 +71,17 @@ void expectCentredOver(const Frames& f, const char* what)
 {
     ASSERT_FALSE(f.question.isNull()) << what << " never showed";
     EXPECT_TRUE(f.placed) << what << " was not placed by the window manager within 20 s: " << f.state.toStdString();
-    const QPoint off = f.question.center() - f.over.center();
+    // Centred over the asker, as far as the screen has room: a window wider
+    // than the room beside the asker is kept on the screen.
+    QRect centred(QPoint(), f.question.size());
+    centred.moveCenter(f.over.center());
+    const QScreen* screen = QGuiApplication::screenAt(f.over.center());
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (area.isValid()) {
+        centred.moveLeft(std::max(area.left(), std::min(centred.left(), area.right() - centred.width() + 1)));
+        centred.moveTop(std::max(area.top(), std::min(centred.top(), area.bottom() - centred.height() + 1)));
+    }
+    const QPoint off = f.question.center() - centred.center();
     EXPECT_LE(std::abs(off.x()), 40) << what << " at " << f.question.x() << "," << f.question.y() << " "
                                      << f.question.width() << "x" << f.question.height() << ", the asker at "
                                      << f.over.x() << "," << f.over.y() << " " << f.over.width() << "x"
