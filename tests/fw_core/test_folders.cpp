@@ -107,6 +107,55 @@ TEST(SpecialFolders, ChoosersStartInTheDocumentsFolderElseHome)
     EXPECT_EQ(chooser.requests[1].startFolder, tmp.path());
 }
 
+// A chooser starts where the user's last choice in this run was: the chosen
+// file's folder, or the chosen folder; a cancel leaves it, a request that
+// names its folder keeps that, and a folder gone since gives way to the
+// documents folder.
+TEST(Choosers, StartWhereTheLastChoiceWasWhileThatFolderExists)
+{
+    forgetChosenFolder();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(QDir().mkpath(tmp.filePath(u"Exports"_qs)) && QDir().mkpath(tmp.filePath(u"Gone"_qs)));
+    const QString documents = testenv::fakeSpecialFolders()->documents().path();
+    const QString named = tmp.filePath(u"Named"_qs);
+    ASSERT_TRUE(QDir().mkpath(named));
+    const struct {
+        const char* what;
+        FileChooserRequest::Mode mode;
+        QString startFolder;
+        std::optional<QString> answer;
+        QString startsIn;
+    } steps[] = {
+        { "the first", FileChooserRequest::Mode::Open, {}, tmp.filePath(u"Exports/a.csv"_qs), documents },
+        { "after a file was chosen", FileChooserRequest::Mode::Save, {}, std::nullopt, tmp.filePath(u"Exports"_qs) },
+        { "after a cancel", FileChooserRequest::Mode::Folder, {}, named, tmp.filePath(u"Exports"_qs) },
+        { "after a folder was chosen", FileChooserRequest::Mode::Open, {}, std::nullopt, named },
+        { "a request naming its folder", FileChooserRequest::Mode::Open, tmp.path(), std::nullopt, tmp.path() },
+    };
+    testenv::FakeFileChooser& chooser = testenv::fakeFileChooser();
+    chooser.requests.clear();
+    chooser.answers.clear();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        chooser.answers.push_back(step.answer);
+        FileChooserRequest request;
+        request.mode = step.mode;
+        request.startFolder = step.startFolder;
+        EXPECT_EQ(chooseFile(request), step.answer);
+        EXPECT_EQ(chooser.requests.back().startFolder, step.startsIn);
+    }
+    EXPECT_EQ(lastChosenFolder(), named);
+    // Gone since it was chosen: the documents folder again.
+    chooser.answers.push_back(tmp.filePath(u"Gone"_qs));
+    FileChooserRequest folder;
+    folder.mode = FileChooserRequest::Mode::Folder;
+    chooseFile(folder);
+    ASSERT_TRUE(QDir(tmp.filePath(u"Gone"_qs)).removeRecursively());
+    chooser.cancel();
+    chooseFile(FileChooserRequest {});
+    EXPECT_EQ(chooser.requests.back().startFolder, documents);
+}
+
 TEST(SaveInfo, RoundTripsAndRefusesForeignReferences)
 {
     const FolderItem f(u"/home/user/Shared files/Tëam.qnd"_qs);
@@ -135,8 +184,9 @@ TEST(FileTypes, NamesIgnoreCaseAndFiltersJoin)
     EXPECT_EQ(types.find(u"qn_encrypted_DIST"_qs)->macCreator, u"qndd");
     EXPECT_EQ(types.find(u"missing"_qs), nullptr);
     EXPECT_EQ(types.filter({ u"qn_encrypted_dist"_qs }), u"QN_encrypted_dist (*.qnd)");
-    EXPECT_EQ(types.filter({ u"text/html"_qs, u"nope"_qs, u"text/plain"_qs }, true),
-              u"text/html (*.htm *.html);;text/plain (*.txt);;All files (*)");
+    EXPECT_EQ(
+        types.filter({ u"text/html"_qs, u"nope"_qs, u"text/plain"_qs }, true),
+        u"text/html or text/plain (*.htm *.html *.txt);;text/html (*.htm *.html);;text/plain (*.txt);;All files (*)");
     types.add({ u"TEXT/PLAIN"_qs, u".text"_qs, u""_qs, u""_qs });
     EXPECT_EQ(types.types().size(), 3u);
     EXPECT_EQ(types.extensions(u"text/plain"_qs), QStringList { u".text"_qs });

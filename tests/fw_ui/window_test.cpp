@@ -18,6 +18,7 @@
 #include "framework/ui/buttons.h"
 #include "framework/ui/canvas.h"
 #include "framework/ui/modal.h"
+#include "framework/ui/popup_menu.h"
 #include "framework/ui/repaint.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
@@ -442,6 +443,100 @@ INSTANTIATE_TEST_SUITE_P(Cases, Placement, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// --- questions over the window that asks, windows beside others ---
+
+// A question that its layout marks shown at creation, as the program's
+// questions are; it counts its showings and hidings.
+class Question : public fw::Window {
+public:
+    Question()
+        : fw::Window(fw::WindowKind::Document)
+    {
+    }
+    int shows = 0;
+    int hides = 0;
+
+protected:
+    void layoutControls() override
+    {
+        setTitle(QStringLiteral("Question"));
+        setBounds(left(), top(), 300, 120);
+        setVisibleAtCreation(true);
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            ++shows;
+        else if (e->type() == QEvent::Hide)
+            ++hides;
+        return fw::Window::event(e);
+    }
+};
+
+TEST_F(WindowTest, AQuestionShownAtCreationOpensOverTheAskerAndShowsOnceWhenRunModally)
+{
+    Noting asker(QStringLiteral("Asker"));
+    asker.setBounds(300, 200, 600, 400);
+    ASSERT_TRUE(uitest::activate(&asker));
+    const auto centred = [&](QWidget& w) { return w.frameGeometry().center() == asker.frameGeometry().center(); };
+
+    // Run modally as soon as it is made: one showing, modal, over the asker.
+    // A plain showing undone and redone for the modality would race with
+    // the window manager, which may leave the window unmapped.
+    int showsWhenAsked = -1, hidesWhenAsked = -1;
+    bool modalWhenAsked = false, centredWhenAsked = false;
+    fakeModalHook().on<Question>([&](Question& q) {
+        showsWhenAsked = q.shows;
+        hidesWhenAsked = q.hides;
+        modalWhenAsked = q.isModal();
+        centredWhenAsked = centred(q);
+        q.close();
+    });
+    fw::showModal(*fw::create<Question>());
+    EXPECT_EQ(showsWhenAsked, 1);
+    EXPECT_EQ(hidesWhenAsked, 0);
+    EXPECT_TRUE(modalWhenAsked);
+    EXPECT_TRUE(centredWhenAsked);
+
+    // Made and left alone: it shows once its maker returns to the loop, over
+    // the asker; one hidden at once by its maker stays hidden.
+    Question* shown = fw::create<Question>();
+    EXPECT_FALSE(shown->isVisible());
+    Question* hidden = fw::create<Question>();
+    hidden->hide();
+    testenv::drainEvents();
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->shows, 1);
+    EXPECT_TRUE(centred(*shown));
+    EXPECT_FALSE(hidden->isVisible());
+}
+
+struct BesideCase {
+    const char* name;
+    QRect other;
+    QPoint placed;
+};
+
+class Beside : public ::testing::TestWithParam<BesideCase> {};
+
+TEST_P(Beside, TheFrameGoesBesideTheOtherOnTheArea)
+{
+    const BesideCase& c = GetParam();
+    const QRect area(0, 24, 1000, 700);
+    EXPECT_EQ(fw::placeBesideFrame(c.other, QSize(300, 200), area, 20), c.placed);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, Beside, ::testing::Values(
+    BesideCase{"ToTheRight", {100, 100, 400, 300}, {520, 100}},
+    BesideCase{"ToTheLeftWhenTheRightIsShort", {500, 100, 400, 300}, {180, 100}},
+    BesideCase{"AgainstTheRoomierEdgeWhenNeitherSideHasRoom", {200, 100, 650, 300}, {0, 100}},
+    BesideCase{"AgainstTheRightEdgeWhenItIsRoomier", {150, 100, 650, 300}, {700, 100}},
+    BesideCase{"TopsLevelButOnTheArea", {100, 0, 400, 300}, {520, 24}},
+    BesideCase{"AboveTheBottom", {100, 600, 400, 100}, {520, 524}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
 TEST_F(WindowTest, AWindowNeverPlacedIsLeftToTheWindowManagerWhenItsSizeChanges)
 {
     // A panel above the area: the window's place (0, 0) is off it, yet the
@@ -471,6 +566,44 @@ TEST_F(WindowTest, TheAboutBoxKindHasABorderWithoutATitleBarAndTheSplashKindNeit
 }
 
 // --- default button, Return and Escape ---
+
+TEST_F(WindowTest, ReturnInEveryKindOfOneLineFieldPressesTheDefaultButtonAndTypesALineBreakInNotes)
+{
+    Noting w(QStringLiteral("Connection"));
+    fw::TextField text(&w);
+    fw::TextField password(&w);
+    password.setPassword(true);
+    fw::ComboBox combo(&w);
+    combo.addRows({ QStringLiteral("one"), QStringLiteral("two") });
+    fw::TextArea notes(&w);
+    fw::PushButton ok(&w, QStringLiteral("OK"));
+    int oks = 0;
+    fw::connectHandler(QStringLiteral("OK_Action"), ok.action, [&] { ++oks; });
+    w.setDefaultButton(&ok);
+    ASSERT_TRUE(uitest::activate(&w));
+    const struct {
+        const char* what;
+        QWidget* field;
+        bool presses;
+    } fields[] = {
+        { "a text field", &text, true },
+        { "a password field", &password, true },
+        { "a combo box's field", combo.lineEdit(), true },
+        { "the notes", &notes, false },
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.what);
+        f.field->setFocus();
+        ASSERT_TRUE(uitest::waitUntil([&] { return f.field->hasFocus(); }));
+        for (const int key : { int(Qt::Key_Return), int(Qt::Key_Enter) }) {
+            const int before = oks;
+            uitest::typeKey(f.field, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier,
+                            QStringLiteral("\r"));
+            EXPECT_EQ(oks, before + (f.presses ? 1 : 0));
+        }
+    }
+    EXPECT_EQ(notes.text(), QStringLiteral("\r\r"));
+}
 
 TEST_F(WindowTest, ReturnPressesTheDefaultButtonUnlessKeyDownTookItAndEscapeDoesNothing)
 {

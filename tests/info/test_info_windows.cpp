@@ -89,20 +89,22 @@ TEST_F(InfoTest, QuickStartTimerShowsTheWindowAndItsButtonOpensTheSupportPage)
         return QUrl::fromLocalFile(QStringLiteral(QUENDREL_SOURCE_DIR "/manual/") + QLatin1String(page));
     };
     testenv::fakeUrlOpener()->urls.clear();
-    store::state().MainWindowLeft = 200;
-    store::state().MainWindowTop = 150;
-    mainwindow::mainWindowInstance().QuickStartHelpTimer().fireNow();
+    mainwindow::MainWindow& main = mainwindow::mainWindowInstance();
+    main.setBounds(200, 150, main.width(), main.height());
+    main.QuickStartHelpTimer().fireNow();
     QuickStartDialog& quickStart = quickStartDialogInstance();
     EXPECT_TRUE(quickStart.isVisible());
-    EXPECT_EQ(quickStart.left(), 220);
-    EXPECT_EQ(quickStart.top(), 170);
+    // Beside the main window, 20 to the right of its frame, tops level.
+    const int beside = main.frameGeometry().x() + main.frameGeometry().width() + 20;
+    EXPECT_EQ(quickStart.left(), beside);
+    EXPECT_EQ(quickStart.top(), 150);
     EXPECT_TRUE(quickStart.LaunchInfoText().isHidden());
 
     quickStart.GotoVideosButton().push();
     EXPECT_EQ(testenv::fakeUrlOpener()->urls,
               (std::vector<QUrl> { manualPage("first_start.html"), manualPage("support.html") }));
     EXPECT_TRUE(quickStart.isVisible());
-    EXPECT_EQ(quickStart.left(), 220);
+    EXPECT_EQ(quickStart.left(), beside);
 }
 
 // The check box follows the setting, however it changes: the store's
@@ -160,15 +162,15 @@ TEST_F(InfoTest, QuickStartBuiltAgainAfterItsCloseBoxLooksAsTheStartUpLeftIt)
 
 // --- General message window ---
 
-TEST_F(InfoTest, MessageWindowOpensWithTheSharedStringsAtItsPlace)
+TEST_F(InfoTest, MessageWindowOpensWithTheSharedStringsAndNoPlaceOfItsOwn)
 {
     info::GeneralMessageDialog& empty = info::generalMessageDialogInstance();
     EXPECT_EQ(&info::generalMessageDialogInstance(), &empty);
     EXPECT_FALSE(empty.isVisible());
     EXPECT_EQ(empty.title(), "") << "never the design title";
     EXPECT_EQ(empty.MessageText().text(), "");
-    EXPECT_EQ(empty.left(), 60);
-    EXPECT_EQ(empty.top(), 100);
+    // No place of its own: its opener places it over the window that asks.
+    EXPECT_TRUE(empty.opensOverAsker());
     EXPECT_EQ(empty.OKButton().caption(), "Close");
 
     transfer::state().MessageWindowTitle = QStringLiteral("Import Complete");

@@ -100,7 +100,10 @@ public:
 
 class RecordingQuickStart : public testenv::FakePlaced<mainwindow::QuickStartWindow> {
 public:
-    void show() override { calls() << QStringLiteral("quickStart.show at %1,%2").arg(left()).arg(top()); }
+    void showBeside(const QWidget& window) override
+    {
+        calls() << QStringLiteral("quickStart.showBeside ") + window.metaObject()->className();
+    }
 };
 
 class RecordingRestore : public RecordingModal<mainwindow::RestoreWindow> {

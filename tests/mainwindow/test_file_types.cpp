@@ -51,7 +51,8 @@ TEST_F(FileTypeTest, FiltersOfferTheFilesOfTheNamedTypesOnly)
         // clang-format off
         { "QN_encrypted", "QN_encrypted (*.qne)" },
         { "QN_encrypted_dist", "QN_encrypted_dist (*.qnd)" },
-        { "text/plain;text/csv", "text/plain (*.txt);;text/csv (*.csv)" },
+        // The first filter, which a dialog starts on, shows them all.
+        { "text/plain;text/csv", "text/plain or text/csv (*.txt *.csv);;text/plain (*.txt);;text/csv (*.csv)" },
         // The bookmark importers' spelling finds the HTML type.
         { "text/HTML", "text/html (*.htm *.html)" },
         { "unknown", "" },

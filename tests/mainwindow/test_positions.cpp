@@ -70,17 +70,13 @@ TEST_F(PositionTest, TheTimerFiringWhileTheWindowIsHiddenChangesNothing)
     EXPECT_FALSE(store::state().WindowStateChanged);
 }
 
-TEST_F(PositionTest, QuickStartOpensFromTheSavedPositionWithTheTutorialPage)
+TEST_F(PositionTest, QuickStartOpensBesideTheMainWindowWithTheTutorialPage)
 {
     MainWindow& w = window();
     useSourceManual();
-    w.setLeft(400);
-    w.setTop(500);
-    store::state().MainWindowLeft = 60;
-    store::state().MainWindowTop = 80;
     w.QuickStartHelpTimer().setMode(fw::Timer::Single);
     testenv::fakeTime().advance(1000);
-    EXPECT_EQ(mwtest::calls(), QStringList({ "quickStart.show at 80,100" }));
+    EXPECT_EQ(mwtest::calls(), QStringList({ "quickStart.showBeside mainwindow::MainWindow" }));
     EXPECT_EQ(urls(), QStringList({ manualPage("first_start.html") }));
     EXPECT_EQ(w.QuickStartHelpTimer().mode(), fw::Timer::Off);
 }

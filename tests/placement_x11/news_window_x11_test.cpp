@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QProcess>
 
 #include "framework/ui/window.h"
 #include "info/news_file.h"
@@ -15,29 +14,15 @@
 #include "server/server_state.h"
 #include "servicelist/list_fixture.h"
 #include "support/fakes_core.h"
+#include "support/ui/x11_windows.h"
 
 namespace {
 
 using testenv::waitUntil;
 
-// The program's top-level windows as the window manager stacks them,
-// bottom to top (_NET_CLIENT_LIST_STACKING).
-QList<WId> stacking()
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), { "-root", "_NET_CLIENT_LIST_STACKING" });
-    xprop.waitForFinished(3000);
-    const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
-    QList<WId> ids;
-    for (const QString& item : out.mid(out.indexOf(u'#') + 1).split(u',', Qt::SkipEmptyParts))
-        ids.append(WId(item.trimmed().toULongLong(nullptr, 16)));
-    return ids;
-}
-
 bool inFrontOf(QWidget& front, QWidget& back)
 {
-    const QList<WId> ids = stacking();
-    return ids.indexOf(front.winId()) > ids.indexOf(back.winId()) && ids.indexOf(back.winId()) >= 0;
+    return testenv::x11::isStackedAbove(front, back);
 }
 
 class Other : public fw::Window {
@@ -60,8 +45,7 @@ protected:
         main.setLeft(150);
         main.setTop(120);
         main.show();
-        main.activateWindow();
-        ASSERT_TRUE(waitUntil([&] { return main.isActiveWindow() && main.frameGeometry() != main.geometry(); }));
+        ASSERT_TRUE(testenv::x11::activate(main));
     }
 
     void TearDown() override
@@ -73,23 +57,24 @@ protected:
     mainwindow::MainWindow& main() { return mainwindow::mainWindowInstance(); }
     info::NewsDialog& news() { return info::newsDialogInstance(); }
 
-    // Help > Get Latest News..., then the window manager's answer.
-    void getLatestNews()
+    // Help > Get Latest News..., then the window manager's answer: the
+    // window placed, given the focus and stacked in front of `behind`.
+    void getLatestNews(QWidget& behind)
     {
         main().HelpNews_Action();
-        waitUntil([&] { return news().isActiveWindow(); }, 5000);
-        waitUntil([] { return false; }, 300);
+        waitUntil(
+            [&] { return news().isActiveWindow() && testenv::x11::isPlaced(news()) && inFrontOf(news(), behind); });
     }
 };
 
 TEST_F(NewsWindowX11, ComesUpBesideTheMainWindowInFrontAndSaysWhenThereIsNoNews)
 {
-    getLatestNews();
+    getLatestNews(main());
     ASSERT_TRUE(news().isVisible());
     EXPECT_TRUE(news().isActiveWindow());
     EXPECT_TRUE(inFrontOf(news(), main()));
     // Its frame 20 right of and below the main window's.
-    EXPECT_EQ(news().frameGeometry().topLeft(), main().frameGeometry().topLeft() + QPoint(20, 20));
+    EXPECT_EQ(testenv::x11::frameOf(news()).topLeft(), testenv::x11::frameOf(main()).topLeft() + QPoint(20, 20));
     EXPECT_TRUE(news().NewsField().text().isEmpty());
     EXPECT_FALSE(news().NewsField().placeholderText().isEmpty());
 
@@ -97,16 +82,16 @@ TEST_F(NewsWindowX11, ComesUpBesideTheMainWindowInFrontAndSaysWhenThereIsNoNews)
     Other* other = fw::create<Other>();
     other->setBounds(100, 100, 800, 600);
     other->show();
-    other->activateWindow();
-    ASSERT_TRUE(waitUntil([&] { return other->isActiveWindow() && inFrontOf(*other, news()); }, 5000));
-    getLatestNews();
+    ASSERT_TRUE(testenv::x11::activate(*other));
+    ASSERT_TRUE(waitUntil([&] { return inFrontOf(*other, news()); }));
+    getLatestNews(*other);
     EXPECT_TRUE(news().isActiveWindow());
     EXPECT_TRUE(inFrontOf(news(), *other));
     other->close();
 
     // The central server's news, once there is some.
     server::state().QNServerNewsText = info::convertEntNews(QStringLiteral("Passwords expire on Friday."));
-    getLatestNews();
+    getLatestNews(main());
     EXPECT_EQ(news().NewsField().text(), QStringLiteral("Passwords expire on Friday."));
 }
 

@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QWidget>
 
 #include "support/fakes_core.h"
+#include "support/ui/x11_windows.h"
 
 namespace placementtest {
 
@@ -27,15 +30,33 @@ public:
         process_.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
         if (!process_.waitForStarted())
             return;
-        // Running once it has set the root window's _NET_SUPPORTING_WM_CHECK.
+        // Openbox names itself on the root window early in its start, and
+        // manages windows and answers requests for the focus only when the
+        // start is over; a window mapped in between may never be framed.
+        // On a loaded machine that takes seconds, so it runs once a window
+        // of ours, mapped again until Openbox frames it, has the focus.
+        if (!testenv::waitUntil([] { return testenv::x11::windowManagerNamed(); }, 60000)) {
+            ADD_FAILURE() << "Openbox started but did not name itself on the root window within a minute";
+            return;
+        }
+        QWidget probe;
+        probe.setWindowTitle(QStringLiteral("Window manager probe"));
+        probe.resize(120, 80);
+        QElapsedTimer mapped;
         running_ = testenv::waitUntil(
-            [] {
-                QProcess xprop;
-                xprop.start(QStringLiteral("xprop"), { "-root", "_NET_SUPPORTING_WM_CHECK" });
-                xprop.waitForFinished(2000);
-                return xprop.readAllStandardOutput().contains("window id");
+            [&] {
+                if (testenv::x11::isPlaced(probe))
+                    return testenv::x11::activate(probe, 100);
+                if (!mapped.isValid() || mapped.elapsed() > 1000) {
+                    probe.hide();
+                    probe.show();
+                    mapped.start();
+                }
+                return false;
             },
-            10000);
+            60000);
+        if (!running_)
+            ADD_FAILURE() << "Openbox started but framed and focused no window within a minute";
     }
     void TearDown() override
     {

@@ -71,31 +71,32 @@ TEST(ServerTextChecks, CharacterSets)
 class KeyFilterTest : public ServerTest {};
 
 // Each entry field refuses (true) or takes (false) a key as the framework
-// delivers it: control keys as characters 8, 127 and 28 to 31.
+// delivers it: control keys as characters 8, 127 and 28 to 31. Return and
+// Enter pass every field: they press Connect, the window's default button.
 TEST_F(KeyFilterTest, EachFieldTakesItsOwnKeys)
 {
     server::QNServerDialog& w = server::qnServerDialogInstance();
     const QString backspace(QChar(8)), del(QChar(127)), left(QChar(28)), right(QChar(29)), up(QChar(30)),
-        down(QChar(31)), tab(QChar(9)), ret(QChar(13)), esc(QChar(27));
+        down(QChar(31)), tab(QChar(9)), ret(QChar(13)), enter(QChar(3)), esc(QChar(27));
 
-    for (const QString& k : { QString("7"), QString("."), QString(":"), backspace, del, left, right })
+    for (const QString& k : { QString("7"), QString("."), QString(":"), backspace, del, left, right, ret, enter })
         EXPECT_FALSE(w.IPAddressTextField_KeyDown(k)) << k.toStdString();
-    for (const QString& k : { QString("a"), QString(" "), QString("-"), QString("/"), tab, ret, esc, up, down })
+    for (const QString& k : { QString("a"), QString(" "), QString("-"), QString("/"), tab, esc, up, down })
         EXPECT_TRUE(w.IPAddressTextField_KeyDown(k)) << int(k[0].unicode());
 
     for (auto filter :
          { &server::QNServerDialog::UserNameTextField_KeyDown, &server::QNServerDialog::DeptTextField_KeyDown }) {
         for (const QString& k : { QString("J"), QString("é"), QString(" "), QString("/"), QString("-"), QString("."),
-                                  QString("@"), QString("("), backspace, left, tab, ret })
+                                  QString("@"), QString("("), backspace, left, tab, ret, enter })
             EXPECT_FALSE((w.*filter)(k)) << k.toStdString();
         for (const QChar c : QStringLiteral("<>'\"!#$%^&*\\?"))
             EXPECT_TRUE((w.*filter)(QString(c))) << QString(c).toStdString();
     }
 
     for (const QString& k : { QString("z"), QString("Q"), QString("5"), QString("@"), QString("."), QString("_"),
-                              QString("-"), QString("+"), del, right })
+                              QString("-"), QString("+"), del, right, ret, enter })
         EXPECT_FALSE(w.EmailAddressTextField_KeyDown(k)) << k.toStdString();
-    for (const QString& k : { QString(" "), QString(","), QString(";"), tab, ret, esc, up })
+    for (const QString& k : { QString(" "), QString(","), QString(";"), tab, esc, up })
         EXPECT_TRUE(w.EmailAddressTextField_KeyDown(k)) << int(k[0].unicode());
 }
 

@@ -49,7 +49,7 @@ TEST_F(WindowTest, SettingsWindowAfterConstruction)
     EXPECT_EQ(w.IPAddressTextField->limitText(), 22);
     EXPECT_EQ(w.UserNameTextField->limitText(), 100);
     EXPECT_EQ(w.EmailAddressTextField->limitText(), 100);
-    EXPECT_EQ(w.defaultButton(), nullptr);
+    EXPECT_EQ(w.defaultButton(), w.ConnectWithQNSButton);
     // Event_Open: this computer's details.
     EXPECT_EQ(w.LoginLabel->text(), testenv::fakeSystemInfo()->fullName);
     EXPECT_EQ(w.ComputerNameLabel->text(), testenv::fakeSystemInfo()->computer);

@@ -240,12 +240,16 @@ TEST_F(ListTest, RemoveAsksFirstAndControlShiftPurgesTheDeletionMarks)
     testenv::fakeModalHook().on<app::RemoveConfirmDialog>([&](app::RemoveConfirmDialog& d) {
         ++asked;
         question = d.MessageText().text();
-        placed = d.left() == window().left() + 20 && d.top() == window().top() + 20;
+        // Centred over the main window, which asks.
+        const QPoint off = d.frameGeometry().center() - window().frameGeometry().center();
+        placed = d.isVisible() && std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
         held = mainwindow::links().shell->autoLockSuspended() && mainwindow::links().shell->modalDialogOpen();
         d.NoButton_Action();
     });
 
     testenv::fakeKeyboard()->controlDown = true; // Control alone: the question
+    window().setBounds(200, 150, window().width(), window().height());
+    window().show();
     window().RemoveButton_Action(window().RemoveButton());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(question, "Permanently remove the service named: Keep2?");

@@ -86,7 +86,8 @@ TEST_F(StoreWindows, ConfirmationAnswersNoToReturnAndIsReused)
 {
     state().UserDeletionConfirmed = false;
     ConfirmDeleteDialog& dialog = confirmDeleteDialogInstance();
-    EXPECT_TRUE(dialog.isVisible()); // shown when created
+    testenv::drainEvents();
+    EXPECT_TRUE(dialog.isVisible()); // shown once its maker returns to the loop
     EXPECT_EQ(dialog.title(), "Confirm User Data Deletion");
     EXPECT_EQ(dialog.StaticText1().text(),
               "All the user's password data will be lost.\r\rAre you sure you wish to delete this user?");

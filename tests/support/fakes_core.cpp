@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <ctime>
 #include <utility>
@@ -303,10 +304,16 @@ bool waitUntil(const std::function<bool()>& pred, int ms)
 {
     QElapsedTimer timer;
     timer.start();
+    // The loop sleeps until something happens, and the tick looks again at
+    // least every 10 ms: a test that spun here would take the processor
+    // from the X server, window manager or peer it waits for, which on a
+    // loaded machine can make the wait itself run out.
+    QTimer tick;
+    tick.start(10);
     while (!pred()) {
         if (timer.elapsed() > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -364,8 +371,10 @@ void resetCoreFakes()
     p.popupChooser = f.popupChooser;
     p.exceptionPolicy = f.exceptionPolicy;
     installFakeLinks();
-    // No data folder is named until a test's launch names one.
+    // No data folder is named until a test's launch names one, and no
+    // chooser has been answered yet.
     fw::setOwnerOnlyFolder(fw::FolderItem());
+    fw::forgetChosenFolder();
 }
 
 void installCoreFakes()

@@ -209,11 +209,12 @@ TEST_F(OnlineWindowTest, TheFieldsTakeOnlyLettersDigitsAndEditingKeysAndTabMoves
     w.show();
     QApplication::setActiveWindow(&w);
     w.UsernameField().setFocus();
-    for (const char* key : { "a", "Q", "7", "\x08", "\x7f", "\x1c", "\x1d" }) {
+    // Return and Enter go on to the default button (Close).
+    for (const char* key : { "a", "Q", "7", "\x08", "\x7f", "\x1c", "\x1d", "\r", "\x03" }) {
         EXPECT_FALSE(w.UsernameField().keyDown.raise(QString::fromLatin1(key))) << int(key[0]);
         EXPECT_FALSE(w.PasswordField().keyDown.raise(QString::fromLatin1(key))) << int(key[0]);
     }
-    for (const char* key : { " ", "-", "%", ".", "\r", "\x1b", "\x1e", "\x1f" })
+    for (const char* key : { " ", "-", "%", ".", "\x1b", "\x1e", "\x1f" })
         EXPECT_TRUE(w.UsernameField().keyDown.raise(QString::fromLatin1(key))) << int(key[0]);
 
     struct TabCase {

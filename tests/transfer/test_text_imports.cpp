@@ -6,20 +6,26 @@
 // the service table as it was.
 #include "text_transfer_test.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <functional>
 
+#include "framework/files/file_types.h"
+#include "framework/system/file_chooser.h"
 #include "framework/text/encoding.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
+#include "mainwindow/document_file_types.h"
 #include "store/category_helpers.h"
 #include "store/data_size.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
 #include "support/fakes_core.h"
+#include "transfer/data_export.h"
 #include "transfer/text_formats.h"
 #include "transfer/transfer_state.h"
 
@@ -1231,6 +1237,77 @@ TEST_F(TextImport, ALongImportReportsProgressAndAddsEveryLine)
     EXPECT_EQ(host.lastProgress.second, 1000);
 }
 
+// ---- The choosers ----
+
+// Every chooser of the transfers, opened after the user chose a file in
+// another folder: each starts there; an import's chooser starts on a filter
+// that shows every file of its format and keeps any file on offer last; an
+// export's offers its name with no filter.
+TEST_F(TextImport, EveryTransferChooserStartsWhereTheUserWasAndOnAllTheTypesOfItsFormat)
+{
+    using Mode = fw::FileChooserRequest::Mode;
+    const auto custom = [](bool depot) {
+        return [depot](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, depot); };
+    };
+    const struct {
+        const char* label;
+        Import open;
+        Mode mode;
+        QStringList globs; // of the first filter; none: no filter
+    } cases[] = {
+        { "QN import", transfer::importAsQNText, Mode::Open, { "*.txt" } },
+        { "PW import", transfer::importAsPWText, Mode::Open, { "*.txt" } },
+        { "Custom import", custom(false), Mode::Open, { "*.txt", "*.csv" } },
+        { "Depot import", custom(true), Mode::Open, { "*.txt", "*.csv" } },
+        { "Titled import", transfer::importAsTitledCustomText, Mode::Open, { "*.txt", "*.csv" } },
+        { "WC import", transfer::importAsWCText, Mode::Open, { "*.txt" } },
+        { "Bookmarks import", transfer::importAsWebBookmarks, Mode::Open, { "*.htm", "*.html" } },
+        { "URLManagerPro import", transfer::importAsURLManagerPro, Mode::Open, { "*.htm", "*.html" } },
+        { "QN data import",
+          [](transfer::TextTransferHost&) { transfer::importServicesFromFile("pw"); },
+          Mode::Open,
+          { "*.qne" } },
+        { "QN export", transfer::exportAsQNText, Mode::Save, {} },
+        { "Printable export", transfer::exportAsPrintableText, Mode::Save, {} },
+        { "PW export", transfer::exportAsPWText, Mode::Save, {} },
+        { "Custom export", transfer::exportAsCustomText, Mode::Save, {} },
+        { "QN data export",
+          [](transfer::TextTransferHost&) { transfer::exportServicesToFile({}, "pw"); },
+          Mode::Save,
+          {} },
+    };
+    // The program's document types, as it defines them at start.
+    fw::fileTypes().clear();
+    mainwindow::defineFileTypes();
+    // The user's last choice, in a folder of its own.
+    const QString elsewhere = item("elsewhere").absolutePath();
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    testenv::fakeFileChooser().answer(elsewhere + "/chosen.csv");
+    fw::chooseFile(fw::FileChooserRequest {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        testenv::fakeFileChooser().requests.clear();
+        testenv::fakeFileChooser().cancel();
+        c.open(host);
+        ASSERT_EQ(testenv::fakeFileChooser().requests.size(), 1u);
+        const fw::FileChooserRequest& asked = testenv::fakeFileChooser().requests[0];
+        EXPECT_EQ(asked.mode, c.mode);
+        EXPECT_EQ(asked.startFolder, elsewhere);
+        const QStringList filters = asked.filter.split(";;", Qt::SkipEmptyParts);
+        if (c.globs.isEmpty()) {
+            EXPECT_TRUE(filters.isEmpty()) << asked.filter.toStdString();
+            EXPECT_FALSE(asked.proposedName.isEmpty());
+            continue;
+        }
+        const QString first = filters.value(0);
+        for (const QString& glob : c.globs)
+            EXPECT_TRUE(first.contains(glob)) << first.toStdString();
+        EXPECT_EQ(filters.last(), "All files (*)");
+    }
+    fw::fileTypes().clear();
+    mainwindow::releaseFileTypes();
+}
+
 // ---- Exports ----
 
 // Each export proposes its kind word, the date and ".txt", in the documents
@@ -1249,6 +1326,8 @@ TEST_F(TextImport, ExportsProposeTheirNameReplaceTheFileAndWriteNothingOnCancel)
     };
     host.rows = nameUserPassword();
     const fw::FolderItem file = item("export.txt");
+    // The documents folder first, then the folder the user last chose.
+    QString startsIn = testenv::fakeSpecialFolders()->documents().path();
     for (const auto& c : cases) {
         testenv::fakeFileChooser().requests.clear();
         testenv::fakeFileChooser().cancel();
@@ -1259,8 +1338,7 @@ TEST_F(TextImport, ExportsProposeTheirNameReplaceTheFileAndWriteNothingOnCancel)
         EXPECT_TRUE(proposed.startsWith(c.kind)) << proposed.toStdString();
         EXPECT_TRUE(proposed.endsWith(".txt")) << proposed.toStdString();
         EXPECT_FALSE(proposed.contains(u'/'));
-        EXPECT_EQ(testenv::fakeFileChooser().requests[0].startFolder,
-                  testenv::fakeSpecialFolders()->documents().path());
+        EXPECT_EQ(testenv::fakeFileChooser().requests[0].startFolder, startsIn) << c.kind;
 
         QFile old(file.absolutePath());
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -1268,6 +1346,7 @@ TEST_F(TextImport, ExportsProposeTheirNameReplaceTheFileAndWriteNothingOnCancel)
         old.close();
         testenv::fakeFileChooser().answer(file.absolutePath());
         c.exporter(host);
+        startsIn = QFileInfo(file.absolutePath()).absolutePath();
         EXPECT_FALSE(file.readAll().contains('o' + QByteArray(100, 'o'))) << c.kind;
         EXPECT_TRUE(file.readAll().contains("Bank")) << c.kind;
         QFile::remove(file.absolutePath());

@@ -47,6 +47,10 @@ TEST_F(ImportWindows, ChangeReportOpensCollapsedAndFoldsOut)
 {
     transfer::state().ServiceChangeArray =
         fw::Array<QString> { "Service added: A / One (9:05pm 1/2/24)", "Service updated: B / Two (9:06pm 1/2/24)" };
+    // The window that asks: the import's.
+    auto* asker = fw::create<fw::Window>();
+    asker->setBounds(300, 200, 640, 480);
+    asker->show();
     bool shown = false;
     testenv::fakeModalHook().on<info::SyncInfoDialog>([&](info::SyncInfoDialog& w) {
         shown = true;
@@ -55,8 +59,8 @@ TEST_F(ImportWindows, ChangeReportOpensCollapsedAndFoldsOut)
         EXPECT_EQ(w.windowTitle(), "Import Complete");
         EXPECT_EQ(w.MessageText().text(), "The following changes have been made:" + CR + CR + "Services added: 1" + CR
                                               + "Services updated: 1" + CR);
-        EXPECT_EQ(w.left(), 60);
-        EXPECT_EQ(w.top(), 100);
+        // Centred over the window that asks.
+        EXPECT_EQ(w.frameGeometry().center(), asker->frameGeometry().center());
         EXPECT_EQ(w.height(), info::SyncInfoDialog::kCollapsedHeight);
         EXPECT_EQ(w.width(), 556);
         EXPECT_FALSE(w.DisclosureTriangle1().value());

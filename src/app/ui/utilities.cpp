@@ -123,6 +123,11 @@ bool itsAControlKey(const QString& key)
         msgboxException);
 }
 
+bool pressesTheDefaultButton(const QString& key)
+{
+    return key == QStringView(u"\r") || key == QString(QChar(3));
+}
+
 // --- Date and time texts ---
 
 QString formatCompactDate(const std::optional<fw::Date>& date)

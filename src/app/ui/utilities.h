@@ -32,6 +32,10 @@ QString setToUTF8(const QByteArray& bytes);
 // The key text is backspace (8), delete (127), left (28) or right (29):
 // filtered text fields let these through whatever else they refuse.
 bool itsAControlKey(const QString& key);
+// Return and Enter: a one-line field types neither, and they go on to the
+// window's default button, so a field's filter of typed characters passes
+// them.
+bool pressesTheDefaultButton(const QString& key);
 
 // --- Date and time texts (the empty text for no date) ---
 

@@ -619,7 +619,7 @@ void AutoDistributionDialog::ImportExportPeriodField_TextChange(fw::TextField& f
 bool AutoDistributionDialog::ImportExportPeriodField_KeyDown(fw::TextField&, const QString& key)
 {
     const bool digit = key.size() == 1 && key.at(0) >= u'0' && key.at(0) <= u'9';
-    return !(digit || app::itsAControlKey(key));
+    return !(digit || app::itsAControlKey(key) || app::pressesTheDefaultButton(key));
 }
 
 void AutoDistributionDialog::NameField_TextChange(fw::TextField& field)

@@ -40,6 +40,8 @@ QStringList FileTypes::extensions(const QString& name) const
 QString FileTypes::filter(const QStringList& names, bool allFiles) const
 {
     QStringList parts;
+    QStringList known;
+    QStringList allGlobs;
     for (const QString& name : names) {
         const FileType* t = find(name);
         if (!t)
@@ -48,7 +50,13 @@ QString FileTypes::filter(const QStringList& names, bool allFiles) const
         for (const QString& e : t->extensionList())
             globs << u'*' + e;
         parts << QStringLiteral("%1 (%2)").arg(t->name, globs.join(u' '));
+        known << t->name;
+        allGlobs << globs;
     }
+    // The first filter is the one a dialog starts on: with several types it
+    // shows the files of them all.
+    if (known.size() > 1)
+        parts.prepend(QStringLiteral("%1 (%2)").arg(known.join(QStringLiteral(" or ")), allGlobs.join(u' ')));
     if (allFiles)
         parts << QStringLiteral("All files (*)");
     return parts.join(u";;");

@@ -27,7 +27,8 @@ public:
     QStringList extensions(const QString& name) const;
     // A file dialog filter for the named types, "name (*.ext …)" joined with
     // ";;", with "All files (*)" last when asked for. Unknown names are left
-    // out.
+    // out. With more than one type, a first filter shows the files of them
+    // all ("text/plain or text/csv (*.txt *.csv)").
     QString filter(const QStringList& names, bool allFiles = false) const;
     const std::vector<FileType>& types() const { return types_; }
     void clear() { types_.clear(); }

@@ -13,7 +13,9 @@ struct FileChooserRequest {
     // QFileDialog filters joined with ";;" ("Text (*.txt);;All files (*)").
     QString filter = {};
     QString proposedName = {}; // Save: the name offered
-    QString startFolder = {};  // empty: the user's documents folder
+    // Empty: the folder of the user's last choice in this run, else the
+    // user's documents folder.
+    QString startFolder = {};
 };
 
 // The open and save dialogs. Production shows a QFileDialog; the test fake
@@ -26,7 +28,14 @@ public:
 };
 
 // Through the installed chooser (nothing when none is installed), starting
-// in the user's documents folder unless the request names a folder.
+// where the request says, else in the folder of the user's last choice in
+// this run while it exists, else in the user's documents folder.
 std::optional<QString> chooseFile(const FileChooserRequest& request);
+
+// The folder of the user's last choice through chooseFile in this run (the
+// chosen folder itself, or the chosen file's); empty before the first.
+QString lastChosenFolder();
+// Forgets it, as a new run starts (the tests' fakes call it).
+void forgetChosenFolder();
 
 } // namespace fw

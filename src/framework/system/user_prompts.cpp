@@ -2,6 +2,8 @@
 // the installed platform.
 #include "framework/system/message_box.h"
 
+#include <QFileInfo>
+
 #include "framework/files/special_folders.h"
 #include "framework/platform.h"
 #include "framework/system/file_chooser.h"
@@ -23,19 +25,45 @@ void beepAndShow(const QString& text)
     }
 }
 
+namespace {
+
+QString& chosenFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QString lastChosenFolder()
+{
+    return chosenFolder();
+}
+
+void forgetChosenFolder()
+{
+    chosenFolder().clear();
+}
+
 std::optional<QString> chooseFile(const FileChooserRequest& request)
 {
     auto chooser = platform().fileChooser;
     if (!chooser)
         return std::nullopt;
-    // Never the program's working folder, which the user did not choose and
-    // may not know.
-    if (request.startFolder.isEmpty() && platform().specialFolders) {
-        FileChooserRequest asked = request;
+    // Where the user went last; never the program's working folder, which
+    // the user did not choose and may not know.
+    FileChooserRequest asked = request;
+    if (asked.startFolder.isEmpty() && !chosenFolder().isEmpty() && QFileInfo(chosenFolder()).isDir())
+        asked.startFolder = chosenFolder();
+    if (asked.startFolder.isEmpty() && platform().specialFolders)
         asked.startFolder = platform().specialFolders->documents().path();
-        return chooser->choose(asked);
+    std::optional<QString> chosen = chooser->choose(asked);
+    if (chosen && !chosen->isEmpty()) {
+        const QFileInfo info(*chosen);
+        chosenFolder() =
+            request.mode == FileChooserRequest::Mode::Folder ? info.absoluteFilePath() : info.absolutePath();
     }
-    return chooser->choose(request);
+    return chosen;
 }
 
 std::optional<ChosenMenuItem> choosePopup(const MenuSpec& menu, QPoint globalPos)

@@ -48,13 +48,13 @@ bool showModal(Window& window)
     // A window the program has not placed would be put wherever the window
     // manager finds room, often far from where the user looks: it opens
     // centred over the window that asks, and so again at each showing until
-    // the user moves it.
-    if (!window.isVisible() && (!window.testAttribute(Qt::WA_Moved) || window.isPlacedOverOwner())) {
-        if (Window* owner = WindowRegistry::asker(&window))
-            window.placeOver(*owner);
-    }
-
+    // the user moves it. A window already shown without modality is shown
+    // anew below for the modality, and placed for that.
     const Qt::WindowModality previous = window.windowModality();
+    const bool showsAnew = !window.isVisible() || previous != Qt::ApplicationModal;
+    if (showsAnew && window.opensOverAsker())
+        window.placeOverAsker();
+
     if (window.isVisible() && previous != Qt::ApplicationModal) {
         // Modality only takes effect when the window is shown anew.
         window.hide();

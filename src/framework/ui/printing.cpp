@@ -2,10 +2,12 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 
 #include "framework/ui/control.h"
+#include "framework/ui/window.h"
 
 namespace fw {
 
@@ -68,8 +70,14 @@ public:
     std::unique_ptr<PrintSurface> openPrinter() override
     {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        QPrintDialog dialog(printer.get());
-        if (dialog.exec() != QDialog::Accepted)
+        // Over the window that asks, as the message box and the choosers;
+        // on the heap, so that a window closed meanwhile takes it safely.
+        QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), WindowRegistry::asker());
+        const bool accepted = dialog->exec() == QDialog::Accepted;
+        if (!dialog)
+            return nullptr;
+        delete dialog;
+        if (!accepted)
             return nullptr;
         return makePrinterSurface(std::move(printer));
     }

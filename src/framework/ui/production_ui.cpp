@@ -1,9 +1,12 @@
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTreeView>
 
 #include "framework/ui/production_ui.h"
 
@@ -59,14 +62,68 @@ public:
     }
 };
 
+// Qt's own choice is too small for the list's columns (624 x 412 on a usual
+// screen): at least 900 x 560, as far as the screen of the window that asks
+// has room for it and its frame.
+QSize chooserSize(const QFileDialog& dialog, const QWidget* asker)
+{
+    const QSize wanted = dialog.sizeHint().expandedTo(QSize(900, 560));
+    const auto& screen = platform().screenInfo;
+    const QPoint at = asker ? asker->frameGeometry().center() : QPoint();
+    const QRect area = screen ? screen->availableGeometryAt(at) : QRect();
+    if (area.isEmpty())
+        return wanted;
+    const QSize frame = asker ? asker->frameGeometry().size() - asker->geometry().size() : QSize();
+    return wanted.boundedTo(area.size() - frame);
+}
+
+// Qt sizes the list's columns for short English texts, so that a kind such as
+// "Plain text document" or a date in the user's own format is cut at any
+// dialog size: each folder, once read, widens every column but the name to
+// what it shows (never narrower than the user made it), and the name takes
+// the rest of the list's width, or what it shows where that is wider. (Qt
+// keeps the widths of the last dialog of any program, so they may fit
+// another list.)
+void fitColumnsAsFoldersLoad(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>();
+    auto* model = view ? qobject_cast<QFileSystemModel*>(view->model()) : nullptr;
+    if (!model)
+        return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] {
+        QHeaderView* header = view->header();
+        int others = 0;
+        for (int i = 1; i < header->count(); ++i) {
+            if (header->isSectionHidden(i))
+                continue;
+            const int before = header->sectionSize(i);
+            view->resizeColumnToContents(i);
+            if (header->sectionSize(i) < before)
+                header->resizeSection(i, before);
+            others += header->sectionSize(i);
+        }
+        if (header->count() == 0)
+            return;
+        view->resizeColumnToContents(0);
+        const int rest = view->viewport()->width() - others;
+        if (rest > header->sectionSize(0))
+            header->resizeSection(0, rest);
+    });
+}
+
 class QtFileChooser : public FileChooser {
 public:
     std::optional<QString> choose(const FileChooserRequest& request) override
     {
         // Over the window that asks, as a message box; made on the heap so
         // that a window closed meanwhile takes the dialog with it safely.
-        QPointer<QFileDialog> dialog =
-            new QFileDialog(WindowRegistry::asker(), request.title, request.startFolder, request.filter);
+        Window* asker = WindowRegistry::asker();
+        QPointer<QFileDialog> dialog = new QFileDialog(asker, request.title, request.startFolder, request.filter);
+        // The list with its columns (name, size, kind, date), wide and tall
+        // enough that they show, within the screen.
+        dialog->setViewMode(QFileDialog::Detail);
+        dialog->resize(chooserSize(*dialog, asker));
+        fitColumnsAsFoldersLoad(*dialog);
         switch (request.mode) {
         case FileChooserRequest::Mode::Open: dialog->setFileMode(QFileDialog::ExistingFile); break;
         case FileChooserRequest::Mode::Save:

@@ -120,8 +120,26 @@ void Window::construct()
     constructed_ = true;
     raiseEvent("Layout", [this] { layoutControls(); });
     raiseEvent("Open", [this] { onOpen(); });
-    if (visibleAtCreation_ && !closed_)
-        show();
+    if (visibleAtCreation_ && !closed_) {
+        // A window shown as it is made is a question to the window in
+        // front: it opens over it, as showModal would place it.
+        if (opensOverAsker())
+            placeOverAsker();
+        showAtCreationPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (showAtCreationPending_ && !closed_)
+                    show();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void Window::setVisible(bool visible)
+{
+    showAtCreationPending_ = false;
+    QWidget::setVisible(visible);
 }
 
 void Window::setTitle(const QString& title)
@@ -219,15 +237,40 @@ void Window::setBounds(int left, int top, int width, int height)
     }
 }
 
+QSize Window::expectedFrameSize(const QWidget& beside) const
+{
+    // The border and title bar as the window manager drew them when the
+    // window was last shown; before its first showing, those of the other
+    // window, which the same window manager frames alike.
+    QSize border = frameGeometry().size() - geometry().size();
+    if (border.isEmpty() && !isVisible() && beside.isVisible())
+        border = beside.frameGeometry().size() - beside.geometry().size();
+    return QWidget::size() + border;
+}
+
 void Window::placeOver(const QWidget& owner)
 {
     const QRect over = owner.frameGeometry();
-    // The frame's size as last shown (the content alone before that).
-    const QSize frame = frameGeometry().size() - geometry().size() + QWidget::size();
+    const QSize frame = expectedFrameSize(owner);
     const int x = over.x() + (over.width() - frame.width()) / 2;
     const int y = over.y() + (over.height() - frame.height()) / 2;
     setBounds(x, y, width(), height());
     placedOverOwner_ = true;
+}
+
+void Window::placeOverAsker()
+{
+    if (Window* owner = WindowRegistry::asker(this))
+        placeOver(*owner);
+}
+
+void Window::placeBeside(const QWidget& other)
+{
+    const QRect frame = other.frameGeometry();
+    const auto& screen = platform().screenInfo;
+    const QRect area = screen ? screen->availableGeometryAt(frame.center()) : QRect();
+    const QPoint place = placeBesideFrame(frame, expectedFrameSize(other), area, kBesideGap);
+    setBounds(place.x(), place.y(), width(), height());
 }
 
 void Window::setLeft(int l)
@@ -509,6 +552,28 @@ void WindowRegistry::broughtToFront(Window* w)
     removed(w);
     auto& o = order();
     o.insert(o.begin(), QPointer<Window>(w));
+}
+
+QPoint placeBesideFrame(const QRect& other, const QSize& size, const QRect& area, int gap)
+{
+    const int right = other.x() + other.width() + gap;
+    const int left = other.x() - gap - size.width();
+    int x = right;
+    if (!area.isEmpty() && right + size.width() > area.x() + area.width()) {
+        if (left >= area.x())
+            x = left;
+        else if (area.x() + area.width() - (other.x() + other.width()) >= other.x() - area.x())
+            x = area.x() + area.width() - size.width();
+        else
+            x = area.x();
+    }
+    int y = other.y();
+    if (!area.isEmpty()) {
+        // The top-left corner wins when the frame is larger than the area.
+        x = std::max(area.x(), std::min(x, area.x() + area.width() - size.width()));
+        y = std::max(area.y(), std::min(y, area.y() + area.height() - size.height()));
+    }
+    return QPoint(x, y);
 }
 
 void setWindowOpacity(QWidget* window, double fraction)

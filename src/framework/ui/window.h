@@ -45,8 +45,9 @@ enum class WindowKind {
 // content area's (below a shown menu bar). All are read and set also while
 // hidden. A place set is kept inside the available area of its screen, so
 // the title bar can always be reached; a window never placed by the program
-// is placed by the window manager, except that showModal() centres it over
-// the window that asks (placeOver). onMoved() is raised for user moves only:
+// is placed by the window manager, except that showModal() and a showing at
+// creation centre it over the window that asks (placeOverAsker). onMoved()
+// is raised for user moves only:
 // moves from the setters, and the window manager's placement at show, raise
 // nothing.
 //
@@ -76,9 +77,20 @@ public:
 
     // Centres the frame over another window's frame (kept on its screen).
     void placeOver(const QWidget& owner);
+    // The one placement of questions, messages and reports: centred over
+    // the window that asks (WindowRegistry::asker), when one shows.
+    void placeOverAsker();
     // Placed by placeOver, and neither moved by the user nor placed by code
     // since: showModal centres it afresh each time.
     bool isPlacedOverOwner() const { return placedOverOwner_; }
+    // Never placed by the program or the user, or placed over its owner
+    // since: showModal, and a showing at creation, centre it over the
+    // window that asks.
+    bool opensOverAsker() const { return !testAttribute(Qt::WA_Moved) || placedOverOwner_; }
+    // Places the frame beside another window's frame: to its right, else to
+    // its left, else where it overlaps least, on the other's screen; the
+    // tops level.
+    void placeBeside(const QWidget& other);
 
     // The parent of the window's controls.
     QWidget* content() const { return content_; }
@@ -103,8 +115,14 @@ public:
     // registry, yet still the implicit instance its accessor hands out.
     bool isClosing() const { return closing_; }
 
-    // Shown at creation, as a layout marked visible.
+    // Shown at creation, as a layout marked visible: once the code that made
+    // it returns to the event loop, unless that code has shown or hidden it
+    // itself. A window shown modally at once (as questions are) is shown
+    // once, modally: showing it plainly and then anew for the modality
+    // races with the window manager, which may then leave it unmapped.
     void setVisibleAtCreation(bool visible) { visibleAtCreation_ = visible; }
+
+    void setVisible(bool visible) override;
 
     // The button that answers Return and Enter, also from text fields whose
     // KeyDown did not take the key. Escape presses nothing.
@@ -163,7 +181,13 @@ protected:
     void leaveEvent(QEvent* e) override;
 
 private:
+    // Between a window placed beside another and that window.
+    static constexpr int kBesideGap = 20;
+
     int menuBarHeight() const;
+    // The frame's coming size: the content and the frame the window
+    // manager puts around it.
+    QSize expectedFrameSize(const QWidget& beside) const;
     void placeContent();
     // The frame place nearest to the one asked for at which a frame of the
     // window's coming size lies on the screen's available area.
@@ -178,6 +202,7 @@ private:
     bool closing_ = false;
     bool constructed_ = false;
     bool visibleAtCreation_ = false;
+    bool showAtCreationPending_ = false;
     bool firstMoveAfterShow_ = false;
     bool pressClaimed_ = false;
     bool placedOverOwner_ = false;
@@ -243,6 +268,12 @@ W* findWindow()
             return found;
     return nullptr;
 }
+
+// The top-left corner of a frame of `size` beside the frame `other`, `gap`
+// pixels from it, its top level with other's: to the right, else to the
+// left, else against the screen edge on the roomier side (overlapping
+// least); always inside `area` as far as the size allows.
+QPoint placeBesideFrame(const QRect& other, const QSize& size, const QRect& area, int gap);
 
 // Sets the window's opacity (0 transparent … 1 opaque). It needs a
 // compositor to show, and reads back rounded to 1/255.

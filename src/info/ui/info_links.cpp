@@ -16,7 +16,13 @@ public:
     void setLeft(int32_t v) override { quickStartDialogInstance().setLeft(v); }
     void setTop(int32_t v) override { quickStartDialogInstance().setTop(v); }
     bool isVisible() const override { return quickStartDialogInstance().isVisible(); }
-    void show() override { quickStartDialogInstance().show(); }
+    void showBeside(const QWidget& window) override
+    {
+        QuickStartDialog& quickStart = quickStartDialogInstance();
+        quickStart.placeBeside(window);
+        quickStart.show();
+        quickStart.raise();
+    }
 };
 
 class QuickStartForStore : public store::QuickStartControls {

@@ -171,8 +171,7 @@ void GeneralMessageDialog::onOpen()
     const transfer::TransferState& s = transfer::state();
     setTitle(s.MessageWindowTitle);
     MessageText().setText(s.MessageWindowText);
-    setLeft(60);
-    setTop(100);
+    // Placed by its opener: centred over the window that asked.
 }
 
 void GeneralMessageDialog::OKButton_Action(fw::PushButton&)

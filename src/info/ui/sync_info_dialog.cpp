@@ -90,8 +90,7 @@ void SyncInfoDialog::onOpen()
     const transfer::TransferState& s = transfer::state();
     setTitle(s.MessageWindowTitle);
     MessageText().setText(s.MessageWindowText);
-    setLeft(60);
-    setTop(100);
+    // Placed by its showing: centred over the window that asked.
 }
 
 void SyncInfoDialog::OKButton_Action(fw::PushButton&)

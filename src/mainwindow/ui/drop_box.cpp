@@ -164,9 +164,8 @@ void MainWindow::RemoveButton_Action(CanvasButtonClass&)
     app::RemoveConfirmDialog& confirm = app::removeConfirmDialogInstance();
     confirm.MessageText().setText(QStringLiteral("Permanently remove the service named: ") + ServiceMenu().text()
                                   + QStringLiteral("?"));
-    confirm.setLeft(left() + 20);
-    confirm.setTop(top() + 20);
-    confirm.show();
+    // The question opens centred over this window, shown once, modally: a
+    // plain showing first would be undone and redone for the modality.
     holdIdleLockAndJobs();
     fw::showModal(confirm);
 }

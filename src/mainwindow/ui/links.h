@@ -12,6 +12,8 @@
 #include "framework/time/date.h"
 #include "store/links.h"
 
+class QWidget;
+
 namespace fw {
 class Picture;
 }
@@ -92,7 +94,9 @@ public:
 
 class QuickStartWindow : public store::PlacedWindow {
 public:
-    virtual void show() = 0;
+    // Shows the window beside `window`, which then covers none of it, and
+    // in front of it.
+    virtual void showBeside(const QWidget& window) = 0;
 };
 
 // The master-password editor ("Master Password Preferences"), which follows

@@ -58,11 +58,10 @@ void MainWindow::WindowMoveTimer_Action(fw::Timer&)
 
 void MainWindow::QuickStartHelpTimer_Action(fw::Timer&)
 {
-    // From the saved position, which may differ from the window's own.
-    QuickStartWindow& quickStart = *links().quickStart;
-    quickStart.setLeft(store::state().MainWindowLeft + 20);
-    quickStart.setTop(store::state().MainWindowTop + 20);
-    quickStart.show();
+    // Beside this window: a message that the tutorial could not be opened
+    // brings this window back to the front, and it must not then cover the
+    // Quick Start window.
+    links().quickStart->showBeside(*this);
     openAddress(maker::basicTutorialPage(userManualFolder()));
 }
 

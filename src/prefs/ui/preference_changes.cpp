@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include "app/ui/app_state.h"
+#include "app/ui/utilities.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "mainwindow/ui/main_window.h"
@@ -35,7 +36,7 @@ bool isAmong(const QString& key, const char* accepted)
 // press the default button (Close), so the number filters pass them on.
 bool movesOn(const QString& key)
 {
-    return key == QLatin1String("\t") || key == QLatin1String("\r") || key == QString(QChar(3));
+    return key == QLatin1String("\t") || app::pressesTheDefaultButton(key);
 }
 
 const QHash<QString, QString>& helpTexts()

@@ -125,6 +125,8 @@ void QNServerDialog::createControls0()
     fw::connectHandler(QStringLiteral("QNServerDialog.IPAddressTextField_KeyDown"), IPAddressTextField->keyDown,
                        [this](QString key) { return IPAddressTextField_KeyDown(key); });
     ConnectWithQNSButton = makeButton(w, GroupBox1, 274, 47, QStringLiteral("Connect"));
+    // Return in a field presses Connect.
+    setDefaultButton(ConnectWithQNSButton);
     fw::connectHandler(QStringLiteral("QNServerDialog.ConnectWithQNSButton_Action"), ConnectWithQNSButton->action,
                        [this] { ConnectWithQNSButton_Action(); });
     ConnectProgressWheel = place(new fw::ProgressWheel(GroupBox1), GroupBox1, 364, 52, 16, 16);
@@ -207,24 +209,26 @@ void QNServerDialog::onOpen()
     ComputerNameLabel->setText(system.computerName());
 }
 
+// Return and Enter pass every filter: they press Connect, the default
+// button.
 bool QNServerDialog::IPAddressTextField_KeyDown(const QString& key)
 {
-    return !(isAddressText(key) || app::itsAControlKey(key));
+    return !(isAddressText(key) || app::itsAControlKey(key) || app::pressesTheDefaultButton(key));
 }
 
 bool QNServerDialog::UserNameTextField_KeyDown(const QString& key)
 {
-    return !(isValidNameText(key) || app::itsAControlKey(key));
+    return !(isValidNameText(key) || app::itsAControlKey(key) || app::pressesTheDefaultButton(key));
 }
 
 bool QNServerDialog::DeptTextField_KeyDown(const QString& key)
 {
-    return !(isValidNameText(key) || app::itsAControlKey(key));
+    return !(isValidNameText(key) || app::itsAControlKey(key) || app::pressesTheDefaultButton(key));
 }
 
 bool QNServerDialog::EmailAddressTextField_KeyDown(const QString& key)
 {
-    return !(isValidEmailText(key) || app::itsAControlKey(key));
+    return !(isValidEmailText(key) || app::itsAControlKey(key) || app::pressesTheDefaultButton(key));
 }
 
 bool QNServerDialog::sendFromWindow(int code, bool shortTimeout, fw::ProgressWheel* wheel, const QString& sentStatus)

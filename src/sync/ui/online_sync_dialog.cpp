@@ -1,6 +1,7 @@
 #include "sync/ui/online_sync_dialog.h"
 
 #include "app/ui/bundle_pictures.h"
+#include "app/ui/utilities.h"
 #include "config/build_settings.h"
 #include "framework/loop/dispatch.h"
 #include "framework/platform.h"
@@ -341,7 +342,7 @@ bool OnlineSyncDialog::filterKey(const QString& key, fw::TextField* tabTarget)
 {
     if (key == QStringLiteral("\t"))
         tabTarget->setFocus(Qt::TabFocusReason);
-    return !onlineSyncKeyPasses(key);
+    return !(onlineSyncKeyPasses(key) || app::pressesTheDefaultButton(key));
 }
 
 bool OnlineSyncDialog::UsernameField_KeyDown(fw::TextField&, const QString& key)

@@ -1,11 +1,8 @@
 #include "sync/ui/online_sync_links.h"
 
 #include "app/ui/utilities.h"
-#include "floater/ui/floater_window.h"
 #include "info/ui/message_windows.h"
-#include "mainwindow/ui/main_window.h"
 #include "store/links.h"
-#include "store/store_state.h"
 #include "sync/ui/online_sync_dialog.h"
 
 namespace onlinesync {
@@ -63,14 +60,10 @@ void showSyncDecryptionError()
     if (onlineSyncDialogInstance().isVisible())
         return;
     info::GeneralMessageDialog& box = info::sharedMessageDialog();
-    const mainwindow::MainWindow* main = fw::findWindow<mainwindow::MainWindow>();
-    const floater::FloaterWindow* floater = fw::findWindow<floater::FloaterWindow>();
-    if (main && main->isVisible()) {
-        box.setLeft(store::state().MainWindowLeft + 40);
-        box.setTop(store::state().MainWindowTop + 40);
-    } else if (floater && floater->isVisible()) {
-        box.setLeft(floater->left());
-        box.setTop(floater->top() + floater->height() + 40);
+    // Over the window in front (the main window or the floater), as every
+    // message; at 100, 100 when no window shows.
+    if (fw::WindowRegistry::asker(&box)) {
+        box.placeOverAsker();
     } else {
         box.setLeft(100);
         box.setTop(100);

@@ -4,7 +4,6 @@
 #include "framework/ui/builders.h"
 #include "framework/ui/modal.h"
 #include "lock/ui/control_helpers.h"
-#include "mainwindow/ui/main_window.h"
 #include "store/error_reporter.h"
 #include "store/store_state.h"
 #include "transfer/data_export.h"
@@ -130,10 +129,8 @@ ImportQNDataDialog& importQNDataDialogInstance()
 
 void showImportQNDataDialog()
 {
+    // Centred over the window that asks, as every question (showModal).
     ImportQNDataDialog& prompt = importQNDataDialogInstance();
-    const mainwindow::MainWindow& main = mainwindow::mainWindowInstance();
-    prompt.setLeft(main.left() + 20);
-    prompt.setTop(main.top() + 20);
     prompt.prefillMasterPassword(store::state().MasterPassword);
     fw::showModal(prompt);
 }

@@ -29,8 +29,17 @@ QPointer<MenuModel>& applicationModel()
     return model;
 }
 
-// Runs the enabling pass at the first ShortcutOverride of each key press,
-// so a shortcut is matched against states the program just set.
+// Whether the menu bar takes the key from the focused field: a key that an
+// item of the bar names, in the window that has the focus, other than the
+// editing keys fields own (Copy, Cut, Paste, Select All, Undo and Redo).
+// Qt lets a field claim a key before shortcuts are matched (its line
+// editing binds Ctrl+E to the line's end, Ctrl+K, Ctrl+U and more).
+bool menuTakesKey(const QKeyEvent& key);
+
+// At the first ShortcutOverride of each key press: runs the enabling pass,
+// so a shortcut is matched against states the program just set; then, for a
+// key the menu bar takes, keeps the override from the focused field and
+// its parents, so the shortcut fires instead of the field's binding.
 class ShortcutEnabler : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* e) override
@@ -44,11 +53,18 @@ public:
             const bool types = !key->text().isEmpty() && key->text()[0].isPrint();
             if (!command && types)
                 break;
+            // The override goes to the field, then to each parent up to the
+            // window: one pass and one decision for all of them.
             if (!passDone_ || key->timestamp() != lastTimestamp_ || key->key() != lastKey_) {
                 passDone_ = true;
                 lastTimestamp_ = key->timestamp();
                 lastKey_ = key->key();
                 runMenuEnablingPass();
+                menuTakes_ = menuTakesKey(*key);
+            }
+            if (menuTakes_) {
+                e->ignore();
+                return true;
             }
             break;
         }
@@ -61,6 +77,7 @@ public:
 
 private:
     bool passDone_ = false;
+    bool menuTakes_ = false;
     quint64 lastTimestamp_ = 0;
     int lastKey_ = 0;
 };
@@ -180,6 +197,31 @@ void forEachItem(MenuItem& item, const std::function<void(MenuItem&)>& fn)
     fn(item);
     for (int i = 0; i < item.count(); ++i)
         forEachItem(*item.item(i), fn);
+}
+
+bool menuTakesKey(const QKeyEvent& key)
+{
+    static const QKeySequence::StandardKey kFieldKeys[] = { QKeySequence::Copy,  QKeySequence::Cut,
+                                                            QKeySequence::Paste, QKeySequence::SelectAll,
+                                                            QKeySequence::Undo,  QKeySequence::Redo };
+    for (QKeySequence::StandardKey owned : kFieldKeys)
+        if (key.matches(owned))
+            return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    const QList<QAction*> shortcuts = focus->window()->actions();
+    const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+    bool takes = false;
+    for (MenuModel* model : MenuModel::models()) {
+        forEachItem(model->bar(), [&](MenuItem& item) {
+            QAction* action = item.action();
+            if (!takes && action && action->isEnabled() && action->isVisible() && action->shortcut() == pressed
+                && shortcuts.contains(action))
+                takes = true;
+        });
+    }
+    return takes;
 }
 
 } // namespace

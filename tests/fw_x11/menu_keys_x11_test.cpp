@@ -1,0 +1,214 @@
+// The keys the menu bar names, pressed on a real X server (the private Xvfb
+// of the x11 tests, through XTest) while a field has the focus: the menu
+// bar's item runs, whatever line-editing binding the field has for the key,
+// and the editing keys (Copy, Cut, Paste, Select All, Undo) stay the
+// field's. Return in a field presses the window's default button.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <functional>
+#include <vector>
+
+#include "app/ui/menu_bar.h"
+#include "framework/ui/builders.h"
+#include "framework/ui/buttons.h"
+#include "framework/ui/popup_menu.h"
+#include "framework/ui/text_field.h"
+#include "framework/ui/window.h"
+#include "mainwindow/ui/main_window.h"
+#include "server/server_state.h"
+#include "server/ui/settings_dialog.h"
+#include "servicelist/list_fixture.h"
+#include "support/fakes_core.h"
+#include "support/ui/fakes_ui.h"
+#include "support/ui/x11_windows.h"
+#include "transfer/ui/import_export_dialog.h"
+
+namespace {
+
+using testenv::waitUntil;
+using testenv::x11::pressKey;
+
+// The letter of a menu shortcut ("Ctrl+E").
+int letterOf(const QKeySequence& shortcut)
+{
+    const Qt::Key key = shortcut[0].key();
+    EXPECT_TRUE(key >= Qt::Key_A && key <= Qt::Key_Z) << shortcut.toString().toStdString();
+    return key;
+}
+
+class X11Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testenv::x11::hasXTest())
+            GTEST_SKIP() << "needs an X display with XTest";
+    }
+};
+
+// A window with one field of each kind, which runs every item of the
+// program's menu bar itself and notes it.
+class Fields : public fw::Window {
+public:
+    Fields()
+    {
+        setTitle(QStringLiteral("Fields"));
+        setBounds(100, 100, 420, 260);
+        text = fw::place(new fw::TextField(this), 10, 10, 200, 22);
+        password = fw::place(new fw::TextField(this), 10, 40, 200, 22);
+        password->setPassword(true);
+        combo = fw::place(new fw::ComboBox(this), 10, 70, 200, 24);
+        combo->addRows({ QStringLiteral("one"), QStringLiteral("two") });
+        notes = fw::place(new fw::TextArea(this), 10, 110, 300, 100);
+    }
+    void runsItem(const QString& name)
+    {
+        addMenuHandler(name, [this, name] {
+            ran.push_back(name);
+            return true;
+        });
+    }
+    fw::TextField* text = nullptr;
+    fw::TextField* password = nullptr;
+    fw::ComboBox* combo = nullptr;
+    fw::TextArea* notes = nullptr;
+    std::vector<QString> ran;
+};
+
+struct Shortcut {
+    QString item;
+    QKeySequence keys;
+};
+
+// Every item of the program's menu bar that names a key.
+std::vector<Shortcut> menuShortcuts(fw::MenuModel& menu)
+{
+    std::vector<Shortcut> out;
+    std::function<void(fw::MenuItem&)> walk = [&](fw::MenuItem& item) {
+        if (item.count() == 0 && !item.shortcut().isEmpty())
+            out.push_back({ item.name(), fw::MenuModel::keySequence(item.shortcut()) });
+        for (int i = 0; i < item.count(); ++i)
+            walk(*item.item(i));
+    };
+    walk(menu.bar());
+    return out;
+}
+
+bool fieldOwns(const QKeySequence& keys)
+{
+    for (const auto owned :
+         { QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::SelectAll, QKeySequence::Undo })
+        if (QKeySequence::keyBindings(owned).contains(keys))
+            return true;
+    return false;
+}
+
+class MenuKeysX11 : public X11Test {
+protected:
+    void TearDown() override
+    {
+        testenv::destroyAllWindows();
+        testenv::drainEvents();
+        app::resetMenuInstanceForTesting();
+    }
+};
+
+TEST_F(MenuKeysX11, TheMenuBarsKeysWorkFromEveryKindOfFieldAndTheEditingKeysStayTheFields)
+{
+    app::Menu& menu = app::menuInstance();
+    Fields* w = fw::create<Fields>();
+    const std::vector<Shortcut> shortcuts = menuShortcuts(menu);
+    ASSERT_GE(shortcuts.size(), 8u);
+    for (const Shortcut& s : shortcuts)
+        w->runsItem(s.item);
+    w->show();
+    ASSERT_TRUE(testenv::x11::activate(*w));
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+
+    // Each key is followed by Ctrl+I (File > Import...): once Import has
+    // run, the key before it has been handled too.
+    const QString marker = QStringLiteral("FileImport");
+    const struct {
+        const char* what;
+        QWidget* field;
+        std::function<QString()> text;
+    } fields[] = {
+        { "a text field", w->text, [w] { return w->text->text(); } },
+        { "a password field", w->password, [w] { return w->password->text(); } },
+        { "a combo box's field", w->combo->lineEdit(), [w] { return w->combo->text(); } },
+        { "the notes", w->notes, [w] { return w->notes->text(); } },
+    };
+    for (const auto& f : fields) {
+        for (const Shortcut& s : shortcuts) {
+            SCOPED_TRACE(std::string(f.what) + ", " + s.keys.toString().toStdString());
+            f.field->setFocus();
+            ASSERT_TRUE(waitUntil([&] { return f.field->hasFocus(); }));
+            const QString before = f.text();
+            w->ran.clear();
+            pressKey(letterOf(s.keys), true);
+            pressKey(Qt::Key_I, true);
+            const bool owned = fieldOwns(s.keys);
+            std::vector<QString> expected { marker };
+            if (!owned)
+                expected.insert(expected.begin(), s.item);
+            waitUntil([&] { return w->ran.size() >= expected.size(); }, 3000);
+            testenv::drainEvents();
+            EXPECT_EQ(w->ran, expected) << (owned ? "the field did not keep its key" : "the item did not run");
+            if (!owned) {
+                EXPECT_EQ(f.text(), before) << "the field took the key as well";
+            }
+        }
+    }
+    // Paste reached the fields: each holds the pasted text.
+    EXPECT_TRUE(w->text->text().contains(QStringLiteral("pasted")));
+    EXPECT_TRUE(w->notes->text().contains(QStringLiteral("pasted")));
+}
+
+TEST_F(MenuKeysX11, CtrlEInTheMainWindowsSearchFieldOpensExport)
+{
+    listtest::resetListModules(false);
+    store::state().LastSelectedCategory = QStringLiteral("All");
+    app::menuInstance();
+    mainwindow::MainWindow& main = mainwindow::mainWindowInstance();
+    store::rebuildCategoryMenus();
+    main.rebuildServiceMenu();
+    main.show();
+    ASSERT_TRUE(testenv::x11::activate(main));
+    main.SearchEditField().setFocus();
+    ASSERT_TRUE(waitUntil([&] { return main.SearchEditField().hasFocus(); }));
+
+    QString opened;
+    testenv::fakeModalHook().on<transfer::ImportExportDialog>([&](transfer::ImportExportDialog& d) {
+        opened = d.title();
+        d.hide();
+    });
+    pressKey(Qt::Key_E, true);
+    EXPECT_TRUE(waitUntil([&] { return !opened.isEmpty(); }, 5000)) << "Ctrl+E opened nothing";
+    EXPECT_EQ(opened, QStringLiteral("Export"));
+    listtest::resetListModules(true);
+}
+
+TEST_F(MenuKeysX11, ReturnInTheConnectionWindowsAddressFieldPressesConnect)
+{
+    server::resetState();
+    server::QNServerDialog& w = server::qnServerDialogInstance();
+    int connects = 0;
+    QObject::connect(w.ConnectWithQNSButton, &QAbstractButton::clicked, [&] { ++connects; });
+    w.show();
+    ASSERT_TRUE(testenv::x11::activate(w));
+    // A closed port on this computer: the connection fails at once.
+    w.IPAddressTextField->setText(QStringLiteral("127.0.0.1:9"));
+    w.IPAddressTextField->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return w.IPAddressTextField->hasFocus(); }));
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return connects > 0; }, 5000)) << "Return did not press Connect";
+    EXPECT_EQ(connects, 1);
+    EXPECT_EQ(w.IPAddressTextField->text(), QStringLiteral("127.0.0.1:9"));
+    w.close();
+    testenv::drainEvents();
+    server::resetState();
+}
+
+} // namespace
