@@ -192,6 +192,19 @@ const Ending kEndings[] = {
     {"a click in another list", [](const ListCase& c) {
          x::click(rowPoint(listOf(c.otherList), c.otherListRow));
      }, Outcome::Renamed},
+    // A double-click opens the editor of the row it lands on while the
+    // edit under way ends; the new edit ends unchanged with the refill.
+    {"a double-click on another row of the same list", [](const ListCase& c) {
+         x::click(rowPoint(listOf(c.list), c.sameListRow), {x::Left, x::Left});
+     }, Outcome::Renamed},
+    {"a double-click on a row of another list", [](const ListCase& c) {
+         x::click(rowPoint(listOf(c.otherList), c.otherListRow), {x::Left, x::Left});
+     }, Outcome::Renamed},
+    // A held key repeats: the presses after the first find no editor.
+    {"Return held down", [](const ListCase&) {
+         for (int i = 0; i < 4; ++i)
+             x::tap("Return");
+     }, Outcome::Renamed},
     // The added row is named, and its edit is under way when the rename's
     // refill comes.
     {"\"+\"", [](const ListCase& c) { addAndName(c.list, "extra"); },

@@ -218,6 +218,45 @@ const Edit kEdits[] = {
          waitUntil([&] { return r.field.text() != kPrefilled; }, 5000);
          r.press();
      }, "{P}{S}", std::nullopt},
+    // A cut in a masked field deletes without copying: the paste that
+    // follows brings the other program's text, never the pre-filled one.
+    {"all selected by Ctrl+A, then Ctrl+X and Ctrl+V", [](const Row& r) {
+         x::click(r.end());
+         x::tap("a", {"Control_L"});
+         x::tap("x", {"Control_L"});
+         x::tap("v", {"Control_L"});
+         r.press();
+     }, "{S}", "{S}"},
+    {"all selected by Ctrl+A, then a middle-click", [](const Row& r) {
+         x::click(r.end());
+         x::tap("a", {"Control_L"});
+         x::click(r.end(), x::Middle);
+         r.press();
+     }, "{P}{S}", std::nullopt},
+    {"the second character selected and typed again", [](const Row& r) {
+         x::click(r.end());
+         x::tap("Home");
+         x::tap("Right");
+         x::tap("Right", {"Shift_L"});
+         x::type(kPrefilled.mid(1, 1));
+         r.press();
+     }, "{P}", std::nullopt},
+    {"the last character deleted and typed again", [](const Row& r) {
+         x::click(r.end());
+         x::tap("End");
+         x::tap("BackSpace");
+         x::type(kPrefilled.right(1));
+         r.press();
+     }, "{P}", std::nullopt},
+    // Emptied one character at a time: what comes in then is the user's.
+    {"emptied by Backspace, then a middle-click", [](const Row& r) {
+         x::click(r.end());
+         x::tap("End");
+         for (qsizetype i = 0; i < kPrefilled.size(); ++i)
+             x::tap("BackSpace");
+         x::click(r.end(), x::Middle);
+         r.press();
+     }, "{S}", "{S}"},
     // Undo and Redo would bring back the pre-filled text, which then counts
     // as typed: it differs from the text before at both ends.
     {"typed over and shown, then Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y", [](const Row& r) {
@@ -327,7 +366,7 @@ TEST_P(PrefilledFieldX11, NoWayInShowsAnyOfThePrefilledText)
         EXPECT_EQ(field.text().toStdString(), expand(edit.text).toStdString());
         const std::optional<std::string> shown =
             field.isPassword() ? std::nullopt : std::optional<std::string>(field.text().toStdString());
-        EXPECT_EQ(shown, edit.shown ? std::optional<std::string>(*edit.shown) : std::nullopt);
+        EXPECT_EQ(shown, edit.shown ? std::optional<std::string>(expand(*edit.shown).toStdString()) : std::nullopt);
         // Masked again for the next row.
         if (!field.isPassword())
             p.pressUnmask();

@@ -309,8 +309,20 @@ void drag(QPoint from, QPoint to, const std::function<bool()>& over)
         settle();
     }
     // The source tells the target where the drag is by messages of its
-    // own; the drop waits until they have arrived.
-    waitFor(over, 5000);
+    // own; the drop waits until they have arrived. A source that read all
+    // the steps at once starts its drag at the last one and says nothing
+    // until the pointer moves again, so the pointer moves on a pixel and
+    // back until the target has seen the drag.
+    QElapsedTimer waited;
+    waited.start();
+    for (int nudge = 1; !waitFor(over, 100) && waited.elapsed() < 5000; nudge = -nudge) {
+        const QPoint p = to + QPoint(nudge > 0 ? 1 : 0, 0);
+        XTestFakeMotionEvent(d, -1, p.x(), p.y(), CurrentTime);
+        settle();
+    }
+    // The target's answer (it accepts the drop) goes out from our queues
+    // before the release, or the source drops nothing.
+    settle();
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     lastClick().start();
     settle();
