@@ -119,8 +119,7 @@ void ProgramEncipher(benchmark::State& state)
 {
     const QByteArray& text = dataText();
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            store::saveEncryptedDataFile(fw::FolderItem(), text, false, store::SaveGuard::Always));
+        benchmark::DoNotOptimize(store::saveEncryptedDataFile(fw::FolderItem(), text, false, store::SaveGuard::Always));
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 

@@ -41,7 +41,8 @@ QByteArray decryptImportExportPrefs(const QByteArray& stored, const QString& mas
 {
     return crypto::detail::guarded("CommonModule.decryptImportExportPrefs", QByteArray(), [&] {
         const QByteArray cipherText = kit::base64Decode(stored);
-        QByteArray text = crypto::decipherLegacyDoubleBlowfish(keyImportExportPrefs(1), keyImportExportPrefs(2), cipherText);
+        QByteArray text =
+            crypto::decipherLegacyDoubleBlowfish(keyImportExportPrefs(1), keyImportExportPrefs(2), cipherText);
         if (!text.isEmpty())
             return text;
         kit::AesEcb aes(importExportPrefsKey(masterPassword));

@@ -14,8 +14,8 @@
 #include "support/file_size_limit.h"
 #include "support/scratch_disk.h"
 
-using store::SaveGuard;
 using cryptotest::CryptoTest;
+using store::SaveGuard;
 using testenv::FileSizeLimit;
 
 namespace {

@@ -63,10 +63,8 @@ TEST_F(CryptoTest, AnswersDigestFoldsCaseAndJoinsWithoutSeparators)
 {
     EXPECT_EQ(store::hashRecoveryAnswers(Answers { "bluedog" }),
               QString("1A11528F6C6259D858C7D66212643DDAACB239BC792889E59F128E60596C0AAB"));
-    EXPECT_EQ(store::hashRecoveryAnswers(Answers { "Blue", "Dog" }),
-              store::hashRecoveryAnswers(Answers { "bluedog" }));
-    EXPECT_EQ(store::hashRecoveryAnswers(Answers { "blue", "dog" }),
-              store::hashRecoveryAnswers(Answers { "bluedog" }));
+    EXPECT_EQ(store::hashRecoveryAnswers(Answers { "Blue", "Dog" }), store::hashRecoveryAnswers(Answers { "bluedog" }));
+    EXPECT_EQ(store::hashRecoveryAnswers(Answers { "blue", "dog" }), store::hashRecoveryAnswers(Answers { "bluedog" }));
     EXPECT_NE(store::hashRecoveryAnswers(Answers { " blue", "dog" }),
               store::hashRecoveryAnswers(Answers { "bluedog" }));
     // Lower-casing covers every letter, not only A-Z.

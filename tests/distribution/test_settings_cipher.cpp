@@ -76,11 +76,13 @@ TEST_F(DistributionTest, TheOlderSchemeReadsUnderAnyPasswordAndTheCurrentOneStil
 
     // A current file goes through the older attempt first: that attempt
     // must fail quietly, never raise, so the current scheme is reached.
-    for (const QByteArray& current :
-         { distribution::encryptImportExportPrefs("xVersionx 2.0\r"), distribution::encryptImportExportPrefs(QByteArray(5000, 'x')),
-           distribution::encryptImportExportPrefs(QByteArray()) })
-        EXPECT_EQ(distribution::decryptImportExportPrefs(current), distribution::decryptImportExportPrefs(current, "Secret1"));
-    EXPECT_EQ(distribution::decryptImportExportPrefs(distribution::encryptImportExportPrefs("xVersionx 2.0\r")), "xVersionx 2.0\r");
+    for (const QByteArray& current : { distribution::encryptImportExportPrefs("xVersionx 2.0\r"),
+                                       distribution::encryptImportExportPrefs(QByteArray(5000, 'x')),
+                                       distribution::encryptImportExportPrefs(QByteArray()) })
+        EXPECT_EQ(distribution::decryptImportExportPrefs(current),
+                  distribution::decryptImportExportPrefs(current, "Secret1"));
+    EXPECT_EQ(distribution::decryptImportExportPrefs(distribution::encryptImportExportPrefs("xVersionx 2.0\r")),
+              "xVersionx 2.0\r");
     // Damaged or foreign bytes give nothing, silently, in both schemes.
     for (const QByteArray& junk : { QByteArray("not base64 at all!"), QByteArray("QUJD"), legacy.left(20) })
         EXPECT_TRUE(distribution::decryptImportExportPrefs(junk).isEmpty()) << junk.constData();

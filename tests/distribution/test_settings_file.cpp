@@ -18,7 +18,10 @@ protected:
     // Writes the file's content as it stands.
     void writeFile(const QByteArray& content) { ASSERT_TRUE(fw::atomicReplace(prefsFile(), content)); }
     // The file's plain outer text under the current master password.
-    QString plainText() const { return QString::fromUtf8(distribution::decryptImportExportPrefs(prefsFile().readAll())); }
+    QString plainText() const
+    {
+        return QString::fromUtf8(distribution::decryptImportExportPrefs(prefsFile().readAll()));
+    }
 
     // A backup routine that records its calls and copies the file as the
     // shell does.

@@ -75,7 +75,7 @@ void PortableUiTest::writeDataFile(const QString& fileName, const QString& passw
     const QString text = store::buildServiceDataText(s.SaveCategoryFilter, password);
     QString error;
     ASSERT_FALSE(store::saveEncryptedDataFile(dataFolder().child(fileName), text.toUtf8(), false,
-                                               store::SaveGuard::Always, &error)
+                                              store::SaveGuard::Always, &error)
                      .isEmpty())
         << error.toStdString();
     store::resetState();

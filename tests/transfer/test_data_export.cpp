@@ -126,7 +126,7 @@ TEST_F(DataExport, FilesThatDoNotOpenUnderThePasswordChangeNothing)
     store::state().DistributionPassword = server::builtInDistributionPassword();
     const QByteArray distribution =
         store::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(store::buildServiceDataText({}, "FilePw")), true,
-                                      store::SaveGuard::Always);
+                                     store::SaveGuard::Always);
 
     struct Case {
         const char* what;

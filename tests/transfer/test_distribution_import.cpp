@@ -47,9 +47,8 @@ protected:
             s.Services.append(r);
         s.DistributionPassword = outerPassword;
         const QByteArray text =
-            store::saveEncryptedDataFile(fw::FolderItem(),
-                                          fw::utf8Bytes(store::buildServiceDataText({}, dataPassword)), true,
-                                          store::SaveGuard::Always);
+            store::saveEncryptedDataFile(fw::FolderItem(), fw::utf8Bytes(store::buildServiceDataText({}, dataPassword)),
+                                         true, store::SaveGuard::Always);
         s.Services = held;
         s.DistributionPassword = distribution;
         return text;
