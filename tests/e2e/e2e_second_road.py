@@ -296,8 +296,23 @@ class SecondRoad(mainroad.Road):
             self.key("ctrl+a", "ctrl+c")
             return NEWS in (self.clipboard() or "")
         wait_until("the news text", shown, 20, 1.0)
-        self.click(news, 646, 471)  # Close
-        self.wait_gone("the news window", NEWS_TITLE)
+
+        # At the first start the quick start comes up beside the main window
+        # and in front, whenever its timer fires, and can cover Close: the
+        # news window is raised again before each press.
+        def closed():
+            win = self.find(NEWS_TITLE)
+            if win is None:
+                return True
+            self.xdo("windowraise", win.id, check=False)
+            self.click(win, 646, 471)  # Close
+            end = time.monotonic() + 2.0
+            while time.monotonic() < end:
+                if self.find(NEWS_TITLE) is None:
+                    return True
+                time.sleep(0.1)
+            return False
+        wait_until("the news window to go", closed, 20, 0.1)
 
     def quit(self):
         main = self.main_window()
