@@ -216,7 +216,7 @@ TEST_F(ChooserX11, ItOpensLargeEnoughForItsColumnsWithinTheScreen)
     const struct {
         const char* label;
         std::optional<QRect> screen; // none: the real screen
-        bool asked = true;            // false: no window shows to ask
+        bool asked = true;           // false: no window shows to ask
     } cases[] = {
         { "the Xvfb screen", std::nullopt },
         { "a small screen", QRect(0, 0, 800, 500) },
