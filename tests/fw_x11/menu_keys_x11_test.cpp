@@ -5,6 +5,7 @@
 // field's. Return in a field presses the window's default button.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 
@@ -188,6 +189,71 @@ TEST_F(MenuKeysX11, CtrlEInTheMainWindowsSearchFieldOpensExport)
     EXPECT_TRUE(waitUntil([&] { return !opened.isEmpty(); }, 5000)) << "Ctrl+E opened nothing";
     EXPECT_EQ(opened, QStringLiteral("Export"));
     listtest::resetListModules(true);
+}
+
+// Return presses the default button only where no control takes it for
+// itself: the notes take it as a line break, a list open under a popup menu
+// as the choice of a row; a disabled default button presses nothing.
+TEST_F(MenuKeysX11, ReturnPressesTheDefaultButtonOnlyWhereNoControlTakesIt)
+{
+    app::menuInstance();
+    Fields* w = fw::create<Fields>();
+    auto* popup = fw::place(new fw::PopupMenu(w), 220, 10, 120, 24);
+    popup->addRows({ QStringLiteral("first"), QStringLiteral("second") });
+    auto* button = fw::place(new fw::PushButton(w, QStringLiteral("OK")), 330, 220, 80, 24);
+    int presses = 0;
+    QObject::connect(button, &QAbstractButton::clicked, [&] { ++presses; });
+    w->setDefaultButton(button);
+    w->show();
+    ASSERT_TRUE(testenv::x11::activate(*w));
+    const struct {
+        const char* what;
+        QWidget* field;
+        bool enabled;
+        int key;
+        int presses;
+        std::function<bool()> before; // the state the key meets
+        std::function<bool()> after;
+    } rows[] = {
+        { "Return in a text field", w->text, true, Qt::Key_Return, 1, {}, {} },
+        { "Enter in a password field", w->password, true, Qt::Key_Enter, 1, {}, {} },
+        { "Return in the notes",
+          w->notes,
+          true,
+          Qt::Key_Return,
+          0,
+          {},
+          [w] { return w->notes->text().contains(u'\n') || w->notes->text().contains(u'\r'); } },
+        { "Return in an open popup menu's list", popup, true, Qt::Key_Return, 0,
+          [popup] {
+              popup->showPopup();
+              popup->view()->setCurrentIndex(popup->view()->model()->index(1, 0));
+              return waitUntil([popup] { return popup->view()->isVisible() && popup->view()->hasFocus(); }, 5000);
+          },
+          [popup] { return !popup->view()->isVisible() && popup->text() == QStringLiteral("second"); } },
+        { "Return with the default button disabled", w->text, false, Qt::Key_Return, 0, {}, {} },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        button->setEnabled(r.enabled);
+        r.field->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return r.field->hasFocus(); }));
+        if (r.before) {
+            ASSERT_TRUE(r.before());
+        }
+        presses = 0;
+        pressKey(r.key);
+        // Ctrl+I after it: once that has reached the window, Return has too.
+        w->ran.clear();
+        w->runsItem(QStringLiteral("FileImport"));
+        pressKey(Qt::Key_I, true);
+        waitUntil([&] { return !w->ran.empty(); }, 3000);
+        testenv::drainEvents();
+        EXPECT_EQ(presses, r.presses);
+        if (r.after) {
+            EXPECT_TRUE(r.after());
+        }
+    }
 }
 
 TEST_F(MenuKeysX11, ReturnInTheConnectionWindowsAddressFieldPressesConnect)
