@@ -15,6 +15,7 @@
 #include "app/ui/menu_bar.h"
 #include "framework/ui/builders.h"
 #include "framework/ui/buttons.h"
+#include "framework/ui/modal.h"
 #include "framework/ui/popup_menu.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
@@ -189,6 +190,47 @@ TEST_F(MenuKeysX11, CtrlEInTheMainWindowsSearchFieldOpensExport)
     EXPECT_TRUE(waitUntil([&] { return !opened.isEmpty(); }, 5000)) << "Ctrl+E opened nothing";
     EXPECT_EQ(opened, QStringLiteral("Export"));
     listtest::resetListModules(true);
+}
+
+// A window open modally in front: the menu bar's keys pressed in its field
+// never reach the window behind it, whose items they name.
+TEST_F(MenuKeysX11, TheMenuBarsKeysNeverReachBehindAModalWindow)
+{
+    app::Menu& menu = app::menuInstance();
+    const std::vector<Shortcut> shortcuts = menuShortcuts(menu);
+    Fields* behind = fw::create<Fields>();
+    for (const Shortcut& s : shortcuts)
+        behind->runsItem(s.item);
+    behind->show();
+    ASSERT_TRUE(testenv::x11::activate(*behind));
+    Fields* front = fw::create<Fields>();
+    front->setTitle(QStringLiteral("In front"));
+    // The window in front runs Import only: the marker that the keys before
+    // it have been handled.
+    front->runsItem(QStringLiteral("FileImport"));
+    bool ranModally = false;
+    testenv::fakeModalHook().onTitle(QStringLiteral("In front"), [&](fw::Window&) {
+        ranModally = true;
+        ASSERT_TRUE(testenv::x11::activate(*front));
+        front->text->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return front->text->hasFocus(); }));
+        for (const Shortcut& s : shortcuts) {
+            // Quit ends the program from any window.
+            if (s.item == QStringLiteral("FileQuit") || s.item == QStringLiteral("FileImport"))
+                continue;
+            SCOPED_TRACE(s.keys.toString().toStdString());
+            front->ran.clear();
+            pressKey(letterOf(s.keys), true);
+            pressKey(Qt::Key_I, true);
+            waitUntil([&] { return !front->ran.empty(); }, 3000);
+            testenv::drainEvents();
+            EXPECT_EQ(front->ran, std::vector<QString> { QStringLiteral("FileImport") });
+        }
+        front->hide();
+    });
+    fw::showModal(*front);
+    EXPECT_TRUE(ranModally);
+    EXPECT_EQ(behind->ran, std::vector<QString> {}) << "items ran behind the modal window";
 }
 
 // Return presses the default button only where no control takes it for
