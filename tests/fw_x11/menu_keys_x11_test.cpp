@@ -192,6 +192,27 @@ TEST_F(MenuKeysX11, CtrlEInTheMainWindowsSearchFieldOpensExport)
     listtest::resetListModules(true);
 }
 
+// In a window where the menu bar's item would do nothing, its key stays the
+// field's: Ctrl+E moves to the end of the line, as before the menu took keys.
+TEST_F(MenuKeysX11, AKeyWhoseItemWouldDoNothingInTheWindowStaysTheFields)
+{
+    app::menuInstance();
+    Fields* w = fw::create<Fields>();
+    w->runsItem(QStringLiteral("FileImport"));
+    w->show();
+    ASSERT_TRUE(testenv::x11::activate(*w));
+    w->text->setText(QStringLiteral("abc"));
+    w->text->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return w->text->hasFocus(); }));
+    w->text->setCursorPosition(0);
+    pressKey(Qt::Key_E, true);
+    pressKey(Qt::Key_I, true);
+    waitUntil([&] { return !w->ran.empty(); }, 3000);
+    testenv::drainEvents();
+    EXPECT_EQ(w->ran, std::vector<QString> { QStringLiteral("FileImport") });
+    EXPECT_EQ(w->text->cursorPosition(), 3) << "Ctrl+E did not move to the end of the line";
+}
+
 // A window open modally in front: the menu bar's keys pressed in its field
 // never reach the window behind it, whose items they name.
 TEST_F(MenuKeysX11, TheMenuBarsKeysNeverReachBehindAModalWindow)
