@@ -1,7 +1,8 @@
 // The keys the menu bar names, pressed on a real X server (the private Xvfb
-// of the x11 tests, through XTest) while a field has the focus: the menu
-// bar's item runs, whatever line-editing binding the field has for the key,
-// and the editing keys (Copy, Cut, Paste, Select All, Undo) stay the
+// of the x11 tests, through XTest) while a field has the focus: where the
+// window in front handles the menu bar's item, it runs, whatever
+// line-editing binding the field has for the key; elsewhere, and for the
+// editing keys (Copy, Cut, Paste, Select All, Undo), the key stays the
 // field's. Return in a field presses the window's default button.
 #include <gtest/gtest.h>
 
