@@ -216,13 +216,16 @@ TEST_F(ChooserX11, ItOpensLargeEnoughForItsColumnsWithinTheScreen)
     const struct {
         const char* label;
         std::optional<QRect> screen; // none: the real screen
+        bool asked = true;           // false: no window shows to ask
     } cases[] = {
         { "the Xvfb screen", std::nullopt },
         { "a small screen", QRect(0, 0, 800, 500) },
         { "a narrow screen", QRect(0, 0, 700, 900) },
+        { "a small screen, no window asking", QRect(0, 0, 800, 500), false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
+        asker_->setVisible(c.asked);
         if (c.screen) {
             auto fake = std::make_shared<testenv::FakeScreenInfo>();
             fake->geometry = *c.screen;

@@ -1,10 +1,12 @@
 // The keys the menu bar names, pressed on a real X server (the private Xvfb
-// of the x11 tests, through XTest) while a field has the focus: the menu
-// bar's item runs, whatever line-editing binding the field has for the key,
-// and the editing keys (Copy, Cut, Paste, Select All, Undo) stay the
+// of the x11 tests, through XTest) while a field has the focus: where the
+// window in front handles the menu bar's item, it runs, whatever
+// line-editing binding the field has for the key; elsewhere, and for the
+// editing keys (Copy, Cut, Paste, Select All, Undo), the key stays the
 // field's. Return in a field presses the window's default button.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 
@@ -14,6 +16,7 @@
 #include "app/ui/menu_bar.h"
 #include "framework/ui/builders.h"
 #include "framework/ui/buttons.h"
+#include "framework/ui/modal.h"
 #include "framework/ui/popup_menu.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
@@ -188,6 +191,133 @@ TEST_F(MenuKeysX11, CtrlEInTheMainWindowsSearchFieldOpensExport)
     EXPECT_TRUE(waitUntil([&] { return !opened.isEmpty(); }, 5000)) << "Ctrl+E opened nothing";
     EXPECT_EQ(opened, QStringLiteral("Export"));
     listtest::resetListModules(true);
+}
+
+// In a window where the menu bar's item would do nothing, its key stays the
+// field's: Ctrl+E moves to the end of the line, as before the menu took keys.
+TEST_F(MenuKeysX11, AKeyWhoseItemWouldDoNothingInTheWindowStaysTheFields)
+{
+    app::menuInstance();
+    Fields* w = fw::create<Fields>();
+    w->runsItem(QStringLiteral("FileImport"));
+    w->show();
+    ASSERT_TRUE(testenv::x11::activate(*w));
+    w->text->setText(QStringLiteral("abc"));
+    w->text->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return w->text->hasFocus(); }));
+    w->text->setCursorPosition(0);
+    pressKey(Qt::Key_E, true);
+    pressKey(Qt::Key_I, true);
+    waitUntil([&] { return !w->ran.empty(); }, 3000);
+    testenv::drainEvents();
+    EXPECT_EQ(w->ran, std::vector<QString> { QStringLiteral("FileImport") });
+    EXPECT_EQ(w->text->cursorPosition(), 3) << "Ctrl+E did not move to the end of the line";
+}
+
+// A window open modally in front: the menu bar's keys pressed in its field
+// never reach the window behind it, whose items they name.
+TEST_F(MenuKeysX11, TheMenuBarsKeysNeverReachBehindAModalWindow)
+{
+    app::Menu& menu = app::menuInstance();
+    const std::vector<Shortcut> shortcuts = menuShortcuts(menu);
+    Fields* behind = fw::create<Fields>();
+    for (const Shortcut& s : shortcuts)
+        behind->runsItem(s.item);
+    behind->show();
+    ASSERT_TRUE(testenv::x11::activate(*behind));
+    Fields* front = fw::create<Fields>();
+    front->setTitle(QStringLiteral("In front"));
+    // The window in front runs Import only: the marker that the keys before
+    // it have been handled.
+    front->runsItem(QStringLiteral("FileImport"));
+    bool ranModally = false;
+    testenv::fakeModalHook().onTitle(QStringLiteral("In front"), [&](fw::Window&) {
+        ranModally = true;
+        ASSERT_TRUE(testenv::x11::activate(*front));
+        front->text->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return front->text->hasFocus(); }));
+        for (const Shortcut& s : shortcuts) {
+            // Quit ends the program from any window.
+            if (s.item == QStringLiteral("FileQuit") || s.item == QStringLiteral("FileImport"))
+                continue;
+            SCOPED_TRACE(s.keys.toString().toStdString());
+            front->ran.clear();
+            pressKey(letterOf(s.keys), true);
+            pressKey(Qt::Key_I, true);
+            waitUntil([&] { return !front->ran.empty(); }, 3000);
+            testenv::drainEvents();
+            EXPECT_EQ(front->ran, std::vector<QString> { QStringLiteral("FileImport") });
+        }
+        front->hide();
+    });
+    fw::showModal(*front);
+    EXPECT_TRUE(ranModally);
+    EXPECT_EQ(behind->ran, std::vector<QString> {}) << "items ran behind the modal window";
+}
+
+// Return presses the default button only where no control takes it for
+// itself: the notes take it as a line break, a list open under a popup menu
+// as the choice of a row; a disabled default button presses nothing.
+TEST_F(MenuKeysX11, ReturnPressesTheDefaultButtonOnlyWhereNoControlTakesIt)
+{
+    app::menuInstance();
+    Fields* w = fw::create<Fields>();
+    auto* popup = fw::place(new fw::PopupMenu(w), 220, 10, 120, 24);
+    popup->addRows({ QStringLiteral("first"), QStringLiteral("second") });
+    auto* button = fw::place(new fw::PushButton(w, QStringLiteral("OK")), 330, 220, 80, 24);
+    int presses = 0;
+    QObject::connect(button, &QAbstractButton::clicked, [&] { ++presses; });
+    w->setDefaultButton(button);
+    w->show();
+    ASSERT_TRUE(testenv::x11::activate(*w));
+    const struct {
+        const char* what;
+        QWidget* field;
+        bool enabled;
+        int key;
+        int presses;
+        std::function<bool()> before; // the state the key meets
+        std::function<bool()> after;
+    } rows[] = {
+        { "Return in a text field", w->text, true, Qt::Key_Return, 1, {}, {} },
+        { "Enter in a password field", w->password, true, Qt::Key_Enter, 1, {}, {} },
+        { "Return in the notes",
+          w->notes,
+          true,
+          Qt::Key_Return,
+          0,
+          {},
+          [w] { return w->notes->text().contains(u'\n') || w->notes->text().contains(u'\r'); } },
+        { "Return in an open popup menu's list", popup, true, Qt::Key_Return, 0,
+          [popup] {
+              popup->showPopup();
+              popup->view()->setCurrentIndex(popup->view()->model()->index(1, 0));
+              return waitUntil([popup] { return popup->view()->isVisible() && popup->view()->hasFocus(); }, 5000);
+          },
+          [popup] { return !popup->view()->isVisible() && popup->text() == QStringLiteral("second"); } },
+        { "Return with the default button disabled", w->text, false, Qt::Key_Return, 0, {}, {} },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        button->setEnabled(r.enabled);
+        r.field->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return r.field->hasFocus(); }));
+        if (r.before) {
+            ASSERT_TRUE(r.before());
+        }
+        presses = 0;
+        pressKey(r.key);
+        // Ctrl+I after it: once that has reached the window, Return has too.
+        w->ran.clear();
+        w->runsItem(QStringLiteral("FileImport"));
+        pressKey(Qt::Key_I, true);
+        waitUntil([&] { return !w->ran.empty(); }, 3000);
+        testenv::drainEvents();
+        EXPECT_EQ(presses, r.presses);
+        if (r.after) {
+            EXPECT_TRUE(r.after());
+        }
+    }
 }
 
 TEST_F(MenuKeysX11, ReturnInTheConnectionWindowsAddressFieldPressesConnect)

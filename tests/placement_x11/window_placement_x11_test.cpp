@@ -189,3 +189,36 @@ TEST_F(PlacementX11, QuestionsMessagesAndReportsOpenCentredOverTheWindowThatAsks
 }
 
 } // namespace
+
+// A question asked while the window that would ask is minimised (a report
+// at the end of a background sync, say) must show: the application waits in
+// its modal loop for an answer that the user can only give to a window they
+// see.
+TEST_F(PlacementX11, QuestionsAskedWhileTheAskerIsMinimisedShow)
+{
+    testenv::FakeModalHook& hook = testenv::fakeModalHook();
+    hook.watchdogMs = 2 * placementtest::QuestionWatch::kPatienceMs;
+    hook.on<store::ConfirmDeleteDialog>([](store::ConfirmDeleteDialog&) {});
+    const struct {
+        const char* what;
+        std::function<bool(QWidget*)> is;
+        std::function<void()> open;
+    } questions[] = {
+        { "a message box", ofClass<QMessageBox>(),
+          [] { fw::platform().messageBox->show(fw::MessageBoxRequest { QStringLiteral("Sync complete.") }); } },
+        { "a file chooser", ofClass<QFileDialog>(), [] { fw::chooseFile(fw::FileChooserRequest {}); } },
+        { "a question window", ofClass<store::ConfirmDeleteDialog>(),
+          [] { fw::showModal(store::confirmDeleteDialogInstance()); } },
+    };
+    for (const auto& q : questions) {
+        SCOPED_TRACE(q.what);
+        ASSERT_TRUE(testenv::x11::activate(*asker_));
+        asker_->showMinimized();
+        ASSERT_TRUE(waitUntil([&] { return asker_->isMinimized() && !testenv::x11::isPlaced(*asker_); }));
+        const Frames f = framesOf(q.is, nullptr, q.open);
+        ASSERT_FALSE(f.question.isNull()) << q.what << " never showed";
+        EXPECT_TRUE(f.placed) << q.what << " was not shown: " << f.state.toStdString();
+        asker_->showNormal();
+        testenv::drainEvents();
+    }
+}

@@ -73,7 +73,9 @@ QSize chooserSize(const QFileDialog& dialog, const QWidget* asker)
     const QRect area = screen ? screen->availableGeometryAt(at) : QRect();
     if (area.isEmpty())
         return wanted;
-    const QSize frame = asker ? asker->frameGeometry().size() - asker->geometry().size() : QSize();
+    // The asker's frame stands for the chooser's, which the window manager
+    // frames alike; with no window asking, the content alone fits.
+    const QSize frame = asker ? asker->frameGeometry().size() - asker->geometry().size() : QSize(0, 0);
     return wanted.boundedTo(area.size() - frame);
 }
 

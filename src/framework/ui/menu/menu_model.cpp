@@ -31,10 +31,16 @@ QPointer<MenuModel>& applicationModel()
 
 // Whether the menu bar takes the key from the focused field: a key that an
 // item of the bar names, in the window that has the focus, other than the
-// editing keys fields own (Copy, Cut, Paste, Select All, Undo and Redo).
-// Qt lets a field claim a key before shortcuts are matched (its line
-// editing binds Ctrl+E to the line's end, Ctrl+K, Ctrl+U and more).
+// editing keys fields own (Copy, Cut, Paste, Select All, Undo and Redo),
+// where the item does something (the window in front handles it, or it is
+// Quit). Qt lets a field claim a key before shortcuts are matched (its line
+// editing binds Ctrl+E to the line's end, Ctrl+K, Ctrl+U and more); where
+// the item would do nothing, the field keeps that binding.
 bool menuTakesKey(const QKeyEvent& key);
+
+// The window a chosen item goes to: the modal window, else the active one,
+// else the frontmost.
+Window* menuTarget();
 
 // At the first ShortcutOverride of each key press: runs the enabling pass,
 // so a shortcut is matched against states the program just set; then, for a
@@ -211,6 +217,7 @@ bool menuTakesKey(const QKeyEvent& key)
     if (!focus)
         return false;
     const QList<QAction*> shortcuts = focus->window()->actions();
+    Window* target = menuTarget();
     const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
     bool takes = false;
     for (MenuModel* model : MenuModel::models()) {
@@ -218,10 +225,21 @@ bool menuTakesKey(const QKeyEvent& key)
             QAction* action = item.action();
             if (!takes && action && action->isEnabled() && action->isVisible() && action->shortcut() == pressed
                 && shortcuts.contains(action))
-                takes = true;
+                takes = item.kind() == MenuItemKind::Quit
+                        || (target && !target->isClosed() && target->hasMenuHandler(item.name()));
         });
     }
     return takes;
+}
+
+Window* menuTarget()
+{
+    Window* target = qobject_cast<Window*>(QApplication::activeModalWidget());
+    if (!target)
+        target = qobject_cast<Window*>(QApplication::activeWindow());
+    if (!target)
+        target = WindowRegistry::front();
+    return target;
 }
 
 } // namespace
@@ -509,11 +527,7 @@ void runMenuEnablingPass()
 
 bool MenuDispatcher::dispatch(const QString& itemName)
 {
-    Window* target = qobject_cast<Window*>(QApplication::activeModalWidget());
-    if (!target)
-        target = qobject_cast<Window*>(QApplication::activeWindow());
-    if (!target)
-        target = WindowRegistry::front();
+    Window* target = menuTarget();
     if (target && !target->isClosed() && target->handleMenuItem(itemName))
         return true;
 
