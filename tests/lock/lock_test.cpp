@@ -118,6 +118,15 @@ void LockTest::unlockWith(const QString& password)
     });
 }
 
+void LockTest::startUnlocked(const QString& password)
+{
+    writeDataFile(password, {}, {});
+    startWith(prefsFile());
+    unlockWith(password);
+    main().displayMasterPasswordDialog();
+    ASSERT_TRUE(lock::state().SessionUnlocked);
+}
+
 void LockTest::pickAccount(const QString& account)
 {
     lock::MasterPasswordDialog& w = lock::masterPasswordDialogInstance();

@@ -124,6 +124,9 @@ protected:
 
     // Every unlock window from now on is answered with this password.
     static void unlockWith(const QString& password);
+    // The program started on a data file with this password and one
+    // service, and unlocked with it (fails the test when it stays locked).
+    void startUnlocked(const QString& password);
     // The user picks a row of the unlock window's account pop-up.
     static void pickAccount(const QString& account);
     // The application's Open Document, for the account switch: the file is

@@ -23,11 +23,7 @@ protected:
     void SetUp() override
     {
         LockTest::SetUp();
-        writeDataFile(kPassword, {}, {});
-        startWith(prefsFile());
-        unlockWith(kPassword);
-        main().displayMasterPasswordDialog();
-        ASSERT_TRUE(lock::state().SessionUnlocked);
+        ASSERT_NO_FATAL_FAILURE(startUnlocked(kPassword));
     }
 
     // The program copied a password, and a timed paste of it is armed.

@@ -81,11 +81,7 @@ protected:
     void SetUp() override
     {
         LockTest::SetUp();
-        writeDataFile(kPassword, {}, {});
-        startWith(prefsFile());
-        unlockWith(kPassword);
-        main().displayMasterPasswordDialog();
-        ASSERT_TRUE(lock::state().SessionUnlocked);
+        ASSERT_NO_FATAL_FAILURE(startUnlocked(kPassword));
         store::state().StartupComplete = true;
     }
 
