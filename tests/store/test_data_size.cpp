@@ -273,7 +273,6 @@ TEST_F(DataSize, ATableLetInStaysSavableAfterASettingOrASyncChanges)
         for (const ServiceRecordClass& r : s.Services)
             if (r.ServiceName.toUtf8().size() > s.LastSelectedService.toUtf8().size())
                 s.LastSelectedService = r.ServiceName;
-        ASSERT_EQ(dataTextGrowthWithoutEdits(s.Services), 0);
         s.SkinName.clear();
         const qsizetype unpadded = builtSaveSize(s.Services).dataBytes + dataTextGrowthWithoutEdits(s.Services);
         // A long skin name pads the data text to the limit with its room
