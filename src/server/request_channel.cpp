@@ -216,8 +216,11 @@ void QNServerChannel::handleAnswer(const QString& handler, uint64_t serial, cons
             handle();
         } catch (...) {
             // Settled before the failure is reported, so that nothing waits
-            // on a request whose handling will never end it.
-            if (isOpen(serial))
+            // on a request whose handling will never end it. The handling
+            // may have closed its request before it failed (the error
+            // handler does so first): it is still this request, unless the
+            // handling began a new one.
+            if (request_.serial == serial)
                 endFailedAnswer();
             throw;
         }

@@ -40,8 +40,9 @@ qsizetype coreTextSize(const ServiceTable& services);
 // texts' lengths, or from the core text counted, settles that it fits;
 // otherwise the core text is built and enciphered as the save does it and
 // the data text measured around it (exact). The data text is judged with
-// the widest window places and choice of category and service the user
-// can make without an edit (store::dataTextGrowthWithoutEdits), so that a
+// the widest window places, choice of category and service, settings and
+// sync time the user can come to without an edit of a service
+// (store::dataTextGrowthWithoutEdits), so that a
 // table that fits stays savable. Writes nothing and changes no state.
 // Linear in the table; only a table near or past the limit is built.
 SaveSize sizeForSave(const ServiceTable& services);

@@ -330,7 +330,18 @@ qsizetype dataTextGrowthWithoutEdits(const ServiceTable& services)
     for (const int32_t place :
          { s.MainWindowLeft, s.MainWindowTop, s.AddWindowLeft, s.AddWindowTop, s.MasterWindowLeft, s.MasterWindowTop })
         upTo(11, store::number(double(place)));
-    upTo(std::max(utf8Size(booleanText(true)), utf8Size(booleanText(false))), booleanText(!s.MainWindowExpanded));
+    // The settings the user switches or sets without an edit of a service,
+    // and the time the last sync ran, which a sync writes by itself. An
+    // int32 setting takes eleven characters at most; the lock time and the
+    // sync time are whole numbers within 64 bits, twenty with a sign.
+    for (const int32_t setting : { s.PasswordSize, s.TimedPasteTime, s.WindowTransparency })
+        upTo(11, store::number(double(setting)));
+    for (const double setting : { s.AutoLockTime, s.LastOnlineSyncTimeStamp })
+        upTo(20, store::number(setting));
+    const qsizetype widestBoolean = std::max(utf8Size(booleanText(true)), utf8Size(booleanText(false)));
+    for (const bool flag : { !s.MainWindowExpanded, s.AutoSyncToDesktop, s.MaskPasswords, s.AutoEnterKeyPress,
+                             s.EnableAutoDistribution, s.GetNewsOnLaunch, s.OnlineSyncEveryDay })
+        upTo(widestBoolean, booleanText(flag));
     // The chosen category is one of the list; the chosen service is the
     // service list's row of one, which doubles each "&" (or the blank row
     // of an empty list).

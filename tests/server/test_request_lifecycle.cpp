@@ -73,6 +73,9 @@ enum class Happens {
     // central server's merge, the online sync's status line after its
     // merge).
     HandlerThrows,
+    // The server cuts the connection, and the handling of that error fails
+    // by an exception after it has closed the request.
+    ErrorHandlerThrows,
     // The reply waits for an import, and the account is switched before
     // the import ends.
     AccountSwitchWhileHeld,
@@ -143,6 +146,21 @@ private:
             throw std::runtime_error("the status line failed");
         }
     }
+};
+
+// The central-server client's traffic lines; writing this one fails by an
+// exception, once.
+class ThrowingTraffic : public testenv::FakeTrafficMonitor {
+public:
+    void writeTrafficLine(const QString& text) override
+    {
+        testenv::FakeTrafficMonitor::writeTrafficLine(text);
+        if (!throwAt.isEmpty() && text.startsWith(throwAt)) {
+            throwAt.clear();
+            throw std::runtime_error("the traffic line failed");
+        }
+    }
+    QString throwAt;
 };
 
 class RequestLifeCycle : public LoopbackServerTest, public ::testing::WithParamInterface<LifeCycle> {
@@ -496,6 +514,23 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
         break;
     }
+    case Happens::ErrorHandlerThrows: {
+        const auto traffic = std::make_shared<ThrowingTraffic>();
+        traffic->throwAt = QStringLiteral("QN Server socket error: ");
+        const std::shared_ptr<server::TrafficMonitorLink> before = server::links().trafficMonitor;
+        server::links().trafficMonitor = traffic;
+        testenv::fakeExceptionPolicy().allowed = true;
+        // Nothing listens there: the connection is refused.
+        state().QNServerIPAddress = QStringLiteral("127.0.0.1:1");
+        queueTwice(own);
+        runHead();
+        ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+        settle();
+        server::links().trafficMonitor = before;
+        state().QNServerIPAddress = peer->address();
+        EXPECT_EQ(testenv::fakeExceptionPolicy().records.size(), 1u);
+        break;
+    }
     case Happens::AccountSwitchWhileHeld: {
         queueTwice(own);
         runHead();
@@ -554,6 +589,8 @@ INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
     LifeCycle { "central user command", Channel::Central, Happens::UserCommand, 1, 1, 1,
                 "Status: QN Server is busy with another request; try again in a moment" },
     LifeCycle { "central reply handling throws", Channel::Central, Happens::HandlerThrows, 1, 0, 0,
+                "Error: The QN Server's reply could not be handled" },
+    LifeCycle { "central error handling throws", Channel::Central, Happens::ErrorHandlerThrows, 1, 0, 0,
                 "Error: The QN Server's reply could not be handled" },
     LifeCycle { "central account switch while the reply is held", Channel::Central,
                 Happens::AccountSwitchWhileHeld, 0, 0, 0, nullptr },

@@ -234,6 +234,58 @@ TEST_F(DataSize, ATableLetInStaysSavableWhateverTheUserChoosesOrMoves)
     }
 }
 
+// The settings the user changes without touching a service, and what a
+// sync records by itself, are in the data text too: a table let in with no
+// byte to spare stays savable after any of them.
+TEST_F(DataSize, ATableLetInStaysSavableAfterASettingOrASyncChanges)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    StoreState& s = state();
+    s.PrefsFile = fw::FolderItem(dir.filePath(QStringLiteral("Prefs.txt")));
+    const struct {
+        const char* what;
+        std::function<void(StoreState&)> change;
+    } changes[] = {
+        { "passwords shown", [](StoreState& t) { t.MaskPasswords = false; } },
+        { "the desktop sync switched off", [](StoreState& t) { t.AutoSyncToDesktop = false; } },
+        { "a sync has run", [](StoreState& t) { t.LastOnlineSyncTimeStamp = 3900000000.0; } },
+        { "a longer lock time", [](StoreState& t) { t.AutoLockTime = 1440; } },
+        { "a longer generated password", [](StoreState& t) { t.PasswordSize = 128; } },
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        testenv::fakeMessageBox().shown.clear();
+        hold(hardToCompress(4, 500000, Alphabet::Printable));
+        s.MaskPasswords = true;
+        s.AutoSyncToDesktop = true;
+        s.LastOnlineSyncTimeStamp = 0;
+        s.AutoLockTime = 0;
+        s.PasswordSize = 8;
+        // The windows already where their places take most room.
+        s.MainWindowLeft = s.MainWindowTop = s.AddWindowLeft = s.AddWindowTop = std::numeric_limits<int32_t>::min();
+        s.MasterWindowLeft = s.MasterWindowTop = std::numeric_limits<int32_t>::min();
+        s.MainWindowExpanded = true;
+        // The longest category and service chosen.
+        for (const QString& name : s.CategoryNameArray)
+            if (name.toUtf8().size() > s.LastSelectedCategory.toUtf8().size())
+                s.LastSelectedCategory = name;
+        for (const ServiceRecordClass& r : s.Services)
+            if (r.ServiceName.toUtf8().size() > s.LastSelectedService.toUtf8().size())
+                s.LastSelectedService = r.ServiceName;
+        s.SkinName.clear();
+        const qsizetype unpadded = builtSaveSize(s.Services).dataBytes + dataTextGrowthWithoutEdits(s.Services);
+        // A long skin name pads the data text to the limit with its room
+        // for what may change.
+        s.SkinName = QString(kFramedTextLimit - unpadded, u's');
+        ASSERT_TRUE(sizeForSave(s.Services).fits());
+        c.change(s);
+        s.ServiceDataChanged = true;
+        EXPECT_TRUE(saveDataFile());
+        EXPECT_TRUE(testenv::fakeMessageBox().texts().isEmpty());
+    }
+}
+
 TEST_F(DataSize, ARefusedIntakeSaysHowManyMoreServicesLikeItsOnesWouldFit)
 {
     // Ten small new services of about 290 bytes each where 1000 bytes are
