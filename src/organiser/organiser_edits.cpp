@@ -52,7 +52,13 @@ std::vector<std::function<void()>> FolderEdits::commitRan()
         --pendingCommits_;
     if (pendingCommits_ > 0)
         return {};
-    return std::exchange(waiting_, {});
+    std::vector<std::function<void()>> due;
+    if (settled())
+        for (Refill& refill : std::exchange(refills_, {}))
+            due.push_back(std::move(refill.step));
+    for (std::function<void()>& step : std::exchange(waiting_, {}))
+        due.push_back(std::move(step));
+    return due;
 }
 
 bool FolderEdits::waitForCommits(std::function<void()> step)
@@ -61,6 +67,37 @@ bool FolderEdits::waitForCommits(std::function<void()> step)
         return false;
     waiting_.push_back(std::move(step));
     return true;
+}
+
+bool FolderEdits::settled() const
+{
+    if (pendingCommits_ > 0)
+        return false;
+    for (const State& s : lists_)
+        if (s.open)
+            return false;
+    return true;
+}
+
+bool FolderEdits::refillWhenSettled(int key, std::function<void()> step)
+{
+    if (settled())
+        return false;
+    for (Refill& refill : refills_)
+        if (refill.key == key) {
+            refill.step = std::move(step);
+            return true;
+        }
+    refills_.push_back({ key, std::move(step) });
+    return true;
+}
+
+bool FolderEdits::refillWaits(int key) const
+{
+    for (const Refill& refill : refills_)
+        if (refill.key == key)
+            return true;
+    return false;
 }
 
 } // namespace organiser

@@ -220,9 +220,22 @@ private:
     void endEdit(FolderList which);
     // Ends the edit under way in each list (its commit follows the event).
     void endOpenEdits();
-    // Ends the open edits, then runs `step` (named `handler` in reports)
-    // once their commits have run: a refill shows what they made.
-    void afterEdits(const QString& handler, std::function<void()> step);
+    // Ends the open edits, as a press on a button does, then runs `step`
+    // (named `handler` in reports) once their commits have run.
+    void afterEnding(const QString& handler, std::function<void()> step);
+    // The refills of the lists, which wait for the edits: each runs once no
+    // editor of the lists is open and no commit is queued, however often it
+    // was asked for meanwhile; `now` runs at once either way (it must not
+    // touch the folder lists).
+    enum class Refill { Categories, UpperLevels, LowerLevels, UpperLevelDrop, LowerLevelDrop };
+    void refillWhenSettled(Refill which, const QString& handler, const std::function<void()>& step,
+                           const std::function<void()>& now = {});
+    // The refills themselves. Each keeps the rows the user chose, found
+    // again by their names (a renamed row under its new name).
+    void refillCategoryLists();
+    void refillUpperLevels();
+    void refillLowerLevels();
+    void chooseAgain(fw::ListBox& list, const QString& name);
     void commitLater(const QString& handler, std::function<void()> commit);
     void commitCategory(const CellEdit& edit);
     void commitUpperLevel(const CellEdit& edit);

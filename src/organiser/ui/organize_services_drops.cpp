@@ -105,8 +105,15 @@ void OrganizeServicesDialog::MSBSubCategoryListbox_DropObject(fw::ListBox& list,
         return;
     moveToSubcategory(text, row == 1 ? QString() : list.list(row));
     saveOutPreferences();
-    rebuildMSBSubCategoryListbox(chosenText(list));
-    rebuildServiceMenu(true);
+    // A drop from another program leaves an editor of the lists open: the
+    // refill of the levels waits for it, the services go at once.
+    refillWhenSettled(
+        Refill::UpperLevelDrop, QStringLiteral("MSBSubCategoryListbox_DropObject"),
+        [this] {
+            rebuildMSBSubCategoryListbox(chosenText(MSBSubCategoryListbox()));
+            rebuildServiceMenu(true);
+        },
+        [this] { rebuildServiceMenu(true); });
     startFlash(list, row, kUpperList);
 }
 
@@ -119,17 +126,23 @@ void OrganizeServicesDialog::LSBSubCategoryListbox_DropObject(fw::ListBox& list,
     const QString upper = upperList.listIndex() >= 2 ? chosenText(upperList) : QString();
     moveToSubcategory(text, joinSubcategory(upper, row == 0 ? QString() : list.list(row)));
     saveOutPreferences();
-    const QString chosenLower = chosenText(list);
-    rebuildMSBSubCategoryListbox(chosenText(upperList));
-    int again = -1;
-    for (int r = 0; r < list.listCount() && again < 0; ++r)
-        if (t::eq(list.list(r), chosenLower))
-            again = r;
-    // Choosing the row again refills the services through its change.
-    if (again >= 0)
-        list.setListIndex(again);
-    else
-        rebuildServiceMenu(true);
+    refillWhenSettled(
+        Refill::LowerLevelDrop, QStringLiteral("LSBSubCategoryListbox_DropObject"),
+        [this] {
+            fw::ListBox& lower = LSBSubCategoryListbox();
+            const QString chosenLower = chosenText(lower);
+            rebuildMSBSubCategoryListbox(chosenText(MSBSubCategoryListbox()));
+            int again = -1;
+            for (int r = 0; r < lower.listCount() && again < 0; ++r)
+                if (t::eq(lower.list(r), chosenLower))
+                    again = r;
+            // Choosing the row again refills the services through its change.
+            if (again >= 0)
+                lower.setListIndex(again);
+            else
+                rebuildServiceMenu(true);
+        },
+        [this] { rebuildServiceMenu(true); });
     startFlash(list, row, kLowerList);
 }
 

@@ -176,11 +176,22 @@ void OrganizeServicesDialog::endOpenEdits()
         folderList(which).endEdit();
 }
 
-void OrganizeServicesDialog::afterEdits(const QString& handler, std::function<void()> step)
+void OrganizeServicesDialog::afterEnding(const QString& handler, std::function<void()> step)
 {
     endOpenEdits();
     if (!edits_.waitForCommits([handler, step] { fw::dispatch(handler, step); }))
         step();
+}
+
+void OrganizeServicesDialog::refillWhenSettled(Refill which, const QString& handler, const std::function<void()>& step,
+                                               const std::function<void()>& now)
+{
+    if (!edits_.refillWhenSettled(int(which), [handler, step] { fw::dispatch(handler, step); })) {
+        step();
+        return;
+    }
+    if (now)
+        now();
 }
 
 void OrganizeServicesDialog::CategoryListbox_CellGotFocus(fw::ListBox& list, int row, int column)

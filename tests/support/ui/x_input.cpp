@@ -338,12 +338,38 @@ void tap(const char* key, Keys held)
     settle();
 }
 
+void hold(const char* key, int ms)
+{
+    XTestFakeKeyEvent(display(), code(key), True, CurrentTime);
+    settle();
+    pause(ms);
+    XTestFakeKeyEvent(display(), code(key), False, CurrentTime);
+    settle();
+}
+
 void type(const QString& text)
 {
     for (const QChar c : text) {
         const QByteArray name = QString(c).toLatin1();
         tap(name.constData());
     }
+}
+
+void typeAtPace(const QString& text, int ms)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0)
+            pause(ms);
+        type(text.mid(i, 1));
+    }
+}
+
+void pause(int ms)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    waitFor([&] { return elapsed.elapsed() >= ms; }, ms + 1000);
+    settle();
 }
 
 void settle()

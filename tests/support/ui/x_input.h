@@ -47,9 +47,20 @@ inline void click(QPoint global, Button button = Left, Keys held = {})
 void drag(QPoint from, QPoint to, const std::function<bool()>& over);
 
 void tap(const char* key, Keys held = {});
+// Presses the key and lets it go after `ms` of real time, in which the
+// server repeats it as it repeats a held key.
+void hold(const char* key, int ms);
 // Types the text's characters as key strokes (letters, digits and the
 // characters on unshifted keys).
 void type(const QString& text);
+
+// Types the text as type() does, at a user's pace: `ms` of real time pass
+// between one key and the next, the event loop running, so timers due in
+// between fire.
+void typeAtPace(const QString& text, int ms);
+// Lets `ms` of real time pass with the event loop running, as a user's
+// pause between two strokes.
+void pause(int ms);
 
 // Waits until this program has handled every event the server sent so far.
 void settle();
