@@ -48,16 +48,28 @@ std::optional<CellEdit> FolderEdits::end(FolderList list, const QString& text)
 
 std::vector<std::function<void()>> FolderEdits::commitRan()
 {
-    if (pendingCommits_ > 0)
+    if (pendingCommits_ > 0 || dragging_)
         --pendingCommits_;
-    if (pendingCommits_ > 0)
+    if (pendingCommits_ > 0 || dragging_)
         return {};
+    std::vector<std::function<void()>> due = dueRefills();
+    for (std::function<void()>& step : std::exchange(waiting_, {}))
+        due.push_back(std::move(step));
+    return due;
+}
+
+std::vector<std::function<void()>> FolderEdits::dragEnded()
+{
+    dragging_ = false;
+    return dueRefills();
+}
+
+std::vector<std::function<void()>> FolderEdits::dueRefills()
+{
     std::vector<std::function<void()>> due;
     if (settled())
         for (Refill& refill : std::exchange(refills_, {}))
             due.push_back(std::move(refill.step));
-    for (std::function<void()>& step : std::exchange(waiting_, {}))
-        due.push_back(std::move(step));
     return due;
 }
 
@@ -71,7 +83,7 @@ bool FolderEdits::waitForCommits(std::function<void()> step)
 
 bool FolderEdits::settled() const
 {
-    if (pendingCommits_ > 0)
+    if (pendingCommits_ > 0 || dragging_)
         return false;
     for (const State& s : lists_)
         if (s.open)

@@ -35,7 +35,8 @@ struct CellEdit {
 // the lists is open or a commit is still to run, it waits until there is
 // neither, and then runs once however often it was asked for, so that it
 // shows what every commit made and leaves the editor the user opened (an
-// added row's among them) alone.
+// added row's among them) alone. It waits for a drag of services under way
+// too, whose drop goes to the row under the pointer.
 class FolderEdits {
 public:
     // "+" added `row` to the list: the edit that begins on that row names
@@ -69,8 +70,14 @@ public:
     // when none is queued, for the caller to run it at once.
     bool waitForCommits(std::function<void()> step);
 
-    // No editor of the lists is open and no commit is queued: a refill may
-    // run.
+    // A drag of services is under way, and has ended: a refill would move
+    // the rows under the pointer, so it waits for the drop. The end returns
+    // the refills due then.
+    void dragStarted() { dragging_ = true; }
+    std::vector<std::function<void()>> dragEnded();
+
+    // No editor of the lists is open, no commit is queued and no drag is
+    // under way: a refill may run.
     bool settled() const;
     // Keeps the refill `step` under `key` until the lists are settled and
     // returns true: asked for again under the same key while it waits, it
@@ -91,11 +98,14 @@ private:
     };
     State& state(FolderList list) { return lists_[size_t(list)]; }
     const State& state(FolderList list) const { return lists_[size_t(list)]; }
+    // The waiting refills, taken out when the lists are settled.
+    std::vector<std::function<void()>> dueRefills();
 
     std::array<State, 3> lists_;
     int pendingCommits_ = 0;
     std::vector<std::function<void()>> waiting_;
     std::vector<Refill> refills_;
+    bool dragging_ = false;
 };
 
 } // namespace organiser

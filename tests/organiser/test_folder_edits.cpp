@@ -104,7 +104,7 @@ TEST(FolderEdits, AStepWaitsForTheLastQueuedCommit)
 // A chain of renames with Tab: each ending's commit asks for a refill while
 // the next edit is open; the refills wait through the chain and run once,
 // after the last commit, each in its latest form.
-TEST(FolderEdits, ARefillWaitsForEveryOpenEditAndQueuedCommitAndRunsOnce)
+TEST(FolderEdits, ARefillWaitsForOpenEditsQueuedCommitsAndADragAndRunsOnce)
 {
     FolderEdits edits;
     QStringList ran;
@@ -148,6 +148,16 @@ TEST(FolderEdits, ARefillWaitsForEveryOpenEditAndQueuedCommitAndRunsOnce)
     EXPECT_TRUE(edits.settled());
     EXPECT_FALSE(edits.refillWaits(0));
     EXPECT_TRUE(edits.commitRan().empty());
+
+    // A drag of services holds the refills until its drop.
+    ran.clear();
+    edits.dragStarted();
+    EXPECT_TRUE(edits.refillWhenSettled(0, refill("after the drop")));
+    EXPECT_TRUE(edits.commitRan().empty());
+    for (const std::function<void()>& step : edits.dragEnded())
+        step();
+    EXPECT_EQ(ran, QStringList { "after the drop" });
+    EXPECT_TRUE(edits.settled());
 }
 
 } // namespace

@@ -204,6 +204,34 @@ TEST_F(Drops, TheRowThatTookADropFlashesOnce)
     EXPECT_FALSE(rowHighlighted(categories(), home));
 }
 
+// Text dropped from another program leaves the organiser's editor open
+// (the user's typing goes on): the services move at once, and the refill
+// of the levels waits for the edit's end.
+TEST_F(Drops, ADropFromElsewhereLeavesTheOpenEditorAloneAndTheLevelsFollowItsEnd)
+{
+    upper().setListIndex(rowNamed(upper(), "Post"));
+    lower().editCell(rowNamed(lower(), "Inbox"), 0);
+    QLineEdit* editor = editorOf(lower());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Drafts");
+    drop(upper(), rowNamed(upper(), "Post"), "\tBank");
+    testenv::fakeTime().advance(200);
+    EXPECT_EQ(rows().at(2), "Bank|Work|Post|" + now());
+    EXPECT_EQ(rowsOf(window().ServicesListbox()), (QStringList { "Bank", "Mail" }));
+    ASSERT_EQ(editorOf(lower()), editor);
+    EXPECT_EQ(editor->text(), "Drafts");
+    EXPECT_TRUE(rowsOf(upper()).contains("Money")) << "refilled under the open editor";
+
+    uitest::sendKey(editor, Qt::Key_Return, "\r");
+    testenv::drainEvents();
+    testenv::fakeTime().advance(100);
+    EXPECT_EQ(rows().at(1), "Mail|Work|Post/Drafts|" + now());
+    EXPECT_EQ(rowsOf(upper()), (QStringList { "All Subcategories", "No Subcategory", "Post" }));
+    EXPECT_EQ(upper().list(upper().listIndex()), "Post");
+    EXPECT_EQ(rowsOf(lower()), (QStringList { "No Subcategory", "Drafts" }));
+    EXPECT_EQ(editorOf(lower()), nullptr);
+}
+
 TEST_F(Drops, TheDragTextNamesTheChosenServicesInListOrder)
 {
     OrganizeServicesDialog& w = window();

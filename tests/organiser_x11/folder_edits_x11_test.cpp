@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStyleHints>
 #include <QWindow>
@@ -50,6 +51,7 @@ enum class FolderList { Categories, UpperLevels, LowerLevels };
 constexpr FolderList kFolderLists[] = { FolderList::Categories, FolderList::UpperLevels, FolderList::LowerLevels };
 using organisertest::now;
 using organisertest::rows;
+using organiserui::editorOf;
 using organiserui::italicRowsOf;
 using organiserui::rowsOf;
 using testenv::waitUntil;
@@ -112,14 +114,6 @@ int rowNamed(const fw::ListBox& list, const QString& name)
 QString chosenName(const fw::ListBox& list)
 {
     return list.listIndex() >= 0 ? list.list(list.listIndex()) : QString();
-}
-
-QLineEdit* editorOf(fw::ListBox& list)
-{
-    for (QLineEdit* e : list.viewport()->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            return e;
-    return nullptr;
 }
 
 QPoint rowPoint(fw::ListBox& list, const QString& name)
@@ -606,8 +600,12 @@ std::vector<Row> rowsFor(FolderList which, Pace pace)
     return out;
 }
 
-class FolderEditsX11 : public organiserui::OrganiserWindowTest, public ::testing::WithParamInterface<Row> {
+// The organiser open on the services above, "Home" and "Bank" chosen, at
+// the pace the test says.
+class OrganiserX11 : public organiserui::OrganiserWindowTest {
 protected:
+    virtual Pace pace() const { return Pace::Human; }
+
     static void SetUpTestSuite()
     {
         // Clicks of one step never run into the next step's: each click
@@ -624,7 +622,7 @@ protected:
         OrganiserWindowTest::SetUp();
         // At a human pace the window's timers run on real time (the clock
         // that stamps the changes stays the test's).
-        if (GetParam().pace == Pace::Human)
+        if (pace() == Pace::Human)
             fw::platform().timers = fw::makeQtTimerService();
         organiserui::setRows(kServices);
         store::ServiceRecordClass& atlas = store::state().Services[0];
@@ -673,13 +671,13 @@ protected:
     // A step's pause: none at machine pace.
     void pause(int ms) const
     {
-        if (GetParam().pace == Pace::Human)
+        if (pace() == Pace::Human)
             x::pause(ms);
     }
 
     void typeNextName(const QString& text) const
     {
-        if (GetParam().pace == Pace::Human)
+        if (pace() == Pace::Human)
             x::typeAtPace(text, 180);
         else
             x::type(text);
@@ -688,7 +686,7 @@ protected:
     // The deferred refills have run, and the commits they waited for.
     void refillsDone() const
     {
-        if (GetParam().pace == Pace::Machine) {
+        if (pace() == Pace::Machine) {
             for (int i = 0; i < 2; ++i) {
                 testenv::drainEvents();
                 testenv::fakeTime().advance(100);
@@ -711,6 +709,11 @@ protected:
 
     Model model;
     QStringList questions;
+};
+
+class FolderEditsX11 : public OrganiserX11, public ::testing::WithParamInterface<Row> {
+protected:
+    Pace pace() const override { return GetParam().pace; }
 };
 
 TEST_P(FolderEditsX11, TheNextNameLandsWhereTheEndingPutTheUserAndTheListsShowTheCommits)
@@ -826,5 +829,133 @@ INSTANTIATE_TEST_SUITE_P(UpperLevelsAtAHumanPace, FolderEditsX11,
                          ::testing::ValuesIn(rowsFor(FolderList::UpperLevels, Pace::Human)), rowName);
 INSTANTIATE_TEST_SUITE_P(LowerLevelsAtAHumanPace, FolderEditsX11,
                          ::testing::ValuesIn(rowsFor(FolderList::LowerLevels, Pace::Human)), rowName);
+
+// --- The waits of the refills ---
+
+using RefillWaitsX11 = OrganiserX11;
+
+// Marks the list's rows as they are now: a refill makes new rows, unmarked.
+constexpr int kMarkRole = Qt::UserRole + 100;
+void markRows(fw::ListBox& list)
+{
+    for (int row = 0; row < list.listCount(); ++row)
+        list.topLevelItem(row)->setData(0, kMarkRole, true);
+}
+bool refilledSinceMarked(const fw::ListBox& list)
+{
+    return list.listCount() == 0 || !list.topLevelItem(0)->data(0, kMarkRole).isValid();
+}
+
+// Counts the drag events a widget gets.
+class DragWatch : public QObject {
+public:
+    explicit DragWatch(QWidget* target) { target->installEventFilter(this); }
+    int moves = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::DragMove || e->type() == QEvent::DragEnter)
+            ++moves;
+        return false;
+    }
+};
+
+// The user renames one category after the other with Tab: each rename's
+// refill falls due while the next editor is open. None runs until the last
+// editor closes; then one runs, and no other after it.
+TEST_F(RefillWaitsX11, ThroughAChainOfRenamesWithTabAndOneRunsAtItsEnd)
+{
+    fw::ListBox& categories = listOf(FolderList::Categories);
+    markRows(categories);
+    startRename(FolderList::Categories, "Home", "kiosk");
+    for (const char* name : { "mall", "zoo" }) {
+        x::tap("Tab");
+        x::pause(300);
+        ASSERT_NE(editorOf(categories), nullptr);
+        EXPECT_FALSE(refilledSinceMarked(categories)) << "a refill ran under the open editor";
+        typeInto(categories, name);
+    }
+    x::pause(200);
+    x::tap("Return");
+    EXPECT_TRUE(refilledSinceMarked(categories));
+    markRows(categories);
+    x::pause(400);
+    EXPECT_FALSE(refilledSinceMarked(categories)) << "a second refill ran";
+    EXPECT_EQ(rowsOf(categories).mid(5), (QStringList { "kiosk", "mall", "zoo" }));
+    EXPECT_EQ(chosenName(categories), "zoo");
+    EXPECT_EQ(rows(),
+              stamped({ "Atlas|kiosk|Bank/Cards|NOW", "Visa|kiosk|Bank/Cards|NOW", "Loan|kiosk|Bank/Loans|NOW",
+                        "Fund|kiosk|Bank/Shares|NOW", "Penny|kiosk|Cash/Coins|NOW", "Ring|kiosk|Gifts/Rings|NOW",
+                        "Desk|mall|Office/Chairs|NOW", "Pen|zoo|Office/Pens|NOW" }));
+}
+
+// An editor left open holds the refill of the lists, not the save of what
+// the commits changed, nor the sorted categories the other windows show.
+TEST_F(RefillWaitsX11, ForAnEditorLeftOpenButTheSaveDoesNot)
+{
+    fw::ListBox& categories = listOf(FolderList::Categories);
+    markRows(categories);
+    startRename(FolderList::Categories, "Home", "zeta");
+    x::tap("Tab");
+    x::pause(600);
+    ASSERT_NE(editorOf(categories), nullptr);
+    EXPECT_FALSE(refilledSinceMarked(categories));
+    EXPECT_TRUE(fw::FolderItem(dir_.filePath("Prefs.txt")).exists());
+    const store::TextArray& stored = store::state().CategoryNameArray;
+    EXPECT_EQ(stored.at(stored.ubound()), "zeta");
+    x::tap("Escape");
+    EXPECT_TRUE(refilledSinceMarked(categories));
+    EXPECT_EQ(rowsOf(categories).mid(5), (QStringList { "Shop", "Work", "zeta" }));
+}
+
+// The user types a category's new name and drags a service onto another
+// category at once: the press that starts the drag ends the edit, and the
+// refill it asks for falls due during the drag. Run then, it would move the
+// rows under the pointer; the services go to the row the user dropped them
+// on, and the refill follows the drop.
+TEST_F(RefillWaitsX11, ForADragOfServicesUnderWay)
+{
+    fw::ListBox& categories = listOf(FolderList::Categories);
+    startRename(FolderList::Categories, "Home", "zeta");
+    fw::ListBox& services = window().ServicesListbox();
+    const QPoint from = rowPoint(services, "Visa");
+    const QPoint to = rowPoint(categories, "Shop");
+    DragWatch watch(categories.viewport());
+    QElapsedTimer dragging;
+    dragging.start();
+    x::dragFromThisProgram(from, to, [&] { return watch.moves > 0 && dragging.elapsed() > 400; });
+    x::pause(300);
+    EXPECT_EQ(rows().at(1), "Visa|Shop||" + now());
+    EXPECT_EQ(rows().at(2), "Loan|zeta|Bank/Loans|" + now());
+    EXPECT_EQ(rowsOf(categories).mid(5), (QStringList { "Shop", "Work", "zeta" }));
+}
+
+// Hidden with an editor open, as the lock hides the windows that show
+// data: the edit ends once, the refill runs on the hidden window, and the
+// window comes back with the lists whole and no editor.
+TEST_F(RefillWaitsX11, NotForAWindowHiddenWithAnEditorOpen)
+{
+    fw::ListBox& categories = listOf(FolderList::Categories);
+    startRename(FolderList::Categories, "Shop", "mall");
+    x::tap("Tab");
+    typeInto(categories, "zoo");
+    window().hide();
+    x::pause(300);
+    EXPECT_EQ(rows().mid(6), stamped({ "Desk|mall|Office/Chairs|NOW", "Pen|zoo|Office/Pens|NOW" }));
+    EXPECT_EQ(rowsOf(categories).mid(5), (QStringList { "Home", "mall", "zoo" }));
+    window().show();
+    ASSERT_TRUE(waitUntil(
+        [this] {
+            if (!window().isActiveWindow())
+                window().activateWindow();
+            return window().isActiveWindow();
+        },
+        10000));
+    x::pause(300);
+    EXPECT_EQ(editorOf(categories), nullptr);
+    EXPECT_EQ(rowsOf(categories).mid(5), (QStringList { "Home", "mall", "zoo" }));
+    EXPECT_EQ(chosenName(categories), "zoo");
+}
 
 } // namespace

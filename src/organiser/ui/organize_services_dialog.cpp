@@ -205,6 +205,7 @@ void ServicesListBox::startDrag(Qt::DropActions)
     drag->setMimeData(mime);
     // A copy: the rows stay where they are whoever takes the text.
     drag->exec(Qt::CopyAction, Qt::CopyAction);
+    dragEnded.raise();
 }
 
 OrganizeServicesDialog::OrganizeServicesDialog()
@@ -303,6 +304,7 @@ void OrganizeServicesDialog::bindEvents()
     FW_BIND(LSBSubCategoryListbox, CellGotFocus, cellGotFocus);
     FW_BIND(LSBSubCategoryListbox, CellLostFocus, cellLostFocus);
     FW_BIND(ServicesListbox, DragRow, dragRow);
+    FW_BIND(ServicesListbox, DragEnded, dragEnded);
     FW_BIND(ServicesListbox, Change, change);
     FW_BIND(CategoryListbox, Change, change);
     FW_BIND(CategoryListbox, CellGotFocus, cellGotFocus);

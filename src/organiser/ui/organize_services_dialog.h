@@ -33,8 +33,9 @@ public:
     explicit ServicesListBox(QWidget* parent);
 
     // Returns the dragged text; the drag goes ahead when the text is not
-    // empty.
+    // empty, and DragEnded comes once it has ended, dropped or not.
     fw::Event<QString()> dragRow;
+    fw::Event<void()> dragEnded;
 
     // Moves the chosen rows, in their order, to stand before `row` (after
     // the last row for a row past it); they stay chosen.
@@ -137,6 +138,7 @@ public:
     // Drag and drop (organize_services_drops.cpp). `y` is the drop's
     // position from the top of the list's rows.
     QString ServicesListbox_DragRow(ServicesListBox& list);
+    void ServicesListbox_DragEnded(ServicesListBox& list);
     void CategoryListbox_DragOver(fw::ListBox& list, int y);
     void MSBSubCategoryListbox_DragOver(fw::ListBox& list, int y);
     void LSBSubCategoryListbox_DragOver(fw::ListBox& list, int y);

@@ -32,7 +32,17 @@ QString OrganizeServicesDialog::ServicesListbox_DragRow(ServicesListBox& list)
     for (int row = 0; row < list.listCount(); ++row)
         if (list.selected(row))
             names.append(list.list(row));
-    return dragText(names);
+    const QString text = dragText(names);
+    // Until the drop, the rows under the pointer stay where they are.
+    if (!text.isEmpty())
+        edits_.dragStarted();
+    return text;
+}
+
+void OrganizeServicesDialog::ServicesListbox_DragEnded(ServicesListBox&)
+{
+    for (const std::function<void()>& refill : edits_.dragEnded())
+        refill();
 }
 
 int OrganizeServicesDialog::dropRow(const fw::ListBox& list, int y) const

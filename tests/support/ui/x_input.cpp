@@ -328,6 +328,44 @@ void drag(QPoint from, QPoint to, const std::function<bool()>& over)
     settle();
 }
 
+void dragFromThisProgram(QPoint from, QPoint to, const std::function<bool()>& over)
+{
+    Display* d = display();
+    waitOutDoubleClick();
+    XTestFakeMotionEvent(d, -1, from.x(), from.y(), CurrentTime);
+    settle();
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    settle();
+    constexpr int kSteps = 8;
+    int step = 0;
+    bool released = false;
+    QElapsedTimer waited;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (step < kSteps) {
+            ++step;
+            const QPoint p = from + (to - from) * step / kSteps;
+            XTestFakeMotionEvent(d, -1, p.x(), p.y(), CurrentTime);
+        } else if (!over() && (!waited.isValid() || waited.elapsed() < 5000)) {
+            // As in drag(): a pixel on and back until the target sees it.
+            if (!waited.isValid())
+                waited.start();
+            const QPoint p = to + QPoint((waited.elapsed() / 20) % 2, 0);
+            XTestFakeMotionEvent(d, -1, p.x(), p.y(), CurrentTime);
+        } else {
+            XTestFakeButtonEvent(d, 1, False, CurrentTime);
+            released = true;
+            ticker.stop();
+        }
+        XFlush(d);
+    });
+    ticker.start();
+    waitFor([&] { return released; }, 15000);
+    lastClick().start();
+    settle();
+}
+
 void tap(const char* key, Keys held)
 {
     Display* d = display();

@@ -45,6 +45,11 @@ inline void click(QPoint global, Button button = Left, Keys held = {})
 // Presses at `from`, moves in steps to `to`, waits there until `over`
 // holds (the target has seen the drag) and lets go.
 void drag(QPoint from, QPoint to, const std::function<bool()>& over);
+// The same for a drag that this program starts itself: Qt runs it in a
+// loop of its own from the first move until the release, so the moves and
+// the release come from a timer inside that loop. Returns once the release
+// is handled.
+void dragFromThisProgram(QPoint from, QPoint to, const std::function<bool()>& over);
 
 void tap(const char* key, Keys held = {});
 // Presses the key and lets it go after `ms` of real time, in which the
