@@ -27,6 +27,7 @@ std::optional<CellEdit> FolderEdits::begin(FolderList list, CellEdit start)
     // next, the mark is used up.
     start.isNew = start.row == s.addedRow;
     s.addedRow = -1;
+    start.serial = ++serial_;
     start.newValue.clear();
     s.open = std::move(start);
     return ended;
@@ -41,8 +42,10 @@ std::optional<CellEdit> FolderEdits::end(FolderList list, const QString& text)
 {
     State& s = state(list);
     std::optional<CellEdit> ended = std::exchange(s.open, std::nullopt);
-    if (ended)
+    if (ended) {
         ended->newValue = text;
+        s.lastEnded = ended;
+    }
     return ended;
 }
 

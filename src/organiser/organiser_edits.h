@@ -16,6 +16,8 @@ enum class FolderList { Categories, UpperLevels, LowerLevels };
 // and after, whether it named a row added with "+", and the category and
 // upper level chosen when it began.
 struct CellEdit {
+    // Which edit it is, counted from the first.
+    int serial = 0;
     int row = -1;
     int column = 0;
     QString oldValue;
@@ -56,6 +58,8 @@ public:
     // The editor closed with `text` in the edit's cell: the open edit ends
     // and is returned; none when no edit is open (it has ended already).
     std::optional<CellEdit> end(FolderList list, const QString& text);
+    // The list's edit that ended last.
+    const std::optional<CellEdit>& lastEnded(FolderList list) const { return state(list).lastEnded; }
 
     // A commit is queued to run after the event.
     void commitQueued() { ++pendingCommits_; }
@@ -90,6 +94,7 @@ public:
 private:
     struct State {
         std::optional<CellEdit> open;
+        std::optional<CellEdit> lastEnded;
         int addedRow = -1;
     };
     struct Refill {
@@ -103,6 +108,7 @@ private:
 
     std::array<State, 3> lists_;
     int pendingCommits_ = 0;
+    int serial_ = 0;
     std::vector<std::function<void()>> waiting_;
     std::vector<Refill> refills_;
     bool dragging_ = false;

@@ -931,6 +931,59 @@ TEST_F(RefillWaitsX11, ForADragOfServicesUnderWay)
     EXPECT_EQ(rowsOf(categories).mid(5), (QStringList { "Shop", "Work", "zeta" }));
 }
 
+// A rename to a name that exists asks whether to merge, in a window of its
+// own, after the ending has opened the next editor (Tab's on the next row,
+// "+"'s on the added one). The question takes the focus; once it is
+// answered, the user types on in the editor they opened.
+struct QuestionCase {
+    const char* ending;
+    std::function<void()> end;
+    // A service of the category after Home, and the added categories, once
+    // the next name is in ("NOW" for the stamp of the change).
+    QString desk;
+    QStringList added;
+};
+
+void PrintTo(const QuestionCase& c, std::ostream* os)
+{
+    *os << c.ending;
+}
+
+class QuestionX11 : public OrganiserX11, public ::testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(QuestionX11, LeavesTheEditorTheEndingOpened)
+{
+    const QuestionCase& c = GetParam();
+    fw::ListBox& categories = listOf(FolderList::Categories);
+    testenv::fakeModalHook().on<organiser::MergeCategoryDialog>([this](organiser::MergeCategoryDialog& d) {
+        questions << d.DescriptionText().text();
+        EXPECT_TRUE(waitUntil([&] { return d.isActiveWindow(); }, 5000));
+        x::pause(200);
+        d.NoButton().push();
+    });
+    startRename(FolderList::Categories, "Home", "work");
+    c.end();
+    ASSERT_TRUE(waitUntil([&] { return questions.size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([this] { return window().isActiveWindow(); }, 5000));
+    x::pause(250);
+    ASSERT_NE(editorOf(categories), nullptr) << "the question ended the edit the user opened";
+    typeInto(categories, "mall");
+    x::tap("Return");
+    x::pause(300);
+    EXPECT_EQ(rows().at(0), "Atlas|Home|Bank/Cards|100");
+    EXPECT_EQ(rows().at(6), stamped({ c.desk }).front());
+    EXPECT_EQ(window().NewCategoryArray, c.added);
+    EXPECT_EQ(editorOf(categories), nullptr);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(AfterTheMergeQuestion, QuestionX11, ::testing::Values(
+    QuestionCase {"Tab", [] { x::tap("Tab"); }, "Desk|mall|Office/Chairs|NOW", {}},
+    QuestionCase {"\"+\"", [] { x::click(x::centreOf(plusOf(FolderList::Categories))); },
+                  "Desk|Shop|Office/Chairs|100", {"mall"}}),
+    [](const ::testing::TestParamInfo<QuestionCase>& info) { return info.index == 0 ? "Tab" : "Plus"; });
+// clang-format on
+
 // Hidden with an editor open, as the lock hides the windows that show
 // data: the edit ends once, the refill runs on the hidden window, and the
 // window comes back with the lists whole and no editor.

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -239,6 +240,10 @@ private:
     void refillLowerLevels();
     void chooseAgain(fw::ListBox& list, const QString& name);
     void commitLater(const QString& handler, std::function<void()> commit);
+    // The edits open when a commit began (by serial, none 0) that the
+    // window the commit showed (a question, a message) ended unchanged by
+    // taking the focus: each is opened again on its row.
+    void reopenEditsClosedBy(const std::array<int, 3>& openSerials);
     void commitCategory(const CellEdit& edit);
     void commitUpperLevel(const CellEdit& edit);
     void commitLowerLevel(const CellEdit& edit);

@@ -74,6 +74,8 @@ void restoreRefused(fw::ListBox& list, const CellEdit& edit, QString (*refusal)(
 
 } // namespace
 
+constexpr FolderList kFolderLists[] = { FolderList::Categories, FolderList::UpperLevels, FolderList::LowerLevels };
+
 fw::ListBox& OrganizeServicesDialog::folderList(FolderList which)
 {
     switch (which) {
@@ -172,7 +174,7 @@ void OrganizeServicesDialog::endEdit(FolderList which)
 
 void OrganizeServicesDialog::endOpenEdits()
 {
-    for (FolderList which : { FolderList::Categories, FolderList::UpperLevels, FolderList::LowerLevels })
+    for (FolderList which : kFolderLists)
         folderList(which).endEdit();
 }
 
@@ -236,11 +238,36 @@ void OrganizeServicesDialog::commitLater(const QString& handler, std::function<v
     QMetaObject::invokeMethod(
         this,
         [this, handler, commit = std::move(commit)] {
+            std::array<int, 3> openSerials {};
+            for (FolderList which : kFolderLists)
+                if (const std::optional<CellEdit>& open = edits_.open(which))
+                    openSerials[size_t(which)] = open->serial;
             fw::dispatch(handler, commit);
+            reopenEditsClosedBy(openSerials);
             for (const std::function<void()>& step : edits_.commitRan())
                 step();
         },
         Qt::QueuedConnection);
+}
+
+void OrganizeServicesDialog::reopenEditsClosedBy(const std::array<int, 3>& openSerials)
+{
+    // The user opened that editor (Tab, "+") before the commit asked its
+    // question, and types on in it once the question is answered.
+    if (!isVisible())
+        return;
+    for (FolderList which : kFolderLists) {
+        const std::optional<CellEdit>& ended = edits_.lastEnded(which);
+        if (!openSerials[size_t(which)] || edits_.open(which) || !ended || ended->serial != openSerials[size_t(which)]
+            || ended->newValue != ended->oldValue)
+            continue;
+        fw::ListBox& list = folderList(which);
+        if (ended->row >= list.listCount() || list.cell(ended->row, ended->column) != ended->oldValue)
+            continue;
+        if (ended->isNew)
+            edits_.rowAdded(which, ended->row);
+        list.editCell(ended->row, ended->column);
+    }
 }
 
 void OrganizeServicesDialog::commitCategory(const CellEdit& edit)
