@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QStyleHints>
 #include <QWindow>
@@ -983,6 +984,56 @@ INSTANTIATE_TEST_SUITE_P(AfterTheMergeQuestion, QuestionX11, ::testing::Values(
                   "Desk|Shop|Office/Chairs|100", {"mall"}}),
     [](const ::testing::TestParamInfo<QuestionCase>& info) { return info.index == 0 ? "Tab" : "Plus"; });
 // clang-format on
+
+// Sees the window's lists just before it is deleted.
+class DeletionWatch : public QObject {
+public:
+    explicit DeletionWatch(QWidget* window, std::function<void()> look)
+        : look_(std::move(look))
+    {
+        window->installEventFilter(this);
+    }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::DeferredDelete && !seen) {
+            seen = true;
+            look_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> look_;
+};
+
+// The program closes the window (as its quit does) while an editor is open
+// and a refill waits for it: the edit ends once and its commit is saved, and
+// no refill runs on the closed window.
+TEST_F(RefillWaitsX11, OnAWindowClosedWithAnEditorOpenNoneRuns)
+{
+    fw::ListBox& categories = listOf(FolderList::Categories);
+    markRows(categories);
+    startRename(FolderList::Categories, "Home", "zeta");
+    x::tap("Tab");
+    typeInto(categories, "mall");
+    x::pause(300);
+    ASSERT_FALSE(refilledSinceMarked(categories));
+    const QString prefs = dir_.filePath("Prefs.txt");
+    ASSERT_TRUE(QFile::remove(prefs));
+    bool refilled = true;
+    DeletionWatch watch(&window(), [&] { refilled = refilledSinceMarked(categories); });
+    window().close();
+    x::pause(300);
+    EXPECT_EQ(fw::findWindow<OrganizeServicesDialog>(), nullptr);
+    ASSERT_TRUE(watch.seen);
+    EXPECT_FALSE(refilled);
+    EXPECT_EQ(rows().mid(5),
+              stamped({ "Ring|zeta|Gifts/Rings|NOW", "Desk|mall|Office/Chairs|NOW", "Pen|Work|Office/Pens|100" }));
+    EXPECT_TRUE(QFile::exists(prefs));
+}
 
 // Hidden with an editor open, as the lock hides the windows that show
 // data: the edit ends once, the refill runs on the hidden window, and the

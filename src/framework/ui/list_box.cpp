@@ -1,6 +1,7 @@
 #include "framework/ui/list_box.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -364,6 +365,32 @@ void ListBox::editNextFrom(const QPersistentModelIndex& edited, int step)
             QTreeWidget::edit(target);
         return;
     }
+}
+
+void ListBox::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // Qt puts the cell's text back into an open editor at any change of its
+    // row's data; only a change of the text itself may do that.
+    QLineEdit* editor = nullptr;
+    const bool textToo = roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole);
+    if (!textToo && editing_.isValid() && editing_.row() >= topLeft.row() && editing_.row() <= bottomRight.row())
+        editor = qobject_cast<QLineEdit*>(indexWidget(editing_));
+    if (!editor) {
+        QTreeWidget::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const QString typed = editor->text();
+    const int cursor = editor->cursorPosition();
+    const int selectionStart = editor->selectionStart();
+    const int selectionLength = int(editor->selectedText().size());
+    QTreeWidget::dataChanged(topLeft, bottomRight, roles);
+    if (editor->text() == typed)
+        return;
+    editor->setText(typed);
+    if (selectionStart >= 0)
+        editor->setSelection(selectionStart, selectionLength);
+    else
+        editor->setCursorPosition(cursor);
 }
 
 bool ListBox::viewportEvent(QEvent* e)

@@ -188,6 +188,13 @@ void OrganizeServicesDialog::afterEnding(const QString& handler, std::function<v
 void OrganizeServicesDialog::refillWhenSettled(Refill which, const QString& handler, const std::function<void()>& step,
                                                const std::function<void()>& now)
 {
+    // A timer of a window closed by the program may still fire before the
+    // window goes: its change is saved, its lists are not refilled.
+    if (isClosed()) {
+        if (now)
+            now();
+        return;
+    }
     if (!edits_.refillWhenSettled(int(which), [handler, step] { fw::dispatch(handler, step); })) {
         step();
         return;
@@ -243,6 +250,14 @@ void OrganizeServicesDialog::commitLater(const QString& handler, std::function<v
                 if (const std::optional<CellEdit>& open = edits_.open(which))
                     openSerials[size_t(which)] = open->serial;
             fw::dispatch(handler, commit);
+            if (isClosed()) {
+                // Closed by the program (its quit) with the editor open: the
+                // edit has ended and its change is saved; nothing is refilled
+                // or shown again on a window about to go.
+                edits_.commitRan();
+                saveOutPreferences();
+                return;
+            }
             reopenEditsClosedBy(openSerials);
             for (const std::function<void()>& step : edits_.commitRan())
                 step();
