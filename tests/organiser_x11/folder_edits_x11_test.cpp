@@ -526,6 +526,13 @@ const Ending kEndings[] = {
          ctx.hidden = true;
          return Landing::to(Landing::NoWindow);
      }},
+    // The window has no close box, and refuses the window manager's close:
+    // the edit goes on, and the next name is typed on to the text.
+    {"the window manager's close (Alt+F4)", [](Context& ctx) {
+         x::tap("F4", {"Alt_L"});
+         x::pause(100);
+         return Landing::editor(ctx.c.list, ctx.c.renamed);
+     }},
     // The program closes it (as its quit does) while the editor is open.
     {"the window closed by the program", [](Context& ctx) {
          window().close();
