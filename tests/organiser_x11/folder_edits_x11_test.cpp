@@ -854,21 +854,6 @@ bool refilledSinceMarked(const fw::ListBox& list)
     return list.listCount() == 0 || !list.topLevelItem(0)->data(0, kMarkRole).isValid();
 }
 
-// Counts the drag events a widget gets.
-class DragWatch : public QObject {
-public:
-    explicit DragWatch(QWidget* target) { target->installEventFilter(this); }
-    int moves = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::DragMove || e->type() == QEvent::DragEnter)
-            ++moves;
-        return false;
-    }
-};
-
 // The user renames one category after the other with Tab: each rename's
 // refill falls due while the next editor is open. None runs until the last
 // editor closes; then one runs, and no other after it.
@@ -929,7 +914,7 @@ TEST_F(RefillWaitsX11, ForADragOfServicesUnderWay)
     fw::ListBox& services = window().ServicesListbox();
     const QPoint from = rowPoint(services, "Visa");
     const QPoint to = rowPoint(categories, "Shop");
-    DragWatch watch(categories.viewport());
+    x::DragWatch watch(categories.viewport());
     QElapsedTimer dragging;
     dragging.start();
     x::dragFromThisProgram(from, to, [&] { return watch.moves > 0 && dragging.elapsed() > 400; });

@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QTimer>
@@ -236,6 +237,18 @@ void holdKeys(Keys held, bool down)
 
 } // namespace
 
+DragWatch::DragWatch(QWidget* target)
+{
+    target->installEventFilter(this);
+}
+
+bool DragWatch::eventFilter(QObject*, QEvent* e)
+{
+    if (e->type() == QEvent::DragMove || e->type() == QEvent::DragEnter)
+        ++moves;
+    return false;
+}
+
 bool managerReady(int ms)
 {
     return marker().managerAnswers(ms);
@@ -293,7 +306,10 @@ void click(QPoint global, std::initializer_list<Button> buttons, Keys held)
     settle();
 }
 
-void drag(QPoint from, QPoint to, const std::function<bool()>& over)
+namespace {
+
+// The press a drag starts with.
+void pressToDrag(QPoint from)
 {
     Display* d = display();
     waitOutDoubleClick();
@@ -301,6 +317,14 @@ void drag(QPoint from, QPoint to, const std::function<bool()>& over)
     settle();
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     settle();
+}
+
+} // namespace
+
+void drag(QPoint from, QPoint to, const std::function<bool()>& over)
+{
+    Display* d = display();
+    pressToDrag(from);
     // In steps, so that a drag starts and its target follows the pointer.
     constexpr int kSteps = 8;
     for (int step = 1; step <= kSteps; ++step) {
@@ -331,11 +355,7 @@ void drag(QPoint from, QPoint to, const std::function<bool()>& over)
 void dragFromThisProgram(QPoint from, QPoint to, const std::function<bool()>& over)
 {
     Display* d = display();
-    waitOutDoubleClick();
-    XTestFakeMotionEvent(d, -1, from.x(), from.y(), CurrentTime);
-    settle();
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    settle();
+    pressToDrag(from);
     constexpr int kSteps = 8;
     int step = 0;
     bool released = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QPoint>
 #include <QString>
 
@@ -50,6 +51,16 @@ void drag(QPoint from, QPoint to, const std::function<bool()>& over);
 // the release come from a timer inside that loop. Returns once the release
 // is handled.
 void dragFromThisProgram(QPoint from, QPoint to, const std::function<bool()>& over);
+// Counts the drag events a widget gets, so that a drop waits until the
+// drag has reached it.
+class DragWatch : public QObject {
+public:
+    explicit DragWatch(QWidget* target);
+    int moves = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override;
+};
 
 void tap(const char* key, Keys held = {});
 // Presses the key and lets it go after `ms` of real time, in which the
