@@ -105,6 +105,11 @@ TEST_F(FolderLockTest, OneHolderAtATimeAndAKilledHolderBlocksNothing)
     // opens the file for itself.
     FolderLock second(folder());
     EXPECT_EQ(second.tryLock(), State::HeldByAnother);
+    // The folder under another name (a link to it, as a QUENDREL_DATA_DIR
+    // may name it) is the same folder.
+    const QString alias = dir_.filePath(QStringLiteral("alias"));
+    ASSERT_TRUE(QFile::link(folder(), alias));
+    EXPECT_EQ(FolderLock(alias).tryLock(), State::HeldByAnother);
     EXPECT_EQ(second.holder(), QStringLiteral("process %1 on %2").arg(::getpid()).arg(QSysInfo::machineHostName()));
     mine.unlock();
     EXPECT_EQ(second.tryLock(), State::Held);
@@ -157,6 +162,12 @@ TEST_F(FolderLockTest, NothingPlantedInTheLockFilesPlaceIsTakenOrTouched)
               ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), at.constData()), 0);
           },
           State::Failed },
+        { "a second name of the user's file",
+          [&](const QByteArray& at) {
+              write(QFile::encodeName(target), "the user's data");
+              ASSERT_EQ(::link(QFile::encodeName(target).constData(), at.constData()), 0);
+          },
+          State::Failed },
         { "a folder", [](const QByteArray& at) { ASSERT_EQ(::mkdir(at.constData(), 0700), 0); }, State::Failed },
         { "a fifo", [](const QByteArray& at) { ASSERT_EQ(::mkfifo(at.constData(), 0600), 0); }, State::Failed },
         { "another user's file",
@@ -187,11 +198,12 @@ TEST_F(FolderLockTest, NothingPlantedInTheLockFilesPlaceIsTakenOrTouched)
         if (HasFatalFailure())
             return;
         const testenv::FolderSnapshot before = testenv::folderSnapshot(fw::FolderItem(rowFolder));
-        const QString targetBefore = testenv::describeEntry(target) + QString::number(posixMode(target));
+        const std::string targetBefore =
+            (testenv::describeEntry(target) + QString::number(posixMode(target))).toStdString();
 
         FolderLock lock(rowFolder);
-        EXPECT_EQ(lock.tryLock(), row.state);
-        EXPECT_EQ(testenv::describeEntry(target) + QString::number(posixMode(target)), targetBefore);
+        EXPECT_EQ(int(lock.tryLock()), int(row.state));
+        EXPECT_EQ((testenv::describeEntry(target) + QString::number(posixMode(target))).toStdString(), targetBefore);
         if (row.state == State::Failed) {
             EXPECT_TRUE(lock.reason().contains(path)) << lock.reason().toStdString();
             EXPECT_EQ(testenv::folderSnapshot(fw::FolderItem(rowFolder)), before);

@@ -94,7 +94,8 @@ bool mayRunOnDataFolder(const fw::FolderLock& lock, bool copyInThisSession)
             return false;
         const QString who = lock.holder().isEmpty() ? QString() : QStringLiteral(" (") + lock.holder() + u')';
         tell(QStringLiteral("Quendrel is already running on its data folder") + who
-             + QStringLiteral(", in another session of yours or on another computer:") + le + le + folder + le + le
+             + QStringLiteral(", perhaps in another session of yours or on another computer:") + le + le + folder + le
+             + le
              + QStringLiteral("Two copies on one data folder would each write over the other's changes, so this "
                               "copy quits now and has changed nothing. Use the copy that runs, or quit it and start "
                               "Quendrel again."));

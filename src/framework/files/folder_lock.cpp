@@ -143,11 +143,20 @@ FolderLock::State FolderLock::tryLock()
             return give(State::Failed, QStringLiteral("%1 is a symbolic link").arg(path_));
         return give(State::Failed, QStringLiteral("%1 cannot be opened: %2").arg(path_, reasonFor(code, QString())));
     }
+    // Only the program's own file: what it writes there must never reach a
+    // file of the user's that the name was linked to.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    const bool statted = ::fstat(fd, &st) == 0;
+    QString refused;
+    if (!statted || !S_ISREG(st.st_mode))
+        refused = QStringLiteral("%1 is not a plain file").arg(path_);
+    else if (st.st_uid != ::geteuid())
+        refused = QStringLiteral("%1 belongs to another user").arg(path_);
+    else if (st.st_nlink != 1)
+        refused = QStringLiteral("%1 is another name of a file").arg(path_);
+    if (!refused.isEmpty()) {
         ::close(fd);
-        return give(State::Failed, S_ISREG(st.st_mode) ? QStringLiteral("%1 belongs to another user").arg(path_)
-                                                       : QStringLiteral("%1 is not a plain file").arg(path_));
+        return give(State::Failed, refused);
     }
     if (!readOnly && (st.st_mode & 07777) != 0600)
         ::fchmod(fd, 0600);
