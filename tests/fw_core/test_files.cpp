@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -482,6 +483,35 @@ TEST_F(FilesTest, ATemporaryALiveSaveHoldsOutlastsEveryCleanUp)
     EXPECT_EQ(removeSaveTemporaries(data, all), 1);
     EXPECT_TRUE(temporaries().isEmpty());
     EXPECT_EQ(prefs.readAll(), QByteArray("the other's whole save"));
+}
+
+// The most hostile moment for a save: another program's clean-up opens and
+// locks its temporary after the save has made it and before the save has
+// locked it, and removes it. The save sees that its file is gone, makes
+// another, and ends in its rename all the same.
+TEST_F(FilesTest, ACleanUpBetweenATemporarysMakingAndItsLockDoesNotBreakTheSave)
+{
+    const FolderItem data = dataFolder();
+    const FolderItem prefs = data.child(u"Prefs.txt"_qs);
+    ASSERT_TRUE(atomicReplace(prefs, "old data"));
+    int removed = -1;
+    const testenv::TracedRun run = testenv::traceChild(
+        [&] {
+            QString error;
+            return atomicReplace(prefs, "the child's save", &error) ? QByteArray("saved") : error.toUtf8();
+        },
+        [&](int, const testenv::SystemCall& call) {
+            // The child stands at the entry of its first lock.
+            if (removed < 0 && call.number == SYS_flock)
+                removed = removeSaveTemporaries(data, [](const QString&) { return true; });
+            return testenv::Act::Run;
+        });
+    if (!run.traced)
+        GTEST_SKIP() << "system calls cannot be traced here";
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(run.result.toStdString(), "saved");
+    EXPECT_EQ(prefs.readAll().toStdString(), "the child's save");
+    EXPECT_EQ(entryNames(data), QStringList { prefs.name() });
 }
 
 // On a file system that cannot lock, a save is made all the same, and a

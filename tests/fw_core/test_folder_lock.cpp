@@ -241,6 +241,38 @@ TEST_F(FolderLockTest, AReadOnlyFolderIsLockedThroughAnEarlierFileOrSaysItCannot
     EXPECT_EQ(other.tryLock(), State::HeldByAnother);
 }
 
+// A full disk cannot take even an empty lock file: as with a read-only
+// folder, no program holds the folder, and the user can still open the
+// data. An earlier lock file is locked as ever.
+TEST_F(FolderLockTest, AFullDiskIsLockedThroughAnEarlierFileOrSaysItCannotBeWritten)
+{
+    const QString mount = dir_.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkdir(mount));
+    // Room for the disk's own folder and two files, no more.
+    testenv::ScratchDisk disk(mount, QStringLiteral("1M,nr_inodes=3"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small disk can be mounted here";
+    const auto fill = [&](const QString& name) {
+        QFile f(mount + QLatin1Char('/') + name);
+        return f.open(QIODevice::WriteOnly);
+    };
+    ASSERT_TRUE(fill(QStringLiteral("Prefs.txt")));
+    ASSERT_TRUE(fill(QStringLiteral("QNServer.txt")));
+    ASSERT_FALSE(fill(QStringLiteral("one more")));
+    FolderLock none(mount);
+    EXPECT_EQ(none.tryLock(), State::NotWritable);
+
+    ASSERT_TRUE(QFile::remove(mount + QStringLiteral("/QNServer.txt")));
+    {
+        FolderLock first(mount);
+        ASSERT_EQ(first.tryLock(), State::Held);
+    }
+    ASSERT_FALSE(fill(QStringLiteral("one more")));
+    FolderLock mine(mount);
+    EXPECT_EQ(mine.tryLock(), State::Held);
+    EXPECT_EQ(FolderLock(mount).tryLock(), State::HeldByAnother);
+}
+
 // A file system that cannot lock says so: nobody can tell whether another
 // program holds the folder.
 TEST_F(FolderLockTest, AFileSystemWithoutLocksIsToldApart)

@@ -83,8 +83,9 @@ DataFolderLockOutcome lockDataFolder(const DataFolderPlaces& places);
 // of the same session holds the runtime folder's lock (`copyInThisSession`)
 // it quits without a word, as that copy is on the same desktop. Where the
 // file system cannot lock, the user is asked, "Quit" first. A folder that
-// cannot be written (no lock file can be made) holds no program's lock, and
-// nothing can be saved there to write over another's: it may run.
+// cannot be written (no lock file can be made: read-only, or a full disk)
+// holds no program's lock, and nothing can be saved there to write over
+// another's: it may run.
 bool mayRunOnDataFolder(const fw::FolderLock& lock, bool copyInThisSession);
 
 // Chooses the data folder, names it the owner-only folder (file_rights.h)

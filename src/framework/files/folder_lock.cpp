@@ -45,10 +45,11 @@ int openLockFile(const QByteArray& path, bool* readOnly, bool* made, int* writeE
         if (fd < 0 && errno != EEXIST)
             break;
     }
-    if (fd >= 0 || (errno != EROFS && errno != EACCES))
+    if (fd >= 0 || (errno != EROFS && errno != EACCES && errno != ENOSPC && errno != EDQUOT))
         return fd;
-    // A folder that cannot be written: a lock file made earlier can still
-    // be locked through a descriptor open for reading.
+    // A folder that cannot be written (read-only, or a full disk that has no
+    // room for even an empty file): a lock file made earlier can still be
+    // locked through a descriptor open for reading.
     *writeError = errno;
     do
         fd = ::open(path.constData(), O_RDONLY | kFlags);

@@ -29,9 +29,9 @@ public:
         // lock service): whether another program holds the folder cannot be
         // told.
         Unsupported,
-        // There is no lock file and none can be made (a read-only folder):
-        // no program of this kind holds the folder, and this one cannot
-        // write in it either.
+        // There is no lock file and none can be made (a read-only folder, a
+        // full disk): no program of this kind holds the folder (it would
+        // have made the file), and this one cannot write in it either.
         NotWritable,
         // The lock file cannot be used (a link or a folder in its place,
         // another user's file, an error of the system): reason() says why.
