@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -18,6 +19,7 @@ namespace {
 
 // What the holder writes: enough for a message, never more is read.
 constexpr qsizetype kHolderTextMax = 256;
+constexpr qsizetype kHolderNameMax = 64;
 
 // The lock file's descriptor, or -1 with errno; `made` when this call made
 // the file, `writeError` why it could not be opened for writing, when it
@@ -83,21 +85,36 @@ QString readHolder(int fd)
 {
     char buffer[kHolderTextMax];
     const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
-    if (n <= 0)
+    return n <= 0 ? QString() : describeLockHolder(QByteArrayView(buffer, n));
+}
+
+} // namespace
+
+QByteArray lockHolderText(qint64 pid, const QString& host)
+{
+    QByteArray name = host.toUtf8().left(kHolderNameMax);
+    name.replace('\n', ' ').replace('\r', ' ');
+    return QByteArray::number(pid) + '\n' + name + '\n';
+}
+
+QString describeLockHolder(QByteArrayView text)
+{
+    const QByteArrayView head = text.first(std::min(text.size(), kHolderTextMax));
+    const qsizetype end = head.indexOf('\n');
+    if (end <= 0)
         return QString();
-    const QList<QByteArray> lines = QByteArray(buffer, n).split('\n');
     bool isNumber = false;
-    const qint64 pid = lines.value(0).toLongLong(&isNumber);
+    const qint64 pid = head.first(end).toLongLong(&isNumber);
     if (!isNumber || pid <= 0)
         return QString();
-    const QString host = QString::fromUtf8(lines.value(1)).left(64);
+    const QByteArrayView rest = head.sliced(end + 1);
+    const qsizetype hostEnd = rest.indexOf('\n');
+    const QString host = QString::fromUtf8(hostEnd < 0 ? rest : rest.first(hostEnd)).left(kHolderNameMax).simplified();
     QString out = QStringLiteral("process %1").arg(pid);
     if (!host.isEmpty())
         out += QStringLiteral(" on ") + host;
     return out;
 }
-
-} // namespace
 
 FolderLock::FolderLock(const QString& folder)
     : path_(folder + QLatin1Char('/') + QLatin1String(kFileName))
@@ -183,8 +200,7 @@ FolderLock::State FolderLock::tryLock()
     if (!readOnly) {
         // Who holds it, for the message of a program that is refused; what
         // an earlier holder wrote goes first.
-        const QByteArray text =
-            QByteArray::number(qint64(::getpid())) + '\n' + QSysInfo::machineHostName().toUtf8().left(64) + '\n';
+        const QByteArray text = lockHolderText(qint64(::getpid()), QSysInfo::machineHostName());
         if (::ftruncate(fd, 0) == 0)
             (void)!::pwrite(fd, text.constData(), size_t(text.size()), 0);
     }

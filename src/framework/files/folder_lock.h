@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace fw {
@@ -67,5 +69,13 @@ private:
     QString holder_;
     QString reason_;
 };
+
+// What a holder writes into the lock file: its process number and host
+// name, a line each (the name cut to 64 bytes and kept on its line).
+QByteArray lockHolderText(qint64 pid, const QString& host);
+// The holder as a lock file's first 256 bytes name it ("process 4242 on
+// desk"); empty when they do not begin with a process number and a line
+// end. Whatever the file holds, the answer stays short.
+QString describeLockHolder(QByteArrayView text);
 
 } // namespace fw
