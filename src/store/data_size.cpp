@@ -63,11 +63,10 @@ qsizetype coreTextSize(const ServiceTable& services)
 
 SaveSize sizeForSave(const ServiceTable& services)
 {
-    // What the data text records of the windows and of the user's choice
-    // changes with no edit: room is kept for the widest of it, so that a
-    // table let in stays savable.
-    // So do the use counts and last-use times of the services in the core
-    // text, which every use rewrites.
+    // What changes with no edit, the data text's window places, settings
+    // and choice and the core text's use counts and last-use times, which
+    // every use rewrites: room is kept for the widest of it, so that a table
+    // let in stays savable.
     const qsizetype growth = dataTextGrowthWithoutEdits(services);
     const qsizetype frame = dataTextFrameSize() + growth;
     const qsizetype uses = coreTextGrowthWithoutEdits(services);

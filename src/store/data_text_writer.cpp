@@ -185,8 +185,9 @@ public:
     }
 
     // The values at their widest, for a measure of what the save could
-    // come to: each narrower one gets digits that compress no better than
-    // any a use writes, different for every record.
+    // come to: each narrower one gets pseudo-random digits, different for
+    // every record, which compress no better than the counts and times that
+    // uses write (those share their leading digits).
     QString count(const ServiceRecordClass& r, long n) const
     {
         const QString now = number(r.ServiceUseCount);

@@ -64,11 +64,11 @@ qsizetype coreTextGrowthWithoutEdits(const ServiceTable& services);
 // The two framed texts of a full save of `services` with the open
 // account's settings, built and enciphered as the save builds them; writes
 // nothing and changes no state. With `withRoomForUses`, each live service's
-// use count and last-use time are written at their widest, in digits that
-// compress no better than what uses write: the core text is then larger by
-// exactly coreTextGrowthWithoutEdits, and the data text measures what its
-// block can come to. A core text past the limit, which no block can hold,
-// leaves the data text at its bound.
+// use count and last-use time are written at their widest, in pseudo-random
+// digits that compress no better than what uses write: the core text is then
+// larger by exactly coreTextGrowthWithoutEdits, and the data text measures
+// what its block can come to. A core text past the limit, which no block can
+// hold, leaves the data text at its bound.
 SaveSize builtSaveSize(const ServiceTable& services, bool withRoomForUses = false);
 
 // Copies the positions of the main window, the service editor and the

@@ -15,8 +15,9 @@ namespace fw {
 // blocks the next start. The descriptor is not handed to child processes.
 //
 // The file is the program's own: it is opened without following a link
-// planted in its place, must be a regular file of this user's, and only
-// holds the holder's process number and host name for a refused program's
+// planted in its place, must be a regular file of this user's with no other
+// name (so that nothing written there reaches another file), and only holds
+// the holder's process number and host name for a refused program's
 // message.
 class FolderLock {
 public:
