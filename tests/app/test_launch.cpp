@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -412,14 +413,21 @@ TEST_P(DataFolderStartTest, OneProgramPerDataFolderAndARefusedOneTouchesNothing)
 {
     const StartRow& row = GetParam();
     using Lock = StartRow::Lock;
+    const QString lockFile = dataFolder().path() + QStringLiteral("/.quendrel.lock");
+    // On a first start, what the data folder holds when the launch first
+    // waits for the user: the lock, held, and nothing else.
+    std::optional<bool> onlyTheLockWhenAsked;
     if (row.dataFolderExists) {
         writeServerSettings();
         writeDataFile();
         closeUnlockWindow();
     } else {
-        quitAtServerSettings();
+        fakeModalHook().on<server::QNServerDialog>([&](server::QNServerDialog& w) {
+            onlyTheLockWhenAsked =
+                ForeignHold::isHeld(lockFile) && dataFolderEntries().isEmpty() && dataFolder().trueItems().size() == 1;
+            w.DoneButton->push();
+        });
     }
-    const QString lockFile = dataFolder().path() + QStringLiteral("/.quendrel.lock");
     const fw::FolderItem usersFile = root().child(QStringLiteral("Notes.txt"));
     std::unique_ptr<ForeignHold> elsewhere;
     switch (row.lock) {
@@ -483,6 +491,9 @@ TEST_P(DataFolderStartTest, OneProgramPerDataFolderAndARefusedOneTouchesNothing)
             EXPECT_EQ(testenv::describeEntry(lockFile).left(4), QStringLiteral("file"));
         }
         EXPECT_EQ(app::state().DataFolderExisted, row.dataFolderExists);
+        if (!row.dataFolderExists) {
+            EXPECT_EQ(onlyTheLockWhenAsked, std::optional<bool>(true));
+        }
         return;
     }
     EXPECT_TRUE(app::state().SecondInstanceQuitting);
