@@ -15,7 +15,9 @@ bool isSavedDataFolderFile(const QString& name);
 // them: the temporaries that carry the saver's mark (atomic_replace.h), and
 // nothing else; a "Prefs.txt.Backup" or "Prefs.txt.OLD001" of the user's
 // stays, and so do the unmarked temporaries of older builds, which look
-// just like them. Called once the data file has been read at start: they
+// just like them. The same for the marked temporaries of any file in the
+// "Backups" folder beside them (a backup copy killed half-way), unless that
+// folder is a link. Called once the data file has been read at start: they
 // are only clutter then, and they would accumulate.
 void removeStaleSaveTemporaries(const fw::FolderItem& dataFolder);
 

@@ -63,24 +63,27 @@ qsizetype coreTextSize(const ServiceTable& services)
 
 SaveSize sizeForSave(const ServiceTable& services)
 {
-    // What the data text records of the windows and of the user's choice
-    // changes with no edit: room is kept for the widest of it, so that a
-    // table let in stays savable.
+    // What changes with no edit, the data text's window places, settings
+    // and choice and the core text's use counts and last-use times, which
+    // every use rewrites: room is kept for the widest of it, so that a table
+    // let in stays savable.
     const qsizetype growth = dataTextGrowthWithoutEdits(services);
     const qsizetype frame = dataTextFrameSize() + growth;
+    const qsizetype uses = coreTextGrowthWithoutEdits(services);
     // A bound from the texts' lengths settles almost every table, far from
     // the limit, without counting a byte.
-    qsizetype core = coreTextHeadSize(services.count());
+    qsizetype core = coreTextHeadSize(services.count()) + uses;
     for (long i = 0; i < services.count(); ++i)
         core += serviceRecordSizeBound(services.at(i), i + 1);
     if (const SaveSize size = bounded(core, frame); size.fits())
         return size;
     // Then the core text counted: a table whose block, not compressed at
     // all, would still fit.
-    if (const SaveSize size = bounded(coreTextSize(services), frame); size.fits())
+    if (const SaveSize size = bounded(coreTextSize(services) + uses, frame); size.fits())
         return size;
-    // Near the limit only what the save builds tells.
-    SaveSize built = builtSaveSize(services);
+    // Near the limit only what the save builds tells, with every use count
+    // and last-use time at its widest.
+    SaveSize built = builtSaveSize(services, true);
     built.dataBytes += growth;
     return built;
 }
@@ -94,7 +97,7 @@ DataTooLarge::DataTooLarge(qsizetype bytes)
 IntakeRoom roomForRefusedIntake(const SaveSize& after, const ServiceTable& held, long taken)
 {
     IntakeRoom room;
-    room.held = builtSaveSize(held);
+    room.held = builtSaveSize(held, true);
     room.held.dataBytes += dataTextGrowthWithoutEdits(held);
     // Each text that grows leaves room for as many services as its growth
     // per service taken in allows; the first to fill up decides. A text

@@ -22,9 +22,10 @@ struct SaveSize {
     qsizetype coreBytes = 0;
     qsizetype dataBytes = 0;
     // Built as the save builds them; otherwise bounds no smaller than the
-    // texts the save would build. Judged by sizeForSave, the data text's
-    // figure keeps room for what it records of the windows and of the
-    // user's choice, which change with no edit.
+    // texts the save would build. Judged by sizeForSave, the figures keep
+    // room for what changes with no edit: what the data text records of the
+    // windows, the settings and the user's choice, and the services' use
+    // counts and last-use times.
     bool exact = false;
 
     bool fits() const { return coreBytes <= kFramedTextLimit && dataBytes <= kFramedTextLimit; }
@@ -42,8 +43,10 @@ qsizetype coreTextSize(const ServiceTable& services);
 // the data text measured around it (exact). The data text is judged with
 // the widest window places, choice of category and service, settings and
 // sync time the user can come to without an edit of a service
-// (store::dataTextGrowthWithoutEdits), so that a
-// table that fits stays savable. Writes nothing and changes no state.
+// (store::dataTextGrowthWithoutEdits), and both texts with the widest use
+// counts and last-use times that uses of the services can write
+// (store::coreTextGrowthWithoutEdits), so that a table that fits stays
+// savable. Writes nothing and changes no state.
 // Linear in the table; only a table near or past the limit is built.
 SaveSize sizeForSave(const ServiceTable& services);
 

@@ -9,12 +9,14 @@
 #include "framework/exceptions.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
+#include "framework/time/clock.h"
 #include "store/data_file.h"
 #include "store/data_size.h"
 #include "store/error_reporter.h"
 #include "store/indexed_key.h"
 #include "store/links.h"
 #include "store/recovery_clue.h"
+#include "store/service_table.h"
 #include "store/text_helpers.h"
 
 namespace store {
@@ -123,6 +125,7 @@ public:
         ++lines_;
     }
     void notes(QStringView key, const QString& value) { text(key, value); }
+    void raw(QStringView key, const QString& value) { text(key, value); }
     void number(QStringView, double value)
     {
         // "#" writes an integral value's digits and sign; others are counted.
@@ -159,9 +162,67 @@ void coreHeadLines(Lines& core, const StoreState& s, bool ownPassword, const QSt
     core.number(u"xServiceCountx", double(count));
 }
 
-// The eleven lines of record n.
+// A live service's use count and last-use time change with every use, with
+// no edit: the room kept for them is what they take at their widest. A use
+// count is a 32-bit number, ten digits when it is no less than 0; a use
+// writes the time in whole seconds, ten digits from 1935 to 2220 (more
+// where the clock is set past that).
+class RoomForUses {
+public:
+    RoomForUses()
+        : widestTime_(std::max<qsizetype>(10, number(fw::now().totalSeconds()).size()))
+    {
+    }
+
+    static constexpr qsizetype kWidestCount = 10;
+
+    qsizetype growth(const ServiceRecordClass& r) const
+    {
+        if (!isLiveService(r))
+            return 0;
+        return std::max<qsizetype>(kWidestCount - utf8Size(number(r.ServiceUseCount)), 0)
+               + std::max<qsizetype>(widestTime_ - utf8Size(oneLine(r.ServiceLastUseTime, u' ')), 0);
+    }
+
+    // The values at their widest, for a measure of what the save could
+    // come to: each narrower one gets pseudo-random digits, different for
+    // every record, which compress no better than the counts and times that
+    // uses write (those share their leading digits).
+    QString count(const ServiceRecordClass& r, long n) const
+    {
+        const QString now = number(r.ServiceUseCount);
+        return !isLiveService(r) || utf8Size(now) >= kWidestCount ? now : digits(kWidestCount, n, 0);
+    }
+    QString lastUse(const ServiceRecordClass& r, long n) const
+    {
+        const QString now = oneLine(r.ServiceLastUseTime, u' ');
+        return !isLiveService(r) || utf8Size(now) >= widestTime_ ? now : digits(widestTime_, n, 1);
+    }
+
+private:
+    static QString digits(qsizetype count, long n, uint64_t salt)
+    {
+        // splitmix64 of the record's number: the same table measures the same.
+        uint64_t x = (uint64_t(n) << 1 | salt) * 0x9E3779B97F4A7C15ull;
+        QString out(count, u'0');
+        for (qsizetype i = 0; i < count; ++i) {
+            x ^= x >> 30;
+            x *= 0xBF58476D1CE4E5B9ull;
+            x ^= x >> 27;
+            x *= 0x94D049BB133111EBull;
+            x ^= x >> 31;
+            out[i] = QChar(u'0' + char16_t(x % (i == 0 ? 9 : 10) + (i == 0 ? 1 : 0)));
+        }
+        return out;
+    }
+
+    qsizetype widestTime_;
+};
+
+// The eleven lines of record n; with `room`, its use count and last-use time
+// at their widest.
 template <class Lines>
-void recordLines(Lines& core, const ServiceRecordClass& r, long n)
+void recordLines(Lines& core, const ServiceRecordClass& r, long n, const RoomForUses* room = nullptr)
 {
     core.text(core.indexed(u"xServiceName", n), r.ServiceName);
     core.text(core.indexed(u"xServiceTypeArray", n), r.ServiceType);
@@ -172,6 +233,11 @@ void recordLines(Lines& core, const ServiceRecordClass& r, long n)
     core.text(core.indexed(u"xServiceSubCategory", n), r.ServiceSubCategory);
     core.text(core.indexed(u"xServiceWebAddressArray", n), r.ServiceWebAddress);
     core.text(core.indexed(u"xServiceUpdateTimeArray", n), r.ServiceUpdateTime);
+    if (room) {
+        core.raw(core.indexed(u"xServiceUseCount", n), room->count(r, n));
+        core.raw(core.indexed(u"xServiceLastUseTime", n), room->lastUse(r, n));
+        return;
+    }
     core.number(core.indexed(u"xServiceUseCount", n), r.ServiceUseCount);
     core.text(core.indexed(u"xServiceLastUseTime", n), r.ServiceLastUseTime);
 }
@@ -241,7 +307,8 @@ qsizetype dataTextSize(const QString& head, qsizetype blockLength, const QString
 // master data, then the records numbered from 1. Counts them in
 // ExportedServiceCount when asked to.
 QByteArray coreText(const StoreState& s, bool ownPassword, const QString& password,
-                    const std::vector<const ServiceRecordClass*>& services, int32_t* exported)
+                    const std::vector<const ServiceRecordClass*>& services, int32_t* exported,
+                    const RoomForUses* room = nullptr)
 {
     // The block is written into one buffer of the right size (a 10,000-
     // service table makes some megabytes; growing or over-reserving them
@@ -256,7 +323,7 @@ QByteArray coreText(const StoreState& s, bool ownPassword, const QString& passwo
     coreHeadLines(core, s, ownPassword, password, long(services.size()));
     long n = 0;
     for (const ServiceRecordClass* r : services)
-        recordLines(core, *r, ++n);
+        recordLines(core, *r, ++n, room);
     if (exported)
         *exported = int32_t(n);
     return core.result().toUtf8();
@@ -356,7 +423,16 @@ qsizetype dataTextGrowthWithoutEdits(const ServiceTable& services)
     return growth;
 }
 
-SaveSize builtSaveSize(const ServiceTable& services)
+qsizetype coreTextGrowthWithoutEdits(const ServiceTable& services)
+{
+    const RoomForUses room;
+    qsizetype growth = 0;
+    for (const ServiceRecordClass& r : services)
+        growth += room.growth(r);
+    return growth;
+}
+
+SaveSize builtSaveSize(const ServiceTable& services, bool withRoomForUses)
 {
     const StoreState& s = state();
     std::vector<const ServiceRecordClass*> all;
@@ -365,7 +441,8 @@ SaveSize builtSaveSize(const ServiceTable& services)
         all.push_back(&r);
     SaveSize size;
     size.exact = true;
-    const QByteArray core = coreText(s, true, s.MasterPassword, all, nullptr);
+    const RoomForUses room;
+    const QByteArray core = coreText(s, true, s.MasterPassword, all, nullptr, withRoomForUses ? &room : nullptr);
     size.coreBytes = core.size();
     if (size.coreBytes > kFramedTextLimit) {
         // No block can be made of it: the data text is given its bound.

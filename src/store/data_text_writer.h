@@ -55,11 +55,21 @@ qsizetype dataTextFrameSize();
 // (the category and the service last chosen, as the lists show them),
 // taken from their widest against their present values.
 qsizetype dataTextGrowthWithoutEdits(const ServiceTable& services);
+// The most the core text can grow by with no edit: the use counts and
+// last-use times of the live services, which every use of one rewrites,
+// from their present widths to their widest (ten digits each, the time more
+// where the clock is set past 2220). Nothing else in a record changes
+// without an edit.
+qsizetype coreTextGrowthWithoutEdits(const ServiceTable& services);
 // The two framed texts of a full save of `services` with the open
 // account's settings, built and enciphered as the save builds them; writes
-// nothing and changes no state. A core text past the limit, which no block
-// can hold, leaves the data text at its bound.
-SaveSize builtSaveSize(const ServiceTable& services);
+// nothing and changes no state. With `withRoomForUses`, each live service's
+// use count and last-use time are written at their widest, in pseudo-random
+// digits that compress no better than what uses write: the core text is then
+// larger by exactly coreTextGrowthWithoutEdits, and the data text measures
+// what its block can come to. A core text past the limit, which no block can
+// hold, leaves the data text at its bound.
+SaveSize builtSaveSize(const ServiceTable& services, bool withRoomForUses = false);
 
 // Copies the positions of the main window, the service editor and the
 // unlock window and the main window's category and service choice into the

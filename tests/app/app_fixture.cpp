@@ -113,7 +113,8 @@ QStringList AppTest::dataFolderEntries() const
 {
     QStringList names;
     for (const fw::FolderItem& item : dataFolder().trueItems())
-        names << item.name();
+        if (item.name() != QLatin1String(fw::FolderLock::kFileName))
+            names << item.name();
     return names;
 }
 

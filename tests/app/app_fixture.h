@@ -38,7 +38,8 @@ protected:
     // A version-2.0 data file of the account "Default" with a master
     // password and one service.
     void writeDataFile(const QString& password = QStringLiteral("correct horse"));
-    // Names of the files and folders in the data folder.
+    // Names of the files and folders in the data folder, but for the lock
+    // file that the launch takes before anything else.
     QStringList dataFolderEntries() const;
     // The Open event followed by the document event the framework posts.
     void launch();

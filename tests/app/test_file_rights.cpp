@@ -88,6 +88,8 @@ TEST_F(FileRights, EveryFileTheProgramWritesInTheDataFolderIsTheUsersAloneAndAnE
         int mode;
     } expected[] = {
         { "", 0700 },
+        // The lock that keeps a second program away.
+        { "\\.quendrel\\.lock", 0600 },
         { "QNServer.txt", 0600 },
         { "DistributionLog.txt", 0600 },
         { "Prefs.txt", 0600 },

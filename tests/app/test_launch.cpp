@@ -5,12 +5,19 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "app/ui/app_state.h"
 #include "app/ui/menu_bar.h"
 #include "app/ui/monitor_dialog.h"
 #include "app/ui/program_entry.h"
 #include "app/ui/wiring.h"
 #include "app_fixture.h"
+#include "framework/files/atomic_replace.h"
 #include "framework/system/single_instance.h"
 #include "framework/time/clock.h"
 #include "info/ui/message_windows.h"
@@ -27,6 +34,7 @@
 #include "store/data_text_writer.h"
 #include "store/store_state.h"
 #include "store/ui/splash_dialog.h"
+#include "support/failing_locks.h"
 #include "support/folder_snapshot.h"
 #include "support/killed_save.h"
 #include "support/ui/fakes_system.h"
@@ -243,11 +251,117 @@ INSTANTIATE_TEST_SUITE_P(DataFile, KilledSaveCleanUpTest, ::testing::Bool(),
                              return std::string(info.param ? "ALinkIntoAnotherFolder" : "APlainFile");
                          });
 
+// A backup copy killed half-way leaves its marked temporary in "Backups":
+// the next start removes it, and nothing else there (the user's own files
+// whatever their names, the mark on what no copy makes, a temporary that a
+// live copy still holds). A backup folder that is a link leads to a place
+// of the user's, which is never cleaned.
+class KilledBackupCleanUpTest : public AppTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KilledBackupCleanUpTest, AStartRemovesAKilledBackupsTemporaryAndNothingElseThere)
+{
+    const bool linked = GetParam();
+    writeServerSettings();
+    writeDataFile();
+    fw::FolderItem backups = dataFolder().child(QStringLiteral("Backups"));
+    if (linked) {
+        const fw::FolderItem elsewhere = root().child(QStringLiteral("my backups"));
+        ASSERT_TRUE(elsewhere.createAsFolder());
+        ASSERT_TRUE(QFile::link(elsewhere.path(), backups.path()));
+        backups = elsewhere;
+    } else {
+        ASSERT_TRUE(backups.createAsFolder());
+    }
+    const auto put = [](const fw::FolderItem& file) {
+        QFile out(file.path());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("the user's own " + file.name().toUtf8());
+    };
+    const fw::FolderItem backup = backups.child(QStringLiteral("Prefs-Default-Backup 0930 250101.txt"));
+    ASSERT_TRUE(fw::atomicReplace(backup, "a backup"));
+    const QStringList killed = testenv::leaveKilledSave(backup);
+    ASSERT_EQ(killed.size(), 1);
+    for (const char* name : { "My notes.txt", "Prefs.txt.a1B2c3", "PrefsDOW-Default-3800000000.txt" })
+        put(backups.child(QString::fromLatin1(name)));
+    const fw::FolderItem notes = backups.child(QStringLiteral("My notes.txt"));
+    ASSERT_TRUE(QFile::link(notes.path(), backups.child(QStringLiteral(".quendrel-save.a.txt.Link01")).path()));
+    ASSERT_TRUE(backups.child(QStringLiteral(".quendrel-save.a.txt.Fold01")).createAsFolder());
+    ASSERT_EQ(
+        ::link(QFile::encodeName(notes.path()).constData(),
+               QFile::encodeName(backups.child(QStringLiteral(".quendrel-save.a.txt.Name01")).path()).constData()),
+        0);
+    if (::geteuid() == 0) {
+        const fw::FolderItem others = backups.child(QStringLiteral(".quendrel-save.a.txt.User01"));
+        put(others);
+        ASSERT_EQ(::chown(QFile::encodeName(others.path()).constData(), 65534, 65534), 0);
+    }
+    // A copy still being written.
+    fw::FileReplacement live(backups.child(QStringLiteral("Prefs-Default-Backup 0931 250101.txt")));
+    ASSERT_TRUE(live.open(nullptr));
+    ASSERT_TRUE(live.write("half a backup", nullptr));
+    const testenv::FolderSnapshot kept = testenv::folderSnapshot(backups, killed);
+
+    closeUnlockWindow();
+    launch();
+    ASSERT_FALSE(store::state().StoredCoreBlock.isEmpty());
+    EXPECT_EQ(backups.child(killed[0]).exists(), linked);
+    EXPECT_EQ(testenv::folderSnapshot(backups, killed), kept);
+    QString error;
+    EXPECT_TRUE(live.commit(&error)) << error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backups, KilledBackupCleanUpTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ALinkToAFolderOfTheUsers" : "AFolder");
+                         });
+
+// Another program's hold of the data folder's lock file: its own open
+// file, locked, naming it as the program names itself there.
+class ForeignHold {
+public:
+    explicit ForeignHold(const QString& path)
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        const QByteArray text = QByteArray::number(::getpid()) + "\nelsewhere\n";
+        held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0
+                && ::write(fd_, text.constData(), size_t(text.size())) == text.size();
+    }
+    ~ForeignHold()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool held() const { return held_; }
+
+    // Whether anyone holds the file's lock.
+    static bool isHeld(const QString& path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        return held;
+    }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+// A second start in the same session, where the first copy holds the
+// session's lock and the data folder's: it quits at once without a word,
+// as the first is on the same desktop.
 TEST_F(AppTest, SecondInstanceQuitsAtOnceAndLeavesTheFirstOnesLockAlone)
 {
     fw::SingleInstanceLock first;
     ASSERT_TRUE(first.tryEnter());
     ASSERT_TRUE(first.path().startsWith(runtimeFolder()));
+    ASSERT_TRUE(dataFolder().createAsFolder());
+    const QString lockFile = dataFolder().path() + QStringLiteral("/.quendrel.lock");
+    ForeignHold firstsFolder(lockFile);
+    ASSERT_TRUE(firstsFolder.held());
+    const testenv::FolderSnapshot before = testenv::folderSnapshot(dataFolder());
 
     launch();
 
@@ -255,8 +369,9 @@ TEST_F(AppTest, SecondInstanceQuitsAtOnceAndLeavesTheFirstOnesLockAlone)
     EXPECT_FALSE(app::state().OpenEventFinished);
     EXPECT_TRUE(application().newDocumentEventPending());
     EXPECT_TRUE(modalWindowsStarted().isEmpty());
+    EXPECT_TRUE(fakeMessageBox().shown.empty()) << fakeMessageBox().texts().join(u'|').toStdString();
     EXPECT_FALSE(store::splashDialogInstance().isVisible());
-    EXPECT_FALSE(dataFolder().exists());
+    EXPECT_EQ(testenv::folderSnapshot(dataFolder()), before);
     expectLastStepsDone();
 
     expectQuitAfter100ms();
@@ -264,7 +379,155 @@ TEST_F(AppTest, SecondInstanceQuitsAtOnceAndLeavesTheFirstOnesLockAlone)
     EXPECT_TRUE(QFile::exists(first.path()));
     fw::SingleInstanceLock third;
     EXPECT_FALSE(third.tryEnter());
+    EXPECT_TRUE(ForeignHold::isHeld(lockFile));
 }
+
+// Who else holds what when a program starts on a data folder, and whether
+// it may run there. Only one program may run on a data folder, whatever
+// session it comes from: another login, ssh or su each have their own
+// runtime folder, and two programs would each save over the other's data
+// file and clean away the other's temporaries.
+struct StartRow {
+    const char* name;
+    // The data folder exists, with server settings and a data file.
+    bool dataFolderExists;
+    // A copy of this session holds the runtime folder's lock.
+    bool sessionCopy;
+    // What lies in the lock file's place, or holds it.
+    enum class Lock { None, HeldElsewhere, LeftByAKilledProgram, Link, NoLocks } lock;
+    // The answer to the question about a file system without locks.
+    int answer;
+    bool runs;
+    // What the message says (empty: no message).
+    const char* says;
+};
+
+void PrintTo(const StartRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class DataFolderStartTest : public AppTest, public ::testing::WithParamInterface<StartRow> {};
+
+TEST_P(DataFolderStartTest, OneProgramPerDataFolderAndARefusedOneTouchesNothing)
+{
+    const StartRow& row = GetParam();
+    using Lock = StartRow::Lock;
+    const QString lockFile = dataFolder().path() + QStringLiteral("/.quendrel.lock");
+    // On a first start, what the data folder holds when the launch first
+    // waits for the user: the lock, held, and nothing else.
+    std::optional<bool> onlyTheLockWhenAsked;
+    if (row.dataFolderExists) {
+        writeServerSettings();
+        writeDataFile();
+        closeUnlockWindow();
+    } else {
+        fakeModalHook().on<server::QNServerDialog>([&](server::QNServerDialog& w) {
+            onlyTheLockWhenAsked =
+                ForeignHold::isHeld(lockFile) && dataFolderEntries().isEmpty() && dataFolder().trueItems().size() == 1;
+            w.DoneButton->push();
+        });
+    }
+    const fw::FolderItem usersFile = root().child(QStringLiteral("Notes.txt"));
+    std::unique_ptr<ForeignHold> elsewhere;
+    switch (row.lock) {
+    case Lock::None: break;
+    case Lock::HeldElsewhere:
+        elsewhere = std::make_unique<ForeignHold>(lockFile);
+        ASSERT_TRUE(elsewhere->held());
+        break;
+    case Lock::LeftByAKilledProgram: {
+        QFile left(lockFile);
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write("2147480000\nsomewhere\n");
+        break;
+    }
+    case Lock::Link:
+        ASSERT_TRUE(fw::atomicReplace(usersFile, "the user's notes"));
+        ASSERT_TRUE(QFile::link(usersFile.path(), lockFile));
+        break;
+    case Lock::NoLocks: fakeMessageBox().answer(row.answer); break;
+    }
+    fw::SingleInstanceLock session;
+    if (row.sessionCopy) {
+        ASSERT_TRUE(session.tryEnter());
+    }
+    const testenv::FolderSnapshot before = testenv::folderSnapshot(dataFolder());
+    const QString usersBefore = testenv::describeEntry(usersFile.path());
+
+    {
+        std::unique_ptr<testenv::FailingLocks> noLocks;
+        if (row.lock == Lock::NoLocks)
+            noLocks = std::make_unique<testenv::FailingLocks>(ENOLCK);
+        launch();
+    }
+
+    const QStringList messages = fakeMessageBox().texts();
+    if (*row.says) {
+        ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(row.says))) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(dataFolder().path())) << messages[0].toStdString();
+    } else {
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    }
+    if (row.lock == Lock::HeldElsewhere && *row.says) {
+        EXPECT_TRUE(messages.value(0).contains(QStringLiteral("(process %1 on elsewhere)").arg(::getpid())))
+            << messages.value(0).toStdString();
+    }
+    if (row.lock == Lock::NoLocks) {
+        ASSERT_EQ(fakeMessageBox().shown.size(), 1u);
+        EXPECT_EQ(fakeMessageBox().shown[0].buttons,
+                  (QStringList { QStringLiteral("Quit"), QStringLiteral("Start Anyway") }));
+    }
+    EXPECT_EQ(testenv::describeEntry(usersFile.path()), usersBefore);
+
+    if (row.runs) {
+        EXPECT_FALSE(app::state().SecondInstanceQuitting);
+        EXPECT_TRUE(app::state().OpenEventFinished);
+        // Held from before anything is written in the folder, by a file of
+        // its own: a second program is refused, whatever its session.
+        if (row.lock != Lock::NoLocks) {
+            EXPECT_TRUE(ForeignHold::isHeld(lockFile));
+            EXPECT_EQ(testenv::describeEntry(lockFile).left(4), QStringLiteral("file"));
+        }
+        EXPECT_EQ(app::state().DataFolderExisted, row.dataFolderExists);
+        if (!row.dataFolderExists) {
+            EXPECT_EQ(onlyTheLockWhenAsked, std::optional<bool>(true));
+        }
+        return;
+    }
+    EXPECT_TRUE(app::state().SecondInstanceQuitting);
+    EXPECT_FALSE(app::state().OpenEventFinished);
+    EXPECT_TRUE(modalWindowsStarted().isEmpty());
+    EXPECT_FALSE(store::splashDialogInstance().isVisible());
+    expectLastStepsDone();
+    expectQuitAfter100ms();
+    EXPECT_EQ(testenv::folderSnapshot(dataFolder()), before);
+    // It leaves the session's lock as it found it.
+    if (!row.sessionCopy) {
+        fw::SingleInstanceLock next;
+        EXPECT_TRUE(next.tryEnter());
+    }
+    if (elsewhere) {
+        EXPECT_TRUE(ForeignHold::isHeld(lockFile));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DataFolderStartTest,
+    ::testing::Values(
+        StartRow { "AProgramOfAnotherSessionHoldsIt", true, false, StartRow::Lock::HeldElsewhere, 0, false,
+                   "Quendrel is already running on its data folder" },
+        StartRow { "ACopyOfThisSessionHoldsIt", true, true, StartRow::Lock::HeldElsewhere, 0, false, "" },
+        StartRow { "ACopyOfThisSessionRunsOnAnotherDataFolder", true, true, StartRow::Lock::None, 0, true, "" },
+        StartRow { "AKilledProgramLeftItsLockFile", true, false, StartRow::Lock::LeftByAKilledProgram, 0, true, "" },
+        StartRow { "TheLockFileIsALink", true, false, StartRow::Lock::Link, 0, false, "is a symbolic link" },
+        StartRow { "ItsFileSystemCannotLockAndTheUserQuits", true, false, StartRow::Lock::NoLocks, 0, false,
+                   "does not support locks" },
+        StartRow { "ItsFileSystemCannotLockAndTheUserStartsAnyway", true, false, StartRow::Lock::NoLocks, 1, true,
+                   "does not support locks" },
+        StartRow { "AFirstStartMakesTheFolderForItsLock", false, false, StartRow::Lock::None, 0, true, "" }),
+    [](const ::testing::TestParamInfo<StartRow>& info) { return std::string(info.param.name); });
 
 TEST_F(AppTest, OpeningACorruptDocumentSaysSoAndQuitsLeavingTheFileAlone)
 {
@@ -383,6 +646,7 @@ TEST_F(AppTest, EachLaunchAppendsItsLineToTheActivityLog)
 
     // A second run of the program: an empty line, then its own line.
     application().QNMutex.reset();
+    application().DataFolderLock.reset();
     testenv::destroyAllWindows();
     resetProgramState();
     app::wireProgram();

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "framework/files/folder_item.h"
 #include "framework/files/streams.h"
 #include "posix_mode.h"
+#include "support/failing_locks.h"
 #include "support/file_size_limit.h"
 #include "support/folder_snapshot.h"
 #include "support/killed_save.h"
@@ -403,6 +406,130 @@ TEST_F(FilesTest, TheCleanUpOfKilledSavesRemovesOnlyTheProgramsOwnTemporaries)
     const testenv::FolderSnapshot users = testenv::folderSnapshot(elsewhere, { export_.name() });
     ASSERT_TRUE(atomicReplace(export_, "exported again"));
     EXPECT_EQ(testenv::folderSnapshot(elsewhere, { export_.name() }), users);
+}
+
+// A save that is still writing its temporary holds it locked: no clean-up
+// takes it for a killed save's, neither the start-up's nor the one at the
+// start of another save of the file, whether the saver is another program
+// or this one, and the save ends in its rename as if nothing had looked.
+// Once the saver is gone, killed half-way, its lock is gone too and the
+// next clean-up removes what it left.
+TEST_F(FilesTest, ATemporaryALiveSaveHoldsOutlastsEveryCleanUp)
+{
+    const FolderItem data = dataFolder();
+    const FolderItem prefs = data.child(u"Prefs.txt"_qs);
+    ASSERT_TRUE(atomicReplace(prefs, "old data"));
+    const auto all = [](const QString&) { return true; };
+    const auto temporaries = [&] {
+        QStringList names = entryNames(data);
+        names.removeAll(prefs.name());
+        return names;
+    };
+
+    // Another program's save, stopped between its writes.
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileReplacement save(prefs);
+        char go = 0;
+        const bool begun = save.open(nullptr) && save.write("the other's ", nullptr);
+        (void)!::write(fromChild[1], begun ? "w" : "f", 1);
+        (void)!::read(toChild[0], &go, 1);
+        QString error;
+        const bool saved = save.write("whole save", &error) && save.commit(&error);
+        const QByteArray said = error.toUtf8();
+        (void)!::write(fromChild[1], said.constData(), size_t(said.size()));
+        ::_exit(saved ? 0 : 1);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    char begun = 0;
+    ASSERT_EQ(::read(fromChild[0], &begun, 1), 1);
+    ASSERT_EQ(begun, 'w');
+    const QStringList writing = temporaries();
+    ASSERT_EQ(writing.size(), 1);
+
+    EXPECT_EQ(removeSaveTemporaries(data, all), 0);
+    {
+        // A save of this program's own, whose start cleans the same file's.
+        FileReplacement own(prefs);
+        ASSERT_TRUE(own.open(nullptr));
+        EXPECT_TRUE(data.child(writing[0]).exists());
+        // ... and the clean-up while this one writes keeps both.
+        EXPECT_EQ(removeSaveTemporaries(data, all), 0);
+        EXPECT_EQ(temporaries().size(), 2);
+        own.cancel();
+    }
+    EXPECT_EQ(temporaries(), writing);
+
+    ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    char said[512] = {};
+    (void)!::read(fromChild[0], said, sizeof said - 1);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other's save failed: " << said;
+    EXPECT_EQ(prefs.readAll(), QByteArray("the other's whole save"));
+    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(u' ').toStdString();
+    ::close(toChild[1]);
+    ::close(fromChild[0]);
+
+    // Killed half-way, its lock is gone with it.
+    const QStringList killed = testenv::leaveKilledSave(prefs);
+    ASSERT_EQ(killed.size(), 1);
+    EXPECT_EQ(removeSaveTemporaries(data, all), 1);
+    EXPECT_TRUE(temporaries().isEmpty());
+    EXPECT_EQ(prefs.readAll(), QByteArray("the other's whole save"));
+}
+
+// The most hostile moment for a save: another program's clean-up opens and
+// locks its temporary after the save has made it and before the save has
+// locked it, and removes it. The save sees that its file is gone, makes
+// another, and ends in its rename all the same.
+TEST_F(FilesTest, ACleanUpBetweenATemporarysMakingAndItsLockDoesNotBreakTheSave)
+{
+    const FolderItem data = dataFolder();
+    const FolderItem prefs = data.child(u"Prefs.txt"_qs);
+    ASSERT_TRUE(atomicReplace(prefs, "old data"));
+    int removed = -1;
+    const testenv::TracedRun run = testenv::traceChild(
+        [&] {
+            QString error;
+            return atomicReplace(prefs, "the child's save", &error) ? QByteArray("saved") : error.toUtf8();
+        },
+        [&](int, const testenv::SystemCall& call) {
+            // The child stands at the entry of its first lock.
+            if (removed < 0 && call.number == SYS_flock)
+                removed = removeSaveTemporaries(data, [](const QString&) { return true; });
+            return testenv::Act::Run;
+        });
+    if (!run.traced)
+        GTEST_SKIP() << "system calls cannot be traced here";
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(run.result.toStdString(), "saved");
+    EXPECT_EQ(prefs.readAll().toStdString(), "the child's save");
+    EXPECT_EQ(entryNames(data), QStringList { prefs.name() });
+}
+
+// On a file system that cannot lock, a save is made all the same, and a
+// temporary that cannot be locked is never taken for a killed save's.
+TEST_F(FilesTest, WithoutLocksASaveIsMadeAndNoTemporaryIsRemoved)
+{
+    const FolderItem data = dataFolder();
+    const FolderItem prefs = data.child(u"Prefs.txt"_qs);
+    ASSERT_TRUE(atomicReplace(prefs, "old data"));
+    ASSERT_EQ(testenv::leaveKilledSave(prefs).size(), 1);
+    {
+        testenv::FailingLocks noLocks(ENOLCK);
+        ASSERT_TRUE(atomicReplace(prefs, "saved"));
+        EXPECT_EQ(removeSaveTemporaries(data, [](const QString&) { return true; }), 0);
+    }
+    EXPECT_EQ(prefs.readAll(), QByteArray("saved"));
+    EXPECT_EQ(entryNames(data).size(), 2);
+    EXPECT_EQ(removeSaveTemporaries(data, [](const QString&) { return true; }), 1);
 }
 
 // A data file that is a symbolic link into another folder: a save replaces

@@ -13,6 +13,8 @@
 
 #include "crypto/core_block.h"
 #include "framework/text/encoding.h"
+#include "framework/text/numbers.h"
+#include "framework/time/clock.h"
 #include "store/core_unlock.h"
 #include "store/data_file.h"
 #include "store/data_loader.h"
@@ -66,14 +68,16 @@ protected:
     }
 
     // The table given, and a filler service that leaves exactly `room`
-    // bytes of the limit to the core text.
+    // bytes of the limit to the core text, besides the room it keeps for
+    // uses of the services.
     static void holdLeaving(const std::vector<ServiceRecordClass>& services, qsizetype room)
     {
         hold(services);
         ServiceTable& t = state().Services;
         t.append(withNotes(QStringLiteral("Filler"), 0));
-        t.at(t.count() - 1).ServiceNotes = QString(kFramedTextLimit - room - coreTextSize(t), u'f');
-        ASSERT_EQ(coreTextSize(t), kFramedTextLimit - room);
+        const qsizetype full = kFramedTextLimit - room - coreTextGrowthWithoutEdits(t);
+        t.at(t.count() - 1).ServiceNotes = QString(full - coreTextSize(t), u'f');
+        ASSERT_EQ(coreTextSize(t), full);
     }
 
     // `count` services, each with notes of `length` characters that hardly
@@ -137,10 +141,15 @@ TEST_F(DataSize, TheSizesAreThoseOfTheTextsAFullSaveFrames)
         EXPECT_EQ(built.coreBytes, core.size());
         EXPECT_EQ(built.dataBytes, dataText);
         EXPECT_EQ(built.largest(), std::max<qsizetype>(dataText, core.size()));
+        // With the room for uses: the use counts and last-use times at their
+        // widest, and exactly that much more core text.
+        const SaveSize roomy = builtSaveSize(t, true);
+        EXPECT_EQ(roomy.coreBytes, core.size() + coreTextGrowthWithoutEdits(t));
+        EXPECT_GE(roomy.dataBytes, dataText);
         // What settles a table far from the limit never falls short.
         const SaveSize judged = sizeForSave(t);
         EXPECT_TRUE(judged.fits());
-        EXPECT_GE(judged.coreBytes, core.size());
+        EXPECT_GE(judged.coreBytes, roomy.coreBytes);
         EXPECT_GE(judged.dataBytes, dataText);
         EXPECT_GE(crypto::coreBlockLengthBound(core.size()), state().StoredCoreBlock.size());
         for (long i = 0; i < t.count(); ++i)
@@ -234,9 +243,17 @@ TEST_F(DataSize, ATableLetInStaysSavableWhateverTheUserChoosesOrMoves)
     }
 }
 
-// The settings the user changes without touching a service, and what a
-// sync records by itself, are in the data text too: a table let in with no
-// byte to spare stays savable after any of them.
+// A use of a service in the list (its user name or password handed over,
+// its address opened) counts it and stamps the time, with no edit.
+void use(ServiceRecordClass& r)
+{
+    r.ServiceUseCount += 1;
+    r.ServiceLastUseTime = fw::format(fw::now().totalSeconds(), u"#");
+}
+
+// The settings the user changes without touching a service, what a sync
+// records by itself, and what uses of the services record: a table let in
+// with no byte to spare stays savable after any of them.
 TEST_F(DataSize, ATableLetInStaysSavableAfterASettingOrASyncChanges)
 {
     QTemporaryDir dir;
@@ -246,17 +263,52 @@ TEST_F(DataSize, ATableLetInStaysSavableAfterASettingOrASyncChanges)
     const struct {
         const char* what;
         std::function<void(StoreState&)> change;
+        // The services as they were before, where that matters.
+        std::function<void(StoreState&)> before = {};
     } changes[] = {
         { "passwords shown", [](StoreState& t) { t.MaskPasswords = false; } },
         { "the desktop sync switched off", [](StoreState& t) { t.AutoSyncToDesktop = false; } },
         { "a sync has run", [](StoreState& t) { t.LastOnlineSyncTimeStamp = 3900000000.0; } },
         { "a longer lock time", [](StoreState& t) { t.AutoLockTime = 1440; } },
         { "a longer generated password", [](StoreState& t) { t.PasswordSize = 128; } },
+        { "40 services used, each for the first time",
+          [](StoreState& t) {
+              for (long i = 0; i < 40; ++i)
+                  use(t.Services.at(i));
+          } },
+        { "one service used 40 times",
+          [](StoreState& t) {
+              for (int i = 0; i < 40; ++i)
+                  use(t.Services.at(0));
+          } },
+        { "40 uses that take each count to one more digit",
+          [](StoreState& t) {
+              for (long i = 0; i < 40; ++i)
+                  use(t.Services.at(i));
+          },
+          [](StoreState& t) {
+              for (long i = 0; i < 40; ++i) {
+                  ServiceRecordClass& r = t.Services.at(i);
+                  r.ServiceUseCount = i % 2 == 0 ? 9 : 99999;
+                  r.ServiceLastUseTime = QStringLiteral("3700000000");
+              }
+          } },
+        { "40 uses of services whose last use was never recorded",
+          [](StoreState& t) {
+              for (long i = 0; i < 40; ++i)
+                  use(t.Services.at(i));
+          },
+          [](StoreState& t) {
+              for (long i = 0; i < 40; ++i)
+                  t.Services.at(i).ServiceLastUseTime = QString();
+          } },
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.what);
         testenv::fakeMessageBox().shown.clear();
-        hold(hardToCompress(4, 500000, Alphabet::Printable));
+        hold(hardToCompress(48, 40000, Alphabet::Printable));
+        if (c.before)
+            c.before(s);
         s.MaskPasswords = true;
         s.AutoSyncToDesktop = true;
         s.LastOnlineSyncTimeStamp = 0;
@@ -273,17 +325,45 @@ TEST_F(DataSize, ATableLetInStaysSavableAfterASettingOrASyncChanges)
         for (const ServiceRecordClass& r : s.Services)
             if (r.ServiceName.toUtf8().size() > s.LastSelectedService.toUtf8().size())
                 s.LastSelectedService = r.ServiceName;
+        // A long skin name pads the data text to the most the check lets
+        // in, its room for what may change kept.
         s.SkinName.clear();
-        const qsizetype unpadded = builtSaveSize(s.Services).dataBytes + dataTextGrowthWithoutEdits(s.Services);
-        // A long skin name pads the data text to the limit with its room
-        // for what may change.
-        s.SkinName = QString(kFramedTextLimit - unpadded, u's');
+        s.SkinName = QString(kFramedTextLimit - builtSaveSize(s.Services).dataBytes, u's');
+        const SaveSize judged = sizeForSave(s.Services);
+        ASSERT_TRUE(judged.exact);
+        s.SkinName.chop(judged.dataBytes - kFramedTextLimit);
+        ASSERT_EQ(sizeForSave(s.Services).dataBytes, kFramedTextLimit);
         ASSERT_TRUE(sizeForSave(s.Services).fits());
         c.change(s);
         s.ServiceDataChanged = true;
         EXPECT_TRUE(saveDataFile());
         EXPECT_TRUE(testenv::fakeMessageBox().texts().isEmpty());
     }
+}
+
+// The core text, which holds every record, fills first with notes that
+// compress: a table let in there stays savable after 40 uses too.
+TEST_F(DataSize, ACoreTextLetInWithNoByteToSpareStaysSavableAfterUses)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    StoreState& s = state();
+    s.PrefsFile = fw::FolderItem(dir.filePath(QStringLiteral("Prefs.txt")));
+    std::vector<ServiceRecordClass> services;
+    for (int i = 0; i < 60; ++i)
+        services.push_back(withNotes(QStringLiteral("Service %1").arg(i), 20));
+    holdLeaving(services, 0);
+    // The filler's notes shortened to what the check just lets in.
+    ServiceRecordClass& filler = s.Services.at(s.Services.count() - 1);
+    const SaveSize judged = sizeForSave(s.Services);
+    ASSERT_TRUE(judged.exact);
+    filler.ServiceNotes.chop(judged.coreBytes - kFramedTextLimit);
+    ASSERT_EQ(sizeForSave(s.Services).coreBytes, kFramedTextLimit);
+    for (long i = 0; i < 40; ++i)
+        use(s.Services.at(i));
+    s.ServiceDataChanged = true;
+    EXPECT_TRUE(saveDataFile());
+    EXPECT_TRUE(testenv::fakeMessageBox().texts().isEmpty());
 }
 
 TEST_F(DataSize, ARefusedIntakeSaysHowManyMoreServicesLikeItsOnesWouldFit)

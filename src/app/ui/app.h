@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/files/folder_item.h"
+#include "framework/files/folder_lock.h"
 #include "framework/system/single_instance.h"
 #include "framework/ui/application.h"
 
@@ -26,9 +27,14 @@ public:
     bool DocumentLaunchedQN = false;
     // Put between folder names in readable paths; the launch sets ":".
     QString PathSeparator;
-    // The single-instance lock, held from the launch until the main window
-    // closes.
+    // The single-instance lock of this login session, held from the launch
+    // until the main window closes: a second start in the same session
+    // quits at once, as the first one is on the same desktop.
     std::unique_ptr<fw::SingleInstanceLock> QNMutex;
+    // The lock of the data folder, which decides whether this program may
+    // run on it, whatever session it comes from; held from the launch until
+    // the program ends, so its last save is covered too.
+    std::unique_ptr<fw::FolderLock> DataFolderLock;
     // The user left the central-server settings window of the launch by its
     // "Quit" button.
     bool isCustomQuitImmediately = false;
@@ -71,6 +77,10 @@ protected:
 private:
     // The launch's last steps, run on every path.
     void finishLaunch();
+    // Takes the data folder's lock; false when this program must not run on
+    // the folder (the user has been told, unless a copy of this session
+    // holds it).
+    bool lockTheDataFolder();
     // The data folder's steps; false when the launch must stop there.
     bool setUpDataFolder();
     void openActivityLog();

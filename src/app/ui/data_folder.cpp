@@ -1,10 +1,13 @@
 #include "app/ui/data_folder.h"
 
+#include <cstdio>
+
 #include "app/ui/utilities.h"
 #include "framework/exceptions.h"
 #include "framework/files/file_rights.h"
 #include "framework/files/special_folders.h"
 #include "framework/platform.h"
+#include "framework/system/message_box.h"
 #include "framework/system/system_info.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
@@ -65,7 +68,61 @@ QString narrowRights(const fw::FolderItem& data)
     return QString();
 }
 
+// A refused start is told in a box and on the error output, for a start
+// from a terminal.
+int tell(const QString& text, const QStringList& buttons = {})
+{
+    QString plain = text;
+    std::fprintf(stderr, "Quendrel: %s\n", plain.replace(QChar(13), QChar(10)).toLocal8Bit().constData());
+    fw::beep();
+    const auto& box = fw::platform().messageBox;
+    return box ? box->show(fw::MessageBoxRequest { text, QString(), buttons }) : -1;
+}
+
 } // namespace
+
+bool mayRunOnDataFolder(const fw::FolderLock& lock, bool copyInThisSession)
+{
+    const QString le = store::state().MessageLineEnd.isEmpty() ? QString(QChar(13)) : store::state().MessageLineEnd;
+    const QString folder = fw::FolderItem(lock.path()).parent().path();
+    using State = fw::FolderLock::State;
+    switch (lock.state()) {
+    case State::Held:
+    case State::NotWritable: return true;
+    case State::HeldByAnother: {
+        if (copyInThisSession)
+            return false;
+        const QString who = lock.holder().isEmpty() ? QString() : QStringLiteral(" (") + lock.holder() + u')';
+        tell(QStringLiteral("Quendrel is already running on its data folder") + who
+             + QStringLiteral(", perhaps in another session of yours or on another computer:") + le + le + folder + le
+             + le
+             + QStringLiteral("Two copies on one data folder would each write over the other's changes, so this "
+                              "copy quits now and has changed nothing. Use the copy that runs, or quit it and start "
+                              "Quendrel again."));
+        return false;
+    }
+    case State::Unsupported:
+        return tell(QStringLiteral("Quendrel cannot lock its data folder, as its file system does not support locks (")
+                        + lock.reason()
+                        + QStringLiteral("; a network folder whose lock service is not running does this):") + le + le
+                        + folder + le + le
+                        + QStringLiteral("So Quendrel cannot tell whether another copy of it, in another session or "
+                                         "on another computer, uses this folder. Two copies on one data folder would "
+                                         "each write over the other's changes.")
+                        + le + le
+                        + QStringLiteral("Start it anyway only if you are sure that no other copy uses this folder."),
+                    { QStringLiteral("Quit"), QStringLiteral("Start Anyway") })
+               == 1;
+    case State::Unlocked:
+    case State::Failed:
+        tell(QStringLiteral("Quendrel cannot lock its data folder: ") + lock.reason() + u'.' + le + le
+             + QStringLiteral("Without its lock Quendrel cannot make sure that no other copy of it uses the folder, "
+                              "so it quits now and has changed nothing. If that file is not Quendrel's lock, move it "
+                              "away and start Quendrel again."));
+        return false;
+    }
+    return false;
+}
 
 bool isSystem107OrLater(const QString& osVersionText)
 {
@@ -83,31 +140,57 @@ DataFolderPlaces productionDataFolderPlaces()
     return places;
 }
 
-DataFolderOutcome prepareDataFolder(const DataFolderPlaces& places)
+fw::FolderItem chosenDataFolder(const DataFolderPlaces& places)
+{
+    return isSystem107OrLater(places.osVersionText) ? supportChild(places, kUserDomain) : places.olderDataFolder;
+}
+
+DataFolderLockOutcome lockDataFolder(const DataFolderPlaces& places)
+{
+    DataFolderLockOutcome out;
+    out.dataFolder = chosenDataFolder(places);
+    if (out.dataFolder.isNil())
+        return out;
+    fw::setOwnerOnlyFolder(out.dataFolder);
+    if (!out.dataFolder.exists()) {
+        // Another program starting at the same moment may make it first;
+        // then this one did not.
+        out.made = out.dataFolder.createAsFolder();
+        if (!out.dataFolder.isDirectory())
+            return out;
+    }
+    out.lock = std::make_unique<fw::FolderLock>(out.dataFolder.path());
+    out.lock->tryLock();
+    return out;
+}
+
+DataFolderOutcome prepareDataFolder(const DataFolderPlaces& places, bool madeForLock)
 {
     DataFolderOutcome out;
     const bool newer = isSystem107OrLater(places.osVersionText);
-    fw::setOwnerOnlyFolder(newer ? supportChild(places, kUserDomain) : places.olderDataFolder);
-    fw::FolderItem data;
+    const fw::FolderItem data = chosenDataFolder(places);
+    fw::setOwnerOnlyFolder(data);
+    // Missing, or made for its lock and empty but for the lock file.
+    bool missing = madeForLock || data.isNil() || !data.exists();
     if (newer) {
         const fw::FolderItem machineCopy = supportChild(places, kSystemDomain);
-        const fw::FolderItem userFolder = supportChild(places, kUserDomain);
-        if (!machineCopy.isNil() && !userFolder.isNil() && machineCopy.exists() && !userFolder.exists()) {
-            if (!migrateFolder(machineCopy, userFolder, out))
+        if (!machineCopy.isNil() && !data.isNil() && machineCopy.exists() && missing) {
+            if (!migrateFolder(machineCopy, data, out))
                 return out;
+            missing = false;
         }
-        data = supportChild(places, kUserDomain);
-        if (!data.isNil() && !data.exists()) {
+        if (!data.isNil() && missing) {
             const fw::FolderItem& older = places.olderDataFolder;
-            if (!older.isNil() && older.exists() && !migrateFolder(older, data, out))
-                return out;
+            if (!older.isNil() && older.exists()) {
+                if (!migrateFolder(older, data, out))
+                    return out;
+                missing = false;
+            }
         }
-    } else {
-        data = places.olderDataFolder;
     }
     out.dataFolder = data;
     out.legacyDataFolder = places.legacyDataFolder;
-    out.existed = !data.isNil() && data.exists();
+    out.existed = !missing;
     if (out.existed) {
         out.rightsNotice = narrowRights(data);
         return out;
@@ -115,7 +198,7 @@ DataFolderOutcome prepareDataFolder(const DataFolderPlaces& places)
 
     if (data.isNil())
         throw fw::NilObjectException("no data folder");
-    if (!data.createAsFolder())
+    if (!data.isDirectory() && !data.createAsFolder())
         throw fw::RuntimeException("the data folder could not be created: " + data.path().toStdString());
     const fw::FolderItem& legacy = out.legacyDataFolder;
     if (!legacy.isNil() && legacy.exists()) {

@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "framework/files/folder_item.h"
+#include "framework/files/folder_lock.h"
 
 // Choosing, migrating and creating the data folder at launch.
 namespace app {
@@ -54,10 +56,44 @@ struct DataFolderOutcome {
     QString rightsNotice;
 };
 
+// The data folder the places give, as prepareDataFolder chooses it; nil
+// when the system has none. Writes nothing.
+fw::FolderItem chosenDataFolder(const DataFolderPlaces& places);
+
+// The lock of the data folder, taken before anything is written there.
+struct DataFolderLockOutcome {
+    fw::FolderItem dataFolder;
+    // Null when there is no folder to lock: it is nil, or it was missing
+    // and could not be made (prepareDataFolder then says why).
+    std::unique_ptr<fw::FolderLock> lock;
+    // The folder was missing and has been made (0700) to hold the lock;
+    // nothing else is in it yet.
+    bool made = false;
+};
+
+// Names the chosen data folder the owner-only folder, makes it when it is
+// missing (so that its lock comes before anything else is written in it)
+// and tries its lock.
+DataFolderLockOutcome lockDataFolder(const DataFolderPlaces& places);
+
+// Whether this program may run on the data folder whose lock it tried:
+// only one program at a time may, whatever session it comes from, as two
+// would each write over the other's saves. A refused program says why in
+// a message box (and on its error output) and touches nothing; where a copy
+// of the same session holds the runtime folder's lock (`copyInThisSession`)
+// it quits without a word, as that copy is on the same desktop. Where the
+// file system cannot lock, the user is asked, "Quit" first. A folder that
+// cannot be written (no lock file can be made: read-only, or a full disk)
+// holds no program's lock, and nothing can be saved there to write over
+// another's: it may run.
+bool mayRunOnDataFolder(const fw::FolderLock& lock, bool copyInThisSession);
+
 // Chooses the data folder, names it the owner-only folder (file_rights.h)
 // before anything is copied into it, migrates older folders into a missing
-// one and creates it (0700). An existing folder that others may enter is
-// narrowed to 0700. Raises when a folder the steps need is nil.
-DataFolderOutcome prepareDataFolder(const DataFolderPlaces& places);
+// one and creates it (0700). A folder that lockDataFolder made just now
+// (`madeForLock`) counts as missing: it holds nothing but the lock file. An
+// existing folder that others may enter is narrowed to 0700. Raises when a
+// folder the steps need is nil.
+DataFolderOutcome prepareDataFolder(const DataFolderPlaces& places, bool madeForLock = false);
 
 } // namespace app

@@ -74,8 +74,7 @@ void App::Event_Open()
         s.QuitTimer = new QuitTimerClass(this);
         s.QuitTimer->setMode(fw::Timer::Off);
         s.SecondInstanceQuitting = false;
-        QNMutex = std::make_unique<fw::SingleInstanceLock>();
-        if (!QNMutex->tryEnter()) {
+        if (!lockTheDataFolder()) {
             // Another copy runs: quit 100 ms from now, touching nothing.
             s.QuitTimer->setMode(fw::Timer::Single);
             s.SecondInstanceQuitting = true;
@@ -205,10 +204,28 @@ void App::Event_Open()
     }
 }
 
+bool App::lockTheDataFolder()
+{
+    QNMutex = std::make_unique<fw::SingleInstanceLock>();
+    const bool copyInThisSession = !QNMutex->tryEnter();
+    DataFolderLockOutcome locked = lockDataFolder(productionDataFolderPlaces());
+    state().DataFolderMadeForLock = locked.made;
+    DataFolderLock = std::move(locked.lock);
+    // No folder to lock: the data folder's own step says why.
+    const bool mayRun = !DataFolderLock || mayRunOnDataFolder(*DataFolderLock, copyInThisSession);
+    if (!mayRun) {
+        QNMutex->leave();
+        // A folder made for the lock goes again, as it came: empty.
+        if (locked.made)
+            locked.dataFolder.remove();
+    }
+    return mayRun;
+}
+
 bool App::setUpDataFolder()
 {
     ShellState& s = state();
-    const DataFolderOutcome outcome = prepareDataFolder(productionDataFolderPlaces());
+    const DataFolderOutcome outcome = prepareDataFolder(productionDataFolderPlaces(), s.DataFolderMadeForLock);
     mainwindow::mainWindowInstance().PrefFolderFolderItem = outcome.dataFolder;
     s.LegacyDataFolder = outcome.legacyDataFolder;
     s.DataFolderExisted = outcome.existed;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -86,6 +87,33 @@ bool writeAll(int fd, QByteArrayView bytes)
     return true;
 }
 
+int lockWithoutWaiting(int fd)
+{
+    int result = 0;
+    do
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The new temporary file is locked, and still under its name: a clean-up
+// that opened it between its making and its lock may have removed it. A
+// file system without locks leaves it unlocked (its program then runs only
+// on the user's word that no other one uses the folder).
+bool lockedUnderItsName(int fd, const QByteArray& name)
+{
+    if (lockWithoutWaiting(fd) != 0 && errno == EWOULDBLOCK)
+        return false;
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 && sameFile(opened, named);
+}
+
 } // namespace
 
 QString reasonFor(int code, const QString& qtText)
@@ -149,13 +177,20 @@ bool FileReplacement::open(QString* error)
         const QString candidate = folder + saveTemporaryName(final.name(), randomPart());
         // Owner-only from its first moment: what is written into it is not
         // readable by others through a descriptor opened early.
-        fd_ = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
+        const QByteArray name = QFile::encodeName(candidate);
+        fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd_ < 0 && errno != EEXIST)
+            break;
+        if (fd_ < 0)
+            continue;
+        // Held locked until it is renamed or removed, so that no clean-up
+        // (this program's or, where a file system cannot lock, another's)
+        // takes it for a killed save's.
+        if (lockedUnderItsName(fd_, name)) {
             temporary_ = candidate;
             return true;
         }
-        if (errno != EEXIST)
-            break;
+        ::close(std::exchange(fd_, -1));
     }
     return fail(error, QStringLiteral("Cannot create a file beside %1: %2.").arg(target_.path(), systemReason()));
 }
@@ -307,8 +342,20 @@ int removeSaveTemporaries(const FolderItem& folder, const std::function<bool(con
         // name. Anything else that wears the mark was put there by hand.
         if (!S_ISREG(st.st_mode) || st.st_uid != me || st.st_nlink != 1)
             continue;
-        if (::unlinkat(dirFd, name.constData(), 0) == 0)
+        // A save that is still writing it holds it locked: only a file whose
+        // lock can be had, and that still bears the name, is a killed save's.
+        // One that cannot be locked at all (a file system without locks)
+        // stays too.
+        const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && sameFile(opened, st) && lockWithoutWaiting(fd) == 0
+            && ::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(named, st)
+            && ::unlinkat(dirFd, name.constData(), 0) == 0)
             ++removed;
+        ::close(fd);
     }
     ::closedir(dir);
     return removed;

@@ -30,10 +30,11 @@ bool atomicReplace(const FolderItem& file, const QByteArray& bytes, QString* err
 // replaced) and carries a mark no user would choose: ".quendrel-save.", the
 // target's name, "." and six random letters or digits (saveTemporaryName).
 // It is readable by its owner only until commit gives it the target's
-// rights. A replacement of a file that is not a link, inside the owner-only
-// folder, first removes the temporaries of the same target that a killed
-// save left there. A replacement that is not committed removes its
-// temporary file.
+// rights, and held under an exclusive flock from its making until it is
+// renamed or removed, so that no clean-up takes it for a killed save's. A
+// replacement of a file that is not a link, inside the owner-only folder,
+// first removes the temporaries of the same target that a killed save left
+// there. A replacement that is not committed removes its temporary file.
 class FileReplacement {
 public:
     // `newModeOutside`: the rights of a target that is new and lies outside
@@ -90,9 +91,11 @@ bool flushFolder(const QString& folder, QString* why = nullptr, int fileInIt = -
 // between writing a temporary file and renaming it over its target: the
 // entries of the folder itself whose names carry the temporaries' mark
 // (saveTemporaryTarget) for a target for which `isOwnFile(targetName)`
-// holds, and that are regular files of this user's with no other name.
-// Links, folders, fifos, other users' files and every name without the mark
-// stay. Returns how many it removed.
+// holds, that are regular files of this user's with no other name, and
+// whose lock can be had: a temporary that a live save holds (this
+// program's or another's) stays, and so does one on a file system that
+// cannot lock. Links, folders, fifos, other users' files and every name
+// without the mark stay. Returns how many it removed.
 int removeSaveTemporaries(const FolderItem& folder, const std::function<bool(const QString&)>& isOwnFile);
 
 } // namespace fw

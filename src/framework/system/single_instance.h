@@ -8,10 +8,12 @@ class QLockFile;
 
 namespace fw {
 
-// One running copy per user: the lock file "Quendrel.lock" in the user's
-// runtime folder (XDG_RUNTIME_DIR, or Qt's private per-user fallback), never
-// a shared world-writable folder where another user could hold it. A lock
-// left by a crashed copy is taken over.
+// One running copy per login session: the lock file "Quendrel.lock" in the
+// user's runtime folder (XDG_RUNTIME_DIR, or Qt's private per-user
+// fallback), never a shared world-writable folder where another user could
+// hold it. A lock left by a crashed copy is taken over. Another session
+// (ssh, su) has another runtime folder: which program may run on a data
+// folder is the data folder's own lock's to say (folder_lock.h).
 class SingleInstanceLock {
 public:
     // folder: where the lock lives; empty means the runtime folder.

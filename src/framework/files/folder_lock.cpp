@@ -1,0 +1,210 @@
+#include "framework/files/folder_lock.h"
+
+#include <QFile>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "framework/files/atomic_replace.h"
+
+namespace fw {
+
+namespace {
+
+// What the holder writes: enough for a message, never more is read.
+constexpr qsizetype kHolderTextMax = 256;
+constexpr qsizetype kHolderNameMax = 64;
+
+// The lock file's descriptor, or -1 with errno; `made` when this call made
+// the file, `writeError` why it could not be opened for writing, when it
+// could not.
+int openLockFile(const QByteArray& path, bool* readOnly, bool* made, int* writeError)
+{
+    // No link is followed (one planted in its place leaves the open with
+    // ELOOP), a fifo does not block the open, and no terminal becomes ours.
+    constexpr int kFlags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    *readOnly = false;
+    *made = false;
+    *writeError = 0;
+    int fd = -1;
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        do
+            fd = ::open(path.constData(), O_RDWR | kFlags);
+        while (fd < 0 && errno == EINTR);
+        if (fd >= 0 || errno != ENOENT)
+            break;
+        do
+            fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0600);
+        while (fd < 0 && errno == EINTR);
+        *made = fd >= 0;
+        // Made by another program at the same moment: open that one.
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd >= 0 || (errno != EROFS && errno != EACCES && errno != ENOSPC && errno != EDQUOT))
+        return fd;
+    // A folder that cannot be written (read-only, or a full disk that has no
+    // room for even an empty file): a lock file made earlier can still be
+    // locked through a descriptor open for reading.
+    *writeError = errno;
+    do
+        fd = ::open(path.constData(), O_RDONLY | kFlags);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0)
+        *readOnly = true;
+    else if (errno != ENOENT)
+        errno = *writeError;
+    return fd;
+}
+
+// A lock file made for a lock that could not be had goes again, so that a
+// refused start leaves the folder as it found it.
+void removeMade(const QByteArray& path, int fd)
+{
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev
+        && opened.st_ino == named.st_ino)
+        ::unlink(path.constData());
+}
+
+bool locksUnsupported(int code)
+{
+    // ENOLCK: a network file system whose lock service does not answer;
+    // the others: a file system that has no locks at all.
+    return code == ENOLCK || code == EOPNOTSUPP || code == ENOSYS || code == EINVAL;
+}
+
+QString readHolder(int fd)
+{
+    char buffer[kHolderTextMax];
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+    return n <= 0 ? QString() : describeLockHolder(QByteArrayView(buffer, n));
+}
+
+} // namespace
+
+QByteArray lockHolderText(qint64 pid, const QString& host)
+{
+    QByteArray name = host.toUtf8().left(kHolderNameMax);
+    name.replace('\n', ' ').replace('\r', ' ');
+    return QByteArray::number(pid) + '\n' + name + '\n';
+}
+
+QString describeLockHolder(QByteArrayView text)
+{
+    const QByteArrayView head = text.first(std::min(text.size(), kHolderTextMax));
+    const qsizetype end = head.indexOf('\n');
+    if (end <= 0)
+        return QString();
+    bool isNumber = false;
+    const qint64 pid = head.first(end).toLongLong(&isNumber);
+    if (!isNumber || pid <= 0)
+        return QString();
+    const QByteArrayView rest = head.sliced(end + 1);
+    const qsizetype hostEnd = rest.indexOf('\n');
+    const QString host = QString::fromUtf8(hostEnd < 0 ? rest : rest.first(hostEnd)).left(kHolderNameMax).simplified();
+    QString out = QStringLiteral("process %1").arg(pid);
+    if (!host.isEmpty())
+        out += QStringLiteral(" on ") + host;
+    return out;
+}
+
+FolderLock::FolderLock(const QString& folder)
+    : path_(folder + QLatin1Char('/') + QLatin1String(kFileName))
+{
+}
+
+FolderLock::~FolderLock()
+{
+    unlock();
+}
+
+void FolderLock::unlock()
+{
+    if (fd_ >= 0)
+        ::close(fd_); // the lock goes with the last descriptor
+    fd_ = -1;
+    state_ = State::Unlocked;
+}
+
+FolderLock::State FolderLock::give(State state, const QString& reason)
+{
+    state_ = state;
+    reason_ = reason;
+    return state;
+}
+
+FolderLock::State FolderLock::tryLock()
+{
+    if (state_ == State::Held)
+        return state_;
+    unlock();
+    holder_.clear();
+    reason_.clear();
+    const QByteArray path = QFile::encodeName(path_);
+    bool readOnly = false;
+    bool made = false;
+    int writeError = 0;
+    const int fd = openLockFile(path, &readOnly, &made, &writeError);
+    if (fd < 0) {
+        const int code = errno;
+        if (code == ENOENT && writeError != 0)
+            return give(State::NotWritable, reasonFor(writeError, QString()));
+        if (code == ELOOP)
+            return give(State::Failed, QStringLiteral("%1 is a symbolic link").arg(path_));
+        return give(State::Failed, QStringLiteral("%1 cannot be opened: %2").arg(path_, reasonFor(code, QString())));
+    }
+    // Only the program's own file: what it writes there must never reach a
+    // file of the user's that the name was linked to.
+    struct stat st {};
+    const bool statted = ::fstat(fd, &st) == 0;
+    QString refused;
+    if (!statted || !S_ISREG(st.st_mode))
+        refused = QStringLiteral("%1 is not a plain file").arg(path_);
+    else if (st.st_uid != ::geteuid())
+        refused = QStringLiteral("%1 belongs to another user").arg(path_);
+    else if (st.st_nlink != 1)
+        refused = QStringLiteral("%1 is another name of a file").arg(path_);
+    if (!refused.isEmpty()) {
+        ::close(fd);
+        return give(State::Failed, refused);
+    }
+    if (!readOnly && (st.st_mode & 07777) != 0600)
+        ::fchmod(fd, 0600);
+
+    int result = 0;
+    do
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const int code = errno;
+        if (code == EWOULDBLOCK)
+            holder_ = readHolder(fd);
+        else if (made)
+            removeMade(path, fd);
+        ::close(fd);
+        if (code == EWOULDBLOCK)
+            return give(State::HeldByAnother);
+        if (locksUnsupported(code))
+            return give(State::Unsupported, QString::fromLocal8Bit(std::strerror(code)));
+        return give(State::Failed, QStringLiteral("%1 cannot be locked: %2").arg(path_, reasonFor(code, QString())));
+    }
+    fd_ = fd;
+    if (!readOnly) {
+        // Who holds it, for the message of a program that is refused; what
+        // an earlier holder wrote goes first.
+        const QByteArray text = lockHolderText(qint64(::getpid()), QSysInfo::machineHostName());
+        if (::ftruncate(fd, 0) == 0)
+            (void)!::pwrite(fd, text.constData(), size_t(text.size()), 0);
+    }
+    return give(State::Held);
+}
+
+} // namespace fw
