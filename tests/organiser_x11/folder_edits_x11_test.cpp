@@ -891,10 +891,10 @@ TEST_F(RefillWaitsX11, ForAnEditorLeftOpenButTheSaveDoesNot)
     markRows(categories);
     startRename(FolderList::Categories, "Home", "zeta");
     x::tap("Tab");
-    x::pause(600);
+    EXPECT_TRUE(waitUntil([this] { return fw::FolderItem(dir_.filePath("Prefs.txt")).exists(); }, 5000));
+    x::pause(300);
     ASSERT_NE(editorOf(categories), nullptr);
     EXPECT_FALSE(refilledSinceMarked(categories));
-    EXPECT_TRUE(fw::FolderItem(dir_.filePath("Prefs.txt")).exists());
     const store::TextArray& stored = store::state().CategoryNameArray;
     EXPECT_EQ(stored.at(stored.ubound()), "zeta");
     x::tap("Escape");
@@ -918,10 +918,14 @@ TEST_F(RefillWaitsX11, ForADragOfServicesUnderWay)
     QElapsedTimer dragging;
     dragging.start();
     x::dragFromThisProgram(from, to, [&] { return watch.moves > 0 && dragging.elapsed() > 400; });
-    x::pause(300);
     EXPECT_EQ(rows().at(1), "Visa|Shop||" + now());
     EXPECT_EQ(rows().at(2), "Loan|zeta|Bank/Loans|" + now());
-    EXPECT_EQ(rowsOf(categories).mid(5), (QStringList { "Shop", "Work", "zeta" }));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return rowsOf(categories).mid(5) == QStringList { "Shop", "Work", "zeta" };
+        },
+        5000))
+        << rowsOf(categories).join(',').toStdString();
 }
 
 // A rename to a name that exists asks whether to merge, in a window of its
@@ -1037,9 +1041,14 @@ TEST_F(RefillWaitsX11, NotForAWindowHiddenWithAnEditorOpen)
     x::tap("Tab");
     typeInto(categories, "zoo");
     window().hide();
-    x::pause(300);
-    EXPECT_EQ(rows().mid(6), stamped({ "Desk|mall|Office/Chairs|NOW", "Pen|zoo|Office/Pens|NOW" }));
-    EXPECT_EQ(rowsOf(categories).mid(5), (QStringList { "Home", "mall", "zoo" }));
+    const QStringList renamed = stamped({ "Desk|mall|Office/Chairs|NOW", "Pen|zoo|Office/Pens|NOW" });
+    EXPECT_TRUE(waitUntil([&] { return rows().mid(6) == renamed; }, 5000)) << rows().join(',').toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return rowsOf(categories).mid(5) == QStringList { "Home", "mall", "zoo" };
+        },
+        5000))
+        << rowsOf(categories).join(',').toStdString();
     window().show();
     ASSERT_TRUE(waitUntil(
         [this] {
