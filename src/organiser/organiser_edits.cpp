@@ -51,9 +51,9 @@ std::optional<CellEdit> FolderEdits::end(FolderList list, const QString& text)
 
 std::vector<std::function<void()>> FolderEdits::commitRan()
 {
-    if (pendingCommits_ > 0 || dragging_)
+    if (pendingCommits_ > 0)
         --pendingCommits_;
-    if (pendingCommits_ > 0 || dragging_)
+    if (pendingCommits_ > 0)
         return {};
     std::vector<std::function<void()>> due = dueRefills();
     for (std::function<void()>& step : std::exchange(waiting_, {}))

@@ -1041,6 +1041,10 @@ TEST_F(RefillWaitsX11, NotForAWindowHiddenWithAnEditorOpen)
     x::tap("Tab");
     typeInto(categories, "zoo");
     window().hide();
+    // The lock shows the window again long after it hid it; under X without
+    // a window manager a window shown again before its hiding is through
+    // never becomes active, nor do the windows after it.
+    x::pause(300);
     const QStringList renamed = stamped({ "Desk|mall|Office/Chairs|NOW", "Pen|zoo|Office/Pens|NOW" });
     EXPECT_TRUE(waitUntil([&] { return rows().mid(6) == renamed; }, 5000)) << rows().join(',').toStdString();
     EXPECT_TRUE(waitUntil(
