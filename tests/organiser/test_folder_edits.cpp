@@ -158,6 +158,10 @@ TEST(FolderEdits, ARefillWaitsForOpenEditsQueuedCommitsAndADragAndRunsOnce)
         step();
     EXPECT_EQ(ran, QStringList { "after the drop" });
     EXPECT_TRUE(edits.settled());
+    // The count of queued commits came through the drag whole.
+    edits.commitQueued();
+    EXPECT_FALSE(edits.settled());
+    EXPECT_TRUE(edits.refillWhenSettled(0, refill("after the last commit")));
 }
 
 } // namespace
