@@ -379,13 +379,13 @@ TEST_F(TextImport, OwnTabTextStopsAtAWrongLineOnlyBeforeTheThirdRecord)
         // where the reading stopped or which lines it passed over.
         { { old1, nine, qnRecord("Four", "9") },
           {},
-          "Error in Quendrel data file." + CR + CR + "8 fields expected, but 9 fields found." + CR + CR + kPart + CR
-              + stop,
+          "Error in Quendrel data file." + CR + CR + "8 or 11 fields expected, but 9 fields found." + CR + CR + kPart
+              + CR + stop,
           {} },
         { { old1, old2, old3, nine, old1, "x\ty" },
           {},
-          "Error in Quendrel data file." + CR + CR + "8 fields expected, but 2 fields found." + CR + CR + kPart + CR
-              + "Lines 6 and 8 were" + skipped,
+          "Error in Quendrel data file." + CR + CR + "8 or 11 fields expected, but 2 fields found." + CR + CR + kPart
+              + CR + "Lines 6 and 8 were" + skipped,
           {} },
         { { old1, old2, old3, nine, qnRecord("Four", "9"), "" }, { "Four 9" }, {}, { kPart, "Line 6 was" + skipped } },
         { { qnRecord("New", "9"), nine, qnRecord("Five", "9") }, { "New 9" }, {}, { kPart, stop } },
@@ -502,7 +502,8 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase { "PasswordWallet", transfer::importAsPWText, "n\tw\tu\tp\tno\tc", "n\tw\tu\tp\tc",
                    "Error in PasswordWallet data file.", "6 fields expected, but 5 fields found.", true, "6" },
         StopCase { "WebConfidential", transfer::importAsWCText, "x\tn\tw\tu\tp", "x\tn\tw\tu\tp\tno\tmore",
-                   "Error in Web Confidential data file.", "6 fields expected, but 7 fields found.", true, "5 or 6" },
+                   "Error in Web Confidential data file.", "5 or 6 fields expected, but 7 fields found.", true,
+                   "5 or 6" },
         StopCase { "Custom", [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
                    "\"n\";\"u\";\"p\"", "\"n\";\"u\"", "Error in import data file.",
                    "3 fields expected, but 2 fields found.", false, "3" },
@@ -631,7 +632,9 @@ TEST_F(TextImport, AManagersPasswordCsvLandsWholeInEitherCharacterSet)
     const QByteArray titles = "Name,WebAddress,Username,Password,AddToNotes";
     const auto retitled = [&titles](const QByteArray& file) { return titles + file.mid(file.indexOf('\r')); };
     const Import custom = [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); };
-    const QString windows = "The file is not UTF-8 text: it was read as Windows-1252.";
+    // The lines whose letters outside ASCII were read in that set are named.
+    const QString windows =
+        "The file is not UTF-8 text: it was read as Windows-1252. Lines 2, 6 and 7 hold characters outside ASCII.";
     const QByteArray utf8 = fixtureBytes("text_formats/passwords_manager.csv");
     const QByteArray cp1252 = fixtureBytes("text_formats/passwords_manager_cp1252.csv");
     const struct {
@@ -790,26 +793,49 @@ TEST_F(TextImport, WebConfidentialCutsEveryFieldAndFilesUnderUnsorted)
 TEST_F(TextImport, TitledTextAcceptsItsTitlesInAnyCaseAndRefusesOthers)
 {
     // The message names the first title that is not valid.
-    const auto invalid = [](const QString& title) {
-        return "Error in import data file." + CR + CR
+    // The message names the titles that are not valid, only when the line
+    // is a title row: a data line's fields are a service's values.
+    const QString head = "Error in import data file." + CR + CR;
+    const auto invalid = [&head](const QStringList& lines) {
+        return head
                + "An invalid title was used - only 'Name', 'Username', 'Password', 'WebAddress', 'Category', "
                  "'AddToNotes' and 'Ignore' are valid."
-               + CR + CR + "The title \"" + title + "\" is not valid.";
+               + CR + CR + lines.join(CR);
     };
-    const QString repeated = "Error in import data file." + CR + CR
-                             + "Only the 'AddToNotes' and 'Ignore' column titles can be used more than once.";
+    const auto notValid = [](const QString& title) { return "The title \"" + title + "\" is not valid."; };
+    const auto repeated = [&head](const QString& title) {
+        return head + "Only the 'AddToNotes' and 'Ignore' column titles can be used more than once." + CR + CR
+               + "The title \"" + title + "\" is used more than once.";
+    };
+    const QString noTitles = head
+                             + "The first line of the file holds no column titles. A titled file begins with a line "
+                               "of titles: only 'Name', 'Username', 'Password', 'WebAddress', 'Category', "
+                               "'AddToNotes' and 'Ignore' are valid.";
     const struct {
         QString titles;
         QString message; // empty: accepted
     } cases[] = {
         { "name;USERNAME;Password;webaddress;Category;Type;AddToNotes;addtonotes;Ignore;IGNORE", {} },
-        { " Name;Username;Password", invalid(" Name") },
-        { "Name;Username;LastModified", invalid("LastModified") },
-        { "Name;Username;Password;", invalid("") },
-        { "Name;Username;Name", repeated },
-        { "Name;Name;Bogus", invalid("Bogus") },
-        { "name;url;username;password;note", invalid("url") },
-        { "Name;" + QString(70, u'x'), invalid(QString(59, u'x') + u'\u2026') },
+        { " Name;Username;Password", invalid({ notValid(" Name") }) },
+        { "Name;Username;LastModified", invalid({ notValid("LastModified") }) },
+        { "Name;Username;Password;", invalid({ "The title row ends with a separator, so its last title is empty." }) },
+        { "Name;;Password", invalid({ "The title of column 2 is empty." }) },
+        { "Name;Username;Name", repeated("Name") },
+        { "Name;Username;name;NAME;Password;password",
+          repeated("name") + CR + "The title \"password\" is used more than once." },
+        { "Name;Name;Bogus", invalid({ notValid("Bogus") }) },
+        { "name;url;username;password;note", invalid({ notValid("url"), notValid("note") }) },
+        { "Name;" + QString(70, u'x'), invalid({ notValid(QString(59, u'x') + u'\u2026') }) },
+        // A browser's title row: every field reads as a title.
+        { "url;username;password;httpRealm;formActionOrigin;guid;timeCreated;timeLastUsed",
+          invalid({ notValid("url"), notValid("httpRealm"), notValid("formActionOrigin"), notValid("guid"),
+                    notValid("timeCreated"), "And 1 more." }) },
+        // Data lines: a password first, an address, a password that is one
+        // of the titles, a service called "Name".
+        { "Zx9#Secret-PW;ann@example.com;https://bank.example/", noTitles },
+        { "ann@example.com;Zx9#Secret-PW", noTitles },
+        { "Router;admin;Password;http://192.168.0.1/", noTitles },
+        { "Name;ann;Zx9#Secret-PW", noTitles },
     };
     for (const auto& c : cases) {
         freshAccount();
@@ -902,16 +928,16 @@ TEST_F(TextImport, BrowserBookmarksLandWithTheirAddressesDecoded)
     EXPECT_EQ(host.importCounts.RecordsCheckedCount, 4);
 
     // A file of an older Mac browser, not UTF-8: read as Mac Roman, and said.
+    const QString kMacRoman =
+        "The file is not UTF-8 text: it was read as Mac Roman. Line 1 holds characters outside ASCII.";
     importBytes("<DT><A HREF=\"http://cafe.example/\">Caf\x8E</A>\n", transfer::importAsWebBookmarks);
     EXPECT_EQ(last().ServiceName, "Caf\u00e9");
-    EXPECT_TRUE(transfer::state().MessageWindowText.endsWith(
-        "Services updated: 0" + CR + CR + "The file is not UTF-8 text: it was read as Mac Roman." + CR));
+    EXPECT_TRUE(transfer::state().MessageWindowText.endsWith("Services updated: 0" + CR + CR + kMacRoman + CR));
     EXPECT_EQ(changeLines().value(changeLines().size() - 1), "Services ignored (duplicates): 0");
     // Again: nothing new, and the message says so too.
     testenv::fakeMessageBox().shown.clear();
     importBytes("<DT><A HREF=\"http://cafe.example/\">Caf\x8E</A>\n", transfer::importAsWebBookmarks);
-    EXPECT_EQ(messages(), QStringList { kNoBookmark + CR + CR + "1 records checked." + CR + CR
-                                        + "The file is not UTF-8 text: it was read as Mac Roman." });
+    EXPECT_EQ(messages(), QStringList { kNoBookmark + CR + CR + "1 records checked." + CR + CR + kMacRoman });
 }
 
 TEST_F(TextImport, URLManagerProAddsItsBookmarksUnderTheirFolders)
@@ -963,6 +989,9 @@ const QString kCounts1 =
     "The following changes have been made:" + CR + CR + "Services added: 1" + CR + "Services updated: 0" + CR;
 const QString kCounts2 =
     "The following changes have been made:" + CR + CR + "Services added: 2" + CR + "Services updated: 0" + CR;
+const QString kCounts3 =
+    "The following changes have been made:" + CR + CR + "Services added: 3" + CR + "Services updated: 0" + CR;
+const QString kLine1Quotes = "Line 1 holds quotes that do not pair up: check what was read from it.";
 TEST_P(ImportReport, SaysWhatTheReadingLeftWhereTheUserLooks)
 {
     const ReportCase& c = GetParam();
@@ -1066,9 +1095,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "Mail,ann,pw,\"Web\r\nBank,bob,pw2,Web\r\nShop,cy,\"pass\r\nword\",Web\r\nLast,dy,pw4,Web\r\n",
                      {},
                      "The following changes have been made:" + CR + CR + "Services added: 4" + CR
-                         + "Services updated: 0" + CR,
-                     { "Service added: Web / Mail", "Service added: Web / Bank", "Service added: Web / Shop",
-                       "Service added: Web / Last" },
+                         + "Services updated: 0" + CR + CR + kLine1Quotes + CR,
+                     { kLine1Quotes, "Service added: Web / Mail", "Service added: Web / Bank",
+                       "Service added: Web / Shop", "Service added: Web / Last" },
                      { "Mail|ann|pw", "Bank|bob|pw2", "Shop|cy|pass word", "Last|dy|pw4" },
                      { "Web" } },
         ReportCase { "TheOwnTabTextsSkippedLines",
@@ -1091,7 +1120,7 @@ INSTANTIATE_TEST_SUITE_P(
                      transfer::importAsQNText,
                      qnBytes({ qnRecord("One", "1"), "a\tb\tc", qnRecord("Two", "9") }),
                      { "One" },
-                     "Error in Quendrel data file." + CR + CR + "8 fields expected, but 3 fields found." + CR + CR
+                     "Error in Quendrel data file." + CR + CR + "8 or 11 fields expected, but 3 fields found." + CR + CR
                          + kPart + CR
                          + "Reading stopped at line 4: 8 or 11 fields expected, but 3 fields found. That line and the "
                            "rest of the file were not imported.",
