@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
+#include "fuzz/loose_csv.h"
 #include "mainwindow/document_file_types.h"
 #include "store/category_helpers.h"
 #include "store/data_size.h"
@@ -976,6 +978,10 @@ struct ReportCase {
     // The data file has room for the held services alone: the import is
     // refused, in the size message's words.
     bool full = false;
+    // The field list and the separator, when not name, user name, password
+    // and category with ",".
+    QList<FieldRow> rows = {};
+    QString separator = QStringLiteral(",");
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os)
@@ -1004,9 +1010,11 @@ TEST_P(ImportReport, SaysWhatTheReadingLeftWhereTheUserLooks)
         s.Services.at(s.Services.count() - 1).ServiceNotes = QString(store::kFramedTextLimit - size - 100, u'f');
     }
     const store::TextArray categories = s.CategoryNameArray;
-    host.separator = ",";
-    host.rows = { requiredRow("Name"), requiredRow("Username"), requiredRow("Password"),
-                  optionalRow("Category", true) };
+    host.separator = c.separator;
+    host.rows = c.rows;
+    if (host.rows.isEmpty())
+        host.rows = { requiredRow("Name"), requiredRow("Username"), requiredRow("Password"),
+                      optionalRow("Category", true) };
     importBytes(c.file, c.import);
 
     const bool reported = !testenv::fakeImportWindows()->reports.isEmpty();
@@ -1042,6 +1050,16 @@ TEST_P(ImportReport, SaysWhatTheReadingLeftWhereTheUserLooks)
 QByteArray qnBytes(const QStringList& records)
 {
     return fw::utf8Bytes(qnFile(records));
+}
+
+QByteArray utf16Bytes(const QString& text, bool littleEndian)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        out.append(littleEndian ? low : high).append(littleEndian ? high : low);
+    }
+    return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1100,6 +1118,96 @@ INSTANTIATE_TEST_SUITE_P(
                        "Service added: Web / Shop", "Service added: Web / Last" },
                      { "Mail|ann|pw", "Bank|bob|pw2", "Shop|cy|pass word", "Last|dy|pw4" },
                      { "Web" } },
+        // A quote left open, then a line whose last field is quoted: that
+        // line is a record of its own, and the open one's line is named.
+        ReportCase { "AQuoteLeftOpenBeforeALineThatQuotesItsLastField",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail,ann,pw1,\"Web desk\r\nBank,bob,s3cret-B4nk,\"Web\"\r\nShop,cy,pw3,Web\r\n",
+                     {},
+                     kCounts3 + CR + kLine1Quotes + CR,
+                     { kLine1Quotes, "Service added: Web desk / Mail", "Service added: Web / Bank",
+                       "Service added: Web / Shop" },
+                     { "Mail|ann|pw1", "Bank|bob|s3cret-B4nk", "Shop|cy|pw3" },
+                     { "Web", "Web desk" } },
+        ReportCase { "TheSmallestQuoteLeftOpen",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "a,\"x\nb,\"y\"",
+                     {},
+                     kCounts2 + CR + kLine1Quotes + CR,
+                     { kLine1Quotes, "Service added: Unsorted / a", "Service added: Unsorted / b" },
+                     { "a|x|NoPassword", "b|y|NoPassword" },
+                     {},
+                     false,
+                     { requiredRow("Name"), requiredRow("Username"), optionalRow("Blank", false) } },
+        ReportCase { "AStrayByteInAUtf8FileWithoutTheMark",
+                     transfer::importAsTitledCustomText,
+                     "Name,Username,Password\r\nM\xC3\xBCller,ann,p\xC3\xA4ssword\r\nCaf\xE9,bob,pw\r\n",
+                     {},
+                     kCounts2 + CR + "Line 3 holds bytes that are not UTF-8: they were read as Windows-1252." + CR,
+                     { "Line 3 holds bytes that are not UTF-8: they were read as Windows-1252.",
+                       "Service added: Unsorted / M\u00fcller", "Service added: Unsorted / Caf\u00e9" },
+                     { "M\u00fcller|ann|p\u00e4ssword", "Caf\u00e9|bob|pw" },
+                     {} },
+        // A spreadsheet's "Unicode text": TAB-separated UTF-16 with the mark.
+        ReportCase {
+            "AUtf16LittleEndianFileWithItsMark",
+            transfer::importAsTitledCustomText,
+            "\xFF\xFE" + utf16Bytes("Name\tUsername\tPassword\r\nM\u00fcller\tann\tp\u00e4ss\u20ac\r\n", true),
+            {},
+            kCounts1 + CR + "The file is not UTF-8 text: it was read as UTF-16LE." + CR,
+            { "The file is not UTF-8 text: it was read as UTF-16LE.", "Service added: Unsorted / M\u00fcller" },
+            { "M\u00fcller|ann|p\u00e4ss\u20ac" },
+            {},
+            false,
+            {},
+            "<tab>" },
+        ReportCase { "AUtf16BigEndianFileWithItsMark",
+                     transfer::importAsTitledCustomText,
+                     "\xFE\xFF" + utf16Bytes("Name\tUsername\tPassword\rMail\tann\tpw\U0001F511\r", false),
+                     {},
+                     kCounts1 + CR + "The file is not UTF-8 text: it was read as UTF-16BE." + CR,
+                     { "The file is not UTF-8 text: it was read as UTF-16BE.", "Service added: Unsorted / Mail" },
+                     { "Mail|ann|pw\U0001F511" },
+                     {},
+                     false,
+                     {},
+                     "<tab>" },
+        ReportCase { "AUtf16FileThatHoldsANulCharacter",
+                     transfer::importAsTitledCustomText,
+                     "\xFF\xFE"
+                         + utf16Bytes(QString("Name\tUsername\tPassword\r\nMail\tann\tp") + QChar(0) + "w\r\n", true),
+                     {},
+                     "The file is not a text file." + CR + CR
+                         + "Line 2 holds a NUL character. Choose a text file exported in the format of the import.",
+                     {},
+                     {},
+                     {},
+                     false,
+                     {},
+                     "<tab>" },
+        // A spreadsheet ends a line with ";" when its last column is empty;
+        // Password Depot ends every line with it.
+        ReportCase { "ASemicolonFileWhoseLastColumnIsEmpty",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail;ann;pw1;\r\nBank;bob;pw2;Web\r\n\"Shop\";\"cy\";\"pw3\";\"Web\";\r\n",
+                     {},
+                     kCounts3,
+                     { "Service added: Unsorted / Mail", "Service added: Web / Bank", "Service added: Web / Shop" },
+                     { "Mail|ann|pw1", "Bank|bob|pw2", "Shop|cy|pw3" },
+                     { "Web" },
+                     false,
+                     {},
+                     ";" },
+        ReportCase { "ACommaFileWithASemicolonAtTheEnd",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail,ann,pass;\r\n",
+                     {},
+                     kCounts1,
+                     { "Service added: Unsorted / Mail" },
+                     { "Mail|ann|pass;" },
+                     {},
+                     false,
+                     nameUserPassword() },
         ReportCase { "TheOwnTabTextsSkippedLines",
                      transfer::importAsQNText,
                      qnBytes({ qnRecord("One", "9"), qnRecord("Two", "9"), qnRecord("Three", "9"), "a\tb",
@@ -1251,6 +1359,83 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase { "Bookmarks", transfer::importAsWebBookmarks },
         BadInputCase { "URLManagerPro", transfer::importAsURLManagerPro }),
     [](const ::testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.label); });
+
+// ---- Loosely edited files ----
+
+// The lines a report names ("line 4", "lines 4 to 6, 9 and 12"); a stop
+// names its line and every later one.
+struct NamedLines {
+    std::vector<std::pair<long, long>> spans;
+    long stop = 0;
+    bool any() const { return !spans.empty() || stop > 0; }
+    bool names(long first, long last) const
+    {
+        if (stop > 0 && last >= stop)
+            return true;
+        for (const auto& [from, to] : spans)
+            if (from <= last && to >= first)
+                return true;
+        return false;
+    }
+};
+
+NamedLines namedIn(const QString& report)
+{
+    NamedLines out;
+    static const QRegularExpression stop("Reading stopped at line (\\d+)");
+    if (const QRegularExpressionMatch m = stop.match(report); m.hasMatch())
+        out.stop = m.captured(1).toLong();
+    static const QRegularExpression list("\\b[Ll]ines? (\\d+(?: to \\d+)?(?:(?:, | and )\\d+(?: to \\d+)?)*)( more)?");
+    static const QRegularExpression between(", | and ");
+    for (QRegularExpressionMatchIterator it = list.globalMatch(report); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QStringList items = m.captured(1).split(between);
+        if (!m.captured(2).isEmpty())
+            items.removeLast(); // "and 7 more" names no line
+        for (const QString& item : items)
+            out.spans.emplace_back(item.section(" to ", 0, 0).toLong(), item.section(" to ", -1).toLong());
+    }
+    return out;
+}
+
+// Loosely edited CSV files, seeded: every service comes in whole or the
+// report names one of its lines, and no service holds another's password
+// without that other's lines named.
+TEST_F(TextImport, EveryServiceOfAHandEditedCsvComesInWholeOrIsNamedByItsLine)
+{
+    loosecsv::SeededChoices choices { std::mt19937(46) };
+    int damages[loosecsv::kDamages] = {};
+    for (int file = 0; file < 400; ++file) {
+        const loosecsv::LooseFile f = loosecsv::makeLooseFile(choices);
+        ++damages[int(f.damage)];
+        freshAccount();
+        testenv::fakeMessageBox().shown.clear();
+        testenv::fakeImportWindows()->reports.clear();
+        transfer::state().MessageWindowText.clear();
+        host.separator = QString(f.separator);
+        host.rows = { requiredRow("Name"), requiredRow("Username"), requiredRow("Password"),
+                      optionalRow("Web Address", true), optionalRow("Add To Notes", true) };
+        importBytes(
+            f.bytes, f.titled ? Import(transfer::importAsTitledCustomText)
+                              : [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); });
+        const QString report =
+            testenv::fakeImportWindows()->reports.isEmpty() ? messages().value(0) : transfer::state().MessageWindowText;
+        std::vector<loosecsv::Stored> stored;
+        for (const store::ServiceRecordClass& r : store::state().Services)
+            stored.push_back(
+                { r.ServiceName, r.ServiceUsername, r.ServicePassword, r.ServiceWebAddress, r.ServiceNotes });
+        const NamedLines named = namedIn(report);
+        const QString fault = loosecsv::verdict(
+            f, stored, [&named](long first, long last) { return named.names(first, last); }, named.any());
+        ASSERT_TRUE(fault.isEmpty()) << "file " << file << ", " << loosecsv::damageName(f.damage) << ": "
+                                     << fault.toStdString() << "\n"
+                                     << f.bytes.toPercentEncoding(" ,;\"").toStdString() << "\n"
+                                     << report.toStdString();
+    }
+    // Every kind of edit was made, many times.
+    for (int d = 0; d < loosecsv::kDamages; ++d)
+        EXPECT_GT(damages[d], 30) << loosecsv::damageName(loosecsv::Damage(d));
+}
 
 // ---- A long import ----
 
