@@ -93,16 +93,18 @@ struct Utf8Tally {
 // `set`; the lines that held such bytes go to `strays`.
 QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumbers& strays, Utf8Tally& tally)
 {
-    QString out;
-    out.reserve(bytes.size());
+    // No more characters than bytes: written in place, cut at the end.
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* d = out.data();
     const qsizetype n = bytes.size();
+    const auto byteAt = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
     long line = 1;
     for (qsizetype i = 0; i < n;) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
+        const unsigned char b = byteAt(i);
         if (b < 0x80) {
-            out.append(QChar(b));
+            *d++ = QChar(b);
             ++i;
-            if (endsLine(b, i < n ? static_cast<unsigned char>(bytes[i]) : 0))
+            if (endsLine(b, i < n ? byteAt(i) : 0))
                 ++line;
             continue;
         }
@@ -124,12 +126,12 @@ QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumb
         }
         bool whole = length > 0 && i + length <= n;
         for (int k = 1; whole && k < length; ++k) {
-            const auto c = static_cast<unsigned char>(bytes[i + k]);
+            const unsigned char c = byteAt(i + k);
             whole = (c & 0xC0) == 0x80;
             code = (code << 6) | (c & 0x3F);
         }
         if (!whole || code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            out.append(singleByte(b, set));
+            *d++ = singleByte(b, set);
             strays.add(line);
             ++tally.stray;
             ++i;
@@ -138,13 +140,14 @@ QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumb
         if (code >= 0xA0)
             ++tally.wide;
         if (code > 0xFFFF) {
-            out.append(QChar(QChar::highSurrogate(code)));
-            out.append(QChar(QChar::lowSurrogate(code)));
+            *d++ = QChar(QChar::highSurrogate(code));
+            *d++ = QChar(QChar::lowSurrogate(code));
         } else {
-            out.append(QChar(char16_t(code)));
+            *d++ = QChar(char16_t(code));
         }
         i += length;
     }
+    out.truncate(d - out.constData());
     return out;
 }
 
