@@ -373,10 +373,11 @@ struct TextReadResult {
 TextCharset singleByteSetOf(TextFormat format);
 
 // The records of a text of `format`. The titled text's first line is its
-// title row when at least one of its fields is an accepted title and either
-// at least half of them are or every one reads as a title (one to 30
-// letters, blanks, "_" and "-"): a data line whose password is "Password"
-// is no title row, and a refusal shows the titles of a title row alone.
+// title row when at least half of its fields are accepted titles, or two
+// are and every one reads as a title (one to 30 letters, blanks, "_" and
+// "-"), as other managers' title rows do: a data line whose password is
+// "Password" is no title row, and a refusal shows the titles of a title
+// row alone.
 TextReadResult readTextRecords(TextFormat format, QStringView text, const TextReadOptions& options);
 
 // The fields of one line of custom or Password Depot text after fixTextLine.

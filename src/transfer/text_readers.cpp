@@ -446,8 +446,10 @@ TextReadResult readTitled(QStringView text, const TextReadOptions& options)
             allRead = allRead && readsAsTitle(title);
         }
         // Only a title row's fields may be shown: a data line's are a
-        // service's values, its password among them.
-        const bool titleRow = accepted > 0 && (2 * accepted >= titles.size() || allRead);
+        // service's values, its password among them. Other managers' title
+        // rows hold two of the accepted titles among their own, and a data
+        // line whose password is "Password" holds one.
+        const bool titleRow = accepted > 0 && (2 * accepted >= titles.size() || (accepted > 1 && allRead));
         result.titleProblems = titleProblems(titles, cursor.endsWithSeparator());
         if (!titles.isEmpty() && !titleRow) {
             result.titleProblems.clear();

@@ -510,8 +510,8 @@ void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOpti
         return;
     case Refusal::NoTitleRow:
         store::reportError(head + kCR + kCR
-                           + QStringLiteral("The first line of the file holds no column titles. A titled file begins "
-                                            "with a line of titles: ")
+                           + QStringLiteral("The first line of the file is not a row of column titles. A titled "
+                                            "file begins with one: ")
                            + kValidTitles);
         store::rebuildCategoryMenus();
         return;

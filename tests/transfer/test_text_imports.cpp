@@ -810,9 +810,9 @@ TEST_F(TextImport, TitledTextAcceptsItsTitlesInAnyCaseAndRefusesOthers)
                + "The title \"" + title + "\" is used more than once.";
     };
     const QString noTitles = head
-                             + "The first line of the file holds no column titles. A titled file begins with a line "
-                               "of titles: only 'Name', 'Username', 'Password', 'WebAddress', 'Category', "
-                               "'AddToNotes' and 'Ignore' are valid.";
+                             + "The first line of the file is not a row of column titles. A titled file begins with "
+                               "one: only 'Name', 'Username', 'Password', 'WebAddress', 'Category', 'AddToNotes' and "
+                               "'Ignore' are valid.";
     const struct {
         QString titles;
         QString message; // empty: accepted
@@ -838,6 +838,8 @@ TEST_F(TextImport, TitledTextAcceptsItsTitlesInAnyCaseAndRefusesOthers)
         { "ann@example.com;Zx9#Secret-PW", noTitles },
         { "Router;admin;Password;http://192.168.0.1/", noTitles },
         { "Name;ann;Zx9#Secret-PW", noTitles },
+        { "Name;ann;secret", noTitles },
+        { "Router;admin;password", noTitles },
     };
     for (const auto& c : cases) {
         freshAccount();
