@@ -613,10 +613,25 @@ bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, bool spanLin
         }
         const QChar c = text_[i];
         if (c == u'"') {
+            // Right after the separator or at a line's start, in a field
+            // over lines: where a writer puts the quote that opens a field.
+            const bool fieldStart = spanned > 0 && (i == lineStart || text_[i - 1] == separator_);
             if (i + 1 < n && text_[i + 1] == u'"') {
+                // A quote the field holds, or the opening quote of the next
+                // record's field that begins with a quote: read as written,
+                // and named.
+                if (fieldStart)
+                    got.paired = false;
                 field.append(c);
                 i += 2;
             } else if (const qsizetype after = closingEnd(i); after >= 0) {
+                // The closing quote of a field that ends in the separator,
+                // or the opening quote of the next record's field that
+                // begins with it or with a line break: read as written, and
+                // named. No name or address begins with a line break, and
+                // many a note ends with one.
+                if (fieldStart && i > lineStart)
+                    got.paired = false;
                 i = after;
                 break;
             } else if (spanLines && spanned > 0 && atFieldStart(i, lineStart)) {

@@ -252,22 +252,17 @@ inline QString verdict(const LooseFile& f, const std::vector<Stored>& stored,
         if (named(first, last))
             continue;
         const Stored want = storedOf(f.services[i]);
+        const auto match = std::find(stored.begin(), stored.end(), want);
+        if (match == stored.end())
+            return QStringLiteral("the service of lines %1 to %2 changed, no line named").arg(first).arg(last);
         const QString token = "K" + QString::number(i) + "k";
-        bool found = false;
-        for (const Stored& s : stored) {
-            if (s == want && !found) {
-                found = true;
-                continue;
-            }
-            for (const QString* v : { &s.name, &s.user, &s.password, &s.url, &s.notes })
-                if (v->contains(token))
-                    return QStringLiteral("the password of lines %1 to %2 is in service \"%3\", no line named")
+        for (auto s = stored.begin(); s != stored.end(); ++s)
+            for (const QString* v : { &s->name, &s->user, &s->password, &s->url, &s->notes })
+                if (s != match && v->contains(token))
+                    return QStringLiteral("the password of lines %1 to %2 is in service \"%3\" too, no line named")
                         .arg(first)
                         .arg(last)
-                        .arg(s.name);
-        }
-        if (!found)
-            return QStringLiteral("the service of lines %1 to %2 changed, no line named").arg(first).arg(last);
+                        .arg(s->name);
     }
     return {};
 }

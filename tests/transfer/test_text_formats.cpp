@@ -596,11 +596,23 @@ TEST(ImportText, BlanksBesideQuotesAndStrayQuotesNeverTakeTheNextRecords)
           "a;\"x\r  \"y\";z\rb; \"w\r\t\"v\"\r",
           u';',
           { { 1, { "a", "x" }, false }, { 2, { "y", "z" } }, { 3, { "b", " \"w" }, false }, { 4, { "v" } } } },
-        // A doubled quote at a field's start is a quote the note holds.
+        // A doubled quote where a field begins is a quote the note holds,
+        // or the opening quote of a field that begins with one; a quote
+        // after the separator that closes the field may open a field that
+        // begins with the separator or a line break. Read as written, and
+        // named; a note that ends with a line break is not.
         { "a note over lines that holds ,\" and a line that begins with \"",
           "n,\"one\r\n,\"\"two\"\"\r\n\"\"three\"\"\",x\r\n",
           u',',
-          { { 1, { "n", "one\n,\"two\"\n\"three\"", "x" } } } },
+          { { 1, { "n", "one\n,\"two\"\n\"three\"", "x" }, false } } },
+        { "a note over lines that ends with the separator",
+          "n,\"one\ntwo,\"\nm,\"three\n\"\n",
+          u',',
+          { { 1, { "n", "one\ntwo," }, false }, { 3, { "m", "three\n" } } } },
+        { "a note whose lines begin with blanks and quotes that open nothing",
+          "n,\"one\n \"\"two\"\"\n \"\"\",x\n",
+          u',',
+          { { 1, { "n", "one\n \"two\"\n \"", "x" } } } },
     };
     expectQuotedRecords(cases);
 }
