@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "framework/text/numbers.h"
@@ -93,19 +95,40 @@ struct Utf8Tally {
 // `set`; the lines that held such bytes go to `strays`.
 QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumbers& strays, Utf8Tally& tally)
 {
-    // No more characters than bytes: written in place, cut at the end.
+    // No more characters than bytes: written in place, cut at the end. The
+    // runs between stray bytes are whole UTF-8, which Qt's decoder writes.
     QString out(bytes.size(), Qt::Uninitialized);
     QChar* d = out.data();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const qsizetype n = bytes.size();
-    const auto byteAt = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const char* const data = bytes.data();
+    const auto byteAt = [data](qsizetype i) { return static_cast<unsigned char>(data[i]); };
+    // Lines are counted up to a stray byte when one comes: each LF, and
+    // each CR that no LF follows.
     long line = 1;
+    qsizetype counted = 0;
+    const auto lineAtByte = [&](qsizetype at) {
+        const char* const from = data + counted;
+        const char* const to = data + at;
+        line += long(std::count(from, to, '\n'));
+        // `at` holds a stray byte, so each CR before it has a byte after it.
+        for (const char* cr = from; (cr = static_cast<const char*>(std::memchr(cr, '\r', size_t(to - cr)))); ++cr)
+            if (cr[1] != '\n')
+                ++line;
+        counted = at;
+        return line;
+    };
+    qsizetype run = 0; // where the whole UTF-8 not yet written begins
     for (qsizetype i = 0; i < n;) {
         const unsigned char b = byteAt(i);
         if (b < 0x80) {
-            *d++ = QChar(b);
+            // ASCII, eight bytes at a time.
             ++i;
-            if (endsLine(b, i < n ? byteAt(i) : 0))
-                ++line;
+            for (quint64 word; i + 8 <= n; i += 8) {
+                std::memcpy(&word, data + i, 8);
+                if (word & 0x8080808080808080ULL)
+                    break;
+            }
             continue;
         }
         int length = 0;
@@ -131,22 +154,18 @@ QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumb
             code = (code << 6) | (c & 0x3F);
         }
         if (!whole || code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            d = utf8.appendToBuffer(d, bytes.sliced(run, i - run));
             *d++ = singleByte(b, set);
-            strays.add(line);
+            strays.add(lineAtByte(i));
             ++tally.stray;
-            ++i;
+            run = ++i;
             continue;
         }
         if (code >= 0xA0)
             ++tally.wide;
-        if (code > 0xFFFF) {
-            *d++ = QChar(QChar::highSurrogate(code));
-            *d++ = QChar(QChar::lowSurrogate(code));
-        } else {
-            *d++ = QChar(char16_t(code));
-        }
         i += length;
     }
+    d = utf8.appendToBuffer(d, bytes.sliced(run));
     out.truncate(d - out.constData());
     return out;
 }
@@ -277,6 +296,7 @@ ImportText decodeImportText(const QByteArray& bytes, TextCharset singleByteSet)
 {
     ImportText out;
     QByteArrayView body(bytes);
+    const bool nulBytes = bytes.contains('\0');
     std::optional<bool> utf16LittleEndian;
     if (body.startsWith("\xFF\xFE")) {
         utf16LittleEndian = true;
@@ -284,7 +304,7 @@ ImportText decodeImportText(const QByteArray& bytes, TextCharset singleByteSet)
     } else if (body.startsWith("\xFE\xFF")) {
         utf16LittleEndian = false;
         body = body.sliced(2);
-    } else if (bytes.contains('\0')) {
+    } else if (nulBytes) {
         utf16LittleEndian = unmarkedUtf16(body);
     }
     if (utf16LittleEndian) {
@@ -310,8 +330,10 @@ ImportText decodeImportText(const QByteArray& bytes, TextCharset singleByteSet)
             }
         }
     }
-    if (const qsizetype nul = out.text.indexOf(QChar(0)); nul >= 0)
-        out.nulLine = lineAt(out.text, nul);
+    // Only a NUL byte or UTF-16 gives a NUL character.
+    if (utf16LittleEndian || nulBytes)
+        if (const qsizetype nul = out.text.indexOf(QChar(0)); nul >= 0)
+            out.nulLine = lineAt(out.text, nul);
     return out;
 }
 

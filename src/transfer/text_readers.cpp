@@ -705,12 +705,13 @@ bool QuotedRecordCursor::read(QStringList& fields, bool spanLines, Reading& got)
                     return false;
             } else if (!taken) {
                 const qsizetype from = i;
-                while (!atRecordEnd(i) && text_[i] != separator_) {
-                    // A writer quotes a field that holds a quote.
-                    if (text_[i] == u'"')
-                        got.paired = false;
-                    ++i;
-                }
+                const QChar* d = text_.data();
+                bool quote = false;
+                for (; i < n && d[i] != separator_ && d[i] != kCR && d[i] != kLF; ++i)
+                    quote = quote || d[i] == u'"';
+                // A writer quotes a field that holds a quote.
+                if (quote)
+                    got.paired = false;
                 field = text_.sliced(from, i - from).toString();
             }
             fields.append(std::move(field));
