@@ -200,16 +200,6 @@ TEST(ImportText, AMarkedFileIsUtf8AndNamesTheLinesOfItsStrayBytes)
     }
 }
 
-QByteArray utf16(const QString& text, bool littleEndian)
-{
-    QByteArray out;
-    for (const QChar c : text) {
-        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
-        out.append(littleEndian ? low : high).append(littleEndian ? high : low);
-    }
-    return out;
-}
-
 // Without the mark: a file of well-formed UTF-8 characters (two to four
 // bytes each, C1 controls aside) and no more stray bytes than such
 // characters is UTF-8, each stray byte read in the single-byte set and its
@@ -285,49 +275,49 @@ TEST(ImportText, Utf8WithFewStrayBytesStaysUtf8AndUtf16IsReadAsUtf16)
           {},
           { 1 } },
         { "UTF-16LE with its mark",
-          "\xFF\xFE" + utf16(unicodeText, true),
+          "\xFF\xFE" + utf16Bytes(unicodeText, true),
           TextCharset::Windows1252,
           unicodeText,
           TextCharset::Utf16LE,
           {},
           {} },
         { "UTF-16BE with its mark",
-          "\xFE\xFF" + utf16(unicodeText, false),
+          "\xFE\xFF" + utf16Bytes(unicodeText, false),
           TextCharset::Windows1252,
           unicodeText,
           TextCharset::Utf16BE,
           {},
           {} },
         { "UTF-16LE without a mark",
-          utf16("a,b\r\nc\u00e9,d", true),
+          utf16Bytes("a,b\r\nc\u00e9,d", true),
           TextCharset::Windows1252,
           QString::fromUtf8("a,b\r\ncé,d"),
           TextCharset::Utf16LE,
           {},
           {} },
         { "UTF-16BE without a mark",
-          utf16("a,b\nc,d", false),
+          utf16Bytes("a,b\nc,d", false),
           TextCharset::Windows1252,
           "a,b\nc,d",
           TextCharset::Utf16BE,
           {},
           {} },
         { "UTF-16 with a half pair on line 2",
-          "\xFF\xFE" + utf16(QString("a\rb") + QChar(0xD83D) + "c\rd", true),
+          "\xFF\xFE" + utf16Bytes(QString("a\rb") + QChar(0xD83D) + "c\rd", true),
           TextCharset::Windows1252,
           QString("a\rb") + QChar(0xFFFD) + "c\rd",
           TextCharset::Utf16LE,
           { 2 },
           {} },
         { "UTF-16 with a low half first",
-          "\xFE\xFF" + utf16(QString(QChar(0xDC00)) + QChar(0xD800) + "x", false),
+          "\xFE\xFF" + utf16Bytes(QString(QChar(0xDC00)) + QChar(0xD800) + "x", false),
           TextCharset::Windows1252,
           QString(QChar(0xFFFD)) + QChar(0xFFFD) + "x",
           TextCharset::Utf16BE,
           { 1 },
           {} },
         { "the mark, then an odd byte count",
-          "\xFF\xFE" + utf16("a\nb", true) + "c",
+          "\xFF\xFE" + utf16Bytes("a\nb", true) + "c",
           TextCharset::Windows1252,
           "a\nb",
           TextCharset::Utf16LE,
@@ -336,7 +326,7 @@ TEST(ImportText, Utf8WithFewStrayBytesStaysUtf8AndUtf16IsReadAsUtf16)
           2 },
         { "the mark alone", "\xFE\xFF", TextCharset::Windows1252, "", TextCharset::Utf16BE, {}, {} },
         { "UTF-16 that holds a NUL character",
-          "\xFF\xFE" + utf16(QString("a\nb") + QChar(0) + "c", true),
+          "\xFF\xFE" + utf16Bytes(QString("a\nb") + QChar(0) + "c", true),
           TextCharset::Windows1252,
           QString("a\nb") + QChar(0) + "c",
           TextCharset::Utf16LE,

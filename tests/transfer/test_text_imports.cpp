@@ -1054,16 +1054,6 @@ QByteArray qnBytes(const QStringList& records)
     return fw::utf8Bytes(qnFile(records));
 }
 
-QByteArray utf16Bytes(const QString& text, bool littleEndian)
-{
-    QByteArray out;
-    for (const QChar c : text) {
-        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
-        out.append(littleEndian ? low : high).append(littleEndian ? high : low);
-    }
-    return out;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Files, ImportReport,
     ::testing::Values(
