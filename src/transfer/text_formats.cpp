@@ -208,7 +208,9 @@ QString fromUtf16(QByteArrayView bytes, bool littleEndian, ImportText& got)
 // A file without a byte-order mark that is UTF-16 all the same: an even
 // number of bytes whose NUL bytes all stand in the same place of their
 // pair, in at least every eighth pair, as the high byte of ASCII text
-// stands in UTF-16. True for little-endian, false for big-endian.
+// stands in UTF-16, and whose pairs hold no control character but TAB, CR
+// and LF, as no text does (a file of 16-bit numbers holds many). True for
+// little-endian, false for big-endian.
 std::optional<bool> unmarkedUtf16(QByteArrayView bytes)
 {
     if (bytes.size() < 2 || bytes.size() % 2 != 0)
@@ -218,11 +220,20 @@ std::optional<bool> unmarkedUtf16(QByteArrayView bytes)
         if (bytes[i] == '\0')
             ++nulAt[i % 2];
     const qsizetype units = bytes.size() / 2;
+    std::optional<bool> littleEndian;
     if (nulAt[0] == 0 && nulAt[1] * 8 >= units)
-        return true;
-    if (nulAt[1] == 0 && nulAt[0] * 8 >= units)
-        return false;
-    return std::nullopt;
+        littleEndian = true;
+    else if (nulAt[1] == 0 && nulAt[0] * 8 >= units)
+        littleEndian = false;
+    else
+        return std::nullopt;
+    const qsizetype high = *littleEndian ? 1 : 0;
+    for (qsizetype i = 0; i < bytes.size(); i += 2) {
+        const auto low = static_cast<unsigned char>(bytes[i + 1 - high]);
+        if (bytes[i + high] == '\0' && low < 0x20 && low != '\t' && low != '\r' && low != '\n')
+            return std::nullopt;
+    }
+    return littleEndian;
 }
 
 // The line of the place `at` of `text`, counted from 1.

@@ -104,21 +104,16 @@ struct ImportText {
 // mark, in either byte order, is UTF-16 (a spreadsheet's "Unicode text");
 // so is one without the mark whose NUL bytes all stand in one byte of each
 // pair and in at least every eighth pair, as ASCII text in UTF-16 has
-// them. A file that begins with the UTF-8 byte-order mark is UTF-8, and so
-// is one without it that holds well-formed UTF-8 characters of two to four
-// bytes and no more bytes outside UTF-8 than such characters (a C1
-// control, which no text holds, is no such character): every exporter
-// writes UTF-8, and a stray byte typed or pasted into such a file must not
-// change its other letters. There the mark is dropped, and a byte that is
-// not part of a UTF-8 character becomes the character `singleByteSet`
-// gives it, its line named in `strayByteLines`. Any other file is read
-// whole in `singleByteSet`, the set of the programs that write its format:
-// Mac Roman for the Mac programs' tab-texts and bookmark files (whose
-// PasswordWallet line-break mark, the byte C2, becomes "¬", U+00AC, the
-// character the PasswordWallet writer puts out in UTF-8), Windows-1252 for
-// the comma- and semicolon-separated exports of Windows programs. Every
-// byte outside UTF-8 becomes one character, so nothing is refused or turned
-// into U+FFFD. Lines end at CR, LF or CR LF. Linear in the bytes.
+// them, with no control character but TAB, CR and LF. A file that begins with the UTF-8 byte-order mark is UTF-8, and
+// so is one without it that holds well-formed UTF-8 characters of two to four bytes and no more bytes outside UTF-8
+// than such characters (a C1 control, which no text holds, is no such character): every exporter writes UTF-8, and a
+// stray byte typed or pasted into such a file must not change its other letters. There the mark is dropped, and a byte
+// that is not part of a UTF-8 character becomes the character `singleByteSet` gives it, its line named in
+// `strayByteLines`. Any other file is read whole in `singleByteSet`, the set of the programs that write its format: Mac
+// Roman for the Mac programs' tab-texts and bookmark files (whose PasswordWallet line-break mark, the byte C2, becomes
+// "¬", U+00AC, the character the PasswordWallet writer puts out in UTF-8), Windows-1252 for the comma- and
+// semicolon-separated exports of Windows programs. Every byte outside UTF-8 becomes one character, so nothing is
+// refused or turned into U+FFFD. Lines end at CR, LF or CR LF. Linear in the bytes.
 ImportText decodeImportText(const QByteArray& bytes, TextCharset singleByteSet);
 // "UTF-8", "UTF-16LE", "UTF-16BE", "Mac Roman" or "Windows-1252".
 QString charsetName(TextCharset set);
