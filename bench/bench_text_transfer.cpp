@@ -3,9 +3,10 @@
 // service, a tenth new) and a custom csv text of n lines (every name held,
 // so each is numbered) into n held services: 10,000 whole, under 100 ms;
 // the reading and merge alone for 10,000 and 100,000, whose cost must grow
-// linearly. Reading alone: that csv text and a password manager's export
-// with quoted notes over two lines. Exports: 10,000 services to each text
-// format.
+// linearly. Reading alone: that csv text, a password manager's export
+// with quoted notes over two lines, and 1 and 4 MB of quotes that do not
+// pair up. Decoding alone: the manager's export as UTF-8, valid and with a
+// stray byte. Exports: 10,000 services to each text format.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -243,6 +244,68 @@ void BM_ReadManagerCsv(benchmark::State& st)
     runRead(st, managerCsvText(long(st.range(0))), QStringLiteral(","));
 }
 
+// About `bytes` characters of comma-separated text made of quotes that do
+// not pair up, in the shapes hand edits leave: quotes left open before a
+// line whose fields are quoted, stray quotes in and beside fields, runs of
+// quotes and blanks, lines of a lone quote.
+QString quoteStormText(qsizetype bytes)
+{
+    static const QString shapes[] = {
+        QStringLiteral("Mail,ann,pw1,\"call the desk\r\n"),
+        QStringLiteral("Bank,bob,\"s3cret\",\"PIN \"1234\r\n"),
+        QStringLiteral(",\"x\n"),
+        QStringLiteral("\"\n"),
+        QStringLiteral("a\"b,\" \" \" \",\"\"\"c\r"),
+        QStringLiteral("\"one\ntwo\" x\n"),
+    };
+    QString text;
+    text.reserve(bytes + 64);
+    for (size_t i = 0; text.size() < bytes; i = (i * 7 + 3) % 6)
+        text += shapes[i];
+    return text;
+}
+
+// The quoted record cursor over such text, 1 and 4 MB (the readers stop
+// at its first wrong line): the time grows with the size and no more.
+void BM_ReadQuoteStorm(benchmark::State& st)
+{
+    const QString text = quoteStormText(qsizetype(st.range(0)) << 20);
+    for (auto _ : st) {
+        transfer::QuotedRecordCursor records(text, u',');
+        QStringList fields;
+        long n = 0;
+        while (records.next(fields))
+            ++n;
+        benchmark::DoNotOptimize(n);
+    }
+    st.SetBytesProcessed(int64_t(st.iterations()) * text.size() * 2);
+}
+
+// The decoding of the manager's export of n services as UTF-8 bytes: valid,
+// and with one byte that is not UTF-8 on its last line.
+void runDecode(benchmark::State& st, bool strayByte)
+{
+    QByteArray bytes = managerCsvText(long(st.range(0))).toUtf8();
+    bytes.replace("\"Service 1\"", "\"S\xC3\xA9rvice 1\"");
+    if (strayByte)
+        bytes.append("Caf\xE9,,u,p,\r\n");
+    for (auto _ : st) {
+        const transfer::ImportText text = transfer::decodeImportText(bytes, transfer::TextCharset::Windows1252);
+        benchmark::DoNotOptimize(text.text.constData());
+    }
+    st.SetBytesProcessed(int64_t(st.iterations()) * bytes.size());
+}
+
+void BM_DecodeUtf8Csv(benchmark::State& st)
+{
+    runDecode(st, false);
+}
+
+void BM_DecodeUtf8CsvWithAStrayByte(benchmark::State& st)
+{
+    runDecode(st, true);
+}
+
 void runExport(benchmark::State& st, const std::function<void(BenchHost&)>& exporter)
 {
     prepare(10000);
@@ -289,6 +352,9 @@ BENCHMARK(BM_ImportCustomCsv)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMergeCustomCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCustomCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadManagerCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadQuoteStorm)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeUtf8Csv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeUtf8CsvWithAStrayByte)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportQNText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPrintable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPWText)->Unit(benchmark::kMillisecond);

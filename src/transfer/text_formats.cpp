@@ -3,8 +3,11 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
@@ -54,32 +57,78 @@ QChar singleByte(unsigned char b, TextCharset set)
     return b < 0xA0 ? QChar(kWindows1252[b - 0x80]) : QChar(b);
 }
 
-QString fromSingleByte(const QByteArray& bytes, TextCharset set)
+// A line ends after the character `c` when it is LF, or CR not followed by
+// LF (`next`, 0 at the end of the text).
+bool endsLine(char32_t c, char32_t next)
+{
+    return c == U'\n' || (c == U'\r' && next != U'\n');
+}
+
+// Every byte in `set`, the lines holding bytes outside ASCII to `outside`.
+QString fromSingleByte(QByteArrayView bytes, TextCharset set, LineNumbers& outside)
 {
     QString out(bytes.size(), Qt::Uninitialized);
     QChar* d = out.data();
-    for (const char c : bytes)
-        *d++ = singleByte(static_cast<unsigned char>(c), set);
+    const qsizetype n = bytes.size();
+    long line = 1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        *d++ = singleByte(b, set);
+        if (b >= 0x80)
+            outside.add(line);
+        else if (endsLine(b, i + 1 < n ? static_cast<unsigned char>(bytes[i + 1]) : 0))
+            ++line;
+    }
     return out;
 }
+
+// What a UTF-8 reading met: characters of two to four bytes that text
+// holds (not the C1 controls, which none does), and bytes outside UTF-8.
+struct Utf8Tally {
+    qsizetype wide = 0;
+    qsizetype stray = 0;
+};
 
 // UTF-8 with every byte that is not part of a well-formed character (a
 // stray continuation byte, a lead byte without its continuation, an overlong
 // form, a surrogate or a code point past U+10FFFF) read as one character of
 // `set`; the lines that held such bytes go to `strays`.
-QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumbers& strays)
+QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumbers& strays, Utf8Tally& tally)
 {
-    QString out;
-    out.reserve(bytes.size());
+    // No more characters than bytes: written in place, cut at the end. The
+    // runs between stray bytes are whole UTF-8, which Qt's decoder writes.
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const qsizetype n = bytes.size();
+    const char* const data = bytes.data();
+    const auto byteAt = [data](qsizetype i) { return static_cast<unsigned char>(data[i]); };
+    // Lines are counted up to a stray byte when one comes: each LF, and
+    // each CR that no LF follows.
     long line = 1;
-    for (qsizetype i = 0; i < n;) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            out.append(QChar(b));
-            ++i;
-            if (b == '\n' || (b == '\r' && (i == n || bytes[i] != '\n')))
+    qsizetype counted = 0;
+    const auto lineAtByte = [&](qsizetype at) {
+        const char* const from = data + counted;
+        const char* const to = data + at;
+        line += long(std::count(from, to, '\n'));
+        // `at` holds a stray byte, so each CR before it has a byte after it.
+        for (const char* cr = from; (cr = static_cast<const char*>(std::memchr(cr, '\r', size_t(to - cr)))); ++cr)
+            if (cr[1] != '\n')
                 ++line;
+        counted = at;
+        return line;
+    };
+    qsizetype run = 0; // where the whole UTF-8 not yet written begins
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = byteAt(i);
+        if (b < 0x80) {
+            // ASCII, eight bytes at a time.
+            ++i;
+            for (quint64 word; i + 8 <= n; i += 8) {
+                std::memcpy(&word, data + i, 8);
+                if (word & 0x8080808080808080ULL)
+                    break;
+            }
             continue;
         }
         int length = 0;
@@ -100,25 +149,101 @@ QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumb
         }
         bool whole = length > 0 && i + length <= n;
         for (int k = 1; whole && k < length; ++k) {
-            const auto c = static_cast<unsigned char>(bytes[i + k]);
+            const unsigned char c = byteAt(i + k);
             whole = (c & 0xC0) == 0x80;
             code = (code << 6) | (c & 0x3F);
         }
         if (!whole || code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            out.append(singleByte(b, set));
-            strays.add(line);
-            ++i;
+            d = utf8.appendToBuffer(d, bytes.sliced(run, i - run));
+            *d++ = singleByte(b, set);
+            strays.add(lineAtByte(i));
+            ++tally.stray;
+            run = ++i;
             continue;
         }
-        if (code > 0xFFFF) {
-            out.append(QChar(QChar::highSurrogate(code)));
-            out.append(QChar(QChar::lowSurrogate(code)));
-        } else {
-            out.append(QChar(char16_t(code)));
-        }
+        if (code >= 0xA0)
+            ++tally.wide;
         i += length;
     }
+    d = utf8.appendToBuffer(d, bytes.sliced(run));
+    out.truncate(d - out.constData());
     return out;
+}
+
+// UTF-16 in the byte order given: each half of a surrogate pair without its
+// other half becomes U+FFFD, its line named; a last byte without its pair
+// is left out, its line kept.
+QString fromUtf16(QByteArrayView bytes, bool littleEndian, ImportText& got)
+{
+    const qsizetype units = bytes.size() / 2;
+    const auto unit = [&](qsizetype k) {
+        const auto first = static_cast<unsigned char>(bytes[2 * k]);
+        const auto second = static_cast<unsigned char>(bytes[2 * k + 1]);
+        return littleEndian ? char16_t(first | second << 8) : char16_t(first << 8 | second);
+    };
+    QString out;
+    out.reserve(units);
+    long line = 1;
+    for (qsizetype k = 0; k < units; ++k) {
+        const char16_t u = unit(k);
+        if (QChar::isHighSurrogate(u) && k + 1 < units && QChar::isLowSurrogate(unit(k + 1))) {
+            out.append(QChar(u));
+            out.append(QChar(unit(++k)));
+            continue;
+        }
+        if (QChar::isSurrogate(u)) {
+            out.append(QChar(QChar::ReplacementCharacter));
+            got.strayByteLines.add(line);
+            continue;
+        }
+        out.append(QChar(u));
+        if (endsLine(u, k + 1 < units ? unit(k + 1) : 0))
+            ++line;
+    }
+    if (bytes.size() % 2 != 0)
+        got.oddByteLine = line;
+    return out;
+}
+
+// A file without a byte-order mark that is UTF-16 all the same: an even
+// number of bytes whose NUL bytes all stand in the same place of their
+// pair, in at least every eighth pair, as the high byte of ASCII text
+// stands in UTF-16, and whose pairs hold no control character but TAB, CR
+// and LF, as no text does (a file of 16-bit numbers holds many). True for
+// little-endian, false for big-endian.
+std::optional<bool> unmarkedUtf16(QByteArrayView bytes)
+{
+    if (bytes.size() < 2 || bytes.size() % 2 != 0)
+        return std::nullopt;
+    qsizetype nulAt[2] = { 0, 0 };
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\0')
+            ++nulAt[i % 2];
+    const qsizetype units = bytes.size() / 2;
+    std::optional<bool> littleEndian;
+    if (nulAt[0] == 0 && nulAt[1] * 8 >= units)
+        littleEndian = true;
+    else if (nulAt[1] == 0 && nulAt[0] * 8 >= units)
+        littleEndian = false;
+    else
+        return std::nullopt;
+    const qsizetype high = *littleEndian ? 1 : 0;
+    for (qsizetype i = 0; i < bytes.size(); i += 2) {
+        const auto low = static_cast<unsigned char>(bytes[i + 1 - high]);
+        if (bytes[i + high] == '\0' && low < 0x20 && low != '\t' && low != '\r' && low != '\n')
+            return std::nullopt;
+    }
+    return littleEndian;
+}
+
+// The line of the place `at` of `text`, counted from 1.
+long lineAt(QStringView text, qsizetype at)
+{
+    long line = 1;
+    for (qsizetype i = 0; i < at; ++i)
+        if (endsLine(text[i].unicode(), i + 1 < text.size() ? text[i + 1].unicode() : 0))
+            ++line;
+    return line;
 }
 
 // A field of a tab-text line other than the notes: TAB, CR and LF would
@@ -180,22 +305,46 @@ QString customField(const QString& row, const store::ServiceRecordClass& s)
 
 ImportText decodeImportText(const QByteArray& bytes, TextCharset singleByteSet)
 {
-    QByteArrayView body(bytes);
-    const bool marked = body.startsWith("\xEF\xBB\xBF");
-    if (marked)
-        body = body.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     ImportText out;
-    out.text = utf8.decode(body);
-    if (!utf8.hasError())
-        return out;
-    if (marked) {
-        out.text = fromUtf8TakingStrayBytes(body, singleByteSet, out.strayByteLines);
-        out.strayByteSet = singleByteSet;
-        return out;
+    QByteArrayView body(bytes);
+    const bool nulBytes = bytes.contains('\0');
+    std::optional<bool> utf16LittleEndian;
+    if (body.startsWith("\xFF\xFE")) {
+        utf16LittleEndian = true;
+        body = body.sliced(2);
+    } else if (body.startsWith("\xFE\xFF")) {
+        utf16LittleEndian = false;
+        body = body.sliced(2);
+    } else if (nulBytes) {
+        utf16LittleEndian = unmarkedUtf16(body);
     }
-    out.text = fromSingleByte(bytes, singleByteSet);
-    out.charset = singleByteSet;
+    if (utf16LittleEndian) {
+        out.charset = *utf16LittleEndian ? TextCharset::Utf16LE : TextCharset::Utf16BE;
+        out.text = fromUtf16(body, *utf16LittleEndian, out);
+    } else {
+        const bool marked = body.startsWith("\xEF\xBB\xBF");
+        if (marked)
+            body = body.sliced(3);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        out.text = utf8.decode(body);
+        if (utf8.hasError()) {
+            Utf8Tally tally;
+            LineNumbers strays;
+            QString text = fromUtf8TakingStrayBytes(body, singleByteSet, strays, tally);
+            if (marked || (tally.wide > 0 && tally.stray <= tally.wide)) {
+                out.text = std::move(text);
+                out.strayByteLines = strays;
+                out.strayByteSet = singleByteSet;
+            } else {
+                out.text = fromSingleByte(body, singleByteSet, out.outsideAsciiLines);
+                out.charset = singleByteSet;
+            }
+        }
+    }
+    // Only a NUL byte or UTF-16 gives a NUL character.
+    if (utf16LittleEndian || nulBytes)
+        if (const qsizetype nul = out.text.indexOf(QChar(0)); nul >= 0)
+            out.nulLine = lineAt(out.text, nul);
     return out;
 }
 
@@ -203,6 +352,8 @@ QString charsetName(TextCharset set)
 {
     switch (set) {
     case TextCharset::Utf8: break;
+    case TextCharset::Utf16LE: return QStringLiteral("UTF-16LE");
+    case TextCharset::Utf16BE: return QStringLiteral("UTF-16BE");
     case TextCharset::MacRoman: return QStringLiteral("Mac Roman");
     case TextCharset::Windows1252: return QStringLiteral("Windows-1252");
     }

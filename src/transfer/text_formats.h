@@ -6,8 +6,10 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "store/service_record.h"
@@ -26,7 +28,7 @@ namespace transfer {
 
 // ---- Bytes, lines and the shared conversions ----
 
-enum class TextCharset { Utf8, MacRoman, Windows1252 };
+enum class TextCharset { Utf8, Utf16LE, Utf16BE, MacRoman, Windows1252 };
 
 // Numbers of lines of a file, counted from 1, in rising order, each once:
 // the first kKept of them, and how many there were in all.
@@ -50,30 +52,70 @@ private:
     long last_ = 0;
 };
 
+// Runs of lines of a file, each from its first line to its last, in rising
+// order: the first kKept of them, and how many there were in all. A run
+// that begins on or next to the last line of the one before widens it.
+struct LineSpans {
+    static constexpr size_t kKept = 10;
+    std::vector<std::pair<long, long>> first;
+    long count = 0;
+
+    void add(long from, long to)
+    {
+        if (count > 0 && from <= last_ + 1) {
+            if (to > last_ && widensKept_)
+                first.back().second = to;
+            last_ = std::max(last_, to);
+            return;
+        }
+        widensKept_ = first.size() < kKept;
+        if (widensKept_)
+            first.emplace_back(from, to);
+        last_ = to;
+        ++count;
+    }
+    bool empty() const { return count == 0; }
+
+private:
+    long last_ = 0;
+    bool widensKept_ = false;
+};
+
 struct ImportText {
     QString text;
     // The set the bytes were read in.
     TextCharset charset = TextCharset::Utf8;
-    // A UTF-8 file's lines that held bytes that are not UTF-8, each of
-    // those bytes read in `strayByteSet`.
+    // Lines that held bytes that are no character of `charset`: in UTF-8
+    // each such byte read in `strayByteSet`, in UTF-16 each half of a pair
+    // that lacks its other half read as U+FFFD.
     LineNumbers strayByteLines;
     TextCharset strayByteSet = TextCharset::Utf8;
+    // A file read in a single-byte set: the lines that hold characters
+    // outside ASCII, the ones that set was taken for.
+    LineNumbers outsideAsciiLines;
+    // A UTF-16 file of an odd number of bytes: the line of its last byte,
+    // which was left out; 0 otherwise.
+    long oddByteLine = 0;
+    // The first line that holds a NUL character; 0 when none does.
+    long nulLine = 0;
 };
 
-// The text of an import file. A file that begins with the UTF-8 byte-order
-// mark is UTF-8: the mark is dropped, and a byte that is not part of a
-// UTF-8 character becomes the character `singleByteSet` gives it, its line
-// named in `strayByteLines`. A file without the mark that is valid UTF-8 is
-// read as UTF-8, the form every exporter writes. Any other file is read
-// whole in `singleByteSet`, the set of the programs that write its format:
-// Mac Roman for the Mac programs' tab-texts and bookmark files (whose
-// PasswordWallet line-break mark, the byte C2, becomes "¬", U+00AC, the
-// character the PasswordWallet writer puts out in UTF-8), Windows-1252 for
-// the comma- and semicolon-separated exports of Windows programs. Every
-// byte outside UTF-8 becomes one character, so nothing is refused or turned
-// into U+FFFD. Lines end at CR, LF or CR LF.
+// The text of an import file. A file that begins with a UTF-16 byte-order
+// mark, in either byte order, is UTF-16 (a spreadsheet's "Unicode text");
+// so is one without the mark whose NUL bytes all stand in one byte of each
+// pair and in at least every eighth pair, as ASCII text in UTF-16 has
+// them, with no control character but TAB, CR and LF. A file that begins with the UTF-8 byte-order mark is UTF-8, and
+// so is one without it that holds well-formed UTF-8 characters of two to four bytes and no more bytes outside UTF-8
+// than such characters (a C1 control, which no text holds, is no such character): every exporter writes UTF-8, and a
+// stray byte typed or pasted into such a file must not change its other letters. There the mark is dropped, and a byte
+// that is not part of a UTF-8 character becomes the character `singleByteSet` gives it, its line named in
+// `strayByteLines`. Any other file is read whole in `singleByteSet`, the set of the programs that write its format: Mac
+// Roman for the Mac programs' tab-texts and bookmark files (whose PasswordWallet line-break mark, the byte C2, becomes
+// "¬", U+00AC, the character the PasswordWallet writer puts out in UTF-8), Windows-1252 for the comma- and
+// semicolon-separated exports of Windows programs. Every byte outside UTF-8 becomes one character, so nothing is
+// refused or turned into U+FFFD. Lines end at CR, LF or CR LF. Linear in the bytes.
 ImportText decodeImportText(const QByteArray& bytes, TextCharset singleByteSet);
-// "UTF-8", "Mac Roman" or "Windows-1252".
+// "UTF-8", "UTF-16LE", "UTF-16BE", "Mac Roman" or "Windows-1252".
 QString charsetName(TextCharset set);
 
 // Told every few hundred lines how far a reader is: characters read of the
@@ -125,26 +167,36 @@ private:
 // closed it. A line break inside such a field is part of it, given as one
 // LF; once a field holds a stray quote, the next line end ends it and the
 // record, so a missed closing quote costs one line, never the next records.
-// When `dropTrailingSemicolon` is set, a ";" just before a record's end is
-// not part of the record.
 //
 // When the quotes of a record do not pair up (a field begun with a quote
-// that reaches the end of the text unclosed, or that took in a line break
-// and then met a line end after a quote that did not close it), that record
-// is read as its first line alone, and so is every record up to the line of
-// that stray quote, to the end of the text when there is none. From that
-// line on records span lines again, so a quote left open costs its own
-// lines and never a later note over several lines. What a failed field
-// read is read again only line by line, but for the stray quote's line, so
-// the reading stays linear in the text.
+// that reaches the end of the text unclosed; one that took in a line break
+// and then met a line end after a quote that did not close it; or one that
+// took in a line break and then met a quote at a field's start, after a
+// separator or at a line's start, blanks aside, where a writer puts only
+// the quote that opens the next field), that record is read as its first
+// line alone, and so is every record up to the line of that quote, to the
+// end of the text when there is none. From that line on records span lines
+// again, so a quote left open costs its own lines and never the next
+// record nor a later note over several lines. What a failed field read is
+// read again only line by line, but for the quote's line, so the reading
+// stays linear in the text.
 class QuotedRecordCursor {
 public:
-    QuotedRecordCursor(QStringView text, QChar separator, bool dropTrailingSemicolon);
+    QuotedRecordCursor(QStringView text, QChar separator);
     // The fields of the next record (none for an empty line); false at the
     // end of the text.
     bool next(QStringList& fields);
     // The line the record `next` gave last begins on, counted from 1.
     long lineNumber() const { return line_; }
+    // The line it ends on.
+    long lastLineNumber() const { return lastLine_; }
+    // Its quotes paired up: every field begun with a quote was closed by
+    // one, and every other quote in it was doubled inside such a field. A
+    // record that fails this may not be what the file meant: a quote left
+    // open, one added by hand, or a loose writer's quote inside a field.
+    bool quotesPaired() const { return paired_; }
+    // It ends with the separator: its last field is empty and unquoted.
+    bool endsWithSeparator() const { return endsWithSeparator_; }
     // Calls `progress` every 256 records read.
     void tell(const ReadProgress& progress) const
     {
@@ -153,6 +205,20 @@ public:
     }
 
 private:
+    // What reading one record found.
+    struct Reading {
+        // The place after the record and its line end.
+        qsizetype end = 0;
+        // Line breaks inside its fields.
+        long innerBreaks = 0;
+        bool lineEnd = false;
+        bool paired = true;
+        bool endsWithSeparator = false;
+        // Where records may span lines again when its quotes do not pair
+        // up: the start of the line of the quote that told, or the end of
+        // the text.
+        qsizetype resume = 0;
+    };
     bool atRecordEnd(qsizetype i) const;
     // A blank (TAB or a space character) that is not the separator stands
     // at `i`.
@@ -161,28 +227,30 @@ private:
     // the quote closes a field: a separator or the record's end follows
     // them. -1 when it does not.
     qsizetype closingEnd(qsizetype quote) const;
+    // The quote at `quote` stands where a field begins: after the separator
+    // or at the start of its line (`lineStart`), blanks aside.
+    bool atFieldStart(qsizetype quote, qsizetype lineStart) const;
     // The field that the quote at `quote` opens when it closes on the same
     // line: the place after its closing quote and blanks, else -1.
     qsizetype quotedOnOneLine(qsizetype quote, QString& field) const;
     // The quoted field whose opening quote is at `i`, which ends after it;
     // false when the quotes do not pair up while `spanLines` lets a field
-    // run on over lines (unclosed at the end of the text, or a field that
-    // took in a line break and then met a line end after a quote that did
-    // not close it). `resume` is then where records may span lines again:
-    // the start of the stray quote's line, or the end of the text.
-    bool quotedField(qsizetype& i, QString& field, long& breaks, bool spanLines, qsizetype& resume) const;
+    // run on over lines (see the class), `got.resume` then set.
+    bool quotedField(qsizetype& i, QString& field, bool spanLines, Reading& got) const;
     // The record at pos_; false when its quotes do not pair up (quotedField).
-    bool read(QStringList& fields, qsizetype& end, long& breaks, bool spanLines, qsizetype& resume) const;
+    bool read(QStringList& fields, bool spanLines, Reading& got) const;
 
     QStringView text_;
     QChar separator_;
-    bool dropTrailingSemicolon_;
     // Records that begin before this place are read one line each.
     qsizetype oneLineUntil_ = 0;
     qsizetype pos_ = 0;
     long line_ = 0;
+    long lastLine_ = 0;
     long nextLine_ = 1;
     long records_ = 0;
+    bool paired_ = true;
+    bool endsWithSeparator_ = false;
 };
 
 // The line with every LF removed, then every CR.
@@ -237,24 +305,46 @@ struct TextReadOptions {
 // What a reader made of a text. Records come with every conversion, cut and
 // default that needs nothing but the line; the importer still files the
 // category, applies the length checks and makes names unique.
+// What is wrong with one title of a titled text's title row.
+struct TitleProblem {
+    enum class Kind {
+        // Not one of the accepted titles.
+        Invalid,
+        // Empty.
+        Empty,
+        // The last title, empty because the row ends with the separator.
+        TrailingSeparator,
+        // An accepted title other than "AddToNotes" and "Ignore", again.
+        Repeated,
+    };
+    Kind kind;
+    // The column, counted from 1.
+    long column;
+    QString title;
+};
+
 struct TextReadResult {
     enum class Refusal {
         None,
         // Own tab-text: line 1 does not begin with "QN data" or line 2 is not empty.
         NotOwnFile,
-        // Titled text: a title outside the accepted ones.
+        // Titled text: the first line is no title row (see readTextRecords).
+        NoTitleRow,
+        // Titled text: a title of the title row outside the accepted ones
+        // (an empty one too).
         InvalidTitle,
         // Titled text: a title other than "AddToNotes" and "Ignore" twice.
         RepeatedTitle,
     };
     Refusal refusal = Refusal::None;
+    // The titles behind an InvalidTitle or RepeatedTitle refusal, in column
+    // order: those that are not valid, or those used again.
+    std::vector<TitleProblem> titleProblems;
     std::vector<store::ServiceRecordClass> records;
     // Lines accepted as records.
     int32_t RecordsCheckedCount = 0;
     // A line of a field count the format does not take was read.
     bool error = false;
-    // The field count the error message names ("k").
-    int32_t expectedFieldCount = 0;
     // The field count of the last line read.
     int32_t lastFieldCount = 0;
     // The line each record begins on, in the order of `records`.
@@ -262,13 +352,13 @@ struct TextReadResult {
     // Lines of a wrong field count passed over without ending the reading
     // (the own tab-text's rule once three records were read).
     LineNumbers skippedLines;
-    // Titled text refused for a title outside the accepted ones: the first
-    // such title.
-    QString invalidTitle;
+    // The lines of the records taken whose quotes did not pair up, each
+    // record from its first line to its last.
+    LineSpans quoteLines;
     // The line, counted from 1, at which the stop rule ended the reading
     // before the end of the text; 0 when the text was read to its end.
     long stopLine = 0;
-    // The field counts the format takes, for the report of a stop: "8 or
+    // The field counts the format takes, as its messages name them: "8 or
     // 11", "6", …
     QString acceptedCounts;
 };
@@ -277,13 +367,19 @@ struct TextReadResult {
 // UTF-8.
 TextCharset singleByteSetOf(TextFormat format);
 
+// The records of a text of `format`. The titled text's first line is its
+// title row when at least half of its fields are accepted titles, or two
+// are and every one reads as a title (one to 30 letters, blanks, "_" and
+// "-"), as other managers' title rows do: a data line whose password is
+// "Password" is no title row, and a refusal shows the titles of a title
+// row alone.
 TextReadResult readTextRecords(TextFormat format, QStringView text, const TextReadOptions& options);
 
 // The fields of one line of custom or Password Depot text after fixTextLine.
-// Quoted mode (any separator but TAB; Password Depot always): a ";" ending
-// the line is dropped; with ";", "," or "|" the fields are read as
-// QuotedRecordCursor reads them; with TAB the line is split at TAB and
-// quotes stay. Plain mode splits at TAB. An empty line has no fields.
+// Quoted mode (any separator but TAB; Password Depot always): with ";", ","
+// or "|" the fields are read as QuotedRecordCursor reads them; with TAB the
+// line is split at TAB and quotes stay. Plain mode splits at TAB. An empty
+// line has no fields; ";" is data unless it is the separator.
 QStringList splitCustomLine(QStringView line, QChar separator, bool quoted);
 
 // ---- Readers of the bookmark formats ----

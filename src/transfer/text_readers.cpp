@@ -95,9 +95,9 @@ struct FieldFormat {
     std::function<bool(long)> accepts;
     std::function<bool(int32_t checked)> stopsAt;
     std::function<Record(const QStringList&)> map;
-    // Mends a record's fields before they are counted.
-    std::function<void(QStringList&)> mend;
-    int32_t expected = 0;
+    // Mends a record's fields before they are counted; told whether the
+    // record ends with the separator (its last field empty and unquoted).
+    std::function<void(QStringList&, bool endsWithSeparator)> mend;
     QString acceptedCounts;
 };
 
@@ -117,14 +117,20 @@ public:
         // The cursor's lines hold no CR or LF: each is already what
         // fixTextLine would make of it.
         fields = split_(line);
+        endsWithSeparator_ = line.endsWith(kTab);
         return true;
     }
     long lineNumber() const { return lines_.lineNumber(); }
+    long lastLineNumber() const { return lines_.lineNumber(); }
+    // Quotes are data in the tab-texts.
+    bool quotesPaired() const { return true; }
+    bool endsWithSeparator() const { return endsWithSeparator_; }
     void tell(const ReadProgress& progress) const { lines_.tell(progress); }
 
 private:
     LineCursor lines_;
     std::function<QStringList(QStringView)> split_;
+    bool endsWithSeparator_ = false;
 };
 
 FieldFormat qnFormat(const QString& importTime)
@@ -133,7 +139,6 @@ FieldFormat qnFormat(const QString& importTime)
     f.accepts = [](long n) { return n == 8 || n == 11; };
     // Once three records were read a wrong line is passed over.
     f.stopsAt = [](int32_t checked) { return checked < 3; };
-    f.expected = 8;
     f.acceptedCounts = QStringLiteral("8 or 11");
     f.map = [importTime](const QStringList& x) {
         const bool full = x.size() == 11;
@@ -176,7 +181,6 @@ FieldFormat pwFormat(const QString& importTime)
     FieldFormat f;
     f.accepts = [](long n) { return n == 6; };
     f.stopsAt = [](int32_t) { return true; };
-    f.expected = 6;
     f.acceptedCounts = QStringLiteral("6");
     f.map = [importTime](const QStringList& x) {
         Record r = addedRecord(importTime);
@@ -196,7 +200,6 @@ FieldFormat wcFormat(const QString& importTime)
     FieldFormat f;
     f.accepts = [](long n) { return n == 5 || n == 6; };
     f.stopsAt = [](int32_t) { return true; };
-    f.expected = 6;
     f.acceptedCounts = QStringLiteral("5 or 6");
     f.map = [importTime](const QStringList& x) {
         Record r = addedRecord(importTime);
@@ -271,7 +274,6 @@ FieldFormat labelledFormat(const QStringList& labels, const QString& importTime,
     const long k = labels.size();
     f.accepts = [k](long n) { return n == k; };
     f.stopsAt = [](int32_t) { return true; };
-    f.expected = int32_t(k);
     f.acceptedCounts = fw::str(int32_t(k));
     std::vector<Feeds> feeds;
     for (const QString& label : labels)
@@ -290,17 +292,6 @@ FieldFormat labelledFormat(const QStringList& labels, const QString& importTime,
     return f;
 }
 
-// The split of a line with TAB as the separator (custom plain mode, and
-// Password Depot with TAB, which drops a ";" ending the line first).
-std::function<QStringList(QStringView)> tabSplit(bool dropTrailingSemicolon)
-{
-    return [dropTrailingSemicolon](QStringView line) {
-        if (dropTrailingSemicolon && line.endsWith(u';'))
-            line.chop(1);
-        return splitTabs(line);
-    };
-}
-
 // The field formats' records from a cursor: empty lines are passed over
 // (never a record, also under a title row that has no titles), each record
 // of an accepted field count is mapped, and the first wrong one ends the
@@ -314,7 +305,7 @@ TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadRes
     while (cursor.next(fields)) {
         cursor.tell(progress);
         if (format.mend)
-            format.mend(fields);
+            format.mend(fields, cursor.endsWithSeparator());
         const long n = fields.size();
         result.lastFieldCount = int32_t(n);
         if (n == 0)
@@ -323,6 +314,8 @@ TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadRes
             ++result.RecordsCheckedCount;
             result.records.push_back(format.map(fields));
             result.recordLines.push_back(cursor.lineNumber());
+            if (!cursor.quotesPaired())
+                result.quoteLines.add(cursor.lineNumber(), cursor.lastLineNumber());
             continue;
         }
         result.error = true;
@@ -338,11 +331,11 @@ TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadRes
 // Reads `text` with the quote-aware cursor when the separator is not TAB,
 // else line by line with `tabLines`.
 template <class Read>
-TextReadResult withCursor(QStringView text, QChar separator, bool dropTrailingSemicolon,
-                          const std::function<QStringList(QStringView)>& tabLines, const Read& read)
+TextReadResult withCursor(QStringView text, QChar separator, const std::function<QStringList(QStringView)>& tabLines,
+                          const Read& read)
 {
     if (separator != kTab) {
-        QuotedRecordCursor records(text, separator, dropTrailingSemicolon);
+        QuotedRecordCursor records(text, separator);
         return read(records);
     }
     SplitLines lines(LineCursor(text), tabLines);
@@ -358,18 +351,21 @@ TextReadResult readCustom(QStringView text, const TextReadOptions& options, bool
     const QChar separator = separatorOf(options.separatorRow);
     FieldFormat f = labelledFormat(labels, options.importTime, true);
     const long k = labels.size();
-    // Password Depot leaves the last field out when it is empty.
-    if (passwordDepot && k > 1)
-        f.mend = [k](QStringList& fields) {
-            if (fields.size() == k - 1)
-                fields.append(QString());
-        };
+    f.mend = [k, separator, passwordDepot](QStringList& fields, bool endsWithSeparator) {
+        // Spreadsheets and Password Depot end a line with ";" after its
+        // last field: one field past the count, empty, is that ending. A
+        // line of the count keeps its empty last field, and with another
+        // separator ";" is data.
+        if (separator == u';' && endsWithSeparator && fields.size() == k + 1)
+            fields.removeLast();
+        // Password Depot leaves the last field out when it is empty.
+        else if (passwordDepot && k > 1 && fields.size() == k - 1 && !endsWithSeparator)
+            fields.append(QString());
+    };
     TextReadResult result;
-    result.expectedFieldCount = f.expected;
     // The custom row with TAB reads plain lines; every other choice reads
-    // quoted fields, a ";" ending a record dropped.
-    const bool quoted = passwordDepot || separator != kTab;
-    return withCursor(text, separator, quoted, tabSplit(quoted),
+    // quoted fields.
+    return withCursor(text, separator, splitTabs,
                       [&](auto& cursor) { return readFields(cursor, f, result, options.progress); });
 }
 
@@ -391,6 +387,50 @@ const QStringList& acceptedTitles()
     return titles;
 }
 
+// A field that reads as a column title: one to 30 letters, blanks, "_"
+// and "-", as the title rows of spreadsheets and password managers are
+// written; a password or a web address is none.
+bool readsAsTitle(const QString& field)
+{
+    if (field.isEmpty() || field.size() > 30)
+        return false;
+    for (const QChar c : field)
+        if (!c.isLetter() && c != u' ' && c != u'_' && c != u'-')
+            return false;
+    return true;
+}
+
+// What is wrong with a title row's titles: those that are not valid, or,
+// when all are, those used again.
+std::vector<TitleProblem> titleProblems(const QStringList& titles, bool endsWithSeparator)
+{
+    using Kind = TitleProblem::Kind;
+    std::vector<TitleProblem> invalid;
+    std::vector<TitleProblem> repeated;
+    QSet<QString> seen;
+    QSet<QString> told;
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        const QString& title = titles[i];
+        const long column = long(i + 1);
+        const bool repeatable = t::eq(title, u"AddToNotes") || t::eq(title, u"Ignore");
+        const QString folded = t::toCaseFolded(title);
+        if (!repeatable && seen.contains(folded)) {
+            // Each title used again is named once.
+            if (!told.contains(folded))
+                repeated.push_back({ Kind::Repeated, column, title });
+            told.insert(folded);
+        } else if (t::indexOf(acceptedTitles(), title) >= 0) {
+            seen.insert(folded);
+        } else if (!title.isEmpty()) {
+            invalid.push_back({ Kind::Invalid, column, title });
+        } else {
+            const bool last = i + 1 == titles.size();
+            invalid.push_back({ last && endsWithSeparator ? Kind::TrailingSeparator : Kind::Empty, column, {} });
+        }
+    }
+    return invalid.empty() ? repeated : invalid;
+}
+
 TextReadResult readTitled(QStringView text, const TextReadOptions& options)
 {
     using Refusal = TextReadResult::Refusal;
@@ -399,34 +439,36 @@ TextReadResult readTitled(QStringView text, const TextReadOptions& options)
         TextReadResult result;
         QStringList titles;
         cursor.next(titles); // none in an empty text
-        result.expectedFieldCount = int32_t(titles.size());
-        QSet<QString> seen;
-        bool invalid = false;
-        bool repeated = false;
+        long accepted = 0;
+        bool allRead = true;
         for (const QString& title : titles) {
-            const bool repeatable = t::eq(title, u"AddToNotes") || t::eq(title, u"Ignore");
-            if (!repeatable && seen.contains(t::toCaseFolded(title)))
-                repeated = true;
-            else if (t::indexOf(acceptedTitles(), title) >= 0)
-                seen.insert(t::toCaseFolded(title));
-            else if (!invalid) {
-                invalid = true;
-                result.invalidTitle = title;
-            }
+            accepted += t::indexOf(acceptedTitles(), title) >= 0;
+            allRead = allRead && readsAsTitle(title);
         }
-        if (invalid || repeated) {
-            result.refusal = invalid ? Refusal::InvalidTitle : Refusal::RepeatedTitle;
+        // Only a title row's fields may be shown: a data line's are a
+        // service's values, its password among them. Other managers' title
+        // rows hold two of the accepted titles among their own, and a data
+        // line whose password is "Password" holds one.
+        const bool titleRow = accepted > 0 && (2 * accepted >= titles.size() || (accepted > 1 && allRead));
+        result.titleProblems = titleProblems(titles, cursor.endsWithSeparator());
+        if (!titles.isEmpty() && !titleRow) {
+            result.titleProblems.clear();
+            result.refusal = Refusal::NoTitleRow;
+            return result;
+        }
+        if (!result.titleProblems.empty()) {
+            result.refusal = result.titleProblems.front().kind == TitleProblem::Kind::Repeated ? Refusal::RepeatedTitle
+                                                                                               : Refusal::InvalidTitle;
             return result;
         }
         return readFields(cursor, labelledFormat(titles, options.importTime, false), result, options.progress);
     };
-    return withCursor(text, separator, false, splitTitledTabLine, read);
+    return withCursor(text, separator, splitTitledTabLine, read);
 }
 
 TextReadResult readQN(QStringView text, const TextReadOptions& options)
 {
     TextReadResult result;
-    result.expectedFieldCount = 8;
     LineCursor lines(text);
     QStringView line1;
     QStringView line2;
@@ -445,7 +487,6 @@ TextReadResult readQN(QStringView text, const TextReadOptions& options)
 TextReadResult readTabText(QStringView text, const FieldFormat& f, const ReadProgress& progress)
 {
     TextReadResult result;
-    result.expectedFieldCount = f.expected;
     SplitLines records(LineCursor(text), splitTabs);
     return readFields(records, f, result, progress);
 }
@@ -473,19 +514,15 @@ QString textUpTo(QStringView line, qsizetype from, QStringView end)
 
 } // namespace
 
-QuotedRecordCursor::QuotedRecordCursor(QStringView text, QChar separator, bool dropTrailingSemicolon)
+QuotedRecordCursor::QuotedRecordCursor(QStringView text, QChar separator)
     : text_(text)
     , separator_(separator)
-    , dropTrailingSemicolon_(dropTrailingSemicolon)
 {
 }
 
 bool QuotedRecordCursor::atRecordEnd(qsizetype i) const
 {
-    const qsizetype n = text_.size();
-    if (i >= n || text_[i] == kCR || text_[i] == kLF)
-        return true;
-    return dropTrailingSemicolon_ && text_[i] == u';' && (i + 1 == n || text_[i + 1] == kCR || text_[i + 1] == kLF);
+    return i >= text_.size() || text_[i] == kCR || text_[i] == kLF;
 }
 
 bool QuotedRecordCursor::isBlank(qsizetype i) const
@@ -503,6 +540,15 @@ qsizetype QuotedRecordCursor::closingEnd(qsizetype quote) const
     while (isBlank(i))
         ++i;
     return atRecordEnd(i) || text_[i] == separator_ ? i : -1;
+}
+
+bool QuotedRecordCursor::atFieldStart(qsizetype quote, qsizetype lineStart) const
+{
+    // Only the blanks just before this quote are looked at, each once.
+    qsizetype i = quote;
+    while (i > lineStart && isBlank(i - 1))
+        --i;
+    return i == lineStart || text_[i - 1] == separator_;
 }
 
 namespace {
@@ -540,8 +586,7 @@ qsizetype QuotedRecordCursor::quotedOnOneLine(qsizetype quote, QString& field) c
     return -1;
 }
 
-bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, long& breaks, bool spanLines,
-                                     qsizetype& resume) const
+bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, bool spanLines, Reading& got) const
 {
     const qsizetype n = text_.size();
     qsizetype i = at + 1; // past the opening quote
@@ -558,24 +603,49 @@ bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, long& breaks
             i = run;
         }
         if (i >= n) {
+            // Unclosed at the end of the text.
+            got.paired = false;
             closed = !(spanLines && (!stray || spanned > 0));
-            // Unclosed with no stray quote: no later quote closes a field
-            // over lines either.
-            resume = stray ? lineStart : n;
+            // With no stray quote, no later quote closes a field over lines
+            // either.
+            got.resume = stray ? lineStart : n;
             break;
         }
         const QChar c = text_[i];
         if (c == u'"') {
+            // Right after the separator or at a line's start, in a field
+            // over lines: where a writer puts the quote that opens a field.
+            const bool fieldStart = spanned > 0 && (i == lineStart || text_[i - 1] == separator_);
             if (i + 1 < n && text_[i + 1] == u'"') {
+                // A quote the field holds, or the opening quote of the next
+                // record's field that begins with a quote: read as written,
+                // and named.
+                if (fieldStart)
+                    got.paired = false;
                 field.append(c);
                 i += 2;
             } else if (const qsizetype after = closingEnd(i); after >= 0) {
+                // The closing quote of a field that ends in the separator,
+                // or the opening quote of the next record's field that
+                // begins with it or with a line break: read as written, and
+                // named. No name or address begins with a line break, and
+                // many a note ends with one.
+                if (fieldStart && i > lineStart)
+                    got.paired = false;
                 i = after;
+                break;
+            } else if (spanLines && spanned > 0 && atFieldStart(i, lineStart)) {
+                // Where a field begins, a writer puts the quote that opens
+                // it: this field was left open, and the record it took in
+                // begins on this line.
+                closed = false;
+                got.resume = lineStart;
                 break;
             } else {
                 field.append(c);
                 ++i;
                 stray = true;
+                got.paired = false;
             }
             continue;
         }
@@ -584,28 +654,29 @@ bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, long& breaks
         // up.
         if (spanLines && stray && spanned > 0) {
             closed = false;
-            resume = lineStart;
+            got.resume = lineStart;
             break;
         }
-        if (!spanLines || stray)
+        if (!spanLines || stray) {
+            got.paired = false;
             break;
+        }
         field.append(kLF);
         i += (c == kCR && i + 1 < n && text_[i + 1] == kLF) ? 2 : 1;
         lineStart = i;
-        ++breaks;
+        ++got.innerBreaks;
         ++spanned;
     }
     at = i;
     return closed;
 }
 
-bool QuotedRecordCursor::read(QStringList& fields, qsizetype& end, long& breaks, bool spanLines,
-                              qsizetype& resume) const
+bool QuotedRecordCursor::read(QStringList& fields, bool spanLines, Reading& got) const
 {
     const qsizetype n = text_.size();
     qsizetype i = pos_;
     fields.clear();
-    breaks = 0;
+    got = Reading {};
     // Blanks before a quote are looked past until one such quote fails to
     // close on its line: one failed look-ahead per record at most, each
     // within the record's text, keeps the reading linear.
@@ -630,12 +701,17 @@ bool QuotedRecordCursor::read(QStringList& fields, qsizetype& end, long& breaks,
                 }
             }
             if (!taken && i < n && text_[i] == u'"') {
-                if (!quotedField(i, field, breaks, spanLines, resume))
+                if (!quotedField(i, field, spanLines, got))
                     return false;
             } else if (!taken) {
                 const qsizetype from = i;
-                while (!atRecordEnd(i) && text_[i] != separator_)
-                    ++i;
+                const QChar* d = text_.data();
+                bool quote = false;
+                for (; i < n && d[i] != separator_ && d[i] != kCR && d[i] != kLF; ++i)
+                    quote = quote || d[i] == u'"';
+                // A writer quotes a field that holds a quote.
+                if (quote)
+                    got.paired = false;
                 field = text_.sliced(from, i - from).toString();
             }
             fields.append(std::move(field));
@@ -643,14 +719,13 @@ bool QuotedRecordCursor::read(QStringList& fields, qsizetype& end, long& breaks,
                 break;
             ++i; // the separator; a field follows, empty at the record's end
         }
+        got.endsWithSeparator = text_[i - 1] == separator_;
     }
-    if (i < n && text_[i] == u';' && dropTrailingSemicolon_)
-        ++i;
     if (i < n) {
         i += (text_[i] == kCR && i + 1 < n && text_[i + 1] == kLF) ? 2 : 1;
-        ++breaks;
+        got.lineEnd = true;
     }
-    end = i;
+    got.end = i;
     return true;
 }
 
@@ -658,18 +733,20 @@ bool QuotedRecordCursor::next(QStringList& fields)
 {
     if (pos_ >= text_.size())
         return false;
-    qsizetype end = 0;
-    long breaks = 0;
-    qsizetype resume = 0;
-    if (!read(fields, end, breaks, pos_ >= oneLineUntil_, resume)) {
-        // The quotes do not pair up from here to the line of the stray
-        // quote (or the text's end): one line per record up to there.
-        oneLineUntil_ = resume;
-        read(fields, end, breaks, false, resume);
+    Reading got;
+    if (!read(fields, pos_ >= oneLineUntil_, got)) {
+        // The quotes do not pair up from here to the line of the quote that
+        // told (or the text's end): one line per record up to there.
+        oneLineUntil_ = got.resume;
+        read(fields, false, got);
+        got.paired = false;
     }
     line_ = nextLine_;
-    nextLine_ += breaks;
-    pos_ = end;
+    lastLine_ = line_ + got.innerBreaks;
+    nextLine_ = lastLine_ + (got.lineEnd ? 1 : 0);
+    paired_ = got.paired;
+    endsWithSeparator_ = got.endsWithSeparator;
+    pos_ = got.end;
     ++records_;
     return true;
 }
@@ -677,8 +754,8 @@ bool QuotedRecordCursor::next(QStringList& fields)
 QStringList splitCustomLine(QStringView line, QChar separator, bool quoted)
 {
     if (!quoted || separator == kTab)
-        return tabSplit(quoted)(line);
-    QuotedRecordCursor record(line, separator, true);
+        return splitTabs(line);
+    QuotedRecordCursor record(line, separator);
     QStringList fields;
     record.next(fields);
     return fields;

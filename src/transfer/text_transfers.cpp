@@ -121,14 +121,17 @@ std::optional<ImportText> chooseImportText(const QString& types, TextCharset sin
         tooLarge();
         return std::nullopt;
     }
-    // No text export holds a NUL byte: such a file is binary (or UTF-16), and
+    ImportText text = decodeImportText(bytes, singleByteSet);
+    // No text export holds a NUL character: such a file is binary, and
     // reading it line by line could take chance fragments for services.
-    if (bytes.contains('\0')) {
-        store::reportError(QStringLiteral("The file is not a text file.") + kCR + kCR
-                           + QStringLiteral("Choose a text file exported in the format of the import."));
+    if (text.nulLine > 0) {
+        store::reportError(QStringLiteral("The file is not a text file.") + kCR + kCR + QStringLiteral("Line ")
+                           + fw::str(int64_t(text.nulLine))
+                           + QStringLiteral(" holds a NUL character. Choose a text file exported in the format of "
+                                            "the import."));
         return std::nullopt;
     }
-    return decodeImportText(bytes, singleByteSet);
+    return text;
 }
 
 // The records an import took from the reader and left out of the merge:
@@ -138,38 +141,60 @@ struct LeftOut {
     LineNumbers nameless;
 };
 
-// "line 4", "lines 4 and 9", "lines 4, 9 and 12", "lines 4, 9, … and 7 more".
-QString namedLines(const LineNumbers& lines)
+LineSpans spansOf(const LineNumbers& lines)
 {
-    if (lines.count == 1)
-        return QStringLiteral("line ") + fw::str(int64_t(lines.first.front()));
-    QString out = QStringLiteral("lines ");
+    LineSpans out;
+    out.count = lines.count;
+    for (const long line : lines.first)
+        out.first.emplace_back(line, line);
+    return out;
+}
+
+// "line 4", "lines 4 and 9", "lines 4 to 6, 9 and 12", "lines 4, 9, … and 7
+// more".
+QString namedLines(const LineSpans& lines)
+{
+    const auto span = [](const std::pair<long, long>& s) {
+        return fw::str(int64_t(s.first))
+               + (s.second > s.first ? QStringLiteral(" to ") + fw::str(int64_t(s.second)) : QString());
+    };
     const long shown = long(lines.first.size());
     const long more = lines.count - shown;
+    const bool one = lines.count == 1 && lines.first.front().first == lines.first.front().second;
+    QString out = one ? QStringLiteral("line ") : QStringLiteral("lines ");
     for (long i = 0; i < shown; ++i) {
         if (i > 0)
             out += more == 0 && i == shown - 1 ? QStringLiteral(" and ") : QStringLiteral(", ");
-        out += fw::str(int64_t(lines.first[size_t(i)]));
+        out += span(lines.first[size_t(i)]);
     }
     if (more > 0)
         out += QStringLiteral(" and ") + fw::str(int64_t(more)) + QStringLiteral(" more");
     return out;
 }
 
-// "Lines 4 and 9 were" / "Line 4 was".
-QString linesWere(const LineNumbers& lines)
+QString namedLines(const LineNumbers& lines)
+{
+    return namedLines(spansOf(lines));
+}
+
+// "Lines 4 and 9" / "Line 4", and the verb that follows in its number:
+// `one` or `many`.
+template <class Lines>
+QString linesThat(const Lines& lines, const char16_t* one, const char16_t* many)
 {
     QString named = namedLines(lines);
     named[0] = named[0].toUpper();
-    return named + (lines.count == 1 ? QStringLiteral(" was") : QStringLiteral(" were"));
+    return named + u' ' + QString::fromUtf16(named.startsWith(u"Line ") ? one : many);
 }
 
 // What an import says of the file beyond its changes, one line each: where
 // a stop rule ended the reading, the lines and records it passed over or
 // left out (under a first line that says part of the file was not
-// imported), the character set of a file that was not UTF-8, and the lines
-// of a UTF-8 file that held other bytes. Empty when the file was read
-// whole as UTF-8 and every record it held was taken in.
+// imported), the lines whose quotes did not pair up, the character set of a
+// file that was not UTF-8 and the lines outside ASCII it was taken for, and
+// the lines that held bytes outside the file's set. Empty when the file was
+// read whole as UTF-8 and every record it held was taken in as written. No
+// line quotes a value of the file.
 QStringList readingNotes(const ImportText& text, const TextReadResult* read, const LeftOut& left)
 {
     QStringList lines;
@@ -179,25 +204,40 @@ QStringList readingNotes(const ImportText& text, const TextReadResult* read, con
                      + fw::str(read->lastFieldCount)
                      + QStringLiteral(" fields found. That line and the rest of the file were not imported."));
     if (read && !read->skippedLines.empty())
-        lines.append(linesWere(read->skippedLines) + QStringLiteral(" not imported: ") + read->acceptedCounts
-                     + QStringLiteral(" fields expected, but another number of fields found."));
+        lines.append(linesThat(read->skippedLines, u"was", u"were") + QStringLiteral(" not imported: ")
+                     + read->acceptedCounts + QStringLiteral(" fields expected, but another number of fields found."));
     if (!left.overLimit.empty())
-        lines.append(linesWere(left.overLimit)
+        lines.append(linesThat(left.overLimit, u"was", u"were")
                      + QStringLiteral(" not imported: a user name longer than 100 characters, a password longer "
                                       "than 1000 or a web address longer than 500."));
     if (!left.nameless.empty())
-        lines.append(linesWere(left.nameless) + QStringLiteral(" not imported: a service needs a name."));
+        lines.append(linesThat(left.nameless, u"was", u"were")
+                     + QStringLiteral(" not imported: a service needs a name."));
     if (!lines.isEmpty())
         lines.prepend(QStringLiteral("Part of the file was not imported:"));
-    if (text.charset != TextCharset::Utf8)
-        lines.append(QStringLiteral("The file is not UTF-8 text: it was read as ") + charsetName(text.charset) + u'.');
-    if (!text.strayByteLines.empty()) {
-        QString named = namedLines(text.strayByteLines);
-        named[0] = named[0].toUpper();
-        lines.append(named + (text.strayByteLines.count == 1 ? QStringLiteral(" holds") : QStringLiteral(" hold"))
-                     + QStringLiteral(" bytes that are not UTF-8: they were read as ") + charsetName(text.strayByteSet)
-                     + u'.');
+    if (read && !read->quoteLines.empty())
+        lines.append(linesThat(read->quoteLines, u"holds", u"hold")
+                     + QStringLiteral(" quotes that do not pair up: check what was read from ")
+                     + (read->quoteLines.count == 1
+                                && read->quoteLines.first.front().first == read->quoteLines.first.front().second
+                            ? QStringLiteral("it.")
+                            : QStringLiteral("them.")));
+    if (text.charset != TextCharset::Utf8) {
+        QString line = QStringLiteral("The file is not UTF-8 text: it was read as ") + charsetName(text.charset) + u'.';
+        if (!text.outsideAsciiLines.empty())
+            line += u' ' + linesThat(text.outsideAsciiLines, u"holds", u"hold")
+                    + QStringLiteral(" characters outside ASCII.");
+        lines.append(line);
     }
+    const bool utf16 = text.charset == TextCharset::Utf16LE || text.charset == TextCharset::Utf16BE;
+    if (!text.strayByteLines.empty())
+        lines.append(linesThat(text.strayByteLines, u"holds", u"hold")
+                     + (utf16 ? QStringLiteral(" bytes that are not UTF-16: they were read as \u201C\uFFFD\u201D.")
+                              : QStringLiteral(" bytes that are not UTF-8: they were read as ")
+                                    + charsetName(text.strayByteSet) + u'.'));
+    if (text.oddByteLine > 0)
+        lines.append(QStringLiteral("The file ends in half a UTF-16 character, on line ")
+                     + fw::str(int64_t(text.oddByteLine)) + QStringLiteral(": that byte was left out."));
     return lines;
 }
 
@@ -305,6 +345,36 @@ QString shownTitle(const QString& title)
     return line.size() > 60 ? t::left(line, 59) + QChar(0x2026) : line;
 }
 
+// The titles behind a refusal of a title row, one line each.
+QString titleDetails(const std::vector<TitleProblem>& problems)
+{
+    using Kind = TitleProblem::Kind;
+    constexpr size_t kShown = 5;
+    QStringList lines;
+    for (size_t i = 0; i < problems.size() && i < kShown; ++i) {
+        const TitleProblem& p = problems[i];
+        switch (p.kind) {
+        case Kind::Invalid:
+            lines.append(QStringLiteral("The title \"") + shownTitle(p.title) + QStringLiteral("\" is not valid."));
+            break;
+        case Kind::Empty:
+            lines.append(QStringLiteral("The title of column ") + fw::str(int64_t(p.column))
+                         + QStringLiteral(" is empty."));
+            break;
+        case Kind::TrailingSeparator:
+            lines.append(QStringLiteral("The title row ends with a separator, so its last title is empty."));
+            break;
+        case Kind::Repeated:
+            lines.append(QStringLiteral("The title \"") + shownTitle(p.title)
+                         + QStringLiteral("\" is used more than once."));
+            break;
+        }
+    }
+    if (problems.size() > kShown)
+        lines.append(QStringLiteral("And ") + fw::str(int64_t(problems.size() - kShown)) + QStringLiteral(" more."));
+    return lines.join(kCR);
+}
+
 QString noChangeMessage(const QString& head, int32_t checked)
 {
     return head + kCR + kCR + fw::str(checked) + QStringLiteral(" records checked.");
@@ -356,6 +426,8 @@ const FieldImport kTitledImport { TextFormat::TitledCustomText,
 
 const QString kNoneAddedOrUpdated =
     QStringLiteral("No services have been added or updated - data already synchronized.");
+const QString kValidTitles = QStringLiteral(
+    "only 'Name', 'Username', 'Password', 'WebAddress', 'Category', 'AddToNotes' and 'Ignore' are valid.");
 
 void refreshAfter(const FieldImport& rules)
 {
@@ -436,18 +508,23 @@ void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOpti
     case Refusal::NotOwnFile:
         store::reportError(QStringLiteral("The file is not a Quendrel service data file."));
         return;
-    case Refusal::InvalidTitle:
+    case Refusal::NoTitleRow:
         store::reportError(head + kCR + kCR
-                           + QStringLiteral("An invalid title was used - only 'Name', 'Username', 'Password', "
-                                            "'WebAddress', 'Category', 'AddToNotes' and 'Ignore' are valid.")
-                           + kCR + kCR + QStringLiteral("The title \"") + shownTitle(read.invalidTitle)
-                           + QStringLiteral("\" is not valid."));
+                           + QStringLiteral("The first line of the file is not a row of column titles. A titled "
+                                            "file begins with one: ")
+                           + kValidTitles);
+        store::rebuildCategoryMenus();
+        return;
+    case Refusal::InvalidTitle:
+        store::reportError(head + kCR + kCR + QStringLiteral("An invalid title was used - ") + kValidTitles + kCR + kCR
+                           + titleDetails(read.titleProblems));
         store::rebuildCategoryMenus();
         return;
     case Refusal::RepeatedTitle:
         store::reportError(head + kCR + kCR
                            + QStringLiteral("Only the 'AddToNotes' and 'Ignore' column titles can be used more "
-                                            "than once."));
+                                            "than once.")
+                           + kCR + kCR + titleDetails(read.titleProblems));
         store::rebuildCategoryMenus();
         return;
     case Refusal::None: break;
@@ -467,7 +544,7 @@ void importFields(TextTransferHost& host, const FieldImport& rules, TextReadOpti
     if (rules.hideFirst || !(nothing && read.error))
         host.hideWindow();
     if (nothing && read.error)
-        store::reportError(withReadingNotes(head + kCR + kCR + fw::str(read.expectedFieldCount)
+        store::reportError(withReadingNotes(head + kCR + kCR + read.acceptedCounts
                                                 + QStringLiteral(" fields expected, but ")
                                                 + fw::str(read.lastFieldCount) + QStringLiteral(" fields found."),
                                             notes));

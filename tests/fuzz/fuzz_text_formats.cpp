@@ -1,6 +1,7 @@
 // Fuzz target: the readers of the field formats of the text imports. The
 // first byte chooses the format and the separator, the rest is the file's
-// bytes, decoded as an import is. Any input must give a result, never a
+// bytes, decoded as an import is (UTF-8, UTF-16 by its mark or its NUL
+// bytes, or the format's single-byte set). Any input must give a result, never a
 // crash, in time and memory proportional to its size: no more records than
 // lines, no record field longer than the text. What any reader took,
 // written by each writer that has a reader (own tab-text, PasswordWallet,
@@ -42,10 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TextFormat format = formats[data[0] % 6];
     const transfer::ImportText decoded = transfer::decodeImportText(bytes, transfer::singleByteSetOf(format));
     const QString& text = decoded.text;
+    using transfer::TextCharset;
+    const bool utf16 = decoded.charset == TextCharset::Utf16LE || decoded.charset == TextCharset::Utf16BE;
+    const bool singleByte = decoded.charset == TextCharset::MacRoman || decoded.charset == TextCharset::Windows1252;
+    require(text.size() <= bytes.size(), "no more characters than bytes");
+    require(!utf16 || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0'),
+            "UTF-16 only with its mark or NUL bytes");
     require(decoded.strayByteLines.count <= bytes.size() && decoded.strayByteLines.first.size() <= 10,
             "no more lines of stray bytes than bytes, ten named");
-    require(decoded.strayByteLines.empty() || decoded.charset == transfer::TextCharset::Utf8,
-            "stray bytes only in a UTF-8 file");
+    require(decoded.strayByteLines.empty() || !singleByte, "stray bytes only in a UTF-8 or UTF-16 file");
+    require(decoded.outsideAsciiLines.empty() || singleByte, "lines outside ASCII only in a single-byte reading");
+    require(decoded.oddByteLine == 0 || utf16, "a byte without its pair only in UTF-16");
+    require((decoded.nulLine > 0) == text.contains(QChar(0)), "the line of a NUL character is named");
     const transfer::TextReadResult read = transfer::readTextRecords(format, text, options);
     require(qsizetype(read.records.size()) <= text.size() + 1, "no more records than lines");
     require(read.recordLines.size() == read.records.size(), "a line for every record");
@@ -58,10 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(r.ServiceName.size() <= text.size() && r.ServiceNotes.size() <= text.size() + 1,
                 "no field longer than the text");
     require(read.stopLine <= text.size() + 1, "a stop within the text");
+    long after = 0;
+    for (const auto& [first, last] : read.quoteLines.first) {
+        require(first > after && first <= last && last <= text.size() + 1,
+                "lines of unpaired quotes rising within the text");
+        after = last;
+    }
 
-    // The import refuses a file that holds a NUL byte before any reader
-    // sees it, so only the others are written again.
-    if (read.refusal != transfer::TextReadResult::Refusal::None || bytes.contains('\0'))
+    // The import refuses a file that holds a NUL character before any
+    // reader sees it, so only the others are written again.
+    if (read.refusal != transfer::TextReadResult::Refusal::None || decoded.nulLine > 0)
         return 0;
     // What was read, written by each writer that has a reader and read by
     // that reader: the writers keep each value as a stored service holds it

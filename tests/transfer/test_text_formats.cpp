@@ -107,7 +107,8 @@ TEST(ImportText, ValidUtf8IsReadAsUtf8AndAnythingElseInTheFormatsSingleByteSet)
           "b",
           TextCharset::MacRoman, QString::fromUtf8("a¬b"), TextCharset::MacRoman },
         { "\x8A\x9F\xA5\xDB", TextCharset::MacRoman, QString::fromUtf8("äü•€"), TextCharset::MacRoman },
-        { QByteArray("\x00\xFF", 2), TextCharset::MacRoman, QString(QChar(0)) + QChar(0x02C7), TextCharset::MacRoman },
+        { QByteArray("a\x00\xFF", 3), TextCharset::MacRoman, QString("a") + QChar(0) + QChar(0x02C7),
+          TextCharset::MacRoman },
         // A Windows program's export: the same bytes are other letters there.
         { "p\xE4ss\x80", TextCharset::Windows1252, QString::fromUtf8("päss€"), TextCharset::Windows1252 },
         { "p\xE4ss\x80", TextCharset::MacRoman, QString::fromUtf8("p‰ssÄ"), TextCharset::MacRoman },
@@ -197,12 +198,174 @@ TEST(ImportText, AMarkedFileIsUtf8AndNamesTheLinesOfItsStrayBytes)
             EXPECT_EQ(got.strayByteSet, TextCharset::Windows1252) << c.label;
         }
     }
-    // Without the mark the same bytes are one single-byte file, and nothing
-    // is named line by line.
-    const transfer::ImportText plain = transfer::decodeImportText("M\xC3\xBCller\r\nCaf\xE9", TextCharset::Windows1252);
-    EXPECT_EQ(plain.text.toStdString(), QString::fromUtf8("MÃ¼ller\r\nCafé").toStdString());
-    EXPECT_EQ(plain.charset, TextCharset::Windows1252);
-    EXPECT_TRUE(plain.strayByteLines.empty());
+}
+
+// Without the mark: a file of well-formed UTF-8 characters (two to four
+// bytes each, C1 controls aside) and no more stray bytes than such
+// characters is UTF-8, each stray byte read in the single-byte set and its
+// line named; any other file is read whole in that set, its lines outside
+// ASCII named. UTF-16 is told by its mark in either order, or without one
+// by NUL bytes that all stand in one place of their pairs.
+TEST(ImportText, Utf8WithFewStrayBytesStaysUtf8AndUtf16IsReadAsUtf16)
+{
+    using transfer::TextCharset;
+    const QString unicodeText = QString::fromUtf8("Name\tPassword\r\nM\u00fcller\tp\u00e4ss\u20ac\U0001F511\r\n");
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        TextCharset singleByteSet;
+        QString text;
+        TextCharset read;
+        // The lines named: stray bytes, characters outside ASCII.
+        std::vector<long> strays;
+        std::vector<long> outsideAscii;
+        long oddByteLine = 0;
+        long nulLine = 0;
+    } cases[] = {
+        { "one letter and one stray byte",
+          "M\xC3\xBCller\r\nCaf\xE9",
+          TextCharset::Windows1252,
+          QString::fromUtf8("Müller\r\nCafé"),
+          TextCharset::Utf8,
+          { 2 },
+          {} },
+        { "a stray byte on the last line, CR line ends",
+          "n\xC3\xA9\rM\xC3\xBCller\rZo\xEB",
+          TextCharset::Windows1252,
+          QString::fromUtf8("né\rMüller\rZoë"),
+          TextCharset::Utf8,
+          { 3 },
+          {} },
+        { "a stray byte that cuts a character",
+          "a\xE2\x82\xAC\n\xC3\x80\xA9",
+          TextCharset::Windows1252,
+          QString::fromUtf8("a€\nÀ©"),
+          TextCharset::Utf8,
+          { 2 },
+          {} },
+        { "Latin-1 text with a sequence by chance",
+          "Fran\xE7ois\n\xC3\xA9t\xE9 caf\xE9",
+          TextCharset::Windows1252,
+          QString::fromUtf8("François\nÃ©té café"),
+          TextCharset::Windows1252,
+          {},
+          { 1, 2 } },
+        { "a stray byte in ASCII text",
+          "Mail,ann,pw\nBank,b\xF6"
+          "b,pw2\n",
+          TextCharset::Windows1252,
+          QString::fromUtf8("Mail,ann,pw\nBank,böb,pw2\n"),
+          TextCharset::Windows1252,
+          {},
+          { 2 } },
+        // "Ã©" written in UTF-8 is what the file says.
+        { "mojibake in UTF-8",
+          "Caf\xC3\x83\xC2\xA9",
+          TextCharset::Windows1252,
+          QString::fromUtf8("CafÃ©"),
+          TextCharset::Utf8,
+          {},
+          {} },
+        // The PasswordWallet mark before a letter makes a C1 control in UTF-8.
+        { "Mac Roman whose mark and letter pair up",
+          "one\xC2\x8Etwo \x8E",
+          TextCharset::MacRoman,
+          QString::fromUtf8("one¬étwo é"),
+          TextCharset::MacRoman,
+          {},
+          { 1 } },
+        { "UTF-16LE with its mark",
+          "\xFF\xFE" + utf16Bytes(unicodeText, true),
+          TextCharset::Windows1252,
+          unicodeText,
+          TextCharset::Utf16LE,
+          {},
+          {} },
+        { "UTF-16BE with its mark",
+          "\xFE\xFF" + utf16Bytes(unicodeText, false),
+          TextCharset::Windows1252,
+          unicodeText,
+          TextCharset::Utf16BE,
+          {},
+          {} },
+        { "UTF-16LE without a mark",
+          utf16Bytes("a,b\r\nc\u00e9,d", true),
+          TextCharset::Windows1252,
+          QString::fromUtf8("a,b\r\ncé,d"),
+          TextCharset::Utf16LE,
+          {},
+          {} },
+        { "UTF-16BE without a mark",
+          utf16Bytes("a,b\nc,d", false),
+          TextCharset::Windows1252,
+          "a,b\nc,d",
+          TextCharset::Utf16BE,
+          {},
+          {} },
+        // Sixteen-bit numbers are no text: their control characters tell.
+        { "numbers of two bytes without a mark",
+          QByteArray("\x01\0\x02\0\n\0\x41\0", 8),
+          TextCharset::Windows1252,
+          QString("\x01") + QChar(0) + "\x02" + QChar(0) + "\n" + QChar(0) + "A" + QChar(0),
+          TextCharset::Utf8,
+          {},
+          {},
+          0,
+          1 },
+        { "UTF-16 with a half pair on line 2",
+          "\xFF\xFE" + utf16Bytes(QString("a\rb") + QChar(0xD83D) + "c\rd", true),
+          TextCharset::Windows1252,
+          QString("a\rb") + QChar(0xFFFD) + "c\rd",
+          TextCharset::Utf16LE,
+          { 2 },
+          {} },
+        { "UTF-16 with a low half first",
+          "\xFE\xFF" + utf16Bytes(QString(QChar(0xDC00)) + QChar(0xD800) + "x", false),
+          TextCharset::Windows1252,
+          QString(QChar(0xFFFD)) + QChar(0xFFFD) + "x",
+          TextCharset::Utf16BE,
+          { 1 },
+          {} },
+        { "the mark, then an odd byte count",
+          "\xFF\xFE" + utf16Bytes("a\nb", true) + "c",
+          TextCharset::Windows1252,
+          "a\nb",
+          TextCharset::Utf16LE,
+          {},
+          {},
+          2 },
+        { "the mark alone", "\xFE\xFF", TextCharset::Windows1252, "", TextCharset::Utf16BE, {}, {} },
+        { "UTF-16 that holds a NUL character",
+          "\xFF\xFE" + utf16Bytes(QString("a\nb") + QChar(0) + "c", true),
+          TextCharset::Windows1252,
+          QString("a\nb") + QChar(0) + "c",
+          TextCharset::Utf16LE,
+          {},
+          {},
+          0,
+          2 },
+        { "NUL bytes in both places of their pairs",
+          QByteArray("a\0\0b\r\n\0\0", 8),
+          TextCharset::Windows1252,
+          QString("a") + QChar(0) + QChar(0) + "b\r\n" + QChar(0) + QChar(0),
+          TextCharset::Utf8,
+          {},
+          {},
+          0,
+          1 },
+    };
+    for (const auto& c : cases) {
+        const transfer::ImportText got = transfer::decodeImportText(c.bytes, c.singleByteSet);
+        EXPECT_EQ(got.text.toStdString(), c.text.toStdString()) << c.label;
+        EXPECT_EQ(transfer::charsetName(got.charset), transfer::charsetName(c.read)) << c.label;
+        EXPECT_EQ(got.strayByteLines.first, c.strays) << c.label;
+        EXPECT_EQ(got.outsideAsciiLines.first, c.outsideAscii) << c.label;
+        EXPECT_EQ(got.oddByteLine, c.oddByteLine) << c.label;
+        EXPECT_EQ(got.nulLine, c.nulLine) << c.label;
+        if (!c.strays.empty() && c.read == TextCharset::Utf8) {
+            EXPECT_EQ(got.strayByteSet, c.singleByteSet) << c.label;
+        }
+    }
 }
 
 TEST(ImportText, LinesEndAtCrLfOrCrLf)
@@ -237,43 +400,58 @@ TEST(ImportText, QuotedCustomFieldsKeepSeparatorsAndQuotesTheyHold)
         bool quoted;
         QStringList fields;
     } cases[] = {
-        { "\"a\";\"b\";\"c\";", u';', true, { "a", "b", "c" } },
+        // A ";" ending the line is an empty last field here: whether the
+        // reader drops it depends on the field count.
+        { "\"a\";\"b\";\"c\";", u';', true, { "a", "b", "c", "" } },
         { "\"a;b\";\"c\"", u';', true, { "a;b", "c" } },
         { "\"pa\"\"ss\";\"\";x", u';', true, { "pa\"ss", "", "x" } },
         { "\"one, two\",\"three\"", u',', true, { "one, two", "three" } },
-        { "a,b;", u',', true, { "a", "b" } },
+        // With another separator ";" is data.
+        { "a,b;", u',', true, { "a", "b;" } },
         { "a,b,", u',', true, { "a", "b", "" } },
         { "a|\"b\"|c", u'|', true, { "a", "b", "c" } },
-        { "a|\"b|c\"|d;", u'|', true, { "a", "b|c", "d" } },
+        { "a|\"b|c\"|d;", u'|', true, { "a", "b|c", "d;" } },
         { "\"a\"\t;b;", tab, false, { "\"a\"", ";b;" } },
+        { "\"a\"\t;b;", tab, true, { "\"a\"", ";b;" } },
         { "", u';', true, {} },
-        { ";", u';', true, {} },
+        { ";", u';', true, { "", "" } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(transfer::splitCustomLine(c.line, c.separator, c.quoted), c.fields) << c.line.toStdString();
 }
 
-// Records of a quoted separated text: each with the line it begins on.
-// A text for the quoted record cursor, its separator and whether a ";"
-// before a record's end goes; the records the cursor gives, each with the
-// line it begins on.
+// A record the quoted record cursor gives: the line it begins on, its
+// fields, and whether its quotes paired up.
+struct QuotedRecord {
+    long line;
+    QStringList fields;
+    bool paired = true;
+    bool operator==(const QuotedRecord&) const = default;
+};
+
+void PrintTo(const QuotedRecord& r, std::ostream* os)
+{
+    *os << r.line << (r.paired ? " " : " unpaired ") << r.fields.join(u'|').toStdString();
+}
+
+// A text for the quoted record cursor and its separator; the records the
+// cursor gives.
 struct QuotedCase {
     const char* label;
     QString text;
     QChar separator;
-    bool dropSemicolon;
-    std::vector<std::pair<long, QStringList>> records;
+    std::vector<QuotedRecord> records;
 };
 
 template <size_t N>
 void expectQuotedRecords(const QuotedCase (&cases)[N])
 {
     for (const QuotedCase& c : cases) {
-        transfer::QuotedRecordCursor cursor(c.text, c.separator, c.dropSemicolon);
-        std::vector<std::pair<long, QStringList>> got;
+        transfer::QuotedRecordCursor cursor(c.text, c.separator);
+        std::vector<QuotedRecord> got;
         QStringList fields;
         while (cursor.next(fields))
-            got.emplace_back(cursor.lineNumber(), fields);
+            got.push_back({ cursor.lineNumber(), fields, cursor.quotesPaired() });
         EXPECT_EQ(got, c.records) << c.label;
     }
 }
@@ -284,37 +462,37 @@ TEST(ImportText, QuotedRecordsHoldSeparatorsQuotesAndLineBreaks)
         { "a note over two lines, CR LF ends",
           "n,\"Line one\r\nline two\"\r\nnext,x\r\n",
           u',',
-          false,
           { { 1, { "n", "Line one\nline two" } }, { 3, { "next", "x" } } } },
-        { "CR and LF inside, one LF each", "\"a\rb\nc\r\n\rd\";e\r", u';', false, { { 1, { "a\nb\nc\n\nd", "e" } } } },
+        { "CR and LF inside, one LF each", "\"a\rb\nc\r\n\rd\";e\r", u';', { { 1, { "a\nb\nc\n\nd", "e" } } } },
         { "doubled quotes, empty quoted fields",
           "\"pa\"\"ss\",\"\",\"\"\"\"\n",
           u',',
-          false,
           { { 1, { "pa\"ss", "", "\"" } } } },
         { "a quote that does not close stays",
           "\"a\"b\",c\nab\"c,d\n",
           u',',
-          false,
-          { { 1, { "a\"b", "c" } }, { 2, { "ab\"c", "d" } } } },
-        { "empty lines have no fields", "\n\r\na\n", u',', false, { { 1, {} }, { 2, {} }, { 3, { "a" } } } },
-        { "a trailing ; goes, inside quotes too",
+          { { 1, { "a\"b", "c" }, false }, { 2, { "ab\"c", "d" }, false } } },
+        { "empty lines have no fields", "\n\r\na\n", u',', { { 1, {} }, { 2, {} }, { 3, { "a" } } } },
+        // A ";" ending a record is an empty last field, inside quotes too;
+        // whether the reader drops it depends on the field count.
+        { "a trailing ; is an empty last field",
           "\"a\nb\";\r\nc;d;\nx;\n;\n",
           u';',
-          true,
-          { { 1, { "a\nb" } }, { 3, { "c", "d" } }, { 4, { "x" } }, { 5, {} } } },
-        { "a trailing ; stays where it is not dropped", "a;b;\n", u';', false, { { 1, { "a", "b", "" } } } },
-        { "bar", "\"a|b\"|\"c\nd\"|e\n", u'|', false, { { 1, { "a|b", "c\nd", "e" } } } },
+          { { 1, { "a\nb", "" } }, { 3, { "c", "d", "" } }, { 4, { "x", "" } }, { 5, { "", "" } } } },
+        { "a trailing ; with another separator is data",
+          "a,b;\n\"c\";\n",
+          u',',
+          { { 1, { "a", "b;" } }, { 2, { "c\";" }, false } } },
+        { "bar", "\"a|b\"|\"c\nd\"|e\n", u'|', { { 1, { "a|b", "c\nd", "e" } } } },
         // A quote that never closes: its record is its line alone, and from
         // then on every record is one line.
         { "unclosed",
           "a,\"open\nb,c\n\"x\nd\"\"\n",
           u',',
-          false,
-          { { 1, { "a", "open" } }, { 2, { "b", "c" } }, { 3, { "x" } }, { 4, { "d\"\"" } } } },
+          { { 1, { "a", "open" }, false }, { 2, { "b", "c" } }, { 3, { "x" }, false }, { 4, { "d\"\"" }, false } } },
         // A stray quote pairs with the next one that may close a field: the
         // lines between are one field (the field count then tells).
-        { "stray quote", "a,\"b\nc,d\",e\n", u',', false, { { 1, { "a", "b\nc,d", "e" } } } },
+        { "stray quote", "a,\"b\nc,d\",e\n", u',', { { 1, { "a", "b\nc,d", "e" } } } },
     };
     expectQuotedRecords(cases);
 }
@@ -331,98 +509,110 @@ TEST(ImportText, BlanksBesideQuotesAndStrayQuotesNeverTakeTheNextRecords)
         { "a blank after the closing quote, before CR LF",
           "Mail,ann,\"pw\" \r\nBank,bob,\"pw2\"\r\n",
           u',',
-          false,
           { { 1, { "Mail", "ann", "pw" } }, { 2, { "Bank", "bob", "pw2" } } } },
         { "blanks and TABs before LF, before CR, at the end",
           "a,\"b\"\t\nc,\"d\"  \re,\"f\" \t",
           u',',
-          false,
           { { 1, { "a", "b" } }, { 2, { "c", "d" } }, { 3, { "e", "f" } } } },
         { "a blank before a separator",
           "\"Mail\" ,ann,pw\nBank,bob,pw2\n",
           u',',
-          false,
           { { 1, { "Mail", "ann", "pw" } }, { 2, { "Bank", "bob", "pw2" } } } },
         // Any space character is a blank: a no-break space typed after a
         // quote does not end up in the password.
         { "no-break and other spaces beside quotes",
           "Mail,ann,\"pw\"\u00a0\r\nBank,\"bob\"\u202f\u3000,pw2\nShop,\u00a0\"c,y\",pw3\n",
           u',',
-          false,
           { { 1, { "Mail", "ann", "pw" } }, { 2, { "Bank", "bob", "pw2" } }, { 3, { "Shop", "c,y", "pw3" } } } },
-        { "a TAB before a separator, with ;",
-          "\"Mail\"\t;\"ann\"  ;pw\n",
-          u';',
-          false,
-          { { 1, { "Mail", "ann", "pw" } } } },
-        { "blanks before a dropped ;", "\"a\" ;\r\n\"b\";\n", u';', true, { { 1, { "a" } }, { 2, { "b" } } } },
+        { "a TAB before a separator, with ;", "\"Mail\"\t;\"ann\"  ;pw\n", u';', { { 1, { "Mail", "ann", "pw" } } } },
+        { "blanks before a trailing ;", "\"a\" ;\r\n\"b\";\n", u';', { { 1, { "a", "" } }, { 2, { "b", "" } } } },
         { "blanks before an opening quote that closes on its line",
           "a, \"b,c\" ,\t\"d\"\n",
           u',',
-          false,
           { { 1, { "a", "b,c", "d" } } } },
         { "blanks before a quote that does not close on its line stay",
           "a, \"b\nc\",d\ne, \"f\"g,h\n",
           u',',
-          false,
-          { { 1, { "a", " \"b" } }, { 2, { "c\"", "d" } }, { 3, { "e", " \"f\"g", "h" } } } },
-        { "blanks in an unquoted field stay", " a , b\n", u',', false, { { 1, { " a ", " b" } } } },
+          { { 1, { "a", " \"b" }, false }, { 2, { "c\"", "d" }, false }, { 3, { "e", " \"f\"g", "h" }, false } } },
+        { "blanks in an unquoted field stay", " a , b\n", u',', { { 1, { " a ", " b" } } } },
         { "doubled quotes beside blanks",
           "\"a \"\" b\" ,\"c\"\" \",\" \"\" \" \n",
           u',',
-          false,
           { { 1, { "a \" b", "c\" ", " \" " } } } },
         { "quotes inside unquoted fields",
           "pa\"ss,x\"\"y\nq\",\"r\"\n",
           u',',
-          false,
-          { { 1, { "pa\"ss", "x\"\"y" } }, { 2, { "q\"", "r" } } } },
+          { { 1, { "pa\"ss", "x\"\"y" }, false }, { 2, { "q\"", "r" }, false } } },
         { "a quote that does not close stays, and the separator after it",
           "\"a\" b,c\nd\n",
           u',',
-          false,
-          { { 1, { "a\" b,c" } }, { 2, { "d" } } } },
+          { { 1, { "a\" b,c" }, false }, { 2, { "d" } } } },
         // A quote that could have closed the field ends it at the line end:
         // the next record is not taken into the password.
         { "a stray quote, then the line end",
           "Mail,ann,\"pw\"x\nBank,bob,\"pw2\"\n",
           u',',
-          false,
-          { { 1, { "Mail", "ann", "pw\"x" } }, { 2, { "Bank", "bob", "pw2" } } } },
-        { "a stray quote at the end of the text", "a,\"b\"c", u',', false, { { 1, { "a", "b\"c" } } } },
+          { { 1, { "Mail", "ann", "pw\"x" }, false }, { 2, { "Bank", "bob", "pw2" } } } },
+        { "a stray quote at the end of the text", "a,\"b\"c", u',', { { 1, { "a", "b\"c" }, false } } },
         // Still open over a line break, a field closes as it should, stray
         // quotes inside it included.
         { "open over lines, then closed",
           "a,\"one\n5\" disk\" \nb,c\n",
           u',',
-          false,
-          { { 1, { "a", "one\n5\" disk" } }, { 3, { "b", "c" } } } },
+          { { 1, { "a", "one\n5\" disk" }, false }, { 3, { "b", "c" } } } },
         // Open over a line break and then a stray quote before a line end:
         // the quotes do not pair up, and records are lines up to the stray
         // quote's line; from there a note over lines reads whole again.
         { "open over lines, then a stray quote",
           "a,\"one\ntwo\"x\nb,\"c\nd\"\n",
           u',',
-          false,
-          { { 1, { "a", "one" } }, { 2, { "two\"x" } }, { 3, { "b", "c\nd" } } } },
+          { { 1, { "a", "one" }, false }, { 2, { "two\"x" }, false }, { 3, { "b", "c\nd" } } } },
         { "a quote left open, then a note over lines",
           "A,a,\"open\r\nB,b,c\r\nC,c,\"one,\r\ntwo, three\"\r\nD,d,e\r\n",
           u',',
-          false,
-          { { 1, { "A", "a", "open" } },
+          { { 1, { "A", "a", "open" }, false },
             { 2, { "B", "b", "c" } },
             { 3, { "C", "c", "one,\ntwo, three" } },
             { 5, { "D", "d", "e" } } } },
         { "the stray quote opens the next record's note",
           "A,\"open\n\"one\ntwo\",x\n",
           u',',
-          false,
-          { { 1, { "A", "open" } }, { 2, { "one\ntwo", "x" } } } },
+          { { 1, { "A", "open" }, false }, { 2, { "one\ntwo", "x" } } } },
         { "two quotes left open, each costing its lines",
           "A,\"x\nB,\"y\nC,\"one\ntwo\"\n",
           u',',
-          false,
-          { { 1, { "A", "x" } }, { 2, { "B", "y" } }, { 3, { "C", "one\ntwo" } } } },
+          { { 1, { "A", "x" }, false }, { 2, { "B", "y" }, false }, { 3, { "C", "one\ntwo" } } } },
+        // A field over lines that meets a quote where a field begins was
+        // left open: the record it would take in is read on its own.
+        { "a quote left open, then a line that quotes its last field",
+          "Mail,ann,pw1,https://mail.example/,\"call the desk\nBank,bob,s3cret-B4nk,https://bank.example/,\"PIN "
+          "1234\"\nShop,cy,pw3,https://shop.example/,\n",
+          u',',
+          { { 1, { "Mail", "ann", "pw1", "https://mail.example/", "call the desk" }, false },
+            { 2, { "Bank", "bob", "s3cret-B4nk", "https://bank.example/", "PIN 1234" } },
+            { 3, { "Shop", "cy", "pw3", "https://shop.example/", "" } } } },
+        { "the smallest", "a,\"x\nb,\"y\"", u',', { { 1, { "a", "x" }, false }, { 2, { "b", "y" } } } },
+        { "at a line's start, after blanks, with CR line ends",
+          "a;\"x\r  \"y\";z\rb; \"w\r\t\"v\"\r",
+          u';',
+          { { 1, { "a", "x" }, false }, { 2, { "y", "z" } }, { 3, { "b", " \"w" }, false }, { 4, { "v" } } } },
+        // A doubled quote where a field begins is a quote the note holds,
+        // or the opening quote of a field that begins with one; a quote
+        // after the separator that closes the field may open a field that
+        // begins with the separator or a line break. Read as written, and
+        // named; a note that ends with a line break is not.
+        { "a note over lines that holds ,\" and a line that begins with \"",
+          "n,\"one\r\n,\"\"two\"\"\r\n\"\"three\"\"\",x\r\n",
+          u',',
+          { { 1, { "n", "one\n,\"two\"\n\"three\"", "x" }, false } } },
+        { "a note over lines that ends with the separator",
+          "n,\"one\ntwo,\"\nm,\"three\n\"\n",
+          u',',
+          { { 1, { "n", "one\ntwo," }, false }, { 3, { "m", "three\n" } } } },
+        { "a note whose lines begin with blanks and quotes that open nothing",
+          "n,\"one\n \"\"two\"\"\n \"\"\",x\n",
+          u',',
+          { { 1, { "n", "one\n \"two\"\n \"", "x" } } } },
     };
     expectQuotedRecords(cases);
 }
@@ -434,7 +624,7 @@ TEST(ImportText, AQuoteThatNeverClosesCostsOnePassOverTheText)
     QString text;
     for (int i = 0; i < 10000; ++i)
         text += QStringLiteral("n%1,\"unclosed %1 ").arg(i) + QString(200, u'x') + u'\n';
-    transfer::QuotedRecordCursor cursor(text, u',', false);
+    transfer::QuotedRecordCursor cursor(text, u',');
     QStringList fields;
     long records = 0;
     while (cursor.next(fields)) {

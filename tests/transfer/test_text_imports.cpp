@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
+#include "fuzz/loose_csv.h"
 #include "mainwindow/document_file_types.h"
 #include "store/category_helpers.h"
 #include "store/data_size.h"
@@ -379,13 +381,13 @@ TEST_F(TextImport, OwnTabTextStopsAtAWrongLineOnlyBeforeTheThirdRecord)
         // where the reading stopped or which lines it passed over.
         { { old1, nine, qnRecord("Four", "9") },
           {},
-          "Error in Quendrel data file." + CR + CR + "8 fields expected, but 9 fields found." + CR + CR + kPart + CR
-              + stop,
+          "Error in Quendrel data file." + CR + CR + "8 or 11 fields expected, but 9 fields found." + CR + CR + kPart
+              + CR + stop,
           {} },
         { { old1, old2, old3, nine, old1, "x\ty" },
           {},
-          "Error in Quendrel data file." + CR + CR + "8 fields expected, but 2 fields found." + CR + CR + kPart + CR
-              + "Lines 6 and 8 were" + skipped,
+          "Error in Quendrel data file." + CR + CR + "8 or 11 fields expected, but 2 fields found." + CR + CR + kPart
+              + CR + "Lines 6 and 8 were" + skipped,
           {} },
         { { old1, old2, old3, nine, qnRecord("Four", "9"), "" }, { "Four 9" }, {}, { kPart, "Line 6 was" + skipped } },
         { { qnRecord("New", "9"), nine, qnRecord("Five", "9") }, { "New 9" }, {}, { kPart, stop } },
@@ -502,7 +504,8 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase { "PasswordWallet", transfer::importAsPWText, "n\tw\tu\tp\tno\tc", "n\tw\tu\tp\tc",
                    "Error in PasswordWallet data file.", "6 fields expected, but 5 fields found.", true, "6" },
         StopCase { "WebConfidential", transfer::importAsWCText, "x\tn\tw\tu\tp", "x\tn\tw\tu\tp\tno\tmore",
-                   "Error in Web Confidential data file.", "6 fields expected, but 7 fields found.", true, "5 or 6" },
+                   "Error in Web Confidential data file.", "5 or 6 fields expected, but 7 fields found.", true,
+                   "5 or 6" },
         StopCase { "Custom", [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
                    "\"n\";\"u\";\"p\"", "\"n\";\"u\"", "Error in import data file.",
                    "3 fields expected, but 2 fields found.", false, "3" },
@@ -631,7 +634,9 @@ TEST_F(TextImport, AManagersPasswordCsvLandsWholeInEitherCharacterSet)
     const QByteArray titles = "Name,WebAddress,Username,Password,AddToNotes";
     const auto retitled = [&titles](const QByteArray& file) { return titles + file.mid(file.indexOf('\r')); };
     const Import custom = [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); };
-    const QString windows = "The file is not UTF-8 text: it was read as Windows-1252.";
+    // The lines whose letters outside ASCII were read in that set are named.
+    const QString windows =
+        "The file is not UTF-8 text: it was read as Windows-1252. Lines 2, 6 and 7 hold characters outside ASCII.";
     const QByteArray utf8 = fixtureBytes("text_formats/passwords_manager.csv");
     const QByteArray cp1252 = fixtureBytes("text_formats/passwords_manager_cp1252.csv");
     const struct {
@@ -790,26 +795,51 @@ TEST_F(TextImport, WebConfidentialCutsEveryFieldAndFilesUnderUnsorted)
 TEST_F(TextImport, TitledTextAcceptsItsTitlesInAnyCaseAndRefusesOthers)
 {
     // The message names the first title that is not valid.
-    const auto invalid = [](const QString& title) {
-        return "Error in import data file." + CR + CR
+    // The message names the titles that are not valid, only when the line
+    // is a title row: a data line's fields are a service's values.
+    const QString head = "Error in import data file." + CR + CR;
+    const auto invalid = [&head](const QStringList& lines) {
+        return head
                + "An invalid title was used - only 'Name', 'Username', 'Password', 'WebAddress', 'Category', "
                  "'AddToNotes' and 'Ignore' are valid."
-               + CR + CR + "The title \"" + title + "\" is not valid.";
+               + CR + CR + lines.join(CR);
     };
-    const QString repeated = "Error in import data file." + CR + CR
-                             + "Only the 'AddToNotes' and 'Ignore' column titles can be used more than once.";
+    const auto notValid = [](const QString& title) { return "The title \"" + title + "\" is not valid."; };
+    const auto repeated = [&head](const QString& title) {
+        return head + "Only the 'AddToNotes' and 'Ignore' column titles can be used more than once." + CR + CR
+               + "The title \"" + title + "\" is used more than once.";
+    };
+    const QString noTitles = head
+                             + "The first line of the file is not a row of column titles. A titled file begins with "
+                               "one: only 'Name', 'Username', 'Password', 'WebAddress', 'Category', 'AddToNotes' and "
+                               "'Ignore' are valid.";
     const struct {
         QString titles;
         QString message; // empty: accepted
     } cases[] = {
         { "name;USERNAME;Password;webaddress;Category;Type;AddToNotes;addtonotes;Ignore;IGNORE", {} },
-        { " Name;Username;Password", invalid(" Name") },
-        { "Name;Username;LastModified", invalid("LastModified") },
-        { "Name;Username;Password;", invalid("") },
-        { "Name;Username;Name", repeated },
-        { "Name;Name;Bogus", invalid("Bogus") },
-        { "name;url;username;password;note", invalid("url") },
-        { "Name;" + QString(70, u'x'), invalid(QString(59, u'x') + u'\u2026') },
+        { " Name;Username;Password", invalid({ notValid(" Name") }) },
+        { "Name;Username;LastModified", invalid({ notValid("LastModified") }) },
+        { "Name;Username;Password;", invalid({ "The title row ends with a separator, so its last title is empty." }) },
+        { "Name;;Password", invalid({ "The title of column 2 is empty." }) },
+        { "Name;Username;Name", repeated("Name") },
+        { "Name;Username;name;NAME;Password;password",
+          repeated("name") + CR + "The title \"password\" is used more than once." },
+        { "Name;Name;Bogus", invalid({ notValid("Bogus") }) },
+        { "name;url;username;password;note", invalid({ notValid("url"), notValid("note") }) },
+        { "Name;" + QString(70, u'x'), invalid({ notValid(QString(59, u'x') + u'\u2026') }) },
+        // A browser's title row: every field reads as a title.
+        { "url;username;password;httpRealm;formActionOrigin;guid;timeCreated;timeLastUsed",
+          invalid({ notValid("url"), notValid("httpRealm"), notValid("formActionOrigin"), notValid("guid"),
+                    notValid("timeCreated"), "And 1 more." }) },
+        // Data lines: a password first, an address, a password that is one
+        // of the titles, a service called "Name".
+        { "Zx9#Secret-PW;ann@example.com;https://bank.example/", noTitles },
+        { "ann@example.com;Zx9#Secret-PW", noTitles },
+        { "Router;admin;Password;http://192.168.0.1/", noTitles },
+        { "Name;ann;Zx9#Secret-PW", noTitles },
+        { "Name;ann;secret", noTitles },
+        { "Router;admin;password", noTitles },
     };
     for (const auto& c : cases) {
         freshAccount();
@@ -902,16 +932,16 @@ TEST_F(TextImport, BrowserBookmarksLandWithTheirAddressesDecoded)
     EXPECT_EQ(host.importCounts.RecordsCheckedCount, 4);
 
     // A file of an older Mac browser, not UTF-8: read as Mac Roman, and said.
+    const QString kMacRoman =
+        "The file is not UTF-8 text: it was read as Mac Roman. Line 1 holds characters outside ASCII.";
     importBytes("<DT><A HREF=\"http://cafe.example/\">Caf\x8E</A>\n", transfer::importAsWebBookmarks);
     EXPECT_EQ(last().ServiceName, "Caf\u00e9");
-    EXPECT_TRUE(transfer::state().MessageWindowText.endsWith(
-        "Services updated: 0" + CR + CR + "The file is not UTF-8 text: it was read as Mac Roman." + CR));
+    EXPECT_TRUE(transfer::state().MessageWindowText.endsWith("Services updated: 0" + CR + CR + kMacRoman + CR));
     EXPECT_EQ(changeLines().value(changeLines().size() - 1), "Services ignored (duplicates): 0");
     // Again: nothing new, and the message says so too.
     testenv::fakeMessageBox().shown.clear();
     importBytes("<DT><A HREF=\"http://cafe.example/\">Caf\x8E</A>\n", transfer::importAsWebBookmarks);
-    EXPECT_EQ(messages(), QStringList { kNoBookmark + CR + CR + "1 records checked." + CR + CR
-                                        + "The file is not UTF-8 text: it was read as Mac Roman." });
+    EXPECT_EQ(messages(), QStringList { kNoBookmark + CR + CR + "1 records checked." + CR + CR + kMacRoman });
 }
 
 TEST_F(TextImport, URLManagerProAddsItsBookmarksUnderTheirFolders)
@@ -950,6 +980,10 @@ struct ReportCase {
     // The data file has room for the held services alone: the import is
     // refused, in the size message's words.
     bool full = false;
+    // The field list and the separator, when not name, user name, password
+    // and category with ",".
+    QList<FieldRow> rows = {};
+    QString separator = QStringLiteral(",");
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os)
@@ -963,6 +997,9 @@ const QString kCounts1 =
     "The following changes have been made:" + CR + CR + "Services added: 1" + CR + "Services updated: 0" + CR;
 const QString kCounts2 =
     "The following changes have been made:" + CR + CR + "Services added: 2" + CR + "Services updated: 0" + CR;
+const QString kCounts3 =
+    "The following changes have been made:" + CR + CR + "Services added: 3" + CR + "Services updated: 0" + CR;
+const QString kLine1Quotes = "Line 1 holds quotes that do not pair up: check what was read from it.";
 TEST_P(ImportReport, SaysWhatTheReadingLeftWhereTheUserLooks)
 {
     const ReportCase& c = GetParam();
@@ -975,9 +1012,11 @@ TEST_P(ImportReport, SaysWhatTheReadingLeftWhereTheUserLooks)
         s.Services.at(s.Services.count() - 1).ServiceNotes = QString(store::kFramedTextLimit - size - 100, u'f');
     }
     const store::TextArray categories = s.CategoryNameArray;
-    host.separator = ",";
-    host.rows = { requiredRow("Name"), requiredRow("Username"), requiredRow("Password"),
-                  optionalRow("Category", true) };
+    host.separator = c.separator;
+    host.rows = c.rows;
+    if (host.rows.isEmpty())
+        host.rows = { requiredRow("Name"), requiredRow("Username"), requiredRow("Password"),
+                      optionalRow("Category", true) };
     importBytes(c.file, c.import);
 
     const bool reported = !testenv::fakeImportWindows()->reports.isEmpty();
@@ -1066,11 +1105,101 @@ INSTANTIATE_TEST_SUITE_P(
                      "Mail,ann,pw,\"Web\r\nBank,bob,pw2,Web\r\nShop,cy,\"pass\r\nword\",Web\r\nLast,dy,pw4,Web\r\n",
                      {},
                      "The following changes have been made:" + CR + CR + "Services added: 4" + CR
-                         + "Services updated: 0" + CR,
-                     { "Service added: Web / Mail", "Service added: Web / Bank", "Service added: Web / Shop",
-                       "Service added: Web / Last" },
+                         + "Services updated: 0" + CR + CR + kLine1Quotes + CR,
+                     { kLine1Quotes, "Service added: Web / Mail", "Service added: Web / Bank",
+                       "Service added: Web / Shop", "Service added: Web / Last" },
                      { "Mail|ann|pw", "Bank|bob|pw2", "Shop|cy|pass word", "Last|dy|pw4" },
                      { "Web" } },
+        // A quote left open, then a line whose last field is quoted: that
+        // line is a record of its own, and the open one's line is named.
+        ReportCase { "AQuoteLeftOpenBeforeALineThatQuotesItsLastField",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail,ann,pw1,\"Web desk\r\nBank,bob,s3cret-B4nk,\"Web\"\r\nShop,cy,pw3,Web\r\n",
+                     {},
+                     kCounts3 + CR + kLine1Quotes + CR,
+                     { kLine1Quotes, "Service added: Web desk / Mail", "Service added: Web / Bank",
+                       "Service added: Web / Shop" },
+                     { "Mail|ann|pw1", "Bank|bob|s3cret-B4nk", "Shop|cy|pw3" },
+                     { "Web", "Web desk" } },
+        ReportCase { "TheSmallestQuoteLeftOpen",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "a,\"x\nb,\"y\"",
+                     {},
+                     kCounts2 + CR + kLine1Quotes + CR,
+                     { kLine1Quotes, "Service added: Unsorted / a", "Service added: Unsorted / b" },
+                     { "a|x|NoPassword", "b|y|NoPassword" },
+                     {},
+                     false,
+                     { requiredRow("Name"), requiredRow("Username"), optionalRow("Blank", false) } },
+        ReportCase { "AStrayByteInAUtf8FileWithoutTheMark",
+                     transfer::importAsTitledCustomText,
+                     "Name,Username,Password\r\nM\xC3\xBCller,ann,p\xC3\xA4ssword\r\nCaf\xE9,bob,pw\r\n",
+                     {},
+                     kCounts2 + CR + "Line 3 holds bytes that are not UTF-8: they were read as Windows-1252." + CR,
+                     { "Line 3 holds bytes that are not UTF-8: they were read as Windows-1252.",
+                       "Service added: Unsorted / M\u00fcller", "Service added: Unsorted / Caf\u00e9" },
+                     { "M\u00fcller|ann|p\u00e4ssword", "Caf\u00e9|bob|pw" },
+                     {} },
+        // A spreadsheet's "Unicode text": TAB-separated UTF-16 with the mark.
+        ReportCase {
+            "AUtf16LittleEndianFileWithItsMark",
+            transfer::importAsTitledCustomText,
+            "\xFF\xFE" + utf16Bytes("Name\tUsername\tPassword\r\nM\u00fcller\tann\tp\u00e4ss\u20ac\r\n", true),
+            {},
+            kCounts1 + CR + "The file is not UTF-8 text: it was read as UTF-16LE." + CR,
+            { "The file is not UTF-8 text: it was read as UTF-16LE.", "Service added: Unsorted / M\u00fcller" },
+            { "M\u00fcller|ann|p\u00e4ss\u20ac" },
+            {},
+            false,
+            {},
+            "<tab>" },
+        ReportCase { "AUtf16BigEndianFileWithItsMark",
+                     transfer::importAsTitledCustomText,
+                     "\xFE\xFF" + utf16Bytes("Name\tUsername\tPassword\rMail\tann\tpw\U0001F511\r", false),
+                     {},
+                     kCounts1 + CR + "The file is not UTF-8 text: it was read as UTF-16BE." + CR,
+                     { "The file is not UTF-8 text: it was read as UTF-16BE.", "Service added: Unsorted / Mail" },
+                     { "Mail|ann|pw\U0001F511" },
+                     {},
+                     false,
+                     {},
+                     "<tab>" },
+        ReportCase { "AUtf16FileThatHoldsANulCharacter",
+                     transfer::importAsTitledCustomText,
+                     "\xFF\xFE"
+                         + utf16Bytes(QString("Name\tUsername\tPassword\r\nMail\tann\tp") + QChar(0) + "w\r\n", true),
+                     {},
+                     "The file is not a text file." + CR + CR
+                         + "Line 2 holds a NUL character. Choose a text file exported in the format of the import.",
+                     {},
+                     {},
+                     {},
+                     false,
+                     {},
+                     "<tab>" },
+        // A spreadsheet ends a line with ";" when its last column is empty;
+        // Password Depot ends every line with it.
+        ReportCase { "ASemicolonFileWhoseLastColumnIsEmpty",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail;ann;pw1;\r\nBank;bob;pw2;Web\r\n\"Shop\";\"cy\";\"pw3\";\"Web\";\r\n",
+                     {},
+                     kCounts3,
+                     { "Service added: Unsorted / Mail", "Service added: Web / Bank", "Service added: Web / Shop" },
+                     { "Mail|ann|pw1", "Bank|bob|pw2", "Shop|cy|pw3" },
+                     { "Web" },
+                     false,
+                     {},
+                     ";" },
+        ReportCase { "ACommaFileWithASemicolonAtTheEnd",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail,ann,pass;\r\n",
+                     {},
+                     kCounts1,
+                     { "Service added: Unsorted / Mail" },
+                     { "Mail|ann|pass;" },
+                     {},
+                     false,
+                     nameUserPassword() },
         ReportCase { "TheOwnTabTextsSkippedLines",
                      transfer::importAsQNText,
                      qnBytes({ qnRecord("One", "9"), qnRecord("Two", "9"), qnRecord("Three", "9"), "a\tb",
@@ -1091,7 +1220,7 @@ INSTANTIATE_TEST_SUITE_P(
                      transfer::importAsQNText,
                      qnBytes({ qnRecord("One", "1"), "a\tb\tc", qnRecord("Two", "9") }),
                      { "One" },
-                     "Error in Quendrel data file." + CR + CR + "8 fields expected, but 3 fields found." + CR + CR
+                     "Error in Quendrel data file." + CR + CR + "8 or 11 fields expected, but 3 fields found." + CR + CR
                          + kPart + CR
                          + "Reading stopped at line 4: 8 or 11 fields expected, but 3 fields found. That line and the "
                            "rest of the file were not imported.",
@@ -1222,6 +1351,83 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase { "Bookmarks", transfer::importAsWebBookmarks },
         BadInputCase { "URLManagerPro", transfer::importAsURLManagerPro }),
     [](const ::testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.label); });
+
+// ---- Loosely edited files ----
+
+// The lines a report names ("line 4", "lines 4 to 6, 9 and 12"); a stop
+// names its line and every later one.
+struct NamedLines {
+    std::vector<std::pair<long, long>> spans;
+    long stop = 0;
+    bool any() const { return !spans.empty() || stop > 0; }
+    bool names(long first, long last) const
+    {
+        if (stop > 0 && last >= stop)
+            return true;
+        for (const auto& [from, to] : spans)
+            if (from <= last && to >= first)
+                return true;
+        return false;
+    }
+};
+
+NamedLines namedIn(const QString& report)
+{
+    NamedLines out;
+    static const QRegularExpression stop("Reading stopped at line (\\d+)");
+    if (const QRegularExpressionMatch m = stop.match(report); m.hasMatch())
+        out.stop = m.captured(1).toLong();
+    static const QRegularExpression list("\\b[Ll]ines? (\\d+(?: to \\d+)?(?:(?:, | and )\\d+(?: to \\d+)?)*)( more)?");
+    static const QRegularExpression between(", | and ");
+    for (QRegularExpressionMatchIterator it = list.globalMatch(report); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QStringList items = m.captured(1).split(between);
+        if (!m.captured(2).isEmpty())
+            items.removeLast(); // "and 7 more" names no line
+        for (const QString& item : items)
+            out.spans.emplace_back(item.section(" to ", 0, 0).toLong(), item.section(" to ", -1).toLong());
+    }
+    return out;
+}
+
+// Loosely edited CSV files, seeded: every service comes in whole or the
+// report names one of its lines, and no service holds another's password
+// without that other's lines named.
+TEST_F(TextImport, EveryServiceOfAHandEditedCsvComesInWholeOrIsNamedByItsLine)
+{
+    loosecsv::SeededChoices choices { std::mt19937(46) };
+    int damages[loosecsv::kDamages] = {};
+    for (int file = 0; file < 400; ++file) {
+        const loosecsv::LooseFile f = loosecsv::makeLooseFile(choices);
+        ++damages[int(f.damage)];
+        freshAccount();
+        testenv::fakeMessageBox().shown.clear();
+        testenv::fakeImportWindows()->reports.clear();
+        transfer::state().MessageWindowText.clear();
+        host.separator = QString(f.separator);
+        host.rows = { requiredRow("Name"), requiredRow("Username"), requiredRow("Password"),
+                      optionalRow("Web Address", true), optionalRow("Add To Notes", true) };
+        importBytes(
+            f.bytes, f.titled ? Import(transfer::importAsTitledCustomText)
+                              : [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); });
+        const QString report =
+            testenv::fakeImportWindows()->reports.isEmpty() ? messages().value(0) : transfer::state().MessageWindowText;
+        std::vector<loosecsv::Stored> stored;
+        for (const store::ServiceRecordClass& r : store::state().Services)
+            stored.push_back(
+                { r.ServiceName, r.ServiceUsername, r.ServicePassword, r.ServiceWebAddress, r.ServiceNotes });
+        const NamedLines named = namedIn(report);
+        const QString fault = loosecsv::verdict(
+            f, stored, [&named](long first, long last) { return named.names(first, last); }, named.any());
+        ASSERT_TRUE(fault.isEmpty()) << "file " << file << ", " << loosecsv::damageName(f.damage) << ": "
+                                     << fault.toStdString() << "\n"
+                                     << f.bytes.toPercentEncoding(" ,;\"").toStdString() << "\n"
+                                     << report.toStdString();
+    }
+    // Every kind of edit was made, many times.
+    for (int d = 0; d < loosecsv::kDamages; ++d)
+        EXPECT_GT(damages[d], 30) << loosecsv::damageName(loosecsv::Damage(d));
+}
 
 // ---- A long import ----
 

@@ -25,6 +25,16 @@ QByteArray fixtureBytes(const QString& name)
     return f.readAll();
 }
 
+QByteArray utf16Bytes(const QString& text, bool littleEndian)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        out.append(littleEndian ? low : high).append(littleEndian ? high : low);
+    }
+    return out;
+}
+
 void holdGoldenTable()
 {
     using testenv::serviceRecord;

@@ -39,6 +39,10 @@ transfer::FieldRow optionalRow(const QString& text, bool checked);
 // The bytes of a file under tests/fixtures/.
 QByteArray fixtureBytes(const QString& name);
 
+// `text` as UTF-16 in either byte order, without the mark; lone halves of
+// a pair and NUL characters as they stand.
+QByteArray utf16Bytes(const QString& text, bool littleEndian);
+
 // The table the export goldens are written from: eight services in three
 // listed categories and one deletion mark, with the edge rows of every
 // layout (two- and three-line notes, notes ending in a line break, a TAB in
