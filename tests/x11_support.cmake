@@ -19,7 +19,17 @@ use_x11_peer(test_servicelist_x11 quendrel_keytarget QUENDREL_KEYTARGET)
 use_x11_peer(test_prefill_x11 quendrel_textsource QUENDREL_TEXTSOURCE)
 
 # The organiser's edits under X share the offscreen organiser tests' window
-# fixture.
+# fixture. Their rows at a human pace wait out real time: each list's run
+# as a ctest entry of its own, under its own Xvfb, beside the others.
 if(TARGET test_organiser_x11)
   target_sources(test_organiser_x11 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/organiser_ui/organiser_ui_test.cpp)
+  set_tests_properties(test_organiser_x11 PROPERTIES
+                       ENVIRONMENT "QUENDREL_TEST_X11=1;GTEST_FILTER=-*AtAHumanPace/*")
+  foreach(list Categories UpperLevels LowerLevels)
+    add_test(NAME test_organiser_x11_${list}AtAHumanPace
+             COMMAND ${CMAKE_SOURCE_DIR}/tools/with-xvfb $<TARGET_FILE:test_organiser_x11>
+                     --gtest_filter=${list}AtAHumanPace/*)
+    set_tests_properties(test_organiser_x11_${list}AtAHumanPace PROPERTIES LABELS x11 TIMEOUT 600
+                         ENVIRONMENT "QUENDREL_TEST_X11=1")
+  endforeach()
 endif()

@@ -420,6 +420,87 @@ TEST(ListBox, AnEditEndsBeforeWhateverEndedItGoesOn)
     EXPECT_EQ(order, (std::vector<QString> { "got Bank", "lost Banking", "got Mail" }));
 }
 
+QLineEdit* openEditorOf(fw::ListBox& list)
+{
+    for (QLineEdit* e : list.viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+// Tab and Shift+Tab move from the row that was edited, which need not be
+// the chosen one (editCell() leaves the choice where it was), to the next
+// row that can be edited.
+TEST(ListBox, TabMovesFromTheEditedRowToTheNextRowThatCanBeEdited)
+{
+    struct Case {
+        const char* what;
+        int chosen;
+        int edited;
+        bool backwards;
+        // The row whose editor opens, chosen; -1 for none (the edit just
+        // ends, the choice stays).
+        int next;
+    };
+    const Case cases[] = {
+        { "Tab from a row edited while another is chosen", 0, 2, false, 3 },
+        { "Tab over a row that cannot be edited", 0, 0, false, 2 },
+        { "Shift+Tab over a row that cannot be edited", 2, 2, true, 0 },
+        { "Shift+Tab on the first row", 0, 0, true, -1 },
+        { "Tab on the last row", 3, 3, false, -1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fw::Window w;
+        fw::ListBox list(&w);
+        list.setGeometry(0, 0, 200, 120);
+        fill(list);
+        for (int row : { 0, 2, 3 })
+            list.setCellType(row, 0, fw::ListBox::CellType::Editable);
+        ASSERT_TRUE(uitest::activate(&w));
+        list.setListIndex(c.chosen);
+        std::vector<QString> order;
+        recordEdits(list, order);
+        list.editCell(c.edited, 0);
+        QLineEdit* editor = openEditorOf(list);
+        ASSERT_NE(editor, nullptr);
+        if (c.backwards)
+            uitest::sendKey(editor, Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+        else
+            uitest::sendKey(editor, Qt::Key_Tab, QStringLiteral("\t"));
+        testenv::drainEvents();
+        std::vector<QString> expected { "got " + list.cell(c.edited, 0), "lost " + list.cell(c.edited, 0) };
+        if (c.next >= 0)
+            expected.push_back("got " + list.cell(c.next, 0));
+        EXPECT_EQ(order, expected);
+        EXPECT_EQ(openEditorOf(list) != nullptr, c.next >= 0);
+        EXPECT_EQ(list.listIndex(), c.next >= 0 ? c.next : c.chosen);
+    }
+}
+
+// A row's picture, tag or font changed while its cell is edited (a drag
+// passing over it, a flash) leaves what the user typed in the editor.
+TEST(ListBox, WhatARowShowsBesideItsTextChangesUnderItsEditorAndTheTypingStays)
+{
+    fw::Window w;
+    fw::ListBox list(&w);
+    list.setGeometry(0, 0, 200, 120);
+    fill(list);
+    ASSERT_TRUE(uitest::activate(&w));
+    list.editCell(1, 0);
+    QLineEdit* editor = openEditorOf(list);
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Banking"));
+    editor->setCursorPosition(4);
+    list.setRowPicture(1, std::make_shared<fw::Picture>(16, 16));
+    list.setRowTag(1, true);
+    list.setCellItalic(1, 0, true);
+    EXPECT_EQ(openEditorOf(list), editor);
+    EXPECT_EQ(editor->text(), "Banking");
+    EXPECT_EQ(editor->cursorPosition(), 4);
+    EXPECT_EQ(list.cell(1, 0), "Bank");
+}
+
 TEST(ListBox, RowPicturesComeBackAsTheSameObject)
 {
     fw::ListBox list(nullptr);

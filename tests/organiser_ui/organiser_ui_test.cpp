@@ -43,6 +43,14 @@ QStringList italicRowsOf(const fw::ListBox& list)
     return out;
 }
 
+QLineEdit* editorOf(fw::ListBox& list)
+{
+    for (QLineEdit* e : list.viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
 void OrganiserWindowTest::SetUp()
 {
     ASSERT_TRUE(dir_.isValid());

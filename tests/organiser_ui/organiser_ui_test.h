@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -23,6 +24,8 @@ void setRows(const QStringList& rows);
 QStringList rowsOf(const fw::ListBox& list);
 // The rows whose cell is in italics.
 QStringList italicRowsOf(const fw::ListBox& list);
+// The open editor of one of the list's cells, if any.
+QLineEdit* editorOf(fw::ListBox& list);
 
 class OrganiserWindowTest : public ::testing::Test {
 protected:

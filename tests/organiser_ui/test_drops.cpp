@@ -204,6 +204,37 @@ TEST_F(Drops, TheRowThatTookADropFlashesOnce)
     EXPECT_FALSE(rowHighlighted(categories(), home));
 }
 
+// Text dropped from another program leaves the organiser's editor open
+// (the user's typing goes on), here on the row that takes the drop: the
+// services move at once, the highlight and the flash leave the typed name
+// alone, and the refill of the levels waits for the edit's end.
+TEST_F(Drops, ADropFromElsewhereLeavesTheOpenEditorAloneAndTheLevelsFollowItsEnd)
+{
+    const int post = rowNamed(upper(), "Post");
+    upper().setListIndex(post);
+    upper().editCell(post, 0);
+    QLineEdit* editor = editorOf(upper());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Drafts");
+    drop(upper(), post, "\tBank");
+    testenv::fakeTime().advance(400);
+    EXPECT_EQ(rows().at(2), "Bank|Work|Post|" + now());
+    EXPECT_EQ(rowsOf(window().ServicesListbox()), (QStringList { "Bank", "Mail" }));
+    ASSERT_EQ(editorOf(upper()), editor);
+    EXPECT_EQ(editor->text(), "Drafts");
+    EXPECT_TRUE(rowsOf(upper()).contains("Money")) << "refilled under the open editor";
+
+    uitest::sendKey(editor, Qt::Key_Return, "\r");
+    testenv::drainEvents();
+    testenv::fakeTime().advance(100);
+    EXPECT_EQ(rows().at(1), "Mail|Work|Drafts/Inbox|" + now());
+    EXPECT_EQ(rows().at(2), "Bank|Work|Drafts|" + now());
+    EXPECT_EQ(rowsOf(upper()), (QStringList { "All Subcategories", "No Subcategory", "Drafts" }));
+    EXPECT_EQ(upper().list(upper().listIndex()), "Drafts");
+    EXPECT_EQ(rowsOf(lower()), (QStringList { "No Subcategory", "Inbox" }));
+    EXPECT_EQ(editorOf(upper()), nullptr);
+}
+
 TEST_F(Drops, TheDragTextNamesTheChosenServicesInListOrder)
 {
     OrganizeServicesDialog& w = window();

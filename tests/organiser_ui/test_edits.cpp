@@ -16,14 +16,6 @@ using namespace organiserui;
 using organiser::MergeCategoryDialog;
 using organiser::OrganizeServicesDialog;
 
-QLineEdit* editorOf(fw::ListBox& list)
-{
-    for (QLineEdit* e : list.viewport()->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            return e;
-    return nullptr;
-}
-
 // Types the text over the cell's editor (the one open, else a new one on
 // that row) and ends the edit with Return.
 void commit(fw::ListBox& list, int row, const QString& text)

@@ -116,13 +116,21 @@ TEST_F(Window, TheCategoryRebuildKeepsTheChosenCategoryAndSaves)
     EXPECT_TRUE(fw::FolderItem(dir_.filePath("Prefs.txt")).exists());
 }
 
-TEST_F(Window, TheUpperLevelRebuildChoosesAllSubcategories)
+TEST_F(Window, TheUpperLevelRebuildKeepsTheChosenLevelWhileItIsListed)
 {
     OrganizeServicesDialog& w = open();
-    w.MSBSubCategoryListbox().setListIndex(2);
+    fw::ListBox& upper = w.MSBSubCategoryListbox();
+    upper.setListIndex(rowsOf(upper).indexOf("Read"));
     w.RebuildMSBSubcategoryTimer().setMode(fw::Timer::Single);
     testenv::fakeTime().advance(100);
-    EXPECT_EQ(w.MSBSubCategoryListbox().listIndex(), 0);
+    EXPECT_EQ(upper.list(upper.listIndex()), "Read");
+
+    // No service files under it any more: "All Subcategories" is chosen.
+    store::state().Services[0].ServiceSubCategory.clear();
+    w.RebuildMSBSubcategoryTimer().setMode(fw::Timer::Single);
+    testenv::fakeTime().advance(100);
+    EXPECT_EQ(rowsOf(upper), (QStringList { "All Subcategories", "No Subcategory" }));
+    EXPECT_EQ(upper.listIndex(), 0);
     EXPECT_EQ(rowsOf(w.LSBSubCategoryListbox()), (QStringList { "No Subcategory" }));
 }
 

@@ -93,22 +93,6 @@ std::vector<PrefillingWindow> prefillingWindows()
     };
 }
 
-// Counts the drag events a widget gets, so that a drop waits until the
-// drag has reached it.
-class DragWatch : public QObject {
-public:
-    explicit DragWatch(QWidget* target) { target->installEventFilter(this); }
-    int moves = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::DragMove || e->type() == QEvent::DragEnter)
-            ++moves;
-        return false;
-    }
-};
-
 struct Row {
     fw::TextField& field;
     const PrefillingWindow& window;
@@ -213,7 +197,7 @@ const Edit kEdits[] = {
          r.press();
      }, "{P}{S}", std::nullopt},
     {"a drop of text dragged from another window", [](const Row& r) {
-         DragWatch watch(&r.field);
+         x::DragWatch watch(&r.field);
          x::drag(r.source.center(), r.end(), [&] { return watch.moves > 0; });
          waitUntil([&] { return r.field.text() != kPrefilled; }, 5000);
          r.press();

@@ -1,6 +1,7 @@
 #include "framework/ui/list_box.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -334,6 +335,7 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
     // Tab and Shift+Tab close the editor and open the next row's: this
     // edit ends before that one begins.
     const bool moves = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    const QPersistentModelIndex edited = editing_;
     QTreeWidget::closeEditor(editor, moves ? QAbstractItemDelegate::NoHint : hint);
     if (editing_.isValid()) {
         const int row = editing_.row(), column = editing_.column();
@@ -342,16 +344,53 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
         // edit (a click on another list, another edit starting) comes after.
         cellLostFocus.raise(row, column);
     }
-    if (!moves)
+    if (moves && edited.isValid())
+        editNextFrom(edited, hint == QAbstractItemDelegate::EditNextItem ? 1 : -1);
+}
+
+void ListBox::editNextFrom(const QPersistentModelIndex& edited, int step)
+{
+    // From the row that was edited, which need not be the current one (an
+    // editor opened from code leaves the current row where it was), to the
+    // next row whose cell can be edited; past the last one the edit just
+    // ends where it is.
+    for (int row = edited.row() + step; row >= 0 && row < listCount(); row += step) {
+        QTreeWidgetItem* item = topLevelItem(row);
+        if (item->isHidden() || !(item->flags() & Qt::ItemIsEnabled) || !(item->flags() & Qt::ItemIsEditable))
+            continue;
+        const QPersistentModelIndex target(indexFromItem(item, edited.column()));
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // The choice's Change may have refilled the list.
+        if (target.isValid() && (target.flags() & Qt::ItemIsEditable))
+            QTreeWidget::edit(target);
         return;
-    const QModelIndex next =
-        moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
-    if (!next.isValid())
+    }
+}
+
+void ListBox::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // Qt puts the cell's text back into an open editor at any change of its
+    // row's data; only a change of the text itself may do that.
+    QLineEdit* editor = nullptr;
+    const bool textToo = roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole);
+    if (!textToo && editing_.isValid() && editing_.row() >= topLeft.row() && editing_.row() <= bottomRight.row())
+        editor = qobject_cast<QLineEdit*>(indexWidget(editing_));
+    if (!editor) {
+        QTreeWidget::dataChanged(topLeft, bottomRight, roles);
         return;
-    const QPersistentModelIndex target(next);
-    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (target.isValid() && (target.flags() & Qt::ItemIsEditable))
-        QTreeWidget::edit(target);
+    }
+    const QString typed = editor->text();
+    const int cursor = editor->cursorPosition();
+    const int selectionStart = editor->selectionStart();
+    const int selectionLength = int(editor->selectedText().size());
+    QTreeWidget::dataChanged(topLeft, bottomRight, roles);
+    if (editor->text() == typed)
+        return;
+    editor->setText(typed);
+    if (selectionStart >= 0)
+        editor->setSelection(selectionStart, selectionLength);
+    else
+        editor->setCursorPosition(cursor);
 }
 
 bool ListBox::viewportEvent(QEvent* e)

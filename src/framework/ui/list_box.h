@@ -30,6 +30,10 @@ class Picture;
 // soon as it is committed to the cell, or given up with Escape, before
 // whatever ended it goes on: the click on another list that ended it, the
 // next row's edit that Tab or Shift+Tab opens, with its CellGotFocus).
+// Tab and Shift+Tab move from the edited row to the next editable row below
+// or above it, which they choose; with none that way the edit just ends.
+// What a row shows beside its text (its picture, tag, font) may change
+// while its cell is edited: the editor keeps what the user typed.
 // Removing rows ends the edit under way first. CellLostFocus comes from
 // inside Qt's closing of the editor: a handler takes what it needs from the
 // cell and the other lists there, and leaves anything that shows a window
@@ -103,9 +107,14 @@ public:
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     bool viewportEvent(QEvent* e) override;
 
 private:
+    // Tab's move after an edit: opens the editor of the next row, `step`
+    // rows at a time, whose cell can be edited.
+    void editNextFrom(const QPersistentModelIndex& edited, int step);
     QTreeWidgetItem* itemAt(int row, const char* what) const;
     // Reads Qt's selection and raises Change when it differs from before.
     void syncSelection(bool raise);

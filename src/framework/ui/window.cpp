@@ -25,6 +25,42 @@ namespace fw {
 
 namespace {
 
+// The last key let go anywhere in the program, with the X server's time of
+// it. The server repeats a held key by letting it go and pressing it again
+// at the same time; Qt marks the press as a repeat only when it has read
+// both at once, which a loaded machine does not always do.
+class LastKeyRelease : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyRelease) {
+            const auto* k = static_cast<const QKeyEvent*>(e);
+            key_ = k->key();
+            time_ = k->timestamp();
+        }
+        return false;
+    }
+    // Whether the press repeats a held key.
+    bool repeats(const QKeyEvent& press) const
+    {
+        return press.isAutoRepeat() || (press.timestamp() != 0 && press.key() == key_ && press.timestamp() == time_);
+    }
+
+private:
+    int key_ = 0;
+    quint64 time_ = 0;
+};
+
+LastKeyRelease& lastKeyRelease()
+{
+    static LastKeyRelease* watch = [] {
+        auto* w = new LastKeyRelease;
+        qApp->installEventFilter(w);
+        return w;
+    }();
+    return *watch;
+}
+
 // Front to back.
 std::vector<QPointer<Window>>& order()
 {
@@ -84,6 +120,7 @@ Window::Window(WindowKind kind, bool hasCloseBox)
     , hasCloseBox_(hasCloseBox)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    lastKeyRelease();
     // The program quits by its own rules, never because a window closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     content_ = new QWidget(this);
@@ -472,6 +509,13 @@ void Window::keyPressEvent(QKeyEvent* e)
     const int key = e->key();
     const auto mods = e->modifiers() & ~Qt::KeypadModifier;
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        // A held key presses the default button at its first stroke only:
+        // the repeats of a Return that ended an edit, or closed another
+        // window, press nothing.
+        if (lastKeyRelease().repeats(*e)) {
+            e->accept();
+            return;
+        }
         if (defaultButton_ && defaultButton_->isEnabled() && defaultButton_->isVisible()) {
             defaultButton_->click();
             e->accept();

@@ -125,7 +125,8 @@ public:
     void setVisible(bool visible) override;
 
     // The button that answers Return and Enter, also from text fields whose
-    // KeyDown did not take the key. Escape presses nothing.
+    // KeyDown did not take the key; a held key presses it once, at its
+    // first stroke, never at its repeats. Escape presses nothing.
     void setDefaultButton(QAbstractButton* button);
     QAbstractButton* defaultButton() const { return defaultButton_; }
 

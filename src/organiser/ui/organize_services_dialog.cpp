@@ -205,6 +205,7 @@ void ServicesListBox::startDrag(Qt::DropActions)
     drag->setMimeData(mime);
     // A copy: the rows stay where they are whoever takes the text.
     drag->exec(Qt::CopyAction, Qt::CopyAction);
+    dragEnded.raise();
 }
 
 OrganizeServicesDialog::OrganizeServicesDialog()
@@ -303,6 +304,7 @@ void OrganizeServicesDialog::bindEvents()
     FW_BIND(LSBSubCategoryListbox, CellGotFocus, cellGotFocus);
     FW_BIND(LSBSubCategoryListbox, CellLostFocus, cellLostFocus);
     FW_BIND(ServicesListbox, DragRow, dragRow);
+    FW_BIND(ServicesListbox, DragEnded, dragEnded);
     FW_BIND(ServicesListbox, Change, change);
     FW_BIND(CategoryListbox, Change, change);
     FW_BIND(CategoryListbox, CellGotFocus, cellGotFocus);
@@ -361,7 +363,7 @@ void OrganizeServicesDialog::DoneButton_Action(fw::PushButton&)
 {
     // The edit under way is committed before the main window takes the
     // categories back.
-    afterEdits(QStringLiteral("DoneButton_Action"), [this] {
+    afterEnding(QStringLiteral("DoneButton_Action"), [this] {
         store::rebuildCategoryMenus();
         store::links().mainWindow->rebuildServiceMenu();
         mainwindow::ShellServices& shell = *mainwindow::links().shell;
@@ -371,34 +373,54 @@ void OrganizeServicesDialog::DoneButton_Action(fw::PushButton&)
     });
 }
 
-// The refills end the edits under way and wait for their commits, so that
-// they never run under an open editor and show what the commits made.
+// The deferred refills wait for the edits under way and their commits, and
+// never end an edit: the user may have opened the next one (Tab, "+", a
+// double-click) after the commit that asked for the refill. What a commit
+// changed is saved when its timer fires all the same, however long the
+// editor stays open. Once a waiting refill has run, a timer that a later
+// commit started has nothing left to show.
 void OrganizeServicesDialog::RebuildTimer_Action(fw::Timer&)
 {
-    afterEdits(QStringLiteral("RebuildTimer_Action"), [this] {
+    const auto sortAndSave = [this] {
         store::sortCategories();
         store::rebuildCategoryMenus();
-        const fw::ListBox& list = CategoryListbox();
-        rebuildCategoryListbox(list.listIndex() >= 0 ? list.list(list.listIndex()) : QString());
-        rebuildServiceMenu(false);
         saveOutPreferences();
-    });
+    };
+    refillWhenSettled(
+        Refill::Categories, QStringLiteral("RebuildTimer_Action"),
+        [this] {
+            RebuildTimer().setMode(fw::Timer::Off);
+            store::sortCategories();
+            store::rebuildCategoryMenus();
+            refillCategoryLists();
+            rebuildServiceMenu(false);
+            saveOutPreferences();
+        },
+        sortAndSave);
 }
 
 void OrganizeServicesDialog::RebuildMSBSubcategoryTimer_Action(fw::Timer&)
 {
-    afterEdits(QStringLiteral("RebuildMSBSubcategoryTimer_Action"), [this] {
-        rebuildMSBSubCategoryListbox(QString());
-        saveOutPreferences();
-    });
+    refillWhenSettled(
+        Refill::UpperLevels, QStringLiteral("RebuildMSBSubcategoryTimer_Action"),
+        [this] {
+            RebuildMSBSubcategoryTimer().setMode(fw::Timer::Off);
+            refillUpperLevels();
+            saveOutPreferences();
+        },
+        [this] { saveOutPreferences(); });
 }
 
 void OrganizeServicesDialog::RebuildLSBSubcategoryTimer_Action(fw::Timer&)
 {
-    afterEdits(QStringLiteral("RebuildLSBSubcategoryTimer_Action"), [this] {
-        rebuildLSBSubCategoryListbox();
-        saveOutPreferences();
-    });
+    refillWhenSettled(
+        Refill::LowerLevels, QStringLiteral("RebuildLSBSubcategoryTimer_Action"),
+        [this] {
+            RebuildLSBSubcategoryTimer().setMode(fw::Timer::Off);
+            refillLowerLevels();
+            saveOutPreferences();
+        },
+        [this] { saveOutPreferences(); });
 }
 
 // --- The help line ---

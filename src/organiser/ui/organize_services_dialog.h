@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,8 +34,9 @@ public:
     explicit ServicesListBox(QWidget* parent);
 
     // Returns the dragged text; the drag goes ahead when the text is not
-    // empty.
+    // empty, and DragEnded comes once it has ended, dropped or not.
     fw::Event<QString()> dragRow;
+    fw::Event<void()> dragEnded;
 
     // Moves the chosen rows, in their order, to stand before `row` (after
     // the last row for a row past it); they stay chosen.
@@ -137,6 +139,7 @@ public:
     // Drag and drop (organize_services_drops.cpp). `y` is the drop's
     // position from the top of the list's rows.
     QString ServicesListbox_DragRow(ServicesListBox& list);
+    void ServicesListbox_DragEnded(ServicesListBox& list);
     void CategoryListbox_DragOver(fw::ListBox& list, int y);
     void MSBSubCategoryListbox_DragOver(fw::ListBox& list, int y);
     void LSBSubCategoryListbox_DragOver(fw::ListBox& list, int y);
@@ -220,10 +223,27 @@ private:
     void endEdit(FolderList which);
     // Ends the edit under way in each list (its commit follows the event).
     void endOpenEdits();
-    // Ends the open edits, then runs `step` (named `handler` in reports)
-    // once their commits have run: a refill shows what they made.
-    void afterEdits(const QString& handler, std::function<void()> step);
+    // Ends the open edits, as a press on a button does, then runs `step`
+    // (named `handler` in reports) once their commits have run.
+    void afterEnding(const QString& handler, std::function<void()> step);
+    // The refills of the lists, which wait for the edits: each runs once no
+    // editor of the lists is open and no commit is queued, however often it
+    // was asked for meanwhile; `now` runs at once either way (it must not
+    // touch the folder lists).
+    enum class Refill { Categories, UpperLevels, LowerLevels, UpperLevelDrop, LowerLevelDrop };
+    void refillWhenSettled(Refill which, const QString& handler, const std::function<void()>& step,
+                           const std::function<void()>& now = {});
+    // The refills themselves. Each keeps the rows the user chose, found
+    // again by their names (a renamed row under its new name).
+    void refillCategoryLists();
+    void refillUpperLevels();
+    void refillLowerLevels();
+    void chooseAgain(fw::ListBox& list, const QString& name);
     void commitLater(const QString& handler, std::function<void()> commit);
+    // The edits open when a commit began (by serial, none 0) that the
+    // window the commit showed (a question, a message) ended unchanged by
+    // taking the focus: each is opened again on its row.
+    void reopenEditsClosedBy(const std::array<int, 3>& openSerials);
     void commitCategory(const CellEdit& edit);
     void commitUpperLevel(const CellEdit& edit);
     void commitLowerLevel(const CellEdit& edit);

@@ -32,7 +32,17 @@ QString OrganizeServicesDialog::ServicesListbox_DragRow(ServicesListBox& list)
     for (int row = 0; row < list.listCount(); ++row)
         if (list.selected(row))
             names.append(list.list(row));
-    return dragText(names);
+    const QString text = dragText(names);
+    // Until the drop, the rows under the pointer stay where they are.
+    if (!text.isEmpty())
+        edits_.dragStarted();
+    return text;
+}
+
+void OrganizeServicesDialog::ServicesListbox_DragEnded(ServicesListBox&)
+{
+    for (const std::function<void()>& refill : edits_.dragEnded())
+        refill();
 }
 
 int OrganizeServicesDialog::dropRow(const fw::ListBox& list, int y) const
@@ -105,8 +115,15 @@ void OrganizeServicesDialog::MSBSubCategoryListbox_DropObject(fw::ListBox& list,
         return;
     moveToSubcategory(text, row == 1 ? QString() : list.list(row));
     saveOutPreferences();
-    rebuildMSBSubCategoryListbox(chosenText(list));
-    rebuildServiceMenu(true);
+    // A drop from another program leaves an editor of the lists open: the
+    // refill of the levels waits for it, the services go at once.
+    refillWhenSettled(
+        Refill::UpperLevelDrop, QStringLiteral("MSBSubCategoryListbox_DropObject"),
+        [this] {
+            rebuildMSBSubCategoryListbox(chosenText(MSBSubCategoryListbox()));
+            rebuildServiceMenu(true);
+        },
+        [this] { rebuildServiceMenu(true); });
     startFlash(list, row, kUpperList);
 }
 
@@ -119,17 +136,23 @@ void OrganizeServicesDialog::LSBSubCategoryListbox_DropObject(fw::ListBox& list,
     const QString upper = upperList.listIndex() >= 2 ? chosenText(upperList) : QString();
     moveToSubcategory(text, joinSubcategory(upper, row == 0 ? QString() : list.list(row)));
     saveOutPreferences();
-    const QString chosenLower = chosenText(list);
-    rebuildMSBSubCategoryListbox(chosenText(upperList));
-    int again = -1;
-    for (int r = 0; r < list.listCount() && again < 0; ++r)
-        if (t::eq(list.list(r), chosenLower))
-            again = r;
-    // Choosing the row again refills the services through its change.
-    if (again >= 0)
-        list.setListIndex(again);
-    else
-        rebuildServiceMenu(true);
+    refillWhenSettled(
+        Refill::LowerLevelDrop, QStringLiteral("LSBSubCategoryListbox_DropObject"),
+        [this] {
+            fw::ListBox& lower = LSBSubCategoryListbox();
+            const QString chosenLower = chosenText(lower);
+            rebuildMSBSubCategoryListbox(chosenText(MSBSubCategoryListbox()));
+            int again = -1;
+            for (int r = 0; r < lower.listCount() && again < 0; ++r)
+                if (t::eq(lower.list(r), chosenLower))
+                    again = r;
+            // Choosing the row again refills the services through its change.
+            if (again >= 0)
+                lower.setListIndex(again);
+            else
+                rebuildServiceMenu(true);
+        },
+        [this] { rebuildServiceMenu(true); });
     startFlash(list, row, kLowerList);
 }
 

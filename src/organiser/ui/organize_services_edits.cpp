@@ -74,6 +74,8 @@ void restoreRefused(fw::ListBox& list, const CellEdit& edit, QString (*refusal)(
 
 } // namespace
 
+constexpr FolderList kFolderLists[] = { FolderList::Categories, FolderList::UpperLevels, FolderList::LowerLevels };
+
 fw::ListBox& OrganizeServicesDialog::folderList(FolderList which)
 {
     switch (which) {
@@ -172,15 +174,33 @@ void OrganizeServicesDialog::endEdit(FolderList which)
 
 void OrganizeServicesDialog::endOpenEdits()
 {
-    for (FolderList which : { FolderList::Categories, FolderList::UpperLevels, FolderList::LowerLevels })
+    for (FolderList which : kFolderLists)
         folderList(which).endEdit();
 }
 
-void OrganizeServicesDialog::afterEdits(const QString& handler, std::function<void()> step)
+void OrganizeServicesDialog::afterEnding(const QString& handler, std::function<void()> step)
 {
     endOpenEdits();
     if (!edits_.waitForCommits([handler, step] { fw::dispatch(handler, step); }))
         step();
+}
+
+void OrganizeServicesDialog::refillWhenSettled(Refill which, const QString& handler, const std::function<void()>& step,
+                                               const std::function<void()>& now)
+{
+    // A timer of a window closed by the program may still fire before the
+    // window goes: its change is saved, its lists are not refilled.
+    if (isClosed()) {
+        if (now)
+            now();
+        return;
+    }
+    if (!edits_.refillWhenSettled(int(which), [handler, step] { fw::dispatch(handler, step); })) {
+        step();
+        return;
+    }
+    if (now)
+        now();
 }
 
 void OrganizeServicesDialog::CategoryListbox_CellGotFocus(fw::ListBox& list, int row, int column)
@@ -225,11 +245,44 @@ void OrganizeServicesDialog::commitLater(const QString& handler, std::function<v
     QMetaObject::invokeMethod(
         this,
         [this, handler, commit = std::move(commit)] {
+            std::array<int, 3> openSerials {};
+            for (FolderList which : kFolderLists)
+                if (const std::optional<CellEdit>& open = edits_.open(which))
+                    openSerials[size_t(which)] = open->serial;
             fw::dispatch(handler, commit);
+            if (isClosed()) {
+                // Closed by the program (its quit) with the editor open: the
+                // edit has ended and its change is saved; nothing is refilled
+                // or shown again on a window about to go.
+                edits_.commitRan();
+                saveOutPreferences();
+                return;
+            }
+            reopenEditsClosedBy(openSerials);
             for (const std::function<void()>& step : edits_.commitRan())
                 step();
         },
         Qt::QueuedConnection);
+}
+
+void OrganizeServicesDialog::reopenEditsClosedBy(const std::array<int, 3>& openSerials)
+{
+    // The user opened that editor (Tab, "+") before the commit asked its
+    // question, and types on in it once the question is answered.
+    if (!isVisible())
+        return;
+    for (FolderList which : kFolderLists) {
+        const std::optional<CellEdit>& ended = edits_.lastEnded(which);
+        if (!openSerials[size_t(which)] || edits_.open(which) || !ended || ended->serial != openSerials[size_t(which)]
+            || ended->newValue != ended->oldValue)
+            continue;
+        fw::ListBox& list = folderList(which);
+        if (ended->row >= list.listCount() || list.cell(ended->row, ended->column) != ended->oldValue)
+            continue;
+        if (ended->isNew)
+            edits_.rowAdded(which, ended->row);
+        list.editCell(ended->row, ended->column);
+    }
 }
 
 void OrganizeServicesDialog::commitCategory(const CellEdit& edit)

@@ -125,6 +125,50 @@ void OrganizeServicesDialog::rebuildLSBSubCategoryListbox()
                 addFolderRow(lower, name, true, true);
 }
 
+void OrganizeServicesDialog::chooseAgain(fw::ListBox& list, const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    for (int row = 0; row < list.listCount(); ++row)
+        if (t::eq(list.list(row), name)) {
+            list.setListIndex(row);
+            return;
+        }
+}
+
+void OrganizeServicesDialog::refillCategoryLists()
+{
+    fw::ListBox& categories = CategoryListbox();
+    const QString category = chosenText(categories);
+    const QString upper = chosenText(MSBSubCategoryListbox());
+    const QString lower = chosenText(LSBSubCategoryListbox());
+    rebuildCategoryListbox(category);
+    // The category chosen again, its levels are too.
+    if (category.isEmpty() || !t::eq(chosenText(categories), category))
+        return;
+    chooseAgain(MSBSubCategoryListbox(), upper);
+    chooseAgain(LSBSubCategoryListbox(), lower);
+}
+
+void OrganizeServicesDialog::refillUpperLevels()
+{
+    fw::ListBox& upperList = MSBSubCategoryListbox();
+    const QString lower = chosenText(LSBSubCategoryListbox());
+    rebuildMSBSubCategoryListbox(chosenText(upperList));
+    // An upper level that is gone (merged into another) gives way to "All
+    // Subcategories".
+    if (upperList.listIndex() < 0 && upperList.listCount() > 0)
+        upperList.setListIndex(0);
+    chooseAgain(LSBSubCategoryListbox(), lower);
+}
+
+void OrganizeServicesDialog::refillLowerLevels()
+{
+    const QString lower = chosenText(LSBSubCategoryListbox());
+    rebuildLSBSubCategoryListbox();
+    chooseAgain(LSBSubCategoryListbox(), lower);
+}
+
 ServiceFilter OrganizeServicesDialog::chosenBranch() const
 {
     ServiceFilter f;

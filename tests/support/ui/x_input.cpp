@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QTimer>
@@ -236,6 +237,18 @@ void holdKeys(Keys held, bool down)
 
 } // namespace
 
+DragWatch::DragWatch(QWidget* target)
+{
+    target->installEventFilter(this);
+}
+
+bool DragWatch::eventFilter(QObject*, QEvent* e)
+{
+    if (e->type() == QEvent::DragMove || e->type() == QEvent::DragEnter)
+        ++moves;
+    return false;
+}
+
 bool managerReady(int ms)
 {
     return marker().managerAnswers(ms);
@@ -293,7 +306,10 @@ void click(QPoint global, std::initializer_list<Button> buttons, Keys held)
     settle();
 }
 
-void drag(QPoint from, QPoint to, const std::function<bool()>& over)
+namespace {
+
+// The press a drag starts with.
+void pressToDrag(QPoint from)
 {
     Display* d = display();
     waitOutDoubleClick();
@@ -301,6 +317,14 @@ void drag(QPoint from, QPoint to, const std::function<bool()>& over)
     settle();
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     settle();
+}
+
+} // namespace
+
+void drag(QPoint from, QPoint to, const std::function<bool()>& over)
+{
+    Display* d = display();
+    pressToDrag(from);
     // In steps, so that a drag starts and its target follows the pointer.
     constexpr int kSteps = 8;
     for (int step = 1; step <= kSteps; ++step) {
@@ -328,6 +352,40 @@ void drag(QPoint from, QPoint to, const std::function<bool()>& over)
     settle();
 }
 
+void dragFromThisProgram(QPoint from, QPoint to, const std::function<bool()>& over)
+{
+    Display* d = display();
+    pressToDrag(from);
+    constexpr int kSteps = 8;
+    int step = 0;
+    bool released = false;
+    QElapsedTimer waited;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (step < kSteps) {
+            ++step;
+            const QPoint p = from + (to - from) * step / kSteps;
+            XTestFakeMotionEvent(d, -1, p.x(), p.y(), CurrentTime);
+        } else if (!over() && (!waited.isValid() || waited.elapsed() < 5000)) {
+            // As in drag(): a pixel on and back until the target sees it.
+            if (!waited.isValid())
+                waited.start();
+            const QPoint p = to + QPoint((waited.elapsed() / 20) % 2, 0);
+            XTestFakeMotionEvent(d, -1, p.x(), p.y(), CurrentTime);
+        } else {
+            XTestFakeButtonEvent(d, 1, False, CurrentTime);
+            released = true;
+            ticker.stop();
+        }
+        XFlush(d);
+    });
+    ticker.start();
+    waitFor([&] { return released; }, 15000);
+    lastClick().start();
+    settle();
+}
+
 void tap(const char* key, Keys held)
 {
     Display* d = display();
@@ -338,12 +396,38 @@ void tap(const char* key, Keys held)
     settle();
 }
 
+void hold(const char* key, int ms)
+{
+    XTestFakeKeyEvent(display(), code(key), True, CurrentTime);
+    settle();
+    pause(ms);
+    XTestFakeKeyEvent(display(), code(key), False, CurrentTime);
+    settle();
+}
+
 void type(const QString& text)
 {
     for (const QChar c : text) {
         const QByteArray name = QString(c).toLatin1();
         tap(name.constData());
     }
+}
+
+void typeAtPace(const QString& text, int ms)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0)
+            pause(ms);
+        type(text.mid(i, 1));
+    }
+}
+
+void pause(int ms)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    waitFor([&] { return elapsed.elapsed() >= ms; }, ms + 1000);
+    settle();
 }
 
 void settle()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QPoint>
 #include <QString>
 
@@ -45,11 +46,37 @@ inline void click(QPoint global, Button button = Left, Keys held = {})
 // Presses at `from`, moves in steps to `to`, waits there until `over`
 // holds (the target has seen the drag) and lets go.
 void drag(QPoint from, QPoint to, const std::function<bool()>& over);
+// The same for a drag that this program starts itself: Qt runs it in a
+// loop of its own from the first move until the release, so the moves and
+// the release come from a timer inside that loop. Returns once the release
+// is handled.
+void dragFromThisProgram(QPoint from, QPoint to, const std::function<bool()>& over);
+// Counts the drag events a widget gets, so that a drop waits until the
+// drag has reached it.
+class DragWatch : public QObject {
+public:
+    explicit DragWatch(QWidget* target);
+    int moves = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override;
+};
 
 void tap(const char* key, Keys held = {});
+// Presses the key and lets it go after `ms` of real time, in which the
+// server repeats it as it repeats a held key.
+void hold(const char* key, int ms);
 // Types the text's characters as key strokes (letters, digits and the
 // characters on unshifted keys).
 void type(const QString& text);
+
+// Types the text as type() does, at a user's pace: `ms` of real time pass
+// between one key and the next, the event loop running, so timers due in
+// between fire.
+void typeAtPace(const QString& text, int ms);
+// Lets `ms` of real time pass with the event loop running, as a user's
+// pause between two strokes.
+void pause(int ms);
 
 // Waits until this program has handled every event the server sent so far.
 void settle();
