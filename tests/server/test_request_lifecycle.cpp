@@ -79,6 +79,12 @@ enum class Happens {
     // The reply waits for an import, and the account is switched before
     // the import ends.
     AccountSwitchWhileHeld,
+    // While the request is out, a run outside the queue: the editor's
+    // export of a file job with a password of its own ("OnEveryChange"),
+    // or Export Now of the channel's upload, which the busy channel
+    // refuses.
+    FileExportMeanwhile,
+    ExportNowMeanwhile,
 };
 
 struct LifeCycle {
@@ -107,7 +113,10 @@ const QString kCentralDownload = QStringLiteral("Import XXXQNServerSyncDownloadX
 const QString kCentralUpload = QStringLiteral("Export XXXQNServerSyncUploadXXX");
 const QString kOnlineDownload = QStringLiteral("Import XXXOnlineSyncDownloadXXX");
 const QString kOnlineUpload = QStringLiteral("Export XXXOnlineSyncUploadXXX");
-const char* const kTimedOut = "Error: Could not download QND file (timeout)";
+const char* const kCentralTimedOut =
+    "Error: Import under 'XXXQNServerSyncDownloadXXX' failed: the QN Server did not answer in time";
+const char* const kOnlineTimedOut =
+    "Error: Import under 'XXXOnlineSyncDownloadXXX' failed: the online server did not answer in time";
 // The distribution import's line for the one service the download brings.
 const char* const kMerged = "Success: 1 services added, 0 services updated";
 
@@ -249,13 +258,11 @@ protected:
         return transfer::findDistributionJob(transfer::jobQueueEntryName(entry), transfer::jobQueueEntryType(entry));
     }
 
-    // The queue step's run of the head, as the scheduler starts it.
+    // The scheduler's queue step, which runs the head.
     static void runHead()
     {
-        server::ServerState& s = state();
-        s.isQNSTimeoutRetryAllowed = true;
-        s.isQNServerWriteAnswered = false;
-        transfer::runDistributionJob(jobIndex(jobQueue().DistributionJobQueue.at(0)), true, true);
+        jobQueue().QuarterMinuteCounter = 1;
+        fw::dispatch(QStringLiteral("MainWindow.QuarterMinuteTimer.Action"), transfer::quarterMinuteTimerAction);
     }
 
     // The job's entry stands twice: a head of the same name behind it
@@ -389,18 +396,23 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
     case Happens::Resent:
         queueTwice(own);
         if (central) {
-            // The hidden Read button's command, with the short time-out
-            // and a resend allowed; its answer comes while an import holds
-            // the table, and the time-out passes meanwhile. A command of
-            // no job's: it gives no entry back.
-            ownBefore = count(own);
-            store::state().DistributionPassword = store::state().MasterPassword;
-            const transfer::ImportHold hold;
-            ASSERT_TRUE(server::doQNSCommand(server::kQNSReadData, state().QNServerIPAddress, true));
-            state().isQNSTimeoutRetryAllowed = true;
-            ASSERT_TRUE(untilAnswered(socketOf(c.channel)));
-            testenv::fakeTime().advance(server::kShortTimeoutMs);
+            // The server holds its first answer past the command's
+            // time-out: the download is sent once more, where it went, and
+            // that answer is taken; the first one, let go afterwards, finds
+            // its request over.
+            showTrafficMonitor();
+            holdTheAnswer();
+            runHead();
+            ASSERT_TRUE(untilHeldAtTheServer());
+            testenv::fakeTime().advance(server::kLongTimeoutMs);
+            ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+            letTheAnswerGo();
             settle();
+            const QStringList traffic = trafficLines();
+            EXPECT_EQ(traffic.filter(QStringLiteral("Timeout occurred on QNServerSocket")).size(), 1)
+                << traffic.join('\n').toStdString();
+            EXPECT_EQ(traffic.filter(QStringLiteral("QNSCmdReply( QNReadData )")).size(), 1)
+                << traffic.join('\n').toStdString();
         } else {
             // A server error: the job stays at the head and runs again at
             // the next queue step, and that answer takes it in.
@@ -531,6 +543,27 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         EXPECT_EQ(testenv::fakeExceptionPolicy().records.size(), 1u);
         break;
     }
+    case Happens::FileExportMeanwhile:
+    case Happens::ExportNowMeanwhile: {
+        holdTheAnswer();
+        queueTwice(own);
+        runHead();
+        ASSERT_TRUE(untilHeldAtTheServer());
+        if (c.happens == Happens::FileExportMeanwhile) {
+            distribution::appendJob({ QStringLiteral("Team copy"), QStringLiteral("Export"),
+                                      QStringLiteral("OnEveryChange"), QStringLiteral("the team's password"),
+                                      transfer::jobFileLocation(fw::FolderItem(dataDir.filePath("team.qnd"))),
+                                      QStringLiteral("Unsorted") });
+            transfer::runDistributionJob(jobIndex(QStringLiteral("Export Team copy")), true);
+            EXPECT_TRUE(fw::FolderItem(dataDir.filePath("team.qnd")).exists());
+        } else {
+            transfer::runDistributionJob(jobIndex(upload), true);
+        }
+        letTheAnswerGo();
+        ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+        settle();
+        break;
+    }
     case Happens::AccountSwitchWhileHeld: {
         queueTwice(own);
         runHead();
@@ -564,7 +597,15 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         EXPECT_TRUE(statuses.contains(QString::fromLatin1(c.status))) << statuses.join('\n').toStdString();
     else
         EXPECT_EQ(statuses.filter(QRegularExpression(QStringLiteral("^(Error|Success)"))), QStringList());
-    EXPECT_EQ(statuses.contains(QString::fromLatin1(kTimedOut)), c.timedOut) << statuses.join('\n').toStdString();
+    // A time-out is told once: the status line, one line of the activity
+    // log, one of the monitor.
+    const QStringList noAnswer = shell->lines.filter(QStringLiteral("did not answer in time"));
+    const QStringList noAnswerShown = shell->shownLines.filter(QStringLiteral("did not answer in time"));
+    if (!c.timedOut) {
+        EXPECT_EQ(statuses.filter(QStringLiteral("did not answer in time")), QStringList());
+    }
+    EXPECT_EQ(noAnswer.size() - noAnswerShown.size(), c.timedOut ? 1 : 0) << shell->lines.join('\n').toStdString();
+    EXPECT_EQ(noAnswerShown.size(), c.timedOut ? 1 : 0) << shell->lines.join('\n').toStdString();
     // Nothing is out, and nothing is sent later behind the user's back.
     EXPECT_FALSE(anyRequestOut());
     if (central) {
@@ -572,7 +613,7 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         for (const QJsonObject& r : newRequests().mid(requestsAtStart))
             commands.append(r["command"].toString());
         SCOPED_TRACE(commands.join(", ").toStdString());
-        EXPECT_LE(commands.count(QStringLiteral("QNReadData")), 1);
+        EXPECT_LE(commands.count(QStringLiteral("QNReadData")), c.happens == Happens::Resent ? 2 : 1);
         EXPECT_FALSE(c.happens == Happens::UserCommand && commands.contains(QStringLiteral("QNServerValidate")));
     }
 }
@@ -580,9 +621,9 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
     LifeCycle { "central reply first", Channel::Central, Happens::ReplyFirst, 1, 1, 1, kMerged },
-    LifeCycle { "central time-out first", Channel::Central, Happens::TimeOutFirst, 1, 0, 0, kTimedOut, true },
+    LifeCycle { "central time-out first", Channel::Central, Happens::TimeOutFirst, 1, 0, 0, kCentralTimedOut, true },
     LifeCycle { "central reply held by an import", Channel::Central, Happens::HeldByAnImport, 1, 1, 1, kMerged },
-    LifeCycle { "central resend", Channel::Central, Happens::Resent, 0, 1, 1, kMerged },
+    LifeCycle { "central resend", Channel::Central, Happens::Resent, 1, 1, 1, kMerged },
     LifeCycle { "central account switch", Channel::Central, Happens::AccountSwitch, 0, 0, 0, nullptr },
     LifeCycle { "central lock", Channel::Central, Happens::Lock, 1, 1, 1, kMerged },
     LifeCycle { "central upload too large", Channel::Central, Happens::UploadTooLarge, 1, 0, 0, nullptr },
@@ -594,8 +635,12 @@ INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
                 "Error: The QN Server's reply could not be handled" },
     LifeCycle { "central account switch while the reply is held", Channel::Central,
                 Happens::AccountSwitchWhileHeld, 0, 0, 0, nullptr },
+    LifeCycle { "central file export meanwhile", Channel::Central, Happens::FileExportMeanwhile, 1, 1, 1, kMerged },
+    LifeCycle { "central Export Now of the upload meanwhile", Channel::Central, Happens::ExportNowMeanwhile, 1, 1, 1,
+                kMerged },
     LifeCycle { "job socket reply first", Channel::JobSocket, Happens::ReplyFirst, 1, 1, 1, kMerged },
-    LifeCycle { "job socket time-out first", Channel::JobSocket, Happens::TimeOutFirst, 1, 0, 0, kTimedOut, true },
+    LifeCycle { "job socket time-out first", Channel::JobSocket, Happens::TimeOutFirst, 1, 0, 0, kOnlineTimedOut,
+                true },
     LifeCycle { "job socket reply held by an import", Channel::JobSocket, Happens::HeldByAnImport, 1, 1, 1,
                 kMerged },
     LifeCycle { "job socket run again after an error", Channel::JobSocket, Happens::Resent, 1, 1, 1, kMerged },
@@ -611,7 +656,11 @@ INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
                 "Error: Import under 'XXXOnlineSyncDownloadXXX' failed: an internal error stopped it (the status "
                 "line failed)" },
     LifeCycle { "job socket account switch while the reply is held", Channel::JobSocket,
-                Happens::AccountSwitchWhileHeld, 0, 0, 0, nullptr }));
+                Happens::AccountSwitchWhileHeld, 0, 0, 0, nullptr },
+    LifeCycle { "job socket file export meanwhile", Channel::JobSocket, Happens::FileExportMeanwhile, 1, 1, 1,
+                kMerged },
+    LifeCycle { "job socket Export Now of the upload meanwhile", Channel::JobSocket, Happens::ExportNowMeanwhile, 1,
+                1, 1, kMerged }));
 // clang-format on
 
 } // namespace
