@@ -128,10 +128,13 @@ JobChannel::JobChannel()
 
 JobChannel::~JobChannel() = default;
 
-void JobChannel::beginRequest(const std::optional<QString>& queueEntry)
+void JobChannel::beginRequest(const JobRequestContext& job)
 {
     request_ = JobRequest();
-    request_.queueEntry = queueEntry;
+    request_.jobName = job.jobName;
+    request_.jobType = job.jobType;
+    request_.password = job.password;
+    request_.queueEntry = job.queueEntry;
     request_.open = true;
     request_.serial = ++lastSerial_;
     jobQueue().isRequestInFlight = true;
@@ -139,21 +142,21 @@ void JobChannel::beginRequest(const std::optional<QString>& queueEntry)
     timeoutTimer_->setMode(fw::Timer::Single);
 }
 
-bool JobChannel::sendGet(const QString& address, const std::optional<QString>& queueEntry)
+bool JobChannel::sendGet(const QString& address, const JobRequestContext& job)
 {
     if (isBusy())
         return false;
     socket_->yield();
-    beginRequest(queueEntry);
+    beginRequest(job);
     socket_->get(address);
     return true;
 }
 
-bool JobChannel::sendForm(const QString& address, const fw::FormPairs& form, const std::optional<QString>& queueEntry)
+bool JobChannel::sendForm(const QString& address, const fw::FormPairs& form, const JobRequestContext& job)
 {
     if (isBusy())
         return false;
-    beginRequest(queueEntry);
+    beginRequest(job);
     socket_->setFormData(form);
     socket_->post(address);
     return true;
@@ -205,13 +208,11 @@ void JobChannel::handleAnswer(const QString& handler, const std::function<void()
 void JobChannel::endFailedAnswer(const QString& why)
 {
     settle();
-    JobQueueState& q = jobQueue();
-    const bool onlineSync = isOnlineSyncJob(q.CurrentJobName);
+    const bool onlineSync = isOnlineSyncJob(request_.jobName);
     if (onlineSync)
         removeQueuedOnlineUpload();
-    reportFailedJob(q.CurrentJobType, q.CurrentJobName, onlineSync, why);
+    reportFailedJob(request_.jobType, request_.jobName, onlineSync, why);
     releaseQueueEntry();
-    q.CurrentJobName.clear();
 }
 
 void JobChannel::releaseQueueEntry()
@@ -243,7 +244,7 @@ void JobChannel::retryOrRelease(const QString& why)
     releaseQueueEntry();
     // A sync whose server keeps failing ends rather than leaving its window
     // waiting.
-    if (isOnlineSyncJob(jobQueue().CurrentJobName))
+    if (isOnlineSyncJob(request_.jobName))
         endOnlineSync(why);
 }
 
@@ -258,7 +259,7 @@ void JobChannel::ImportHTTPSocket_Connected()
 {
     JobWindowsLink& windows = *links().windows;
     windows.setAutoDistributionStatus(QStringLiteral("Status: Connected to Web server..."));
-    const QString& job = jobQueue().CurrentJobName;
+    const QString& job = request_.jobName;
     if (isOnlineDownload(job))
         windows.setOnlineSyncStatus(QStringLiteral("Status: Downloading data..."));
     else if (t::eq(job, u"XXXOnlineSyncUploadXXX"))
@@ -286,7 +287,8 @@ void JobChannel::handleReplyWord(const QString& body, bool* handled)
 
 void JobChannel::handleDownload(const QString& body)
 {
-    JobQueueState& q = jobQueue();
+    // The request's own job and password, whatever ran since it was sent.
+    const QString& job = request_.jobName;
     JobWindowsLink& windows = *links().windows;
     bool good = false;
     QString failure;
@@ -298,13 +300,12 @@ void JobChannel::handleDownload(const QString& body)
         store::StoreState& s = store::state();
         writeJobMonitorLine(prefix() + QStringLiteral("Online file downloaded from server for user: ")
                             + s.UserNameAccount);
-        QString result = autoImportFolderItem(nullptr, body, q.CurrentJobName);
+        QString result = autoImportFolderItem(nullptr, body, job, importContextOf(job, request_.password));
         if (t::eq(result, u"ErrorMasterPasswordMismatch") && !s.MasterPasswordLast.isEmpty()) {
             writeJobMonitorLine(
                 prefix()
                 + QStringLiteral("Trying older 'Master Password' to decrypt import file (it was recently changed)."));
-            s.DistributionPassword = s.MasterPasswordLast;
-            result = autoImportFolderItem(nullptr, body, q.CurrentJobName);
+            result = autoImportFolderItem(nullptr, body, job, importContextOf(job, s.MasterPasswordLast));
             if (!t::eq(result, u"Success"))
                 writeJobMonitorLine(
                     prefix() + QStringLiteral("Decryption of import file with older 'Master Password' unsuccessful."));
@@ -315,11 +316,11 @@ void JobChannel::handleDownload(const QString& body)
         } else {
             windows.showWarningIndicator();
             failure = result;
-            if (isOnlineDownload(q.CurrentJobName) && isDecipherFailure(result))
+            if (isOnlineDownload(job) && isDecipherFailure(result))
                 windows.showSyncDecryptionError();
         }
     }
-    if (!isOnlineDownload(q.CurrentJobName))
+    if (!isOnlineDownload(job))
         return;
     // The user's Stop ends the sync before its upload, whatever the
     // download brought.
@@ -356,12 +357,12 @@ void JobChannel::handleDownload(const QString& body)
 
 void JobChannel::ImportHTTPSocket_PageReceived(int32_t httpStatus, const QByteArray& content)
 {
-    JobQueueState& q = jobQueue();
     settle();
+    const QString& job = request_.jobName;
 
     if (httpStatus == 404) {
         releaseQueueEntry();
-        if (isOnlineSyncJob(q.CurrentJobName)) {
+        if (isOnlineSyncJob(job)) {
             // The maker's script is missing, for the download or the upload
             // alike: no second try finds it, so the sync ends and says why.
             const QString why = QStringLiteral("Error: script missing from Brindlecote web server.");
@@ -382,35 +383,34 @@ void JobChannel::ImportHTTPSocket_PageReceived(int32_t httpStatus, const QByteAr
     }
 
     const QString body = QString::fromUtf8(content);
-    if (!q.CurrentJobName.isEmpty()) {
+    if (!job.isEmpty()) {
         bool handled = false;
         handleReplyWord(body, &handled);
         if (!handled) {
-            if (t::eq(q.CurrentJobType, u"Import") && !body.isEmpty())
+            if (t::eq(request_.jobType, u"Import") && !body.isEmpty())
                 handleDownload(body);
-            else if (isOnlineSyncJob(q.CurrentJobName))
+            else if (isOnlineSyncJob(job))
                 // An empty or unknown answer ends the sync rather than
                 // leaving the window waiting.
                 links().windows->endOnlineSync();
         }
     }
     releaseQueueEntry();
-    q.CurrentJobName.clear();
 }
 
 void JobChannel::ImportHTTPSocket_Error(int32_t code)
 {
-    JobQueueState& q = jobQueue();
     settle();
+    const QString& job = request_.jobName;
     if (code == fw::kHttpPeerClosed) {
         retryOrRelease(QStringLiteral("Error: Could not connect to online server."));
         return;
     }
-    logAutoImportError(q.CurrentJobName, QStringLiteral("Could not connect to web server"));
+    logAutoImportError(job, QStringLiteral("Could not connect to web server"));
     writeJobMonitorLine(prefix() + QStringLiteral("HTTP network error (code: ") + fw::str(int32_t(code))
                         + QStringLiteral(") occurred"));
     releaseQueueEntry();
-    if (isOnlineSyncJob(q.CurrentJobName))
+    if (isOnlineSyncJob(job))
         endOnlineSync(QStringLiteral("Error: Could not connect to online server."));
 }
 
@@ -423,8 +423,14 @@ void JobChannel::ImportTimeoutTimer_Action()
     settle();
     links().server->writeTrafficLine(QStringLiteral("ImportTimeoutTimer - Timeout occurred on HTTP import"));
     releaseQueueEntry();
-    links().windows->setAutoDistributionStatus(QStringLiteral("Error: Could not download QND file (timeout)"));
-    links().windows->endOnlineSync();
+    // Told once, in the job's words: its status line (and an online sync's
+    // window, whose sync ends), the activity log and the monitor.
+    const bool onlineSync = isOnlineSyncJob(request_.jobName);
+    if (onlineSync)
+        removeQueuedOnlineUpload();
+    reportFailedJob(request_.jobType, request_.jobName, onlineSync,
+                    onlineSync ? QStringLiteral("the online server did not answer in time")
+                               : QStringLiteral("the web server did not answer in time"));
 }
 
 JobChannel& jobChannel()

@@ -123,12 +123,12 @@ const char* const kMerged = "Success: 1 services added, 0 services updated";
 // The distribution imports the central server's replies asked for.
 class CountingJobs : public transfer::JobsForServer {
 public:
-    QString autoImportFolderItem(const QString& text, const QString& job) override
+    QString autoImportFolderItem(const QString& text, const QString& job, const server::RequestJob& request) override
     {
         if (std::exchange(throwOnce, false))
             throw std::runtime_error("the merge failed");
         ++imports;
-        return transfer::JobsForServer::autoImportFolderItem(text, job);
+        return transfer::JobsForServer::autoImportFolderItem(text, job, request);
     }
     int imports = 0;
     bool throwOnce = false;
@@ -494,7 +494,7 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
             w.IPAddressTextField->setText(peer->address());
             w.ConnectWithQNSButton->push();
             EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
-            EXPECT_FALSE(state().isQNServerConnectPending);
+            EXPECT_FALSE(server::isQNServerConnectPending());
         } else {
             // The auto-distribution window's Import Now of a web import.
             distribution::appendJob(

@@ -67,12 +67,13 @@ TEST_F(WindowTest, StatusLineAndTheRefusedAddress)
     testenv::fakeTime().advance(5000);
     EXPECT_EQ(w.StatusLabel->text(), "Status: Something");
 
-    // Connect with an empty address: nothing goes out, the pending flag stays.
+    // Connect with an empty address: nothing goes out, and nothing waits
+    // for an answer (a later validate's is not taken for it).
     w.IPAddressTextField->setText(QString());
     w.ConnectWithQNSButton->push();
     EXPECT_EQ(w.StatusLabel->text(), "Status: Invalid IP address entered");
     EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
-    EXPECT_TRUE(state().isQNServerConnectPending);
+    EXPECT_FALSE(server::isQNServerConnectPending());
     EXPECT_FALSE(state().isRequestInFlight);
 
     w.RegisterWithQNSButton->setEnabled(true);

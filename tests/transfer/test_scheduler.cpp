@@ -200,16 +200,22 @@ TEST_F(SchedulerTest, AHeadNamingNoJobOfItsTypeIsRemovedUnrun)
     EXPECT_TRUE(jobtest::monitorLines().isEmpty());
 }
 
-TEST_F(SchedulerTest, AQueuedJobStartsWithTheServerRetryAllowedAndTheWriteAnswerCleared)
+// The queued job's command carries its job (name, type, password) and the
+// entry its run owes; the client lets a command of the queue's be sent once
+// more after its time-out, and no other.
+TEST_F(SchedulerTest, AQueuedJobsCommandCarriesItsJobAndItsEntry)
 {
     addJob(QStringLiteral("XXXQNServerSyncUploadXXX"), QStringLiteral("Export"), QStringLiteral("Manually"),
            QStringLiteral("QNServer"));
     transfer::appendJobQueueEntry(QStringLiteral("Export XXXQNServerSyncUploadXXX"));
-    server::state().isQNServerWriteAnswered = true;
     queueStep();
-    EXPECT_TRUE(server::state().isQNSTimeoutRetryAllowed);
-    EXPECT_FALSE(server::state().isQNServerWriteAnswered);
     EXPECT_EQ(jobtest::server().commands, QList<int32_t> { 6 });
+    ASSERT_EQ(jobtest::server().jobCommands.size(), 1);
+    const transfer::JobCommand& sent = jobtest::server().jobCommands.first();
+    EXPECT_EQ(sent.jobName, QStringLiteral("XXXQNServerSyncUploadXXX"));
+    EXPECT_EQ(sent.jobType, QStringLiteral("Export"));
+    EXPECT_EQ(sent.password, QStringLiteral("jobpass"));
+    EXPECT_EQ(sent.queueEntry, std::optional<QString>(QStringLiteral("Export XXXQNServerSyncUploadXXX")));
     // The upload's entry waits at the head for the reply.
     EXPECT_EQ(queued(), QStringList { QStringLiteral("Export XXXQNServerSyncUploadXXX") });
     EXPECT_TRUE(jobtest::monitorLines().at(1).startsWith(

@@ -111,7 +111,7 @@ bool userConfirmsAddress(const QString& address, const QString& lineEnd)
     question.text = QStringLiteral("Open this address?") + br + br + address + br + br
                     + QStringLiteral("It is not a web or mail address, so it may start another program.");
     question.buttons = { QStringLiteral("Cancel"), QStringLiteral("Open") };
-    return platform().messageBox && platform().messageBox->show(question) == 1;
+    return askUser(question) == 1;
 }
 
 std::shared_ptr<UrlOpener> makeProductionUrlOpener(const QString& launcher)

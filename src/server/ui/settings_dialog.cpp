@@ -233,50 +233,26 @@ bool QNServerDialog::EmailAddressTextField_KeyDown(const QString& key)
 
 bool QNServerDialog::sendFromWindow(int code, bool shortTimeout, fw::ProgressWheel* wheel, const QString& sentStatus)
 {
-    const QString address = IPAddressTextField->text();
-    if (doQNSCommand(code, address, shortTimeout)) {
-        setStatusLabel(sentStatus);
-        return true;
-    }
     if (wheel)
-        wheel->hide();
-    else
-        RegisterProgressWheel->hide();
-    // A valid address is refused while another request is out (nothing is
-    // sent later in its place), and when the command could not be made (an
-    // upload without data), which has been reported already.
-    if (!isValidServerAddress(address))
-        setStatusLabel(QStringLiteral("Invalid IP address entered"));
-    else if (isQNServerBusy())
-        setStatusLabel(qnServerBusyStatus());
-    else
-        setStatusLabel(QStringLiteral("Command not sent to QN Server"));
-    return false;
+        wheel->show();
+    // The status line says what became of it; a command refused leaves
+    // nothing pending and no wheel turning.
+    return sendSettingsWindowCommand(code, shortTimeout, sentStatus) == QNSSent::Sent;
 }
 
 void QNServerDialog::ConnectWithQNSButton_Action()
 {
-    ConnectProgressWheel->show();
-    state().isQNServerConnectPending = true;
-    // A Connect that did not go out because another request is out leaves
-    // no answer pending: the other request's validate reply is not taken
-    // for it.
-    if (!sendFromWindow(kQNSValidate, true, ConnectProgressWheel,
-                        QStringLiteral("Attempting to connect to QN Server..."))
-        && isQNServerBusy())
-        state().isQNServerConnectPending = false;
+    sendFromWindow(kQNSValidate, true, ConnectProgressWheel, QStringLiteral("Attempting to connect to QN Server..."));
 }
 
 void QNServerDialog::RegisterWithQNSButton_Action()
 {
-    RegisterProgressWheel->show();
     sendFromWindow(kQNSUserLogin, true, RegisterProgressWheel,
                    QStringLiteral("Registering user details with QN Server..."));
 }
 
 void QNServerDialog::QNSGetInitialDataTimer_Action()
 {
-    RegisterProgressWheel->show();
     sendFromWindow(kQNSReadData, false, RegisterProgressWheel,
                    QStringLiteral("Retrieving user data from QN Server..."));
 }
