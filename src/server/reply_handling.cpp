@@ -58,14 +58,17 @@ void revalidate(const QNSRequestContext& request, const QString& reply)
     const QString signature = field(reply, "QNSComputerSignature");
     const QString news = field(reply, "QNSNews");
 
-    // Only the stored server's answer can validate the installation.
-    const QString storedHost = addressHost(s.QNServerIPAddress);
-    const bool matches = eq(request.address, s.QNServerIPAddress) && eq(organization, s.QNServerOrganisation)
-                         && !storedHost.isEmpty() && eq(addressHost(address), storedHost)
-                         && eq(computerName, s.QNServerComputerName) && signature == s.QNServerComputerSignature;
-    if (!matches)
+    // Only an answer from the stored address counts: its period is taken,
+    // and it validates the installation when it names the server stored.
+    if (!eq(request.address, s.QNServerIPAddress))
         return;
     takeSyncPeriod(field(reply, "QNSNextSyncPeriod"));
+    const QString storedHost = addressHost(s.QNServerIPAddress);
+    const bool matches = eq(organization, s.QNServerOrganisation) && !storedHost.isEmpty()
+                         && eq(addressHost(address), storedHost) && eq(computerName, s.QNServerComputerName)
+                         && signature == s.QNServerComputerSignature;
+    if (!matches)
+        return;
 
     s.isQNServerValidated = true;
     links().settingsWindow->setRegisterEnabled(true);
@@ -144,8 +147,7 @@ void loginReply(const QNSRequestContext& request, const QString& reply, const QS
     }
 }
 
-void handleCommand(const QNSRequestContext& request, const QString& name, const QString& status,
-                   const QString& reply)
+void handleCommand(const QNSRequestContext& request, const QString& name, const QString& status, const QString& reply)
 {
     if (eq(name, u"QNPing"))
         links().trafficMonitor->writeTrafficLine(QStringLiteral("QNPing command received"));

@@ -143,15 +143,11 @@ bool registrationDetails(const QString& address, QNSRegistration* r)
 QString refusalStatus(QNSSent sent)
 {
     switch (sent) {
-    case QNSSent::InvalidAddress:
-        return QStringLiteral("Invalid IP address entered");
-    case QNSSent::Busy:
-        return qnServerBusyStatus();
-    case QNSSent::NotConnected:
-        return QStringLiteral("Connect to this QN Server before registering");
+    case QNSSent::InvalidAddress: return QStringLiteral("Invalid IP address entered");
+    case QNSSent::Busy: return qnServerBusyStatus();
+    case QNSSent::NotConnected: return QStringLiteral("Connect to this QN Server before registering");
     case QNSSent::NotMade:
-    case QNSSent::Sent:
-        break;
+    case QNSSent::Sent: break;
     }
     return QStringLiteral("Command not sent to QN Server");
 }
@@ -349,8 +345,7 @@ void QNServerChannel::tellUnanswered(const QString& why, const QString& reason)
         links().settingsWindow->hideProgressWheels();
         break;
     case QNSAsker::News:
-    case QNSAsker::Background:
-        break;
+    case QNSAsker::Background: break;
     }
     links().jobs->logAutoImportError(QStringLiteral("QNServer"), why + QStringLiteral(" (") + r.commandName + u')');
 }
@@ -450,8 +445,8 @@ void QNServerChannel::offerCertificatePin(const QString& address, const QByteArr
     connect.isConnect = true;
     connect.resendAllowed = true;
     const QNSSent sent = postRequest(std::move(connect));
-    links().settingsWindow->setStatusLabel(sent == QNSSent::Sent ? QStringLiteral("Attempting to connect to QN Server...")
-                                                                 : refusalStatus(sent));
+    links().settingsWindow->setStatusLabel(
+        sent == QNSSent::Sent ? QStringLiteral("Attempting to connect to QN Server...") : refusalStatus(sent));
 }
 
 void QNServerChannel::QNServerTimeoutTimer_Action()
@@ -587,8 +582,13 @@ QNSSent sendNewsCommand()
     context.asker = QNSAsker::News;
     context.showsNews = true;
     context.resendAllowed = true;
+    // Without a usable address the wish stays: the next validate sent (the
+    // unlock's, once an address is stored) brings the news to the window.
     state().isQNServerNewsRequested = false;
-    return postRequest(std::move(context));
+    const QNSSent sent = postRequest(std::move(context));
+    if (sent == QNSSent::InvalidAddress)
+        state().isQNServerNewsRequested = true;
+    return sent;
 }
 
 bool isQNServerBusy()

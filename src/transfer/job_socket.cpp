@@ -50,9 +50,10 @@ bool isDecipherFailure(const QString& result)
     return t::eq(result, u"ErrorDecryptForDistribution") || t::eq(result, u"ErrorDecryptPreferences");
 }
 
-QString prefix()
+// The monitor lines' prefix for the request's own job.
+QString prefix(const QString& jobName)
 {
-    return distributionJobLogPrefix(QString());
+    return distributionJobLogPrefix(jobName);
 }
 
 // Removes the first queued online upload, wherever it stands.
@@ -239,8 +240,8 @@ void JobChannel::retryOrRelease(const QString& why)
     }
     if (failedAttempts_ < kMaxJobRequestAttempts)
         return;
-    writeJobMonitorLine(prefix() + QStringLiteral("Giving up after ") + fw::str(int32_t(failedAttempts_))
-                        + QStringLiteral(" attempts"));
+    writeJobMonitorLine(prefix(request_.jobName) + QStringLiteral("Giving up after ")
+                        + fw::str(int32_t(failedAttempts_)) + QStringLiteral(" attempts"));
     releaseQueueEntry();
     // A sync whose server keeps failing ends rather than leaving its window
     // waiting.
@@ -273,7 +274,8 @@ void JobChannel::handleReplyWord(const QString& body, bool* handled)
         if (!t::eq(body, QStringView(w.word)))
             continue;
         if (w.monitorLine) {
-            QString line = prefix() + QStringView(w.monitorLine).toString() + store::state().UserNameAccount;
+            QString line =
+                prefix(request_.jobName) + QStringView(w.monitorLine).toString() + store::state().UserNameAccount;
             if (t::eq(body, u"WrongUsernameOrPassword"))
                 line += QStringLiteral(". Terminating sync.");
             writeJobMonitorLine(line);
@@ -293,22 +295,23 @@ void JobChannel::handleDownload(const QString& body)
     bool good = false;
     QString failure;
     if (t::eq(body, u"PWFileNotExists")) {
-        writeJobMonitorLine(prefix() + QStringLiteral("Online file does not yet exist on server."));
+        writeJobMonitorLine(prefix(request_.jobName) + QStringLiteral("Online file does not yet exist on server."));
         windows.setOnlineSyncStatus(QStringLiteral("Status: File check in progress..."));
         good = true;
     } else {
         store::StoreState& s = store::state();
-        writeJobMonitorLine(prefix() + QStringLiteral("Online file downloaded from server for user: ")
+        writeJobMonitorLine(prefix(request_.jobName) + QStringLiteral("Online file downloaded from server for user: ")
                             + s.UserNameAccount);
         QString result = autoImportFolderItem(nullptr, body, job, importContextOf(job, request_.password));
         if (t::eq(result, u"ErrorMasterPasswordMismatch") && !s.MasterPasswordLast.isEmpty()) {
             writeJobMonitorLine(
-                prefix()
+                prefix(request_.jobName)
                 + QStringLiteral("Trying older 'Master Password' to decrypt import file (it was recently changed)."));
             result = autoImportFolderItem(nullptr, body, job, importContextOf(job, s.MasterPasswordLast));
             if (!t::eq(result, u"Success"))
                 writeJobMonitorLine(
-                    prefix() + QStringLiteral("Decryption of import file with older 'Master Password' unsuccessful."));
+                    prefix(request_.jobName)
+                    + QStringLiteral("Decryption of import file with older 'Master Password' unsuccessful."));
         }
         if (t::eq(result, u"Success")) {
             good = true;
@@ -367,11 +370,12 @@ void JobChannel::ImportHTTPSocket_PageReceived(int32_t httpStatus, const QByteAr
             // alike: no second try finds it, so the sync ends and says why.
             const QString why = QStringLiteral("Error: script missing from Brindlecote web server.");
             links().windows->setAutoDistributionStatus(why);
-            writeJobMonitorLine(prefix() + QStringLiteral("Online sync script not found on web server"));
+            writeJobMonitorLine(prefix(request_.jobName)
+                                + QStringLiteral("Online sync script not found on web server"));
             endOnlineSync(why);
             return;
         }
-        writeJobMonitorLine(prefix() + QStringLiteral("Import file not found on web server"));
+        writeJobMonitorLine(prefix(request_.jobName) + QStringLiteral("Import file not found on web server"));
         return;
     }
     if (httpStatus != 200) {
@@ -407,7 +411,7 @@ void JobChannel::ImportHTTPSocket_Error(int32_t code)
         return;
     }
     logAutoImportError(job, QStringLiteral("Could not connect to web server"));
-    writeJobMonitorLine(prefix() + QStringLiteral("HTTP network error (code: ") + fw::str(int32_t(code))
+    writeJobMonitorLine(prefix(request_.jobName) + QStringLiteral("HTTP network error (code: ") + fw::str(int32_t(code))
                         + QStringLiteral(") occurred"));
     releaseQueueEntry();
     if (isOnlineSyncJob(job))

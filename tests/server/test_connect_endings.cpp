@@ -194,8 +194,7 @@ protected:
     QStringList commandsAt(QnsPeer* server, int from) const
     {
         QStringList commands;
-        const QList<QJsonObject> all =
-            server == typed ? typed->requests().mid(typedBefore) : newRequests();
+        const QList<QJsonObject> all = server == typed ? typed->requests().mid(typedBefore) : newRequests();
         for (const QJsonObject& r : all.mid(from))
             commands.append(r["command"].toString());
         return commands;

@@ -43,6 +43,8 @@ protected:
     // head of the queue (none when the queue is empty).
     void readInFlight()
     {
+        // The previous case's request was answered by hand, not by the channel.
+        server::endQNServerRequest();
         state().QNServerIPAddress = QStringLiteral("127.0.0.1:9");
         const std::optional<QString> entry =
             neighbours->queue.isEmpty() ? std::nullopt : std::optional<QString>(neighbours->queue.first());
@@ -85,7 +87,8 @@ TEST_F(DataReplyTest, ReadDataGoesToTheDistributionImportAndTheUploadFollows)
         store::state().MasterPasswordLast = c.last;
         store::state().DistributionPassword = QStringLiteral("job password");
         readInFlight();
-        server::handleQNSReadReply(server::qnServerChannel().request(), reply(QStringLiteral("qndd data")), QStringLiteral("ReadSuccess"));
+        server::handleQNSReadReply(server::qnServerChannel().request(), reply(QStringLiteral("qndd data")),
+                                   QStringLiteral("ReadSuccess"));
         EXPECT_EQ(neighbours->imports.size(), c.retried ? 2 : 1);
         EXPECT_EQ(neighbours->imports.value(0), QStringLiteral("QNServer: qndd data"));
         // The import takes the request's job and password, the older
@@ -127,7 +130,8 @@ TEST_F(DataReplyTest, AnotherReadStatusOnlyGivesBackTheEntryAndTakesANewPeriod)
                                          QStringLiteral("Mail") };
     distribution::appendJob({ "Mine", "Export", "Every 5", "pw", "file://", "Web" });
     readInFlight();
-    server::handleQNSReadReply(server::qnServerChannel().request(), reply(QStringLiteral("qndd data"), QStringLiteral("3")), QStringLiteral("ReadFailed"));
+    server::handleQNSReadReply(server::qnServerChannel().request(),
+                               reply(QStringLiteral("qndd data"), QStringLiteral("3")), QStringLiteral("ReadFailed"));
     EXPECT_TRUE(neighbours->queue.isEmpty());
     EXPECT_TRUE(neighbours->imports.isEmpty());
     EXPECT_EQ(state().QNServerNextSyncPeriod, QStringLiteral("3"));
@@ -189,7 +193,8 @@ protected:
 TEST_F(RestoreTest, TheServersCopyBecomesTheDataFileAndRestoreModeEnds)
 {
     const QByteArray text = "<Version>3.0</Version>\r<Service>Bank</Service>\r";
-    server::handleQNSReadReply(server::qnServerChannel().request(), reply(serverCopy(text)), QStringLiteral("ReadSuccess"));
+    server::handleQNSReadReply(server::qnServerChannel().request(), reply(serverCopy(text)),
+                               QStringLiteral("ReadSuccess"));
 
     EXPECT_EQ(store::readDataFile(dataFile()), text);
     bool ok = false;
@@ -248,7 +253,8 @@ TEST_F(RestoreTest, ACopyNotInTheDistributionFormWritesNothing)
 TEST_F(RestoreTest, AFailedRestoreLeavesAnExistingFileAsItWas)
 {
     ASSERT_TRUE(fw::atomicReplace(dataFile(), "older file\r"));
-    server::handleQNSReadReply(server::qnServerChannel().request(), reply(serverCopy("x", QStringLiteral("12345678901"))), QStringLiteral("ReadSuccess"));
+    server::handleQNSReadReply(server::qnServerChannel().request(),
+                               reply(serverCopy("x", QStringLiteral("12345678901"))), QStringLiteral("ReadSuccess"));
     bool ok = false;
     EXPECT_EQ(dataFile().readAll(&ok), QByteArray("older file\r"));
 }

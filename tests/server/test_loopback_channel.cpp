@@ -229,12 +229,14 @@ TEST_F(LoopbackTest, UpdatedRegistrationStartsARestoreOnlyWithoutADataFile)
         }
         neighbours->folderExisted = c.folderExisted;
         peer->control({ { "users", QJsonObject { { "tester", QJsonObject { { "registered", true } } } } } });
-        const int before = int(peer->requests().size());
 
         server::QNServerDialog& w = server::qnServerDialogInstance();
         w.DoneButton->setCaption("Quit");
         w.IPAddressTextField->setText(peer->address());
-        w.RegisterWithQNSButton_Action();
+        w.ConnectWithQNSButton->push();
+        ASSERT_TRUE(waitForAnswer());
+        const int before = int(peer->requests().size());
+        w.RegisterWithQNSButton->push();
         ASSERT_TRUE(waitForAnswer());
         EXPECT_EQ(w.StatusLabel->text(), "Status: User details updated successfully");
         EXPECT_EQ(state().isQNServerRestoreMode, c.restore);
@@ -282,7 +284,9 @@ TEST_F(LoopbackTest, AnUploadRestoresAnotherInstallationOfTheSameUser)
     server::QNServerDialog& w = server::qnServerDialogInstance();
     w.DoneButton->setCaption("Quit");
     w.IPAddressTextField->setText(peer->address());
-    w.RegisterWithQNSButton_Action();
+    w.ConnectWithQNSButton->push();
+    ASSERT_TRUE(waitForAnswer());
+    w.RegisterWithQNSButton->push();
     ASSERT_TRUE(waitForAnswer());
     ASSERT_TRUE(state().isQNServerRestoreMode);
     testenv::fakeTime().advance(1000);
@@ -644,8 +648,7 @@ TEST_F(LoopbackTest, AShortTimeOutWithoutAResendEndsTheRequest)
     EXPECT_FALSE(server::isQNServerBusy());
     EXPECT_EQ(trafficLines(), (QStringList { "-------------- doQNSCommand( QNServerValidate ) --------------",
                                              "QN Server did not answer in time (QNServerValidate)" }));
-    EXPECT_EQ(neighbours->activityLog,
-              QStringList { "QNServer: QN Server did not answer in time (QNServerValidate)" });
+    EXPECT_EQ(neighbours->activityLog, QStringList { "QNServer: QN Server did not answer in time (QNServerValidate)" });
     testenv::fakeTime().advance(server::kLongTimeoutMs);
     testenv::drainEvents();
     EXPECT_EQ(newRequests().size(), 1);
@@ -683,8 +686,7 @@ TEST_F(LoopbackTest, ConnectIsSentOnceMoreWhereItWentThenEndsByItsTimeOut)
     EXPECT_FALSE(server::isQNServerConnectPending());
     EXPECT_EQ(w.StatusLabel->text(), "Status: QN Server did not answer in time");
     EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
-    EXPECT_EQ(neighbours->activityLog,
-              QStringList { "QNServer: QN Server did not answer in time (QNServerValidate)" });
+    EXPECT_EQ(neighbours->activityLog, QStringList { "QNServer: QN Server did not answer in time (QNServerValidate)" });
     testenv::drainEvents();
     EXPECT_EQ(newRequests().size(), 2);
 }
@@ -722,11 +724,10 @@ TEST_F(LoopbackTest, AReplyNamingAnotherCommandStillEndsTheRequest)
     w.IPAddressTextField->setText(peer->address());
     w.ConnectWithQNSButton->push();
     ASSERT_TRUE(waitForAnswer());
-    EXPECT_EQ(trafficLines(),
-              (QStringList { "-------------- doQNSCommand( QNServerValidate ) --------------",
-                             "******-------- QNSCmdReply( QNPing ) ---------******",
-                             "QN Server reply names another command (asked: QNServerValidate)",
-                             "QN Server command error (QNServerValidate)" }));
+    EXPECT_EQ(trafficLines(), (QStringList { "-------------- doQNSCommand( QNServerValidate ) --------------",
+                                             "******-------- QNSCmdReply( QNPing ) ---------******",
+                                             "QN Server reply names another command (asked: QNServerValidate)",
+                                             "QN Server command error (QNServerValidate)" }));
     EXPECT_EQ(w.StatusLabel->text(), "Status: QN Server command error");
     EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
     EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Off);
@@ -754,7 +755,8 @@ TEST_F(LoopbackTest, PeerClosingWithoutAnswerIsToldAsTheJobsEnd)
     EXPECT_TRUE(trafficLines().contains("QN Server socket error: 102")) << trafficLines().join('\n').toStdString();
     EXPECT_EQ(w.StatusLabel->text(), "Status:");
     EXPECT_EQ(neighbours->failedJobs,
-              QStringList { "Import XXXQNServerSyncDownloadXXX: the QN Server closed the connection without answering" });
+              QStringList {
+                  "Import XXXQNServerSyncDownloadXXX: the QN Server closed the connection without answering" });
     EXPECT_EQ(neighbours->queue, QStringList { "Export XXXQNServerSyncUploadXXX" });
 }
 } // namespace

@@ -105,7 +105,8 @@ TEST_F(ReplyTest, OtherHttpStatusesEndTheRequestAndSaySo)
         inFlight(server::kQNSValidate, true);
         // A 404 that does not say "Error 4", and pages of other statuses.
         receive(page({ { "QNSCmdReply", "QNServerValidate" }, { "QNSStatus", "ValidateSuccess" } }), status);
-        EXPECT_EQ(window().StatusLabel->text(), QStringLiteral("Status: QN Server answered with HTTP status %1").arg(status));
+        EXPECT_EQ(window().StatusLabel->text(),
+                  QStringLiteral("Status: QN Server answered with HTTP status %1").arg(status));
         EXPECT_TRUE(window().ConnectProgressWheel->isHidden());
         EXPECT_FALSE(state().isRequestInFlight);
         // The request is over, and its time-out with it.

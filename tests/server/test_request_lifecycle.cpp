@@ -53,7 +53,8 @@ enum class Channel { Central, JobSocket };
 enum class Happens {
     // The reply comes before the time-out.
     ReplyFirst,
-    // The time-out comes first; the reply after it is dropped.
+    // The time-out comes first (for the central server's run from the
+    // queue, that of its resend too); the replies after it are dropped.
     TimeOutFirst,
     // The reply comes while an import holds the table, which it holds
     // past the time-out.
@@ -345,19 +346,21 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
 
     // The answer is held back at the server until the row lets it go (the
     // web peer answers a fifth of a second later).
-    const auto holdTheAnswer = [&] {
+    const auto holdTheAnswer = [&](int answers) {
         if (central)
-            peer->control({ { "hold", true }, { "command", "QNReadData" }, { "count", 1 } });
+            peer->control({ { "hold", true }, { "command", "QNReadData" }, { "count", answers } });
         else
             webPeer->setSwitch(QStringLiteral("/getpwfile.php"), QStringLiteral("=slow"));
     };
-    const auto letTheAnswerGo = [&] {
-        if (central)
+    const auto letTheAnswersGo = [&] {
+        if (!central)
+            return;
+        for (int held = peer->controlState()["held"].toInt(); held > 0; --held)
             peer->control({ { "release", true } });
     };
-    const auto untilHeldAtTheServer = [&] {
+    const auto untilHeldAtTheServer = [&](int answers) {
         if (central)
-            return testenv::waitUntil([&] { return peer->controlState()["held"].toInt() == 1; });
+            return testenv::waitUntil([&] { return peer->controlState()["held"].toInt() == answers; });
         return testenv::waitUntil([] { return false; }, 100), true;
     };
 
@@ -368,13 +371,19 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
         break;
     case Happens::TimeOutFirst:
-        holdTheAnswer();
+        holdTheAnswer(2);
         queueTwice(own);
         runHead();
-        ASSERT_TRUE(untilHeldAtTheServer());
+        ASSERT_TRUE(untilHeldAtTheServer(1));
+        if (central) {
+            // Sent once more where it went, and held again.
+            testenv::fakeTime().advance(server::kLongTimeoutMs);
+            EXPECT_TRUE(anyRequestOut());
+            ASSERT_TRUE(untilHeldAtTheServer(2));
+        }
         testenv::fakeTime().advance(central ? server::kLongTimeoutMs : transfer::kJobRequestTimeoutMs);
         EXPECT_FALSE(anyRequestOut());
-        letTheAnswerGo();
+        letTheAnswersGo();
         settle();
         break;
     case Happens::HeldByAnImport: {
@@ -401,12 +410,12 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
             // that answer is taken; the first one, let go afterwards, finds
             // its request over.
             showTrafficMonitor();
-            holdTheAnswer();
+            holdTheAnswer(1);
             runHead();
-            ASSERT_TRUE(untilHeldAtTheServer());
+            ASSERT_TRUE(untilHeldAtTheServer(1));
             testenv::fakeTime().advance(server::kLongTimeoutMs);
             ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
-            letTheAnswerGo();
+            letTheAnswersGo();
             settle();
             const QStringList traffic = trafficLines();
             EXPECT_EQ(traffic.filter(QStringLiteral("Timeout occurred on QNServerSocket")).size(), 1)
@@ -427,10 +436,10 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         settle();
         break;
     case Happens::AccountSwitch:
-        holdTheAnswer();
+        holdTheAnswer(1);
         queueTwice(own);
         runHead();
-        ASSERT_TRUE(untilHeldAtTheServer());
+        ASSERT_TRUE(untilHeldAtTheServer(1));
         transfer::stopQueuedWork();
         // Both channels' requests are over at once, and the next account's
         // queue holds a head of the same name.
@@ -439,20 +448,20 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         EXPECT_FALSE(jobQueue().isRequestInFlight);
         jobQueue().DistributionJobQueue = { own };
         ownBefore = 1;
-        letTheAnswerGo();
+        letTheAnswersGo();
         settle();
         testenv::fakeTime().advance(server::kLongTimeoutMs + 1000);
         settle();
         break;
     case Happens::Lock:
-        holdTheAnswer();
+        holdTheAnswer(1);
         queueTwice(own);
         runHead();
-        ASSERT_TRUE(untilHeldAtTheServer());
+        ASSERT_TRUE(untilHeldAtTheServer(1));
         // Locked: the unlock window holds the scheduler off. The reply
         // comes while locked; then the unlock sends its validate.
         transfer::state().isModalDialogOpen = true;
-        letTheAnswerGo();
+        letTheAnswersGo();
         ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
         transfer::state().isModalDialogOpen = false;
         EXPECT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
@@ -485,10 +494,10 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         break;
     }
     case Happens::UserCommand:
-        holdTheAnswer();
+        holdTheAnswer(1);
         queueTwice(own);
         runHead();
-        ASSERT_TRUE(untilHeldAtTheServer());
+        ASSERT_TRUE(untilHeldAtTheServer(1));
         if (central) {
             server::QNServerDialog& w = server::qnServerDialogInstance();
             w.IPAddressTextField->setText(peer->address());
@@ -502,7 +511,7 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
                   QStringLiteral("http://") + webPeer->host() + QStringLiteral("/files/a.qnd"), QString() });
             transfer::runDistributionJob(jobIndex(QStringLiteral("Import Web")), true);
         }
-        letTheAnswerGo();
+        letTheAnswersGo();
         ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
         settle();
         break;
@@ -545,10 +554,10 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
     }
     case Happens::FileExportMeanwhile:
     case Happens::ExportNowMeanwhile: {
-        holdTheAnswer();
+        holdTheAnswer(1);
         queueTwice(own);
         runHead();
-        ASSERT_TRUE(untilHeldAtTheServer());
+        ASSERT_TRUE(untilHeldAtTheServer(1));
         if (c.happens == Happens::FileExportMeanwhile) {
             distribution::appendJob({ QStringLiteral("Team copy"), QStringLiteral("Export"),
                                       QStringLiteral("OnEveryChange"), QStringLiteral("the team's password"),
@@ -559,7 +568,7 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         } else {
             transfer::runDistributionJob(jobIndex(upload), true);
         }
-        letTheAnswerGo();
+        letTheAnswersGo();
         ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
         settle();
         break;
@@ -613,7 +622,8 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         for (const QJsonObject& r : newRequests().mid(requestsAtStart))
             commands.append(r["command"].toString());
         SCOPED_TRACE(commands.join(", ").toStdString());
-        EXPECT_LE(commands.count(QStringLiteral("QNReadData")), c.happens == Happens::Resent ? 2 : 1);
+        const bool resent = c.happens == Happens::Resent || c.happens == Happens::TimeOutFirst;
+        EXPECT_LE(commands.count(QStringLiteral("QNReadData")), resent ? 2 : 1);
         EXPECT_FALSE(c.happens == Happens::UserCommand && commands.contains(QStringLiteral("QNServerValidate")));
     }
 }
