@@ -96,7 +96,8 @@ void validateReply(const QNSRequestContext& request, const QString& reply, const
 
 // The registration the server confirmed becomes the stored settings: the
 // window's fields as they went out, the address they went to, and the
-// details of that server (a detail left empty keeps the stored one).
+// details of that server (a detail left empty keeps the stored one, as a
+// period that is no sync period does).
 void storeRegistration(const QNSRegistration& r)
 {
     ServerState& s = state();
@@ -111,7 +112,8 @@ void storeRegistration(const QNSRegistration& r)
     s.QNServerIPAddress = withoutAngleBrackets(r.address);
     storeIfNotEmpty(s.QNServerComputerName, r.computerName);
     storeIfNotEmpty(s.QNServerComputerSignature, r.computerSignature);
-    s.QNServerNextSyncPeriod = withoutAngleBrackets(r.syncPeriod);
+    if (isSyncPeriodText(r.syncPeriod))
+        s.QNServerNextSyncPeriod = r.syncPeriod;
 }
 
 void loginReply(const QNSRequestContext& request, const QString& reply, const QString& status)

@@ -185,15 +185,16 @@ void centralServerSync(Run& run, bool upload)
 {
     const QString type = upload ? QStringLiteral("Export") : QStringLiteral("Import");
     setContext(run, type);
-    // The write command keys its outer layer with the built-in distribution
-    // password and puts the master password inside.
     if (upload)
         links().windows->showExportIndicator();
     JobCommand command;
     command.code = upload ? kWriteDataCommand : kReadDataCommand;
     command.jobName = run.job.name;
     command.jobType = type;
-    command.password = run.password;
+    // The write command keys its outer layer with the built-in distribution
+    // password and puts the master password inside: the job's own password
+    // has no part in it.
+    command.password = upload ? QString() : run.password;
     command.queueEntry = run.queueEntry;
     if (links().server->sendJobCommand(command)) {
         run.entryHandedOver = true;

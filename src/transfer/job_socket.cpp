@@ -206,9 +206,18 @@ void JobChannel::handleAnswer(const QString& handler, const std::function<void()
     });
 }
 
+// Another run begun meanwhile keeps its name.
+void JobChannel::forgetCurrentJob()
+{
+    JobQueueState& q = jobQueue();
+    if (q.CurrentJobName == request_.jobName)
+        q.CurrentJobName.clear();
+}
+
 void JobChannel::endFailedAnswer(const QString& why)
 {
     settle();
+    forgetCurrentJob();
     const bool onlineSync = isOnlineSyncJob(request_.jobName);
     if (onlineSync)
         removeQueuedOnlineUpload();
@@ -399,6 +408,7 @@ void JobChannel::ImportHTTPSocket_PageReceived(int32_t httpStatus, const QByteAr
                 links().windows->endOnlineSync();
         }
     }
+    forgetCurrentJob();
     releaseQueueEntry();
 }
 

@@ -110,6 +110,8 @@ private:
     // framework's dispatch; handling that fails by an exception ends its
     // job as failed (endFailedAnswer) before the failure is reported.
     void handleAnswer(const QString& handler, const std::function<void()>& handle);
+    // The run is over: CurrentJobName cleared when it still names it.
+    void forgetCurrentJob();
     // The entry given back once, the job's status line, the activity log
     // and the monitor saying why, an online sync ended without its upload.
     void endFailedAnswer(const QString& why);

@@ -205,21 +205,21 @@ TEST_F(SchedulerTest, AHeadNamingNoJobOfItsTypeIsRemovedUnrun)
 // more after its time-out, and no other.
 TEST_F(SchedulerTest, AQueuedJobsCommandCarriesItsJobAndItsEntry)
 {
-    addJob(QStringLiteral("XXXQNServerSyncUploadXXX"), QStringLiteral("Export"), QStringLiteral("Manually"),
+    addJob(QStringLiteral("XXXQNServerSyncDownloadXXX"), QStringLiteral("Import"), QStringLiteral("Manually"),
            QStringLiteral("QNServer"));
-    transfer::appendJobQueueEntry(QStringLiteral("Export XXXQNServerSyncUploadXXX"));
+    transfer::appendJobQueueEntry(QStringLiteral("Import XXXQNServerSyncDownloadXXX"));
     queueStep();
-    EXPECT_EQ(jobtest::server().commands, QList<int32_t> { 6 });
+    EXPECT_EQ(jobtest::server().commands, QList<int32_t> { 5 });
     ASSERT_EQ(jobtest::server().jobCommands.size(), 1);
     const transfer::JobCommand& sent = jobtest::server().jobCommands.first();
-    EXPECT_EQ(sent.jobName, QStringLiteral("XXXQNServerSyncUploadXXX"));
-    EXPECT_EQ(sent.jobType, QStringLiteral("Export"));
+    EXPECT_EQ(sent.jobName, QStringLiteral("XXXQNServerSyncDownloadXXX"));
+    EXPECT_EQ(sent.jobType, QStringLiteral("Import"));
     EXPECT_EQ(sent.password, QStringLiteral("jobpass"));
-    EXPECT_EQ(sent.queueEntry, std::optional<QString>(QStringLiteral("Export XXXQNServerSyncUploadXXX")));
-    // The upload's entry waits at the head for the reply.
-    EXPECT_EQ(queued(), QStringList { QStringLiteral("Export XXXQNServerSyncUploadXXX") });
+    EXPECT_EQ(sent.queueEntry, std::optional<QString>(QStringLiteral("Import XXXQNServerSyncDownloadXXX")));
+    // The download's entry waits at the head for the reply.
+    EXPECT_EQ(queued(), QStringList { QStringLiteral("Import XXXQNServerSyncDownloadXXX") });
     EXPECT_TRUE(jobtest::monitorLines().at(1).startsWith(
-        QStringLiteral("QNServerSync - Performing export under 'QNServer' sync at ")));
+        QStringLiteral("QNServerSync - Performing import under 'QNServer' sync at ")));
 }
 
 struct ResyncCase {
