@@ -187,7 +187,12 @@ void QNServerDialog::createControls1()
     StatusOffTimer = new fw::Timer(this, QStringLiteral("QNServerDialog.StatusOffTimer"));
     StatusOffTimer->setPeriod(5000);
     StatusOffTimer->setAction([this](fw::Timer&) { StatusOffTimer_Action(); });
-    StatusLabel = makeLabel(w, nullptr, 20, 536, 365, 20, QStringLiteral("Status:"), true, Qt::AlignLeft);
+    // Two lines tall, down to the row of buttons: a status longer than the
+    // line wraps rather than being cut; a one-line status stands where it
+    // always did.
+    StatusLabel = makeLabel(w, nullptr, 20, 536, 365, 40, QStringLiteral("Status:"), true, Qt::AlignLeft);
+    StatusLabel->setMultiline(true);
+    StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QNSGetInitialDataTimer = new fw::Timer(this, QStringLiteral("QNServerDialog.QNSGetInitialDataTimer"));
     QNSGetInitialDataTimer->setPeriod(1000);
     QNSGetInitialDataTimer->setAction([this](fw::Timer&) { QNSGetInitialDataTimer_Action(); });
