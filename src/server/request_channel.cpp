@@ -540,19 +540,20 @@ QNSSent sendSettingsWindowCommand(int code, bool shortTimeout, const QString& se
     context.asker = QNSAsker::SettingsWindow;
     context.isConnect = code == kQNSValidate;
     context.resendAllowed = true;
+    QNServerChannel& channel = qnServerChannel();
     QNSSent sent = QNSSent::Sent;
     if (!isValidServerAddress(context.address)) {
         sent = QNSSent::InvalidAddress;
     } else if (code == kQNSUserLogin) {
         QNSRegistration& r = context.registration;
+        // While a Connect is out, the user waits for it: the channel is busy.
         if (!registrationDetails(context.address, &r))
-            sent = QNSSent::NotConnected;
+            sent = channel.isBusy() ? QNSSent::Busy : QNSSent::NotConnected;
         r.userName = window.userNameField();
         r.emailAddress = window.emailAddressField();
         r.department = window.departmentField();
         r.address = context.address;
     }
-    QNServerChannel& channel = qnServerChannel();
     // Connect again while the user's own Connect waits: the later one
     // replaces it (a typo corrected, another server), also during its
     // resend; an answer already in hand is not thrown away.
@@ -610,10 +611,18 @@ bool isQNServerConnectPending()
 
 void endQNServerRequest()
 {
-    if (channelSlot())
-        channelSlot()->endRequest();
-    else
+    QNServerChannel* channel = channelSlot().get();
+    if (!channel) {
         state().isRequestInFlight = false;
+        return;
+    }
+    // The settings window's own command is the installation's, not the
+    // account's: the window says it stopped rather than waiting for good.
+    const bool windowsOwn = channel->isBusy() && channel->request().asker == QNSAsker::SettingsWindow;
+    channel->endRequest();
+    if (windowsOwn)
+        channel->tellUnanswered(QStringLiteral("Request stopped: another account was opened"),
+                                QStringLiteral("another account was opened"));
 }
 
 int longTimeoutMs()

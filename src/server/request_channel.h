@@ -248,7 +248,8 @@ QString qnServerBusyStatus();
 bool isQNServerConnectPending();
 
 // Ends the open request of the channel, if there is one, as an account
-// switch does (QNServerChannel::endRequest).
+// switch does (QNServerChannel::endRequest); the settings window's own
+// command is told as stopped there, a job's is not told.
 void endQNServerRequest();
 
 // The long time-out (the request's own), 120000 ms unless the start-up set

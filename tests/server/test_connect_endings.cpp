@@ -2,9 +2,10 @@
 // this installation is registered with (and has synchronised with, from the
 // queue) and the one whose address the user types. Whatever ends the
 // Connect (its answer, its resend, its time-out, the certificate question,
-// a busy channel), the window never shows the stored server's details for
-// the typed one, Register never stores them for it, and what the status
-// line says is how the Connect ended.
+// a busy channel, a later Connect, another account opened), the window
+// never shows the stored server's details for the typed one, Register never
+// stores them for it, and what the status line says is how the Connect
+// ended.
 
 #include <QFile>
 #include <QJsonObject>
@@ -71,6 +72,14 @@ enum class Ending {
     // A queued download is out at the stored server when Connect is
     // pressed.
     PressedWhileAQueuedRequestIsOut,
+    // Another account is opened while the typed server holds its answer.
+    AccountSwitchedWhileItWaits,
+    // The user first pressed Connect with the stored server's address, then,
+    // while that server holds its answer, with the typed one: the stored
+    // server's answer comes for the replaced Connect, then the typed one's.
+    ReplacesAConnectToTheStoredServer,
+    // Register is pressed while the typed server holds its answer.
+    RegisterPressedWhileItWaits,
 };
 
 struct ConnectEnding {
@@ -252,6 +261,10 @@ protected:
 
 QnsPeer* ConnectEndings::typed = nullptr;
 
+const char* const kDisplayed = "Status: QN Server details retrieved and displayed";
+const char* const kNoAnswer = "Status: QN Server did not answer in time";
+const char* const kBusy = "Status: QN Server is busy with another request; try again in a moment";
+
 TEST_P(ConnectEndings, TheTypedServerIsShownAndRegisteredOnlyByItsOwnAnswer)
 {
     const ConnectEnding& c = GetParam();
@@ -325,6 +338,39 @@ TEST_P(ConnectEndings, TheTypedServerIsShownAndRegisteredOnlyByItsOwnAnswer)
         ASSERT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
         ASSERT_TRUE(waitForAnswer());
         break;
+    case Ending::AccountSwitchedWhileItWaits:
+        typed->control({ { "hold", true }, { "command", "QNServerValidate" }, { "count", 1 } });
+        pressConnect();
+        ASSERT_TRUE(untilHeld(typed, 1));
+        transfer::stopQueuedWork();
+        typed->control({ { "release", true } });
+        testenv::waitUntil([] { return false; }, 300);
+        testenv::fakeTime().advance(server::kLongTimeoutMs);
+        break;
+    case Ending::ReplacesAConnectToTheStoredServer:
+        peer->control({ { "hold", true }, { "command", "QNServerValidate" }, { "count", 1 } });
+        window().IPAddressTextField->setText(peer->address());
+        window().ConnectWithQNSButton->push();
+        ASSERT_TRUE(untilHeld(peer, 1));
+        typed->control({ { "hold", true }, { "command", "QNServerValidate" }, { "count", 1 } });
+        pressConnect();
+        ASSERT_TRUE(untilHeld(typed, 1));
+        peer->control({ { "release", true } });
+        testenv::waitUntil([] { return false; }, 300);
+        typed->control({ { "release", true } });
+        ASSERT_TRUE(waitForAnswer());
+        break;
+    case Ending::RegisterPressedWhileItWaits:
+        typed->control({ { "hold", true }, { "command", "QNServerValidate" }, { "count", 1 } });
+        pressConnect();
+        ASSERT_TRUE(untilHeld(typed, 1));
+        window().RegisterWithQNSButton->setEnabled(true);
+        window().RegisterWithQNSButton->push();
+        EXPECT_EQ(window().StatusLabel->text(), QString::fromLatin1(kBusy));
+        EXPECT_TRUE(window().RegisterProgressWheel->isHidden());
+        typed->control({ { "release", true } });
+        ASSERT_TRUE(waitForAnswer());
+        break;
     }
 
     SCOPED_TRACE(testing::Message() << "stored server got " << commandsAt(peer, 0).join(", ").toStdString()
@@ -363,9 +409,6 @@ TEST_P(ConnectEndings, TheTypedServerIsShownAndRegisteredOnlyByItsOwnAnswer)
     EXPECT_FALSE(server::isQNServerBusy());
 }
 
-const char* const kDisplayed = "Status: QN Server details retrieved and displayed";
-const char* const kNoAnswer = "Status: QN Server did not answer in time";
-
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Endings, ConnectEndings, ::testing::Values(
     ConnectEnding { "answered at once", Ending::AnsweredAtOnce, kDisplayed, true, 1 },
@@ -375,8 +418,13 @@ INSTANTIATE_TEST_SUITE_P(Endings, ConnectEndings, ::testing::Values(
     ConnectEnding { "timed out, then the unlock's validate", Ending::TimedOutThenTheUnlocksValidate, kNoAnswer,
                     false, 2 },
     ConnectEnding { "certificate question, then Trust", Ending::CertificateQuestionThenTrust, kDisplayed, true, 1 },
-    ConnectEnding { "pressed while a queued request is out", Ending::PressedWhileAQueuedRequestIsOut,
-                    "Status: QN Server is busy with another request; try again in a moment", false, 0 }));
+    ConnectEnding { "pressed while a queued request is out", Ending::PressedWhileAQueuedRequestIsOut, kBusy, false,
+                    0 },
+    ConnectEnding { "account switched while it waits", Ending::AccountSwitchedWhileItWaits,
+                    "Status: Request stopped: another account was opened", false, 1 },
+    ConnectEnding { "replaces a Connect to the stored server", Ending::ReplacesAConnectToTheStoredServer, kDisplayed,
+                    true, 1 },
+    ConnectEnding { "Register pressed while it waits", Ending::RegisterPressedWhileItWaits, kDisplayed, true, 1 }));
 // clang-format on
 
 } // namespace
