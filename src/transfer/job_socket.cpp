@@ -105,9 +105,9 @@ JobChannel::JobChannel()
     });
     const QPointer<JobChannel> self(this);
     connect(socket_, &fw::HttpSocket::pageReceived, this,
-            [self](const QString&, int status, const fw::HttpHeaders&, const QByteArray& content) {
+            [self](const QString& url, int status, const fw::HttpHeaders&, const QByteArray& content) {
                 uint64_t serial = 0;
-                if (!self || !self->takeAnswer(&serial))
+                if (!self || !self->takeAnswer(url, &serial))
                     return;
                 handleWhenNoImportRuns([self, serial, status, content] {
                     if (self && self->isOpen(serial))
@@ -117,7 +117,7 @@ JobChannel::JobChannel()
             });
     connect(socket_, &fw::HttpSocket::error, this, [self](int code) {
         uint64_t serial = 0;
-        if (!self || !self->takeAnswer(&serial))
+        if (!self || !self->takeAnswer(self->request_.url, &serial))
             return;
         handleWhenNoImportRuns([self, serial, code] {
             if (self && self->isOpen(serial))
@@ -129,9 +129,10 @@ JobChannel::JobChannel()
 
 JobChannel::~JobChannel() = default;
 
-void JobChannel::beginRequest(const JobRequestContext& job)
+void JobChannel::beginRequest(const QString& address, const JobRequestContext& job)
 {
     request_ = JobRequest();
+    request_.url = fw::HttpSocket::requestUrl(address, false).toString();
     request_.jobName = job.jobName;
     request_.jobType = job.jobType;
     request_.password = job.password;
@@ -148,7 +149,7 @@ bool JobChannel::sendGet(const QString& address, const JobRequestContext& job)
     if (isBusy())
         return false;
     socket_->yield();
-    beginRequest(job);
+    beginRequest(address, job);
     socket_->get(address);
     return true;
 }
@@ -157,15 +158,16 @@ bool JobChannel::sendForm(const QString& address, const fw::FormPairs& form, con
 {
     if (isBusy())
         return false;
-    beginRequest(job);
+    beginRequest(address, job);
     socket_->setFormData(form);
     socket_->post(address);
     return true;
 }
 
-bool JobChannel::takeAnswer(uint64_t* serial)
+bool JobChannel::takeAnswer(const QString& url, uint64_t* serial)
 {
-    if (!request_.open || request_.answered) {
+    // Only the request out takes an answer, and only from where it went.
+    if (!request_.open || request_.answered || url != request_.url) {
         links().server->writeTrafficLine(QStringLiteral("ImportHTTPSocket - answer dropped: its request is over"));
         return false;
     }

@@ -66,6 +66,8 @@ struct JobRequest {
     bool answered = false;
     // Tells the request from the ones before and after it.
     uint64_t serial = 0;
+    // Where it went, as the socket names it in its answers.
+    QString url;
 };
 
 class JobChannel : public QObject {
@@ -97,12 +99,12 @@ public:
     void ImportTimeoutTimer_Action();
 
 private:
-    // Records a new request and starts the time-out.
-    void beginRequest(const JobRequestContext& job);
-    // The socket's answer to the open request has come: false (and the
-    // answer to be dropped) when the request is settled or answered
-    // already; otherwise the time-out stops and its serial is given.
-    bool takeAnswer(uint64_t* serial);
+    // Records a new request to that address and starts the time-out.
+    void beginRequest(const QString& address, const JobRequestContext& job);
+    // The socket's answer from that URL has come: false (and the answer to
+    // be dropped) when the request is settled or answered already, or went
+    // elsewhere; otherwise the time-out stops and its serial is given.
+    bool takeAnswer(const QString& url, uint64_t* serial);
     bool isOpen(uint64_t serial) const { return request_.open && request_.serial == serial; }
     // The answer's handling has begun: the request is settled.
     void settle();
