@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+#include "framework/system/file_chooser.h"
+#include "framework/system/message_box.h"
 #include "framework/time/date.h"
 #include "server/server_state.h"
 #include "store/store_state.h"
@@ -187,6 +189,44 @@ TEST_F(SchedulerTest, TheQueueWaitsWhileAModalWindowIsOpenARequestIsOutOrAnImpor
     EXPECT_EQ(jobQueue().CurrentJobName, QStringLiteral("Nightly"));
     EXPECT_TRUE(
         jobtest::monitorLines().contains(QStringLiteral("Auto-Distribution - File Path: /nonexistent/job.qnd")));
+}
+
+// A question the program asks (a message box, a file chooser) holds
+// the queue as a modal window does: a job due while the user reads it waits,
+// and starts at the first step after it is answered.
+TEST_F(SchedulerTest, AQuestionOpenHoldsTheQueueAsAModalWindowDoes)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::function<void()>&)> ask;
+    } questions[] = {
+        { "a message",
+          [](const std::function<void()>& meanwhile) {
+              testenv::fakeMessageBox().whileOpen = [meanwhile](const fw::MessageBoxRequest&) { meanwhile(); };
+              fw::beepAndShow(QStringLiteral("The file could not be read."));
+          } },
+        { "a file chooser",
+          [](const std::function<void()>& meanwhile) {
+              testenv::fakeFileChooser().whileOpen = [meanwhile](const fw::FileChooserRequest&) { meanwhile(); };
+              testenv::fakeFileChooser().cancel();
+              fw::chooseFile(fw::FileChooserRequest {});
+          } },
+    };
+    addJob(QStringLiteral("Nightly"), QStringLiteral("Import"), QStringLiteral("Every 1"), kMissingFile);
+    for (const auto& q : questions) {
+        SCOPED_TRACE(q.what);
+        jobQueue().CurrentJobName.clear();
+        transfer::appendJobQueueEntry(QStringLiteral("Import Nightly"));
+        bool ranMeanwhile = true;
+        q.ask([&] {
+            queueStep();
+            ranMeanwhile = queue().isEmpty() || !jobQueue().CurrentJobName.isEmpty();
+        });
+        EXPECT_FALSE(ranMeanwhile);
+        queueStep();
+        EXPECT_TRUE(queue().isEmpty());
+        EXPECT_EQ(jobQueue().CurrentJobName, QStringLiteral("Nightly"));
+    }
 }
 
 TEST_F(SchedulerTest, AHeadNamingNoJobOfItsTypeIsRemovedUnrun)

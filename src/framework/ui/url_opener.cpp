@@ -25,8 +25,7 @@ void tellNotOpened(const QString& what, const QString& why)
     MessageBoxRequest box;
     box.text = QStringLiteral("This could not be opened:") + kCR + kCR
                + QString(what).replace(QStringLiteral("&"), QStringLiteral("&&")) + kCR + kCR + why;
-    if (const auto& sink = platform().messageBox)
-        sink->show(box);
+    askUser(box);
 }
 
 // Hands each address to the desktop's launcher (xdg-open), which gives it
