@@ -13,7 +13,6 @@
 #include "server/reply_handling.h"
 #include "server/server_state.h"
 #include "server/settings_file.h"
-#include "store/store_state.h"
 
 namespace server {
 
@@ -649,16 +648,6 @@ bool doQNSJobCommand(int code, const QNSJob& job)
     // (Export Now) has its window to be asked again from.
     context.resendAllowed = job.queueEntry.has_value();
     return postRequest(std::move(context)) == QNSSent::Sent;
-}
-
-bool doQNSJobCommand(int code, const QString& jobName, const std::optional<QString>& queueEntry)
-{
-    QNSJob job;
-    job.name = jobName;
-    job.type = code == kQNSWriteData ? QStringLiteral("Export") : QStringLiteral("Import");
-    job.password = store::state().DistributionPassword;
-    job.queueEntry = queueEntry;
-    return doQNSJobCommand(code, job);
 }
 
 void releaseQueueEntry()

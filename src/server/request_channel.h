@@ -270,7 +270,6 @@ struct QNSJob {
     std::optional<QString> queueEntry;
 };
 bool doQNSJobCommand(int code, const QNSJob& job);
-bool doQNSJobCommand(int code, const QString& jobName, const std::optional<QString>& queueEntry);
 
 // The request in flight gives back the queue entry it carries, once: the
 // job engine removes it while it is still the head. A request without an

@@ -48,7 +48,9 @@ protected:
         state().QNServerIPAddress = QStringLiteral("127.0.0.1:9");
         const std::optional<QString> entry =
             neighbours->queue.isEmpty() ? std::nullopt : std::optional<QString>(neighbours->queue.first());
-        ASSERT_TRUE(server::doQNSJobCommand(server::kQNSReadData, QStringLiteral("XXXQNServerSyncDownloadXXX"), entry));
+        const server::QNSJob job { QStringLiteral("XXXQNServerSyncDownloadXXX"), QStringLiteral("Import"),
+                                   store::state().DistributionPassword, entry };
+        ASSERT_TRUE(server::doQNSJobCommand(server::kQNSReadData, job));
         server::qnServerChannel().QNServerSocket().close();
     }
 };

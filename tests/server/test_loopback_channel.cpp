@@ -749,8 +749,9 @@ TEST_F(LoopbackTest, PeerClosingWithoutAnswerIsToldAsTheJobsEnd)
     neighbours->queue = QStringList { "Import XXXQNServerSyncDownloadXXX", "Export XXXQNServerSyncUploadXXX" };
     server::QNServerDialog& w = server::qnServerDialogInstance();
     state().QNServerIPAddress = peer->address();
-    ASSERT_TRUE(server::doQNSJobCommand(server::kQNSReadData, "XXXQNServerSyncDownloadXXX",
-                                        QStringLiteral("Import XXXQNServerSyncDownloadXXX")));
+    ASSERT_TRUE(server::doQNSJobCommand(server::kQNSReadData,
+                                        server::QNSJob { "XXXQNServerSyncDownloadXXX", "Import", "master",
+                                                         QStringLiteral("Import XXXQNServerSyncDownloadXXX") }));
     ASSERT_TRUE(waitForAnswer());
     EXPECT_TRUE(trafficLines().contains("QN Server socket error: 102")) << trafficLines().join('\n').toStdString();
     EXPECT_EQ(w.StatusLabel->text(), "Status:");

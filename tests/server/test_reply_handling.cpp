@@ -60,7 +60,9 @@ protected:
     void postJobAndDrop(int code, const std::optional<QString>& entry)
     {
         state().QNServerIPAddress = "127.0.0.1:9";
-        ASSERT_TRUE(server::doQNSJobCommand(code, "XXXQNServerSyncDownloadXXX", entry));
+        ASSERT_TRUE(server::doQNSJobCommand(code, server::QNSJob { "XXXQNServerSyncDownloadXXX",
+                                                                   code == server::kQNSWriteData ? "Export" : "Import",
+                                                                   "master", entry }));
         server::qnServerChannel().QNServerSocket().close();
     }
     fw::Timer& timeout() { return server::qnServerChannel().QNServerTimeoutTimer(); }
