@@ -243,8 +243,10 @@ void QNServerSocket_PageReceived(fw::HttpSocket& sender, const QString&, int htt
     // read, the upload a download queues is only queued).
     const QNSRequestContext request = qnServerChannel().request();
     QString name;
-    // Whether the page answered the request in a way its handling told.
+    // Whether the page answered the request in a way its handling told, or
+    // the server refused this computer.
     bool told = false;
+    bool rejected = false;
     if (httpStatus == 200 || httpStatus == 404) {
         QString reply;
         if (openReplyPage(content, &reply)) {
@@ -266,12 +268,21 @@ void QNServerSocket_PageReceived(fw::HttpSocket& sender, const QString&, int htt
                                                              + request.commandName + u')');
                 }
             } else if (eq(status, u"Error 4")) {
-                links().settingsWindow->setStatusLabel(QStringLiteral("Your IP address rejected by QN Server"));
-                told = true;
+                rejected = true;
             }
         }
     }
     finalSteps(sender, name);
+    if (rejected) {
+        // A job's request is told as the job's end; any other in the
+        // settings window.
+        const QString why = QStringLiteral("Your IP address rejected by QN Server");
+        if (request.asker == QNSAsker::Job)
+            qnServerChannel().tellUnanswered(why, QStringLiteral("the QN Server rejected this computer's address"));
+        else
+            links().settingsWindow->setStatusLabel(why);
+        return;
+    }
     if (told)
         return;
     if (httpStatus == 200)

@@ -375,18 +375,24 @@ void JobChannel::ImportHTTPSocket_PageReceived(int32_t httpStatus, const QByteAr
     const QString& job = request_.jobName;
 
     if (httpStatus == 404) {
+        // Refused: told once, in the status line, the activity log and the
+        // monitor.
         releaseQueueEntry();
         if (isOnlineSyncJob(job)) {
             // The maker's script is missing, for the download or the upload
             // alike: no second try finds it, so the sync ends and says why.
             const QString why = QStringLiteral("Error: script missing from Brindlecote web server.");
+            const QString what = QStringLiteral("Online sync script not found on web server");
             links().windows->setAutoDistributionStatus(why);
-            writeJobMonitorLine(prefix(request_.jobName)
-                                + QStringLiteral("Online sync script not found on web server"));
+            logAutoImportError(job, what);
+            writeJobMonitorLine(prefix(job) + what);
             endOnlineSync(why);
             return;
         }
-        writeJobMonitorLine(prefix(request_.jobName) + QStringLiteral("Import file not found on web server"));
+        const QString what = QStringLiteral("Import file not found on web server");
+        links().windows->setAutoDistributionStatus(QStringLiteral("Error: ") + what);
+        logAutoImportError(job, what);
+        writeJobMonitorLine(prefix(job) + what);
         return;
     }
     if (httpStatus != 200) {

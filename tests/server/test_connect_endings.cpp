@@ -235,6 +235,17 @@ protected:
         window().IPAddressTextField->setText(typed->address());
         window().ConnectWithQNSButton->push();
     }
+    // Connect, and the typed server holds that many of its validate answers
+    // (0: every one), the first of them held now.
+    void pressConnectWhileTheTypedServerHolds(int answers)
+    {
+        QJsonObject rule { { "hold", true }, { "command", "QNServerValidate" } };
+        if (answers > 0)
+            rule["count"] = answers;
+        typed->control(rule);
+        pressConnect();
+        ASSERT_TRUE(untilHeld(typed, 1));
+    }
     // The server details the window shows.
     ServerDetails shown()
     {
@@ -275,9 +286,7 @@ TEST_P(ConnectEndings, TheTypedServerIsShownAndRegisteredOnlyByItsOwnAnswer)
         ASSERT_TRUE(waitForAnswer());
         break;
     case Ending::AnsweredAfterTheResendTime:
-        typed->control({ { "hold", true }, { "command", "QNServerValidate" }, { "count", 1 } });
-        pressConnect();
-        ASSERT_TRUE(untilHeld(typed, 1));
+        ASSERT_NO_FATAL_FAILURE(pressConnectWhileTheTypedServerHolds(1));
         testenv::fakeTime().advance(server::kShortTimeoutMs);
         ASSERT_TRUE(waitForAnswer());
         // The first send's answer comes now, for a request that is over.
@@ -285,9 +294,7 @@ TEST_P(ConnectEndings, TheTypedServerIsShownAndRegisteredOnlyByItsOwnAnswer)
         testenv::waitUntil([] { return false; }, 300);
         break;
     case Ending::TimedOutWhileTheStoredServerIsAsked:
-        typed->control({ { "hold", true }, { "command", "QNServerValidate" } });
-        pressConnect();
-        ASSERT_TRUE(untilHeld(typed, 1));
+        ASSERT_NO_FATAL_FAILURE(pressConnectWhileTheTypedServerHolds(0));
         testenv::fakeTime().advance(server::kShortTimeoutMs);
         // The unlock's (or the scheduler's) validate of the stored server,
         // whenever the channel takes it.
@@ -297,9 +304,7 @@ TEST_P(ConnectEndings, TheTypedServerIsShownAndRegisteredOnlyByItsOwnAnswer)
         testenv::waitUntil([] { return false; }, 300);
         break;
     case Ending::TimedOutThenTheUnlocksValidate:
-        typed->control({ { "hold", true }, { "command", "QNServerValidate" } });
-        pressConnect();
-        ASSERT_TRUE(untilHeld(typed, 1));
+        ASSERT_NO_FATAL_FAILURE(pressConnectWhileTheTypedServerHolds(0));
         testenv::fakeTime().advance(server::kShortTimeoutMs);
         testenv::waitUntil([] { return false; }, 300);
         testenv::fakeTime().advance(server::kLongTimeoutMs);
@@ -339,9 +344,7 @@ TEST_P(ConnectEndings, TheTypedServerIsShownAndRegisteredOnlyByItsOwnAnswer)
         ASSERT_TRUE(waitForAnswer());
         break;
     case Ending::AccountSwitchedWhileItWaits:
-        typed->control({ { "hold", true }, { "command", "QNServerValidate" }, { "count", 1 } });
-        pressConnect();
-        ASSERT_TRUE(untilHeld(typed, 1));
+        ASSERT_NO_FATAL_FAILURE(pressConnectWhileTheTypedServerHolds(1));
         transfer::stopQueuedWork();
         typed->control({ { "release", true } });
         testenv::waitUntil([] { return false; }, 300);
@@ -352,18 +355,14 @@ TEST_P(ConnectEndings, TheTypedServerIsShownAndRegisteredOnlyByItsOwnAnswer)
         window().IPAddressTextField->setText(peer->address());
         window().ConnectWithQNSButton->push();
         ASSERT_TRUE(untilHeld(peer, 1));
-        typed->control({ { "hold", true }, { "command", "QNServerValidate" }, { "count", 1 } });
-        pressConnect();
-        ASSERT_TRUE(untilHeld(typed, 1));
+        ASSERT_NO_FATAL_FAILURE(pressConnectWhileTheTypedServerHolds(1));
         peer->control({ { "release", true } });
         testenv::waitUntil([] { return false; }, 300);
         typed->control({ { "release", true } });
         ASSERT_TRUE(waitForAnswer());
         break;
     case Ending::RegisterPressedWhileItWaits:
-        typed->control({ { "hold", true }, { "command", "QNServerValidate" }, { "count", 1 } });
-        pressConnect();
-        ASSERT_TRUE(untilHeld(typed, 1));
+        ASSERT_NO_FATAL_FAILURE(pressConnectWhileTheTypedServerHolds(1));
         window().RegisterWithQNSButton->setEnabled(true);
         window().RegisterWithQNSButton->push();
         EXPECT_EQ(window().StatusLabel->text(), QString::fromLatin1(kBusy));

@@ -86,6 +86,10 @@ enum class Happens {
     // refuses.
     FileExportMeanwhile,
     ExportNowMeanwhile,
+    // The server refuses the request: the central server rejects this
+    // computer (status 404 with "Error 4"), the web server has no sync
+    // script (404).
+    RefusedByTheServer,
 };
 
 struct LifeCycle {
@@ -101,8 +105,10 @@ struct LifeCycle {
     // window's, the online-sync window's, or for the user's command the
     // window it was given in); none: no line says it ended, well or not.
     const char* status;
-    // Whether it timed out.
-    bool timedOut = false;
+    // The words that tell an end without a usable answer (a time-out, a
+    // refusal): one line of the activity log and one of the monitor say
+    // them. None for an end of another kind.
+    const char* toldAs = nullptr;
 };
 
 void PrintTo(const LifeCycle& c, std::ostream* os)
@@ -120,6 +126,7 @@ const char* const kOnlineTimedOut =
     "Error: Import under 'XXXOnlineSyncDownloadXXX' failed: the online server did not answer in time";
 // The distribution import's line for the one service the download brings.
 const char* const kMerged = "Success: 1 services added, 0 services updated";
+const char* const kNoAnswer = "did not answer in time";
 
 // The distribution imports the central server's replies asked for.
 class CountingJobs : public transfer::JobsForServer {
@@ -435,6 +442,18 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
         settle();
         break;
+    case Happens::RefusedByTheServer:
+        if (central)
+            peer->control({ { "status404", true }, { "command", "QNReadData" }, { "count", 1 } });
+        else
+            ASSERT_TRUE(webPeer->setSwitch(QStringLiteral("/getpwfile.php"), QStringLiteral("=status:404")));
+        queueTwice(own);
+        runHead();
+        ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+        settle();
+        if (!central)
+            webPeer->setSwitch(QStringLiteral("/getpwfile.php"), QString());
+        break;
     case Happens::AccountSwitch:
         holdTheAnswer(1);
         queueTwice(own);
@@ -606,15 +625,16 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         EXPECT_TRUE(statuses.contains(QString::fromLatin1(c.status))) << statuses.join('\n').toStdString();
     else
         EXPECT_EQ(statuses.filter(QRegularExpression(QStringLiteral("^(Error|Success)"))), QStringList());
-    // A time-out is told once: the status line, one line of the activity
-    // log, one of the monitor.
-    const QStringList noAnswer = shell->lines.filter(QStringLiteral("did not answer in time"));
-    const QStringList noAnswerShown = shell->shownLines.filter(QStringLiteral("did not answer in time"));
-    if (!c.timedOut) {
-        EXPECT_EQ(statuses.filter(QStringLiteral("did not answer in time")), QStringList());
+    // A time-out or a refusal is told once: the status line, one line of
+    // the activity log, one of the monitor.
+    const QString words = QString::fromLatin1(c.toldAs ? c.toldAs : kNoAnswer);
+    const QStringList told = shell->lines.filter(words);
+    const QStringList toldShown = shell->shownLines.filter(words);
+    if (!c.toldAs) {
+        EXPECT_EQ(statuses.filter(words), QStringList());
     }
-    EXPECT_EQ(noAnswer.size() - noAnswerShown.size(), c.timedOut ? 1 : 0) << shell->lines.join('\n').toStdString();
-    EXPECT_EQ(noAnswerShown.size(), c.timedOut ? 1 : 0) << shell->lines.join('\n').toStdString();
+    EXPECT_EQ(told.size() - toldShown.size(), c.toldAs ? 1 : 0) << shell->lines.join('\n').toStdString();
+    EXPECT_EQ(toldShown.size(), c.toldAs ? 1 : 0) << shell->lines.join('\n').toStdString();
     // Nothing is out, and nothing is sent later behind the user's back.
     EXPECT_FALSE(anyRequestOut());
     if (central) {
@@ -631,7 +651,7 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
     LifeCycle { "central reply first", Channel::Central, Happens::ReplyFirst, 1, 1, 1, kMerged },
-    LifeCycle { "central time-out first", Channel::Central, Happens::TimeOutFirst, 1, 0, 0, kCentralTimedOut, true },
+    LifeCycle { "central time-out first", Channel::Central, Happens::TimeOutFirst, 1, 0, 0, kCentralTimedOut, kNoAnswer },
     LifeCycle { "central reply held by an import", Channel::Central, Happens::HeldByAnImport, 1, 1, 1, kMerged },
     LifeCycle { "central resend", Channel::Central, Happens::Resent, 1, 1, 1, kMerged },
     LifeCycle { "central account switch", Channel::Central, Happens::AccountSwitch, 0, 0, 0, nullptr },
@@ -648,9 +668,12 @@ INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
     LifeCycle { "central file export meanwhile", Channel::Central, Happens::FileExportMeanwhile, 1, 1, 1, kMerged },
     LifeCycle { "central Export Now of the upload meanwhile", Channel::Central, Happens::ExportNowMeanwhile, 1, 1, 1,
                 kMerged },
+    LifeCycle { "central refused by the server", Channel::Central, Happens::RefusedByTheServer, 1, 0, 0,
+                "Error: Import under 'XXXQNServerSyncDownloadXXX' failed: the QN Server rejected this computer's "
+                "address", "rejected this computer's address" },
     LifeCycle { "job socket reply first", Channel::JobSocket, Happens::ReplyFirst, 1, 1, 1, kMerged },
     LifeCycle { "job socket time-out first", Channel::JobSocket, Happens::TimeOutFirst, 1, 0, 0, kOnlineTimedOut,
-                true },
+                kNoAnswer },
     LifeCycle { "job socket reply held by an import", Channel::JobSocket, Happens::HeldByAnImport, 1, 1, 1,
                 kMerged },
     LifeCycle { "job socket run again after an error", Channel::JobSocket, Happens::Resent, 1, 1, 1, kMerged },
@@ -670,7 +693,9 @@ INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
     LifeCycle { "job socket file export meanwhile", Channel::JobSocket, Happens::FileExportMeanwhile, 1, 1, 1,
                 kMerged },
     LifeCycle { "job socket Export Now of the upload meanwhile", Channel::JobSocket, Happens::ExportNowMeanwhile, 1,
-                1, 1, kMerged }));
+                1, 1, kMerged },
+    LifeCycle { "job socket refused by the server", Channel::JobSocket, Happens::RefusedByTheServer, 1, 0, 0,
+                "Error: script missing from Brindlecote web server.", "sync script not found on web server" }));
 // clang-format on
 
 } // namespace
