@@ -391,11 +391,21 @@ void QNServerChannel::QNServerSocket_Error(int code)
     if (code == fw::kHttpTlsFailed && !socket_->lastSslError().isEmpty())
         writeTrafficLine(QStringLiteral("QN Server certificate not verified: ") + socket_->lastSslError());
     releaseQueueEntry();
-    if (code == fw::kHttpPeerClosed)
+    if (code == fw::kHttpPeerClosed) {
         tellUnanswered(QStringLiteral("QN Server closed the connection without answering"),
                        QStringLiteral("the QN Server closed the connection without answering"));
-    else
+    } else if (request_.asker == QNSAsker::Job) {
+        // In the job's own words, once: its status line, the activity log
+        // and the monitor.
+        const QString reason =
+            pinMismatch                    ? QStringLiteral("the QN Server's certificate has changed")
+            : code == fw::kHttpTlsFailed   ? QStringLiteral("the secure connection to the QN Server failed")
+            : code == fw::kHttpUnreachable ? QStringLiteral("the QN Server could not be reached")
+                                           : QStringLiteral("the QN Server could not be connected to");
+        links().jobs->reportFailedJob(request_.jobType, request_.jobName, reason);
+    } else {
         links().jobs->logAutoImportError(QStringLiteral("QNServer"), QStringLiteral("Could not connect to QN Server"));
+    }
     // Only the user's own Connect may trust a certificate, and only for a
     // server that has none trusted yet.
     if (code == fw::kHttpTlsFailed && !pinMismatch && request_.isConnect

@@ -10,6 +10,7 @@
 
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTcpServer>
 
 #include <memory>
 #include <ostream>
@@ -90,6 +91,8 @@ enum class Happens {
     // computer (status 404 with "Error 4"), the web server has no sync
     // script (404).
     RefusedByTheServer,
+    // Nothing listens at the central server's address.
+    Unreachable,
 };
 
 struct LifeCycle {
@@ -454,6 +457,18 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         if (!central)
             webPeer->setSwitch(QStringLiteral("/getpwfile.php"), QString());
         break;
+    case Happens::Unreachable: {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        state().QNServerIPAddress = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+        probe.close();
+        queueTwice(own);
+        runHead();
+        ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+        settle();
+        state().QNServerIPAddress = peer->address();
+        break;
+    }
     case Happens::AccountSwitch:
         holdTheAnswer(1);
         queueTwice(own);
@@ -671,6 +686,9 @@ INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
     LifeCycle { "central refused by the server", Channel::Central, Happens::RefusedByTheServer, 1, 0, 0,
                 "Error: Import under 'XXXQNServerSyncDownloadXXX' failed: the QN Server rejected this computer's "
                 "address", "rejected this computer's address" },
+    LifeCycle { "central server unreachable", Channel::Central, Happens::Unreachable, 1, 0, 0,
+                "Error: Import under 'XXXQNServerSyncDownloadXXX' failed: the QN Server could not be reached",
+                "could not be reached" },
     LifeCycle { "job socket reply first", Channel::JobSocket, Happens::ReplyFirst, 1, 1, 1, kMerged },
     LifeCycle { "job socket time-out first", Channel::JobSocket, Happens::TimeOutFirst, 1, 0, 0, kOnlineTimedOut,
                 kNoAnswer },
