@@ -230,6 +230,9 @@ TEST_F(ReplyTest, AQueuedJobsEntryLeavesTheQueueOnce)
     server::qnServerChannel().ImportTimeoutTimer_Action();
     EXPECT_EQ(neighbours->queue, QStringList { upload });
     EXPECT_EQ(neighbours->headRemovals, 1);
+    EXPECT_EQ(neighbours->failedJobs,
+              QStringList { "Import XXXQNServerSyncDownloadXXX: the QN Server could not be reached" });
+    neighbours->failedJobs.clear();
 
     // Both 120 s time-outs at once: the queued job's command goes out once
     // more (it keeps its entry), and when that times out too the request is
