@@ -26,27 +26,6 @@ namespace {
 
 constexpr int kTrailerLength = 31;
 
-void storeIfNotEmpty(QString& setting, const QString& value)
-{
-    if (!value.isEmpty())
-        setting = withoutAngleBrackets(value);
-}
-
-// The login command's copy of the registration into the stored settings
-// (memory only; the reply handling saves them).
-void takeRegistration(const SettingsWindowLink& window)
-{
-    ServerState& s = state();
-    s.QNServerUserName = withoutAngleBrackets(window.userNameField());
-    s.QNServerEmailAddress = withoutAngleBrackets(window.emailAddressField());
-    s.QNServerDepartment = withoutAngleBrackets(window.departmentField());
-    storeIfNotEmpty(s.QNServerOrganisation, s.QNSConnectOrganization);
-    s.QNServerIPAddress = withoutAngleBrackets(window.addressField());
-    storeIfNotEmpty(s.QNServerComputerName, s.QNSConnectComputerName);
-    storeIfNotEmpty(s.QNServerComputerSignature, s.QNSConnectComputerSignature);
-    s.QNServerNextSyncPeriod = withoutAngleBrackets(s.QNSConnectNextSyncPeriod);
-}
-
 // Services past what a framed text can hold are not uploaded; the user is
 // told in the data file's words.
 void reportTooLargeToUpload(qsizetype bytes)
@@ -121,7 +100,6 @@ FieldTable buildQNSCommandFields(int code)
         table.set(QStringLiteral("QNUserName"), window.userNameField());
         table.set(QStringLiteral("QNDepartment"), window.departmentField());
         table.set(QStringLiteral("QNEmailAddress"), window.emailAddressField());
-        takeRegistration(window);
     } else if (code == kQNSWriteData) {
         table.set(QStringLiteral("QNData"), uploadData());
     }

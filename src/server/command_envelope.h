@@ -27,9 +27,10 @@ enum QNSCommandCode : int {
 QString qnsCommandName(int code);
 
 // The envelope text of the command with that code; empty for a code without
-// fields. The login command copies the settings window's fields, its
-// address and the last Connect details into the stored settings; the write
-// command sets DistributionPassword to the built-in distribution password.
+// fields. The login command carries the settings window's fields (the
+// stored settings take them only when the server confirms the
+// registration); the write command sets DistributionPassword to the
+// built-in distribution password.
 // A write whose service data cannot be made gives the empty text (nothing
 // to upload), as does a command that cannot be sealed.
 QString buildQNSCommand(int code);

@@ -33,20 +33,29 @@ void monitorLine(const QString& text)
     links().shell->writeMonitorMessage(text);
 }
 
-// The server's copy merged into the services; the upload follows a merge,
-// and also a master-password mismatch (the local data then replaces the
-// copy the server could not give).
-void synchronise(const QString& data)
+// The server's copy merged into the services, under the job and the
+// password of the request that brought it; the upload follows a merge, and
+// also a master-password mismatch (the local data then replaces the copy
+// the server could not give).
+void synchronise(const QNSRequestContext& request, const QString& data)
 {
     JobsLink& jobs = *links().jobs;
-    store::StoreState& s = store::state();
+    const store::StoreState& s = store::state();
     const QString job = QStringLiteral("QNServer");
-    QString result = jobs.autoImportFolderItem(data, job);
+    RequestJob run { request.jobName, request.jobType, request.jobPassword };
+    // A read that is no job's (the settings window's) takes the copy in as
+    // the download does, under the master password it holds.
+    if (run.name.isEmpty()) {
+        run.name = QStringLiteral("XXXQNServerSyncDownloadXXX");
+        run.type = QStringLiteral("Import");
+        run.password = s.MasterPassword;
+    }
+    QString result = jobs.autoImportFolderItem(data, job, run);
     if (eq(result, u"ErrorMasterPasswordMismatch") && !s.MasterPasswordLast.isEmpty()) {
         monitorLine(QStringLiteral(
             "QNServerSync - Trying older 'Master Password' to decrypt import file (it was recently changed)."));
-        s.DistributionPassword = s.MasterPasswordLast;
-        result = jobs.autoImportFolderItem(data, job);
+        run.password = s.MasterPasswordLast;
+        result = jobs.autoImportFolderItem(data, job, run);
         if (!eq(result, u"Success"))
             monitorLine(
                 QStringLiteral("QNServerSync - Decryption of import file with older 'Master Password' unsuccessful."));
@@ -105,7 +114,7 @@ void restore(const QString& data)
 
 } // namespace
 
-void handleQNSReadReply(const QString& reply, const QString& status)
+void handleQNSReadReply(const QNSRequestContext& request, const QString& reply, const QString& status)
 {
     const QString data = getXMLValue(reply, QStringLiteral("QNSData"));
     takeSyncPeriod(getXMLValue(reply, QStringLiteral("QNSNextSyncPeriod")));
@@ -126,15 +135,13 @@ void handleQNSReadReply(const QString& reply, const QString& status)
     if (state().isQNServerRestoreMode)
         restore(data);
     else
-        synchronise(data);
+        synchronise(request, data);
 }
 
-void handleQNSWriteReply(const QString& reply, const QString& status)
+void handleQNSWriteReply(const QNSRequestContext&, const QString& reply, const QString& status)
 {
     takeSyncPeriod(getXMLValue(reply, QStringLiteral("QNSNextSyncPeriod")));
     releaseQueueEntry();
-    ServerState& s = state();
-    s.isQNServerWriteAnswered = true;
     if (!eq(status, u"WriteSuccess"))
         return;
     store::state().MasterPasswordLast.clear();

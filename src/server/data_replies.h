@@ -7,13 +7,16 @@
 // queued), a write completes a synchronisation.
 namespace server {
 
+struct QNSRequestContext;
+
 // Called by the reply handling for a reply naming "QNReadData", with the
-// opened reply text and its status word. A read in restore mode (the first
-// start of an installation the server knows) stores the server's copy as the
-// data file "Prefs.txt" instead of merging it.
-void handleQNSReadReply(const QString& reply, const QString& status);
+// request it answers, the opened reply text and its status word. A read in
+// restore mode (the first start of an installation the server knows) stores
+// the server's copy as the data file "Prefs.txt" instead of merging it; a
+// merge takes the copy in under the request's own job and password.
+void handleQNSReadReply(const QNSRequestContext& request, const QString& reply, const QString& status);
 
 // The same for "QNWriteData".
-void handleQNSWriteReply(const QString& reply, const QString& status);
+void handleQNSWriteReply(const QNSRequestContext& request, const QString& reply, const QString& status);
 
 } // namespace server

@@ -36,6 +36,14 @@ public:
     virtual void writeMonitorMessage(const QString& text) = 0;
 };
 
+// The job a request was sent for, as the handling of its answer passes it
+// on: its name, its type ("Import" or "Export") and its password.
+struct RequestJob {
+    QString name;
+    QString type;
+    QString password;
+};
+
 // The job engine, as the client reaches it. The client never reads the job
 // queue: a job's command comes with the queue entry its run owes
 // (doQNSJobCommand), and the end of that request gives the entry back here.
@@ -47,6 +55,10 @@ public:
     // leaves the queue alone otherwise.
     virtual void releaseQueueEntry(const QString& entry) = 0;
     virtual void logAutoImportError(const QString& jobName, const QString& message) = 0;
+    // A job's request ended without an answer that could be taken for it:
+    // the job's status line, the activity log and the monitor say why, in
+    // the job's words.
+    virtual void reportFailedJob(const QString& type, const QString& jobName, const QString& why) = 0;
     // The prefix of a job's log lines ("QNServerSync - " for the central
     // server's jobs).
     virtual QString distributionJobLogPrefix(const QString& jobName) const = 0;
@@ -54,8 +66,10 @@ public:
     // abbreviated date.
     virtual QString timeDateStamp() const = 0;
     // MainWindow.autoImportFolderItem(no file, text, jobName): the
-    // distribution import of a downloaded text; answers its status word.
-    virtual QString autoImportFolderItem(const QString& text, const QString& jobName) = 0;
+    // distribution import of a downloaded text under the job and the
+    // password of the request that brought it (never the job engine's
+    // context of its last run); answers its status word.
+    virtual QString autoImportFolderItem(const QString& text, const QString& jobName, const RequestJob& job) = 0;
     // MainWindow.autoImportErrorCode: 0 for a word that means the import
     // went through or had nothing to do, 100 for a failure.
     virtual int32_t autoImportErrorCode(const QString& word) const = 0;

@@ -25,11 +25,11 @@ QString field(const QString& reply, const char* tag)
 }
 
 // The validate reply that answers the user's Connect: the server's details
-// shown, Register offered.
-void showConnectAnswer(const QString& reply)
+// shown, for the address the Connect went to, and Register offered.
+void showConnectAnswer(const QNSRequestContext& request, const QString& reply)
 {
     ServerState& s = state();
-    s.isQNServerConnectPending = false;
+    s.QNSConnectAddress = request.address;
     s.QNSConnectOrganization = field(reply, "QNSOrganization");
     s.QNSConnectIPAddress = field(reply, "QNSIPAddress");
     s.QNSConnectComputerName = field(reply, "QNSComputerName");
@@ -49,16 +49,20 @@ void showConnectAnswer(const QString& reply)
 
 // A background validate reply: the installation is validated when the
 // server is the one registered in the settings.
-void revalidate(const QString& reply)
+void revalidate(const QNSRequestContext& request, const QString& reply)
 {
     ServerState& s = state();
     const QString organization = field(reply, "QNSOrganization");
     const QString address = field(reply, "QNSIPAddress");
     const QString computerName = field(reply, "QNSComputerName");
     const QString signature = field(reply, "QNSComputerSignature");
-    takeSyncPeriod(field(reply, "QNSNextSyncPeriod"));
     const QString news = field(reply, "QNSNews");
 
+    // Only an answer from the stored address counts: its period is taken,
+    // and it validates the installation when it names the server stored.
+    if (!eq(request.address, s.QNServerIPAddress))
+        return;
+    takeSyncPeriod(field(reply, "QNSNextSyncPeriod"));
     const QString storedHost = addressHost(s.QNServerIPAddress);
     const bool matches = eq(organization, s.QNServerOrganisation) && !storedHost.isEmpty()
                          && eq(addressHost(address), storedHost) && eq(computerName, s.QNServerComputerName)
@@ -76,89 +80,105 @@ void revalidate(const QString& reply)
         return;
     OtherWindowsLink& news_ = *links().otherWindows;
     s.QNServerNewsText = news_.convertEntNews(news);
-    if (s.isQNServerNewsRequested) {
-        s.isQNServerNewsRequested = false;
+    if (request.showsNews)
         news_.processNewsFile(s.QNServerNewsText);
-    }
 }
 
-void validateReply(const QString& reply, const QString& status)
+void validateReply(const QNSRequestContext& request, const QString& reply, const QString& status)
 {
     if (!eq(status, u"ValidateSuccess"))
         links().settingsWindow->setStatusLabel(QStringLiteral("QN Server reply: ") + status);
-    else if (state().isQNServerConnectPending)
-        showConnectAnswer(reply);
+    else if (request.isConnect)
+        showConnectAnswer(request, reply);
     else
-        revalidate(reply);
+        revalidate(request, reply);
 }
 
-void loginReply(const QString& reply, const QString& status)
+// The registration the server confirmed becomes the stored settings: the
+// window's fields as they went out, the address they went to, and the
+// details of that server (a detail left empty keeps the stored one, as a
+// period that is no sync period does).
+void storeRegistration(const QNSRegistration& r)
+{
+    ServerState& s = state();
+    const auto storeIfNotEmpty = [](QString& setting, const QString& value) {
+        if (!value.isEmpty())
+            setting = withoutAngleBrackets(value);
+    };
+    s.QNServerUserName = withoutAngleBrackets(r.userName);
+    s.QNServerEmailAddress = withoutAngleBrackets(r.emailAddress);
+    s.QNServerDepartment = withoutAngleBrackets(r.department);
+    storeIfNotEmpty(s.QNServerOrganisation, r.organisation);
+    s.QNServerIPAddress = withoutAngleBrackets(r.address);
+    storeIfNotEmpty(s.QNServerComputerName, r.computerName);
+    storeIfNotEmpty(s.QNServerComputerSignature, r.computerSignature);
+    if (isSyncPeriodText(r.syncPeriod))
+        s.QNServerNextSyncPeriod = r.syncPeriod;
+}
+
+void loginReply(const QNSRequestContext& request, const QString& reply, const QString& status)
 {
     ServerState& s = state();
     SettingsWindowLink& window = *links().settingsWindow;
+    const bool registered = eq(status, u"NewRego") || eq(status, u"UpdatedRego");
+    if (!registered) {
+        window.setStatusLabel(QStringLiteral("QN Server reply: ") + status);
+        return;
+    }
+    storeRegistration(request.registration);
+    s.QNServerNextSyncOffset = field(reply, "QNSNextSyncOffset");
     if (eq(status, u"NewRego")) {
-        s.QNServerNextSyncOffset = field(reply, "QNSNextSyncOffset");
         window.setStatusLabel(QStringLiteral("New user details stored successfully"));
         window.setDoneCaption(QStringLiteral("Done"));
         saveQNServerPrefs();
         addQNServerSyncJobs();
-    } else if (eq(status, u"UpdatedRego")) {
-        s.QNServerNextSyncOffset = field(reply, "QNSNextSyncOffset");
-        window.setStatusLabel(QStringLiteral("User details updated successfully"));
-        saveQNServerPrefs();
-        addQNServerSyncJobs();
-        const ShellLink& shell = *links().shell;
-        const fw::FolderItem folder = shell.prefFolder();
-        const fw::FolderItem dataFile = folder.isNil() ? fw::FolderItem() : folder.child(QStringLiteral("Prefs.txt"));
-        const bool restore = !shell.dataFolderExisted() || (!dataFile.isNil() && !dataFile.exists());
-        if (restore) {
-            s.isQNServerRestoreMode = true;
-            window.startInitialDataTimer();
-        } else {
-            window.setDoneCaption(QStringLiteral("Done"));
-        }
+        return;
+    }
+    window.setStatusLabel(QStringLiteral("User details updated successfully"));
+    saveQNServerPrefs();
+    addQNServerSyncJobs();
+    const ShellLink& shell = *links().shell;
+    const fw::FolderItem folder = shell.prefFolder();
+    const fw::FolderItem dataFile = folder.isNil() ? fw::FolderItem() : folder.child(QStringLiteral("Prefs.txt"));
+    const bool restore = !shell.dataFolderExisted() || (!dataFile.isNil() && !dataFile.exists());
+    if (restore) {
+        s.isQNServerRestoreMode = true;
+        window.startInitialDataTimer();
     } else {
-        window.setStatusLabel(QStringLiteral("QN Server reply: ") + status);
+        window.setDoneCaption(QStringLiteral("Done"));
     }
 }
 
-void handleCommand(const QString& name, const QString& status, const QString& reply)
+void handleCommand(const QNSRequestContext& request, const QString& name, const QString& status, const QString& reply)
 {
     if (eq(name, u"QNPing"))
         links().trafficMonitor->writeTrafficLine(QStringLiteral("QNPing command received"));
     else if (eq(name, u"QNServerValidate"))
-        validateReply(reply, status);
+        validateReply(request, reply, status);
     else if (eq(name, u"QNUserLogin"))
-        loginReply(reply, status);
+        loginReply(request, reply, status);
     else if (eq(name, u"QNReadData"))
-        handleQNSReadReply(reply, status);
+        handleQNSReadReply(request, reply, status);
     else if (eq(name, u"QNWriteData"))
-        handleQNSWriteReply(reply, status);
-    else
-        links().settingsWindow->setStatusLabel(QStringLiteral("QN Server command error"));
+        handleQNSWriteReply(request, reply, status);
 }
 
+// The request is over whatever the page held (a 404, a page that does not
+// open, a reply naming another command), so a queued job gives its entry
+// back here: otherwise the next queue step would send the same command
+// again, and a server that keeps failing would hold every job behind it
+// for good. Its time-outs end with it, so nothing of it is sent again.
 void finalSteps(fw::HttpSocket& sender, const QString& name)
 {
-    ServerState& s = state();
     QNServerChannel& channel = qnServerChannel();
+    const QNSRequestContext& request = channel.request();
     links().settingsWindow->hideProgressWheels();
-    if (s.isQNServerWriteAnswered)
+    if (request.code == kQNSWriteData)
         sender.close();
-    // The request is over whatever the page held (a 404, a page that does
-    // not open, a reply naming another command), so a queued job gives its
-    // entry back here: otherwise the next queue step would send the same
-    // command again, and a server that keeps failing would hold every job
-    // behind it for good. Its time-outs end with it, so nothing of it is
-    // sent again.
-    releaseQueueEntry();
-    channel.ImportTimeoutTimer().setMode(fw::Timer::Off);
-    channel.QNServerTimeoutTimer().setMode(fw::Timer::Off);
-    if (eq(s.currentQNSCommandName, name))
+    if (eq(request.commandName, name))
         links().trafficMonitor->writeTrafficLine(QStringLiteral("QNServerTimeoutTimer cleared on ")
-                                                 + s.currentQNSCommandName);
-    channel.request().open = false;
-    s.isRequestInFlight = false;
+                                                 + request.commandName);
+    channel.settleAnswered();
 }
 
 // HTTP status 0: the server gave nothing. The request goes out again a
@@ -219,7 +239,14 @@ void QNServerSocket_PageReceived(fw::HttpSocket& sender, const QString&, int htt
         repostAfterEmptyAnswer();
         return;
     }
+    // A copy: the handling may begin another request (the initial data's
+    // read, the upload a download queues is only queued).
+    const QNSRequestContext request = qnServerChannel().request();
     QString name;
+    // Whether the page answered the request in a way its handling told, or
+    // the server refused this computer.
+    bool told = false;
+    bool rejected = false;
     if (httpStatus == 200 || httpStatus == 404) {
         QString reply;
         if (openReplyPage(content, &reply)) {
@@ -230,13 +257,42 @@ void QNServerSocket_PageReceived(fw::HttpSocket& sender, const QString&, int htt
                                                          + QStringLiteral(" ) ---------******"));
                 if (eq(name, u"QNWriteData"))
                     links().trafficMonitor->writeTrafficLine(QString(57, u'-'));
-                handleCommand(name, status, reply);
+                // Only an answer to the command this request asked: a reply
+                // naming another is none of its business.
+                if (eq(name, request.commandName)) {
+                    handleCommand(request, name, status, reply);
+                    told = true;
+                } else {
+                    links().trafficMonitor->writeTrafficLine(QStringLiteral("QN Server reply names another command ("
+                                                                            "asked: ")
+                                                             + request.commandName + u')');
+                }
             } else if (eq(status, u"Error 4")) {
-                links().settingsWindow->setStatusLabel(QStringLiteral("Your IP address rejected by QN Server"));
+                rejected = true;
             }
         }
     }
     finalSteps(sender, name);
+    if (rejected) {
+        // A job's request is told as the job's end; any other in the
+        // settings window.
+        const QString why = QStringLiteral("Your IP address rejected by QN Server");
+        if (request.asker == QNSAsker::Job)
+            qnServerChannel().tellUnanswered(why, QStringLiteral("the QN Server rejected this computer's address"));
+        else
+            links().settingsWindow->setStatusLabel(why);
+        return;
+    }
+    if (told)
+        return;
+    if (httpStatus == 200)
+        qnServerChannel().tellUnanswered(QStringLiteral("QN Server command error"),
+                                         QStringLiteral("the QN Server's reply could not be read"));
+    else
+        qnServerChannel().tellUnanswered(QStringLiteral("QN Server answered with HTTP status ")
+                                             + QString::number(httpStatus),
+                                         QStringLiteral("the QN Server answered with HTTP status ")
+                                             + QString::number(httpStatus));
 }
 
 } // namespace server

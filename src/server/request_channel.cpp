@@ -9,7 +9,6 @@
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
 #include "server/address_checks.h"
-#include "server/command_envelope.h"
 #include "server/links.h"
 #include "server/reply_handling.h"
 #include "server/server_state.h"
@@ -31,6 +30,24 @@ int& longTimeout()
     return ms;
 }
 
+// Serials run on across channels (a channel made anew after the program's
+// or a test's end of the last one), so an answer held for a request of an
+// earlier channel can never be taken for one of a later.
+uint64_t nextSerial()
+{
+    static uint64_t last = 0;
+    if (++last == 0)
+        ++last;
+    return last;
+}
+
+// The user's Connect is asking whether to trust the server's certificate.
+bool& certificateQuestionOpen()
+{
+    static bool open = false;
+    return open;
+}
+
 bool hasFields(int code)
 {
     return code == kQNSValidate || code == kQNSUserLogin || code == kQNSReadData || code == kQNSWriteData
@@ -46,52 +63,106 @@ QByteArray pinFor(const QString& address)
     return QByteArray::fromHex(s.QNServerCertificatePin.toLatin1());
 }
 
-// doQNSCommand for a new request with the given context, or (without one)
-// the re-send of the open request, which stays the same request.
-bool postCommand(int code, const QString& address, bool shortTimeout, std::optional<QNSRequestContext> context)
+void writeTrafficLine(const QString& text)
 {
-    if (!isValidServerAddress(address))
-        return false;
-    QNServerChannel& channel = qnServerChannel();
+    links().trafficMonitor->writeTrafficLine(text);
+}
+
+// Posts the open request (a new one with its envelope, or without one its
+// resend, which sends the envelope the socket holds, unchanged): the
+// in-flight flag, both time-outs from now, the monitor line, and the post
+// to its URL.
+void post(QNServerChannel& channel, const fw::FormPairs* form, bool shortTimeout)
+{
     ServerState& s = state();
-    // One request at a time: a command that comes while another is out is
-    // refused, never queued and never put in the other's place.
-    if (context && channel.isBusy())
-        return false;
-
-    const QString envelope = buildQNSCommand(code);
-    if (envelope.isEmpty() && hasFields(code))
-        return false;
-    const fw::FormPairs form { { QStringLiteral("Data"), envelope } };
-
-    if (context)
-        channel.beginRequest(std::move(*context));
-    else
-        channel.beginResend();
+    const QNSRequestContext& request = channel.request();
     s.isRequestInFlight = true;
     channel.ImportTimeoutTimer().setPeriod(longTimeout());
     channel.ImportTimeoutTimer().setMode(fw::Timer::Single);
     channel.QNServerTimeoutTimer().setPeriod(shortTimeout ? kShortTimeoutMs : longTimeout());
     channel.QNServerTimeoutTimer().setMode(fw::Timer::Single);
-    s.currentQNSCommandName = qnsCommandName(code);
-    links().trafficMonitor->writeTrafficLine(QStringLiteral("-------------- doQNSCommand( ") + s.currentQNSCommandName
-                                             + QStringLiteral(" ) --------------"));
-    s.lastQNSRequestURL = qnsRequestURL(address);
-    s.lastQNSRequestAddress = address;
-    channel.QNServerSocket().setPinnedCertificate(pinFor(address));
-
-    channel.QNServerSocket().setFormData(form);
-    channel.QNServerSocket().post(s.lastQNSRequestURL);
-    return true;
+    s.currentQNSCommandName = request.commandName;
+    writeTrafficLine(QStringLiteral("-------------- doQNSCommand( ") + request.commandName
+                     + QStringLiteral(" ) --------------"));
+    s.lastQNSRequestURL = request.url;
+    s.lastQNSRequestAddress = request.address;
+    channel.QNServerSocket().setPinnedCertificate(pinFor(request.address));
+    if (form)
+        channel.QNServerSocket().setFormData(*form);
+    channel.QNServerSocket().post(request.url);
 }
 
-// The code of a command name the time-out may send again; -1 for others.
-int resendableCode(const QString& name)
+// A new request with the given context, to its address. Refused (nothing
+// changes) for an address that is not a server's, while another request is
+// out, and for a command that could not be made.
+QNSSent postRequest(QNSRequestContext context)
 {
-    for (const int code : { kQNSPing, kQNSValidate, kQNSUserLogin, kQNSReadData, kQNSWriteData })
-        if (fw::text::eq(name, qnsCommandName(code)))
-            return code;
-    return -1;
+    if (!isValidServerAddress(context.address))
+        return QNSSent::InvalidAddress;
+    QNServerChannel& channel = qnServerChannel();
+    // One request at a time: a command that comes while another is out is
+    // refused, never queued and never put in the other's place.
+    if (channel.isBusy())
+        return QNSSent::Busy;
+    const QString envelope = buildQNSCommand(context.code);
+    if (envelope.isEmpty() && hasFields(context.code))
+        return QNSSent::NotMade;
+
+    context.commandName = qnsCommandName(context.code);
+    // As the socket names it in its answers.
+    context.url = fw::HttpSocket::requestUrl(qnsRequestURL(context.address), true).toString();
+    const bool shortTimeout = context.shortTimeout;
+    channel.beginRequest(std::move(context));
+    const fw::FormPairs form { { QStringLiteral("Data"), envelope } };
+    post(channel, &form, shortTimeout);
+    return QNSSent::Sent;
+}
+
+// The server details a registration at this address stores: those of the
+// Connect that answered for it, or for the stored server the stored ones
+// (left empty, so they stay). False when the window holds no details of
+// that server: registering there would store another server's.
+bool registrationDetails(const QString& address, QNSRegistration* r)
+{
+    const ServerState& s = state();
+    if (!s.QNSConnectAddress.isEmpty() && fw::text::eq(address, s.QNSConnectAddress)) {
+        r->organisation = s.QNSConnectOrganization;
+        r->computerName = s.QNSConnectComputerName;
+        r->computerSignature = s.QNSConnectComputerSignature;
+        r->syncPeriod = s.QNSConnectNextSyncPeriod;
+        return true;
+    }
+    if (!s.QNServerIPAddress.isEmpty() && fw::text::eq(address, s.QNServerIPAddress)) {
+        r->syncPeriod = s.QNServerNextSyncPeriod;
+        return true;
+    }
+    return false;
+}
+
+QString refusalStatus(QNSSent sent)
+{
+    switch (sent) {
+    case QNSSent::InvalidAddress: return QStringLiteral("Invalid IP address entered");
+    case QNSSent::Busy: return qnServerBusyStatus();
+    case QNSSent::NotConnected: return QStringLiteral("Connect to this QN Server before registering");
+    case QNSSent::NotMade:
+    case QNSSent::Sent: break;
+    }
+    return QStringLiteral("Command not sent to QN Server");
+}
+
+// The user's Connect: the details the window holds are the answer's to
+// come, so none of another server stays beside the typed address.
+void clearConnectDetails()
+{
+    ServerState& s = state();
+    s.QNSConnectAddress.clear();
+    s.QNSConnectOrganization.clear();
+    s.QNSConnectIPAddress.clear();
+    s.QNSConnectComputerName.clear();
+    s.QNSConnectComputerSignature.clear();
+    s.QNSConnectNextSyncPeriod.clear();
+    links().settingsWindow->showServerDetails(s);
 }
 
 } // namespace
@@ -142,12 +213,12 @@ QNServerChannel::QNServerChannel()
                     });
                 };
                 if (status == 0) {
-                    if (self->request_.open && !self->request_.answered)
+                    if (self->request_.open && !self->request_.answered && url == self->request_.url)
                         handle(self->request_.serial);
                     return;
                 }
                 uint64_t serial = 0;
-                if (!self->takeAnswer(&serial))
+                if (!self->takeAnswer(url, &serial))
                     return;
                 links().jobs->handleWhenNoImportRuns([self, serial, handle] {
                     if (self && self->isOpen(serial))
@@ -156,7 +227,7 @@ QNServerChannel::QNServerChannel()
             });
     connect(socket_, &fw::HttpSocket::error, this, [self](int code) {
         uint64_t serial = 0;
-        if (!self || !self->takeAnswer(&serial))
+        if (!self || !self->takeAnswer(self->request_.url, &serial))
             return;
         links().jobs->handleWhenNoImportRuns([self, serial, code] {
             if (self && self->isOpen(serial))
@@ -170,32 +241,24 @@ QNServerChannel::~QNServerChannel() = default;
 
 void QNServerChannel::beginRequest(QNSRequestContext context)
 {
-    // A request still open that nothing can answer any more (its command
-    // time-out closed the socket and sent nothing again) ends here, and
-    // gives back what it holds.
-    if (request_.open)
-        releaseQueueEntry();
     request_ = std::move(context);
     request_.open = true;
     request_.answered = false;
-    request_.serial = ++lastSerial_;
+    request_.resent = false;
+    request_.serial = nextSerial();
 }
 
 void QNServerChannel::beginResend()
 {
-    request_.open = true;
+    request_.resent = true;
     request_.answered = false;
 }
 
-bool QNServerChannel::isBusy() const
+bool QNServerChannel::takeAnswer(const QString& url, uint64_t* serial)
 {
-    return request_.open && (socket_->isBusy() || request_.answered || resendTimer_->mode() != fw::Timer::Off);
-}
-
-bool QNServerChannel::takeAnswer(uint64_t* serial)
-{
-    if (!request_.open || request_.answered) {
-        links().trafficMonitor->writeTrafficLine(QStringLiteral("QN Server answer dropped: its request is over"));
+    // Only the request out takes an answer, and only from where it went.
+    if (!request_.open || request_.answered || url != request_.url) {
+        writeTrafficLine(QStringLiteral("QN Server answer dropped: its request is over"));
         return false;
     }
     request_.answered = true;
@@ -232,7 +295,7 @@ void QNServerChannel::endFailedAnswer()
     endRequest();
     links().settingsWindow->hideProgressWheels();
     const QString why = QStringLiteral("The QN Server's reply could not be handled");
-    links().trafficMonitor->writeTrafficLine(why + QStringLiteral(" (") + state().currentQNSCommandName + u')');
+    writeTrafficLine(why + QStringLiteral(" (") + request_.commandName + u')');
     links().otherWindows->setAutoDistributionStatus(QStringLiteral("Error: ") + why);
     if (!request_.jobName.isEmpty())
         links().jobs->logAutoImportError(request_.jobName, why);
@@ -246,13 +309,44 @@ void QNServerChannel::stopTimers()
     resendTimer_->setMode(fw::Timer::Off);
 }
 
-void QNServerChannel::endRequest()
+void QNServerChannel::close()
 {
-    socket_->close();
     stopTimers();
     request_.open = false;
     request_.answered = false;
     state().isRequestInFlight = false;
+}
+
+void QNServerChannel::endRequest()
+{
+    socket_->close();
+    close();
+}
+
+void QNServerChannel::settleAnswered()
+{
+    releaseQueueEntry();
+    close();
+}
+
+void QNServerChannel::tellUnanswered(const QString& why, const QString& reason)
+{
+    const QNSRequestContext& r = request_;
+    writeTrafficLine(why + QStringLiteral(" (") + r.commandName + u')');
+    switch (r.asker) {
+    case QNSAsker::Job:
+        // In the job's own words: its status line, the activity log and the
+        // monitor, each once.
+        links().jobs->reportFailedJob(r.jobType, r.jobName, reason);
+        return;
+    case QNSAsker::SettingsWindow:
+        links().settingsWindow->setStatusLabel(why);
+        links().settingsWindow->hideProgressWheels();
+        break;
+    case QNSAsker::News:
+    case QNSAsker::Background: break;
+    }
+    links().jobs->logAutoImportError(QStringLiteral("QNServer"), why + QStringLiteral(" (") + r.commandName + u')');
 }
 
 void QNServerChannel::QNServerSocket_Connected()
@@ -269,13 +363,11 @@ void QNServerChannel::QNServerSocket_HeadersReceived(const fw::HttpHeaders&, int
 
 void QNServerChannel::QNServerSocket_Error(int code)
 {
-    ServerState& s = state();
     socket_->close();
-    stopTimers();
-    request_.open = false;
-    s.isRequestInFlight = false;
+    close();
 
     SettingsWindowLink& window = *links().settingsWindow;
+    const bool fromWindow = request_.asker == QNSAsker::SettingsWindow;
     const bool pinMismatch = code == fw::kHttpTlsFailed && socket_->lastPinMismatch();
     if (pinMismatch) {
         // Never trusted in its place: the user finds out, nothing is sent.
@@ -291,26 +383,40 @@ void QNServerChannel::QNServerSocket_Error(int code)
     } else if (code == fw::kHttpUnreachable) {
         window.setStatusLabel(QStringLiteral("QN Server is unreachable..."));
         window.hideProgressWheels();
+    } else if (fromWindow && code != fw::kHttpPeerClosed) {
+        window.setStatusLabel(QStringLiteral("Could not connect to QN Server"));
+        window.hideProgressWheels();
     }
-    links().trafficMonitor->writeTrafficLine(QStringLiteral("QN Server socket error: ") + fw::str(int64_t(code)));
+    writeTrafficLine(QStringLiteral("QN Server socket error: ") + fw::str(int64_t(code)));
     if (code == fw::kHttpTlsFailed && !socket_->lastSslError().isEmpty())
-        links().trafficMonitor->writeTrafficLine(QStringLiteral("QN Server certificate not verified: ")
-                                                 + socket_->lastSslError());
+        writeTrafficLine(QStringLiteral("QN Server certificate not verified: ") + socket_->lastSslError());
     releaseQueueEntry();
-    if (code != fw::kHttpPeerClosed)
+    if (code == fw::kHttpPeerClosed) {
+        tellUnanswered(QStringLiteral("QN Server closed the connection without answering"),
+                       QStringLiteral("the QN Server closed the connection without answering"));
+    } else if (request_.asker == QNSAsker::Job) {
+        // In the job's own words, once: its status line, the activity log
+        // and the monitor.
+        const QString reason =
+            pinMismatch                    ? QStringLiteral("the QN Server's certificate has changed")
+            : code == fw::kHttpTlsFailed   ? QStringLiteral("the secure connection to the QN Server failed")
+            : code == fw::kHttpUnreachable ? QStringLiteral("the QN Server could not be reached")
+                                           : QStringLiteral("the QN Server could not be connected to");
+        links().jobs->reportFailedJob(request_.jobType, request_.jobName, reason);
+    } else {
         links().jobs->logAutoImportError(QStringLiteral("QNServer"), QStringLiteral("Could not connect to QN Server"));
+    }
     // Only the user's own Connect may trust a certificate, and only for a
     // server that has none trusted yet.
-    if (code == fw::kHttpTlsFailed && !pinMismatch && s.isQNServerConnectPending
+    if (code == fw::kHttpTlsFailed && !pinMismatch && request_.isConnect
         && !socket_->lastPeerCertificateDigest().isEmpty() && socket_->pinnedCertificate().isEmpty())
-        offerCertificatePin(s.lastQNSRequestAddress, socket_->lastPeerCertificateDigest());
+        offerCertificatePin(request_.address, socket_->lastPeerCertificateDigest());
 }
 
 void QNServerChannel::offerCertificatePin(const QString& address, const QByteArray& digest)
 {
     const QString fingerprint = fw::certificateFingerprint(digest);
-    links().trafficMonitor->writeTrafficLine(QStringLiteral("QN Server certificate offered for trust: SHA-256 ")
-                                             + fingerprint);
+    writeTrafficLine(QStringLiteral("QN Server certificate offered for trust: SHA-256 ") + fingerprint);
     fw::MessageBoxRequest question;
     question.title = QStringLiteral("QN Server Certificate");
     question.text = QStringLiteral("The QN Server at ") + address
@@ -321,8 +427,12 @@ void QNServerChannel::offerCertificatePin(const QString& address, const QByteArr
                                      "gave you. From then on only this certificate is accepted for this "
                                      "server.");
     question.buttons = { QStringLiteral("Cancel"), QStringLiteral("Trust Certificate") };
-    const auto& box = fw::platform().messageBox;
-    if (!box || box->show(question) != 1) {
+    // The Connect goes on through its question: the job steps wait while it
+    // is open (fw::askUser), so the channel is free for it afterwards.
+    certificateQuestionOpen() = true;
+    const int answer = fw::askUser(question);
+    certificateQuestionOpen() = false;
+    if (answer != 1) {
         links().settingsWindow->setStatusLabel(QStringLiteral("QN Server certificate not trusted"));
         return;
     }
@@ -333,31 +443,52 @@ void QNServerChannel::offerCertificatePin(const QString& address, const QByteArr
     // stores it with the registration.
     if (s.isQNServerMode)
         saveQNServerPrefs();
-    links().trafficMonitor->writeTrafficLine(QStringLiteral("QN Server certificate trusted: SHA-256 ") + fingerprint);
-    links().settingsWindow->setStatusLabel(QStringLiteral("Attempting to connect to QN Server..."));
-    doQNSCommand(kQNSValidate, address, true);
+    writeTrafficLine(QStringLiteral("QN Server certificate trusted: SHA-256 ") + fingerprint);
+    // The same Connect, to the address it was asked for, even if the field
+    // has been edited meanwhile.
+    QNSRequestContext connect;
+    connect.code = kQNSValidate;
+    connect.address = address;
+    connect.shortTimeout = true;
+    connect.asker = QNSAsker::SettingsWindow;
+    connect.isConnect = true;
+    connect.resendAllowed = true;
+    const QNSSent sent = postRequest(std::move(connect));
+    links().settingsWindow->setStatusLabel(
+        sent == QNSSent::Sent ? QStringLiteral("Attempting to connect to QN Server...") : refusalStatus(sent));
 }
 
 void QNServerChannel::QNServerTimeoutTimer_Action()
 {
+    timedOut();
+}
+
+void QNServerChannel::ImportTimeoutTimer_Action()
+{
+    timedOut();
+}
+
+void QNServerChannel::timedOut()
+{
     // A request that is settled, or whose answer has come, is not sent again.
     if (!request_.open || request_.answered)
         return;
-    ServerState& s = state();
     socket_->close();
-    if (!s.isQNSTimeoutRetryAllowed)
+    if (request_.resendAllowed && !request_.resent) {
+        // The same request again, where it went, as it went: it keeps its
+        // job, its entry and its serial, and a second answer to it is
+        // dropped.
+        beginResend();
+        post(*this, nullptr, false);
+        writeTrafficLine(QStringLiteral("QNServerTimeoutTimer (") + request_.commandName
+                         + QStringLiteral(") - Timeout occurred on QNServerSocket ++++++++++++++++++++++"));
         return;
-    const QString name = s.currentQNSCommandName;
-    const int code = resendableCode(name);
-    if (code < 0)
-        return;
-    s.isQNSTimeoutRetryAllowed = false;
-    // The same request again: it keeps its job, its entry and its serial,
-    // and a second answer to it is dropped.
-    postCommand(code, s.QNServerIPAddress, false, std::nullopt);
-    links().trafficMonitor->writeTrafficLine(
-        QStringLiteral("QNServerTimeoutTimer (") + qnsCommandName(code)
-        + QStringLiteral(") - Timeout occurred on QNServerSocket ++++++++++++++++++++++"));
+    }
+    // Settled by its time-out: nothing of it arrives or goes out again.
+    close();
+    releaseQueueEntry();
+    tellUnanswered(QStringLiteral("QN Server did not answer in time"),
+                   QStringLiteral("the QN Server did not answer in time"));
 }
 
 void QNServerChannel::QNServerResendTimer_Action()
@@ -365,21 +496,7 @@ void QNServerChannel::QNServerResendTimer_Action()
     if (!request_.open || request_.answered)
         return;
     socket_->close();
-    socket_->post(state().lastQNSRequestURL);
-}
-
-void QNServerChannel::ImportTimeoutTimer_Action()
-{
-    if (!request_.open || request_.answered)
-        return;
-    // Settled by its time-out: nothing of it arrives or goes out again.
-    socket_->close();
-    stopTimers();
-    request_.open = false;
-    state().isRequestInFlight = false;
-    links().trafficMonitor->writeTrafficLine(QStringLiteral("ImportTimeoutTimer - Timeout occurred on HTTP import"));
-    releaseQueueEntry();
-    links().otherWindows->setAutoDistributionStatus(QStringLiteral("Error: Could not download QND file (timeout)"));
+    socket_->post(request_.url);
 }
 
 QNServerChannel& qnServerChannel()
@@ -393,6 +510,7 @@ QNServerChannel& qnServerChannel()
 void destroyQNServerChannel()
 {
     channelSlot().reset();
+    certificateQuestionOpen() = false;
 }
 
 void configureQNServerSocket()
@@ -410,7 +528,77 @@ void configureQNServerSocket()
 
 bool doQNSCommand(int code, const QString& address, bool shortTimeout)
 {
-    return postCommand(code, address, shortTimeout, QNSRequestContext());
+    QNSRequestContext context;
+    context.code = code;
+    context.address = address;
+    context.shortTimeout = shortTimeout;
+    // The news asked for goes with the next validate sent, and with that one
+    // only: a validate refused leaves nothing waiting for another's answer.
+    if (code == kQNSValidate)
+        context.showsNews = std::exchange(state().isQNServerNewsRequested, false);
+    return postRequest(std::move(context)) == QNSSent::Sent;
+}
+
+QNSSent sendSettingsWindowCommand(int code, bool shortTimeout, const QString& sentStatus)
+{
+    SettingsWindowLink& window = *links().settingsWindow;
+    QNSRequestContext context;
+    context.code = code;
+    context.address = window.addressField();
+    context.shortTimeout = shortTimeout;
+    context.asker = QNSAsker::SettingsWindow;
+    context.isConnect = code == kQNSValidate;
+    context.resendAllowed = true;
+    QNServerChannel& channel = qnServerChannel();
+    QNSSent sent = QNSSent::Sent;
+    if (!isValidServerAddress(context.address)) {
+        sent = QNSSent::InvalidAddress;
+    } else if (code == kQNSUserLogin) {
+        QNSRegistration& r = context.registration;
+        // While a Connect is out, the user waits for it: the channel is busy.
+        if (!registrationDetails(context.address, &r))
+            sent = channel.isBusy() ? QNSSent::Busy : QNSSent::NotConnected;
+        r.userName = window.userNameField();
+        r.emailAddress = window.emailAddressField();
+        r.department = window.departmentField();
+        r.address = context.address;
+    }
+    // Connect again while the user's own Connect waits: the later one
+    // replaces it (a typo corrected, another server), also during its
+    // resend; an answer already in hand is not thrown away.
+    if (sent == QNSSent::Sent && context.isConnect && channel.isBusy() && channel.request().isConnect
+        && !channel.request().answered)
+        channel.endRequest();
+    if (sent == QNSSent::Sent && context.isConnect && !channel.isBusy())
+        clearConnectDetails();
+    if (sent == QNSSent::Sent)
+        sent = postRequest(std::move(context));
+    if (sent == QNSSent::Sent) {
+        window.setStatusLabel(sentStatus);
+        return sent;
+    }
+    // Nothing goes out later in its place, and nothing of it stays pending.
+    window.hideProgressWheels();
+    window.setStatusLabel(refusalStatus(sent));
+    return sent;
+}
+
+QNSSent sendNewsCommand()
+{
+    QNSRequestContext context;
+    context.code = kQNSValidate;
+    context.address = state().QNServerIPAddress;
+    context.shortTimeout = true;
+    context.asker = QNSAsker::News;
+    context.showsNews = true;
+    context.resendAllowed = true;
+    // Without a usable address the wish stays: the next validate sent (the
+    // unlock's, once an address is stored) brings the news to the window.
+    state().isQNServerNewsRequested = false;
+    const QNSSent sent = postRequest(std::move(context));
+    if (sent == QNSSent::InvalidAddress)
+        state().isQNServerNewsRequested = true;
+    return sent;
 }
 
 bool isQNServerBusy()
@@ -423,12 +611,27 @@ QString qnServerBusyStatus()
     return QStringLiteral("QN Server is busy with another request; try again in a moment");
 }
 
+bool isQNServerConnectPending()
+{
+    if (certificateQuestionOpen())
+        return true;
+    return channelSlot() && channelSlot()->isBusy() && channelSlot()->request().isConnect;
+}
+
 void endQNServerRequest()
 {
-    if (channelSlot())
-        channelSlot()->endRequest();
-    else
+    QNServerChannel* channel = channelSlot().get();
+    if (!channel) {
         state().isRequestInFlight = false;
+        return;
+    }
+    // The settings window's own command is the installation's, not the
+    // account's: the window says it stopped rather than waiting for good.
+    const bool windowsOwn = channel->isBusy() && channel->request().asker == QNSAsker::SettingsWindow;
+    channel->endRequest();
+    if (windowsOwn)
+        channel->tellUnanswered(QStringLiteral("Request stopped: another account was opened"),
+                                QStringLiteral("another account was opened"));
 }
 
 int longTimeoutMs()
@@ -441,12 +644,20 @@ void setLongTimeoutMs(int ms)
     longTimeout() = ms > 0 ? ms : kLongTimeoutMs;
 }
 
-bool doQNSJobCommand(int code, const QString& jobName, const std::optional<QString>& queueEntry)
+bool doQNSJobCommand(int code, const QNSJob& job)
 {
     QNSRequestContext context;
-    context.jobName = jobName;
-    context.queueEntry = queueEntry;
-    return postCommand(code, state().QNServerIPAddress, false, std::move(context));
+    context.code = code;
+    context.address = state().QNServerIPAddress;
+    context.asker = QNSAsker::Job;
+    context.jobName = job.name;
+    context.jobType = job.type;
+    context.jobPassword = job.password;
+    context.queueEntry = job.queueEntry;
+    // The scheduler's run may be sent once more; a run outside the queue
+    // (Export Now) has its window to be asked again from.
+    context.resendAllowed = job.queueEntry.has_value();
+    return postRequest(std::move(context)) == QNSSent::Sent;
 }
 
 void releaseQueueEntry()

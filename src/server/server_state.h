@@ -33,7 +33,10 @@ struct ServerState {
     bool isQNServerMode = false;
 
     // What the server said about itself in the validate reply that answered
-    // the user's Connect; the login command copies them into the settings.
+    // the user's Connect, and the address that Connect went to; a login to
+    // that address takes them into the settings once the server confirms
+    // it.
+    QString QNSConnectAddress;
     QString QNSConnectOrganization;
     QString QNSConnectIPAddress;
     QString QNSConnectComputerName;
@@ -41,24 +44,22 @@ struct ServerState {
     QString QNSConnectNextSyncPeriod;
 
     // Request channel. isRequestInFlight is shared with the job engine,
-    // whose scheduler starts no queued job while it is set.
+    // whose scheduler starts no queued job while it is set. The name, URL
+    // and address of the last command posted are for the traffic monitor
+    // and the tests; each request keeps its own (QNSRequestContext).
     bool isRequestInFlight = false;
     QString currentQNSCommandName;
     QString lastQNSRequestURL;
-    // The address the last command went to.
     QString lastQNSRequestAddress;
-    bool isQNSTimeoutRetryAllowed = false;
 
     // Reply handling.
     bool isQNServerValidated = false;
     bool isQNServerRestoreMode = false;
-    bool isQNServerWriteAnswered = false;
     QString QNServerNewsText;
+    // The next validate sent takes it along and clears it: its answer's
+    // news goes to the news window.
     bool isQNServerNewsRequested = false;
 
-    // Set by the settings window's Connect, cleared by the validate reply
-    // that answers it.
-    bool isQNServerConnectPending = false;
     // Set by the menu's "Sync To Server Now"; the scheduler consumes it.
     bool isQNServerSyncNowRequested = false;
 };

@@ -52,7 +52,7 @@ bool saveBeforeLeaving(Leaving how, bool mayAsk)
                              + QStringLiteral(" without saving, and the changes since your last save are lost.");
     fw::beep();
     const QStringList choices { QStringLiteral("Go Back"), QString::fromLatin1(words.leaveButton) };
-    return box->show(fw::MessageBoxRequest { question, QString(), choices }) == 1;
+    return fw::askUser(fw::MessageBoxRequest { question, QString(), choices }) == 1;
 }
 
 } // namespace store

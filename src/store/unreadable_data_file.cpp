@@ -36,7 +36,7 @@ bool askStartNewAccount(const QString& question)
     if (!box)
         return false;
     const QStringList answers { QString::fromLatin1(kQuitAnswer), QString::fromLatin1(kStartNewAccountAnswer) };
-    return box->show(fw::MessageBoxRequest { question, QString(), answers }) == 1;
+    return fw::askUser(fw::MessageBoxRequest { question, QString(), answers }) == 1;
 }
 
 } // namespace

@@ -293,15 +293,20 @@ QString autoImportFolderItem(const fw::FolderItem* file, const QString& text, co
     }
 }
 
+DistributionImportContext importContextOf(const QString& requestJobName, const QString& password)
+{
+    DistributionImportContext context;
+    context.currentJobName = requestJobName;
+    context.distributionPassword = password;
+    context.builtInPassword = server::builtInDistributionPassword();
+    context.userAccountName = store::state().UserNameAccount;
+    return context;
+}
+
 QString autoImportFolderItem(const fw::FolderItem* file, const QString& text, const QString& jobName)
 {
-    const store::StoreState& s = store::state();
-    DistributionImportContext context;
-    context.currentJobName = jobQueue().CurrentJobName;
-    context.distributionPassword = s.DistributionPassword;
-    context.builtInPassword = server::builtInDistributionPassword();
-    context.userAccountName = s.UserNameAccount;
-    return autoImportFolderItem(file, text, jobName, context);
+    return autoImportFolderItem(file, text, jobName,
+                                importContextOf(jobQueue().CurrentJobName, store::state().DistributionPassword));
 }
 
 int32_t autoImportErrorCode(const QString& word)

@@ -45,6 +45,10 @@ struct DistributionImportContext {
 QString autoImportFolderItem(const fw::FolderItem* file, const QString& text, const QString& jobName,
                              const DistributionImportContext& context);
 
+// The context of the import of a text a request brought: that request's
+// job and password, with the account's name and the built-in password.
+DistributionImportContext importContextOf(const QString& requestJobName, const QString& password);
+
 // The reader of the text itself, before any memory or merge. Linear in the
 // text, touches no state.
 struct DistributionHeader {

@@ -29,15 +29,21 @@ namespace {
 constexpr int32_t kReadDataCommand = 5;
 constexpr int32_t kWriteDataCommand = 6;
 
-// One run: the job, where it goes, the queue entry it owes (when it was
-// started from the queue), and whether a request it sent has taken the
-// entry over.
+// One run: the job, where it goes, the password its data is keyed with
+// (the job's, or for the online sync the Encryption PIN's key), the queue
+// entry it owes (when it was started from the queue), and whether a request
+// it sent has taken the entry over. A request it sends takes the job's
+// name, type and password along: its answer is handled with them whatever
+// runs meanwhile.
 struct Run {
     distribution::DistributionJob job;
     QString kind;
     QString target;
+    QString password;
     std::optional<QString> queueEntry;
     bool entryHandedOver = false;
+
+    JobRequestContext request(const QString& type) const { return { job.name, type, password, queueEntry }; }
 };
 
 void giveBackEntry(const Run& run)
@@ -54,9 +60,9 @@ void failRun(const Run& run, const QString& why)
     reportFailedJob(run.job.type, run.job.name, t::eq(run.kind, u"Brindle"), why);
 }
 
-// The job socket has a request out: a run that would send another ends
-// before it touches the request context the one out is answered by; an
-// entry it owes stays at the head for the next queue step.
+// The channel it would use has a request out: the run ends before it
+// touches anything, and says so in the window that asked; an entry it owes
+// stays at the head for the next queue step.
 void refuseWhileBusy(const Run& run)
 {
     const QString status = QStringLiteral("Error: Another transfer is still under way; try again when it has ended.");
@@ -125,7 +131,8 @@ void importFromWeb(Run& run)
 {
     setContext(run, QStringLiteral("Import"));
     links().windows->setAutoDistributionStatus(QStringLiteral("Status: Attempting to connect to Web server..."));
-    run.entryHandedOver = jobChannel().sendGet(QStringLiteral("http://") + run.target, run.queueEntry);
+    run.entryHandedOver =
+        jobChannel().sendGet(QStringLiteral("http://") + run.target, run.request(QStringLiteral("Import")));
 }
 
 // The online sync refused before anything was sent: the reason in the
@@ -139,10 +146,12 @@ void refuseOnlineSync(const Run& run, const QString& status)
 
 void onlineSync(Run& run, bool upload)
 {
-    setContext(run, upload ? QStringLiteral("Export") : QStringLiteral("Import"));
+    const QString type = upload ? QStringLiteral("Export") : QStringLiteral("Import");
+    setContext(run, type);
     store::StoreState& s = store::state();
-    s.DistributionPassword = encryptionPINToKey(s.OnlineEncryptSyncPassword);
-    if (s.DistributionPassword.isEmpty()) {
+    run.password = encryptionPINToKey(s.OnlineEncryptSyncPassword);
+    s.DistributionPassword = run.password;
+    if (run.password.isEmpty()) {
         refuseOnlineSync(run, QStringLiteral("Error: The 'Encryption PIN' must be made up of 8 numbers from 0-65535 "
                                              "separated by commas."));
         return;
@@ -158,7 +167,7 @@ void onlineSync(Run& run, bool upload)
                          { QStringLiteral("mypassword"), s.OnlineSyncPassword } };
     if (upload) {
         links().windows->showExportIndicator();
-        const QString text = store::buildServiceDataText(s.SaveCategoryFilter, s.DistributionPassword);
+        const QString text = store::buildServiceDataText(s.SaveCategoryFilter, run.password);
         QString error;
         const QByteArray data =
             store::saveEncryptedDataFile(fw::FolderItem(), text.toUtf8(), true, store::SaveGuard::Always, &error);
@@ -169,19 +178,25 @@ void onlineSync(Run& run, bool upload)
         }
         form.append({ QStringLiteral("mydata"), QString::fromLatin1(data) });
     }
-    run.entryHandedOver = jobChannel().sendForm(address, form, run.queueEntry);
+    run.entryHandedOver = jobChannel().sendForm(address, form, run.request(type));
 }
 
 void centralServerSync(Run& run, bool upload)
 {
-    setContext(run, upload ? QStringLiteral("Export") : QStringLiteral("Import"));
-    if (upload) {
-        // The write command keys its outer layer with the built-in
-        // distribution password and puts the master password inside.
-        store::state().DistributionPassword.clear();
+    const QString type = upload ? QStringLiteral("Export") : QStringLiteral("Import");
+    setContext(run, type);
+    if (upload)
         links().windows->showExportIndicator();
-    }
-    if (links().server->sendJobCommand(upload ? kWriteDataCommand : kReadDataCommand, run.job.name, run.queueEntry)) {
+    JobCommand command;
+    command.code = upload ? kWriteDataCommand : kReadDataCommand;
+    command.jobName = run.job.name;
+    command.jobType = type;
+    // The write command keys its outer layer with the built-in distribution
+    // password and puts the master password inside: the job's own password
+    // has no part in it.
+    command.password = upload ? QString() : run.password;
+    command.queueEntry = run.queueEntry;
+    if (links().server->sendJobCommand(command)) {
         run.entryHandedOver = true;
         return;
     }
@@ -226,11 +241,12 @@ void runDistributionJob(int32_t jobIndex, bool useSaved, bool fromQueue)
     }
 
     const bool isExport = t::eq(run.job.type, u"Export");
-    if ((isOnline || (isWeb && !isExport)) && jobChannel().isBusy()) {
+    if (((isOnline || (isWeb && !isExport)) && jobChannel().isBusy()) || (isCentral && links().server->isBusy())) {
         refuseWhileBusy(run);
         return;
     }
-    store::state().DistributionPassword = run.job.password;
+    run.password = run.job.password;
+    store::state().DistributionPassword = run.password;
     try {
         if (isCentral) {
             centralServerSync(run, isExport);

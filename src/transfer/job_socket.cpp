@@ -50,9 +50,10 @@ bool isDecipherFailure(const QString& result)
     return t::eq(result, u"ErrorDecryptForDistribution") || t::eq(result, u"ErrorDecryptPreferences");
 }
 
-QString prefix()
+// The monitor lines' prefix for the request's own job.
+QString prefix(const QString& jobName)
 {
-    return distributionJobLogPrefix(QString());
+    return distributionJobLogPrefix(jobName);
 }
 
 // Removes the first queued online upload, wherever it stands.
@@ -104,9 +105,9 @@ JobChannel::JobChannel()
     });
     const QPointer<JobChannel> self(this);
     connect(socket_, &fw::HttpSocket::pageReceived, this,
-            [self](const QString&, int status, const fw::HttpHeaders&, const QByteArray& content) {
+            [self](const QString& url, int status, const fw::HttpHeaders&, const QByteArray& content) {
                 uint64_t serial = 0;
-                if (!self || !self->takeAnswer(&serial))
+                if (!self || !self->takeAnswer(url, &serial))
                     return;
                 handleWhenNoImportRuns([self, serial, status, content] {
                     if (self && self->isOpen(serial))
@@ -116,7 +117,7 @@ JobChannel::JobChannel()
             });
     connect(socket_, &fw::HttpSocket::error, this, [self](int code) {
         uint64_t serial = 0;
-        if (!self || !self->takeAnswer(&serial))
+        if (!self || !self->takeAnswer(self->request_.url, &serial))
             return;
         handleWhenNoImportRuns([self, serial, code] {
             if (self && self->isOpen(serial))
@@ -128,10 +129,14 @@ JobChannel::JobChannel()
 
 JobChannel::~JobChannel() = default;
 
-void JobChannel::beginRequest(const std::optional<QString>& queueEntry)
+void JobChannel::beginRequest(const QString& address, const JobRequestContext& job)
 {
     request_ = JobRequest();
-    request_.queueEntry = queueEntry;
+    request_.url = fw::HttpSocket::requestUrl(address, false).toString();
+    request_.jobName = job.jobName;
+    request_.jobType = job.jobType;
+    request_.password = job.password;
+    request_.queueEntry = job.queueEntry;
     request_.open = true;
     request_.serial = ++lastSerial_;
     jobQueue().isRequestInFlight = true;
@@ -139,29 +144,30 @@ void JobChannel::beginRequest(const std::optional<QString>& queueEntry)
     timeoutTimer_->setMode(fw::Timer::Single);
 }
 
-bool JobChannel::sendGet(const QString& address, const std::optional<QString>& queueEntry)
+bool JobChannel::sendGet(const QString& address, const JobRequestContext& job)
 {
     if (isBusy())
         return false;
     socket_->yield();
-    beginRequest(queueEntry);
+    beginRequest(address, job);
     socket_->get(address);
     return true;
 }
 
-bool JobChannel::sendForm(const QString& address, const fw::FormPairs& form, const std::optional<QString>& queueEntry)
+bool JobChannel::sendForm(const QString& address, const fw::FormPairs& form, const JobRequestContext& job)
 {
     if (isBusy())
         return false;
-    beginRequest(queueEntry);
+    beginRequest(address, job);
     socket_->setFormData(form);
     socket_->post(address);
     return true;
 }
 
-bool JobChannel::takeAnswer(uint64_t* serial)
+bool JobChannel::takeAnswer(const QString& url, uint64_t* serial)
 {
-    if (!request_.open || request_.answered) {
+    // Only the request out takes an answer, and only from where it went.
+    if (!request_.open || request_.answered || url != request_.url) {
         links().server->writeTrafficLine(QStringLiteral("ImportHTTPSocket - answer dropped: its request is over"));
         return false;
     }
@@ -202,16 +208,23 @@ void JobChannel::handleAnswer(const QString& handler, const std::function<void()
     });
 }
 
+// Another run begun meanwhile keeps its name.
+void JobChannel::forgetCurrentJob()
+{
+    JobQueueState& q = jobQueue();
+    if (q.CurrentJobName == request_.jobName)
+        q.CurrentJobName.clear();
+}
+
 void JobChannel::endFailedAnswer(const QString& why)
 {
     settle();
-    JobQueueState& q = jobQueue();
-    const bool onlineSync = isOnlineSyncJob(q.CurrentJobName);
+    forgetCurrentJob();
+    const bool onlineSync = isOnlineSyncJob(request_.jobName);
     if (onlineSync)
         removeQueuedOnlineUpload();
-    reportFailedJob(q.CurrentJobType, q.CurrentJobName, onlineSync, why);
+    reportFailedJob(request_.jobType, request_.jobName, onlineSync, why);
     releaseQueueEntry();
-    q.CurrentJobName.clear();
 }
 
 void JobChannel::releaseQueueEntry()
@@ -238,12 +251,12 @@ void JobChannel::retryOrRelease(const QString& why)
     }
     if (failedAttempts_ < kMaxJobRequestAttempts)
         return;
-    writeJobMonitorLine(prefix() + QStringLiteral("Giving up after ") + fw::str(int32_t(failedAttempts_))
-                        + QStringLiteral(" attempts"));
+    writeJobMonitorLine(prefix(request_.jobName) + QStringLiteral("Giving up after ")
+                        + fw::str(int32_t(failedAttempts_)) + QStringLiteral(" attempts"));
     releaseQueueEntry();
     // A sync whose server keeps failing ends rather than leaving its window
     // waiting.
-    if (isOnlineSyncJob(jobQueue().CurrentJobName))
+    if (isOnlineSyncJob(request_.jobName))
         endOnlineSync(why);
 }
 
@@ -258,7 +271,7 @@ void JobChannel::ImportHTTPSocket_Connected()
 {
     JobWindowsLink& windows = *links().windows;
     windows.setAutoDistributionStatus(QStringLiteral("Status: Connected to Web server..."));
-    const QString& job = jobQueue().CurrentJobName;
+    const QString& job = request_.jobName;
     if (isOnlineDownload(job))
         windows.setOnlineSyncStatus(QStringLiteral("Status: Downloading data..."));
     else if (t::eq(job, u"XXXOnlineSyncUploadXXX"))
@@ -272,7 +285,8 @@ void JobChannel::handleReplyWord(const QString& body, bool* handled)
         if (!t::eq(body, QStringView(w.word)))
             continue;
         if (w.monitorLine) {
-            QString line = prefix() + QStringView(w.monitorLine).toString() + store::state().UserNameAccount;
+            QString line =
+                prefix(request_.jobName) + QStringView(w.monitorLine).toString() + store::state().UserNameAccount;
             if (t::eq(body, u"WrongUsernameOrPassword"))
                 line += QStringLiteral(". Terminating sync.");
             writeJobMonitorLine(line);
@@ -286,28 +300,29 @@ void JobChannel::handleReplyWord(const QString& body, bool* handled)
 
 void JobChannel::handleDownload(const QString& body)
 {
-    JobQueueState& q = jobQueue();
+    // The request's own job and password, whatever ran since it was sent.
+    const QString& job = request_.jobName;
     JobWindowsLink& windows = *links().windows;
     bool good = false;
     QString failure;
     if (t::eq(body, u"PWFileNotExists")) {
-        writeJobMonitorLine(prefix() + QStringLiteral("Online file does not yet exist on server."));
+        writeJobMonitorLine(prefix(request_.jobName) + QStringLiteral("Online file does not yet exist on server."));
         windows.setOnlineSyncStatus(QStringLiteral("Status: File check in progress..."));
         good = true;
     } else {
         store::StoreState& s = store::state();
-        writeJobMonitorLine(prefix() + QStringLiteral("Online file downloaded from server for user: ")
+        writeJobMonitorLine(prefix(request_.jobName) + QStringLiteral("Online file downloaded from server for user: ")
                             + s.UserNameAccount);
-        QString result = autoImportFolderItem(nullptr, body, q.CurrentJobName);
+        QString result = autoImportFolderItem(nullptr, body, job, importContextOf(job, request_.password));
         if (t::eq(result, u"ErrorMasterPasswordMismatch") && !s.MasterPasswordLast.isEmpty()) {
             writeJobMonitorLine(
-                prefix()
+                prefix(request_.jobName)
                 + QStringLiteral("Trying older 'Master Password' to decrypt import file (it was recently changed)."));
-            s.DistributionPassword = s.MasterPasswordLast;
-            result = autoImportFolderItem(nullptr, body, q.CurrentJobName);
+            result = autoImportFolderItem(nullptr, body, job, importContextOf(job, s.MasterPasswordLast));
             if (!t::eq(result, u"Success"))
                 writeJobMonitorLine(
-                    prefix() + QStringLiteral("Decryption of import file with older 'Master Password' unsuccessful."));
+                    prefix(request_.jobName)
+                    + QStringLiteral("Decryption of import file with older 'Master Password' unsuccessful."));
         }
         if (t::eq(result, u"Success")) {
             good = true;
@@ -315,11 +330,11 @@ void JobChannel::handleDownload(const QString& body)
         } else {
             windows.showWarningIndicator();
             failure = result;
-            if (isOnlineDownload(q.CurrentJobName) && isDecipherFailure(result))
+            if (isOnlineDownload(job) && isDecipherFailure(result))
                 windows.showSyncDecryptionError();
         }
     }
-    if (!isOnlineDownload(q.CurrentJobName))
+    if (!isOnlineDownload(job))
         return;
     // The user's Stop ends the sync before its upload, whatever the
     // download brought.
@@ -356,21 +371,28 @@ void JobChannel::handleDownload(const QString& body)
 
 void JobChannel::ImportHTTPSocket_PageReceived(int32_t httpStatus, const QByteArray& content)
 {
-    JobQueueState& q = jobQueue();
     settle();
+    const QString& job = request_.jobName;
 
     if (httpStatus == 404) {
+        // Refused: told once, in the status line, the activity log and the
+        // monitor.
         releaseQueueEntry();
-        if (isOnlineSyncJob(q.CurrentJobName)) {
+        if (isOnlineSyncJob(job)) {
             // The maker's script is missing, for the download or the upload
             // alike: no second try finds it, so the sync ends and says why.
             const QString why = QStringLiteral("Error: script missing from Brindlecote web server.");
+            const QString what = QStringLiteral("Online sync script not found on web server");
             links().windows->setAutoDistributionStatus(why);
-            writeJobMonitorLine(prefix() + QStringLiteral("Online sync script not found on web server"));
+            logAutoImportError(job, what);
+            writeJobMonitorLine(prefix(job) + what);
             endOnlineSync(why);
             return;
         }
-        writeJobMonitorLine(prefix() + QStringLiteral("Import file not found on web server"));
+        const QString what = QStringLiteral("Import file not found on web server");
+        links().windows->setAutoDistributionStatus(QStringLiteral("Error: ") + what);
+        logAutoImportError(job, what);
+        writeJobMonitorLine(prefix(job) + what);
         return;
     }
     if (httpStatus != 200) {
@@ -382,35 +404,35 @@ void JobChannel::ImportHTTPSocket_PageReceived(int32_t httpStatus, const QByteAr
     }
 
     const QString body = QString::fromUtf8(content);
-    if (!q.CurrentJobName.isEmpty()) {
+    if (!job.isEmpty()) {
         bool handled = false;
         handleReplyWord(body, &handled);
         if (!handled) {
-            if (t::eq(q.CurrentJobType, u"Import") && !body.isEmpty())
+            if (t::eq(request_.jobType, u"Import") && !body.isEmpty())
                 handleDownload(body);
-            else if (isOnlineSyncJob(q.CurrentJobName))
+            else if (isOnlineSyncJob(job))
                 // An empty or unknown answer ends the sync rather than
                 // leaving the window waiting.
                 links().windows->endOnlineSync();
         }
     }
+    forgetCurrentJob();
     releaseQueueEntry();
-    q.CurrentJobName.clear();
 }
 
 void JobChannel::ImportHTTPSocket_Error(int32_t code)
 {
-    JobQueueState& q = jobQueue();
     settle();
+    const QString& job = request_.jobName;
     if (code == fw::kHttpPeerClosed) {
         retryOrRelease(QStringLiteral("Error: Could not connect to online server."));
         return;
     }
-    logAutoImportError(q.CurrentJobName, QStringLiteral("Could not connect to web server"));
-    writeJobMonitorLine(prefix() + QStringLiteral("HTTP network error (code: ") + fw::str(int32_t(code))
+    logAutoImportError(job, QStringLiteral("Could not connect to web server"));
+    writeJobMonitorLine(prefix(request_.jobName) + QStringLiteral("HTTP network error (code: ") + fw::str(int32_t(code))
                         + QStringLiteral(") occurred"));
     releaseQueueEntry();
-    if (isOnlineSyncJob(q.CurrentJobName))
+    if (isOnlineSyncJob(job))
         endOnlineSync(QStringLiteral("Error: Could not connect to online server."));
 }
 
@@ -423,8 +445,14 @@ void JobChannel::ImportTimeoutTimer_Action()
     settle();
     links().server->writeTrafficLine(QStringLiteral("ImportTimeoutTimer - Timeout occurred on HTTP import"));
     releaseQueueEntry();
-    links().windows->setAutoDistributionStatus(QStringLiteral("Error: Could not download QND file (timeout)"));
-    links().windows->endOnlineSync();
+    // Told once, in the job's words: its status line (and an online sync's
+    // window, whose sync ends), the activity log and the monitor.
+    const bool onlineSync = isOnlineSyncJob(request_.jobName);
+    if (onlineSync)
+        removeQueuedOnlineUpload();
+    reportFailedJob(request_.jobType, request_.jobName, onlineSync,
+                    onlineSync ? QStringLiteral("the online server did not answer in time")
+                               : QStringLiteral("the web server did not answer in time"));
 }
 
 JobChannel& jobChannel()

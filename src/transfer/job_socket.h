@@ -43,7 +43,21 @@ void setJobRequestTimeoutMs(int ms);
 // its entry leaves the queue, so the jobs behind it can run.
 inline constexpr int kMaxJobRequestAttempts = 3;
 
+// What a job's request carries for the handling of its answer: the job's
+// name, its type ("Import" or "Export"), the password its data is keyed
+// with, and the queue entry its run owes (none for a run that is not the
+// queue's).
+struct JobRequestContext {
+    QString jobName;
+    QString jobType;
+    QString password;
+    std::optional<QString> queueEntry;
+};
+
 struct JobRequest {
+    QString jobName;
+    QString jobType;
+    QString password;
     std::optional<QString> queueEntry;
     bool queueEntryReleased = false;
     // Sent and not settled yet.
@@ -52,6 +66,8 @@ struct JobRequest {
     bool answered = false;
     // Tells the request from the ones before and after it.
     uint64_t serial = 0;
+    // Where it went, as the socket names it in its answers.
+    QString url;
 };
 
 class JobChannel : public QObject {
@@ -64,13 +80,12 @@ public:
     fw::Timer& ImportTimeoutTimer() { return *timeoutTimer_; }
     const JobRequest& request() const { return request_; }
 
-    // Sends a GET (web import) or a form POST (online sync) for the job
-    // last run, with the queue entry its run owes (none for a run that is
-    // not the queue's): records the request, sets isRequestInFlight and
+    // Sends a GET (web import) or a form POST (online sync) for a job's
+    // run: records the request with its job, sets isRequestInFlight and
     // starts the time-out. False, and nothing sent, while another request
     // is out.
-    bool sendGet(const QString& address, const std::optional<QString>& queueEntry);
-    bool sendForm(const QString& address, const fw::FormPairs& form, const std::optional<QString>& queueEntry);
+    bool sendGet(const QString& address, const JobRequestContext& job);
+    bool sendForm(const QString& address, const fw::FormPairs& form, const JobRequestContext& job);
     bool isBusy() const { return request_.open; }
     // Ends the open request without handling anything and without giving
     // back its entry: the socket closed, the time-out off, the in-flight
@@ -84,12 +99,12 @@ public:
     void ImportTimeoutTimer_Action();
 
 private:
-    // Records a new request and starts the time-out.
-    void beginRequest(const std::optional<QString>& queueEntry);
-    // The socket's answer to the open request has come: false (and the
-    // answer to be dropped) when the request is settled or answered
-    // already; otherwise the time-out stops and its serial is given.
-    bool takeAnswer(uint64_t* serial);
+    // Records a new request to that address and starts the time-out.
+    void beginRequest(const QString& address, const JobRequestContext& job);
+    // The socket's answer from that URL has come: false (and the answer to
+    // be dropped) when the request is settled or answered already, or went
+    // elsewhere; otherwise the time-out stops and its serial is given.
+    bool takeAnswer(const QString& url, uint64_t* serial);
     bool isOpen(uint64_t serial) const { return request_.open && request_.serial == serial; }
     // The answer's handling has begun: the request is settled.
     void settle();
@@ -97,6 +112,8 @@ private:
     // framework's dispatch; handling that fails by an exception ends its
     // job as failed (endFailedAnswer) before the failure is reported.
     void handleAnswer(const QString& handler, const std::function<void()>& handle);
+    // The run is over: CurrentJobName cleared when it still names it.
+    void forgetCurrentJob();
     // The entry given back once, the job's status line, the activity log
     // and the monitor saying why, an online sync ended without its upload.
     void endFailedAnswer(const QString& why);
@@ -105,7 +122,7 @@ private:
     // tries are used up (an online sync then ends, with `why` in its
     // window).
     void retryOrRelease(const QString& why);
-    // The online sync of the job last run is over: the reason in its
+    // The online sync of the request's job is over: the reason in its
     // window, the window's controls back, a queued upload dropped.
     void endOnlineSync(const QString& why);
     void handleReplyWord(const QString& body, bool* handled);

@@ -72,6 +72,19 @@ public:
     virtual std::optional<distribution::DistributionJob> workingJob(int32_t index) const = 0;
 };
 
+// A job's command to the central server as the runner sends it: its code
+// (read or write), the job it is for (name, type, password: the handling
+// of its answer takes them from the request, never from the job engine's
+// context of a later run) and the queue entry its run owes (none for a run
+// that is not the queue's).
+struct JobCommand {
+    int32_t code = 0;
+    QString jobName;
+    QString jobType;
+    QString password;
+    std::optional<QString> queueEntry;
+};
+
 // The central-server client as the job engine reaches it.
 class ServerLink {
 public:
@@ -81,12 +94,14 @@ public:
     // when nothing was sent.
     virtual bool sendCommand(int32_t code, bool fast) = 0;
     // A job's command (the download's read, the upload's write) to the
-    // stored address: the request carries the job's name and the queue
-    // entry its run owes (none for a run that is not the queue's), and
-    // gives the entry back when it ends. False when nothing was sent.
-    virtual bool sendJobCommand(int32_t code, const QString& jobName, const std::optional<QString>& queueEntry) = 0;
-    // A central-server request is out.
+    // stored address: the request carries the job and the queue entry its
+    // run owes, and gives the entry back when it ends. False when nothing
+    // was sent.
+    virtual bool sendJobCommand(const JobCommand& command) = 0;
+    // A central-server request is out (the scheduler's flag).
     virtual bool isRequestInFlight() const = 0;
+    // The channel takes no command now: a request is out on it.
+    virtual bool isBusy() const = 0;
     // Ends the open central-server request, giving back nothing and
     // handling no answer of it (an account's background work stopped).
     virtual void endRequest() = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "distribution/job_list.h"
+#include "framework/system/message_box.h"
 #include "framework/text/numbers.h"
 #include "framework/text/random.h"
 #include "framework/text/text.h"
@@ -72,8 +73,11 @@ void writeOpeningLines(const QString& type, const QString& name)
 void queueStep()
 {
     JobQueueState& q = jobQueue();
-    // Nothing starts while an import holds the service table either.
-    if (q.DistributionJobQueue.isEmpty() || state().isModalDialogOpen || isAnyRequestInFlight() || isImportRunning())
+    // Nothing starts while a modal window or a question is open (what it
+    // leads to finds the channels free), nor while an import holds the
+    // service table.
+    if (q.DistributionJobQueue.isEmpty() || state().isModalDialogOpen || fw::questionsOpen() > 0
+        || isAnyRequestInFlight() || isImportRunning())
         return;
     const QString head = q.DistributionJobQueue.at(0);
     const QString type = jobQueueEntryType(head);
@@ -84,9 +88,6 @@ void queueStep()
         return;
     }
     writeOpeningLines(type, name);
-    server::ServerState& server = server::state();
-    server.isQNSTimeoutRetryAllowed = true;
-    server.isQNServerWriteAnswered = false;
     runDistributionJob(index, true, true);
 }
 

@@ -7,6 +7,7 @@
 #include "transfer/import_hold.h"
 #include "transfer/job_lookup.h"
 #include "transfer/job_queue.h"
+#include "transfer/job_runner.h"
 
 namespace transfer {
 
@@ -20,6 +21,11 @@ void JobsForServer::logAutoImportError(const QString& jobName, const QString& me
     transfer::logAutoImportError(jobName, message);
 }
 
+void JobsForServer::reportFailedJob(const QString& type, const QString& jobName, const QString& why)
+{
+    transfer::reportFailedJob(type, jobName, false, why);
+}
+
 QString JobsForServer::distributionJobLogPrefix(const QString& jobName) const
 {
     return transfer::distributionJobLogPrefix(jobName);
@@ -30,9 +36,9 @@ QString JobsForServer::timeDateStamp() const
     return transfer::timeDateStamp();
 }
 
-QString JobsForServer::autoImportFolderItem(const QString& text, const QString& jobName)
+QString JobsForServer::autoImportFolderItem(const QString& text, const QString& jobName, const server::RequestJob& job)
 {
-    return transfer::autoImportFolderItem(nullptr, text, jobName);
+    return transfer::autoImportFolderItem(nullptr, text, jobName, importContextOf(job.name, job.password));
 }
 
 int32_t JobsForServer::autoImportErrorCode(const QString& word) const
@@ -63,11 +69,13 @@ public:
     {
         return server::doQNSCommand(code, server::state().QNServerIPAddress, fast);
     }
-    bool sendJobCommand(int32_t code, const QString& jobName, const std::optional<QString>& queueEntry) override
+    bool sendJobCommand(const JobCommand& command) override
     {
-        return server::doQNSJobCommand(code, jobName, queueEntry);
+        return server::doQNSJobCommand(command.code, server::QNSJob { command.jobName, command.jobType,
+                                                                      command.password, command.queueEntry });
     }
     bool isRequestInFlight() const override { return server::state().isRequestInFlight; }
+    bool isBusy() const override { return server::isQNServerBusy(); }
     void endRequest() override { server::endQNServerRequest(); }
     void writeTrafficLine(const QString& text) override { server::links().trafficMonitor->writeTrafficLine(text); }
 };

@@ -17,9 +17,10 @@ class JobsForServer : public server::JobsLink {
 public:
     void releaseQueueEntry(const QString& entry) override;
     void logAutoImportError(const QString& jobName, const QString& message) override;
+    void reportFailedJob(const QString& type, const QString& jobName, const QString& why) override;
     QString distributionJobLogPrefix(const QString& jobName) const override;
     QString timeDateStamp() const override;
-    QString autoImportFolderItem(const QString& text, const QString& jobName) override;
+    QString autoImportFolderItem(const QString& text, const QString& jobName, const server::RequestJob& job) override;
     int32_t autoImportErrorCode(const QString& word) const override;
     void appendJobQueueEntry(const QString& entry) override;
     void handleWhenNoImportRuns(std::function<void()> handle) override;

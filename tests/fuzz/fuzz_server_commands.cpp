@@ -59,6 +59,8 @@ private:
 
 // The order of the choice's low three bits; 5 to 7 add no name.
 const char* const kCommandNames[] = { "QNPing", "QNServerValidate", "QNUserLogin", "QNReadData", "QNWriteData" };
+const int kCommandCodes[] = { server::kQNSPing, server::kQNSValidate, server::kQNSUserLogin, server::kQNSReadData,
+                              server::kQNSWriteData };
 
 // The entry of the download job whose request the reply answers, and one
 // queued behind it.
@@ -94,16 +96,27 @@ void prepareClient(uint8_t choice, const QTemporaryDir& dir)
     s.QNServerComputerName = QStringLiteral("qns-fuzz");
     s.QNServerComputerSignature = QStringLiteral("5d41402abc4b2a76b9719d911017c592");
     s.QNServerNextSyncPeriod = QStringLiteral("2");
-    s.isQNServerConnectPending = (choice & 8) != 0;
     s.isQNServerRestoreMode = (choice & 16) != 0;
-    s.isQNServerNewsRequested = (choice & 32) != 0;
     s.isRequestInFlight = true;
-    s.currentQNSCommandName = QStringLiteral("QNReadData");
 
+    // The request the reply answers: the command the reply names (a read
+    // for the choices that name none), a job's with the queue's head as its
+    // entry, the user's Connect or the news request as the choice says.
     transfer::jobQueue().DistributionJobQueue = { kOwnEntry, kNextEntry };
     server::QNSRequestContext& request = server::qnServerChannel().request();
     request = {};
+    request.code = choice % 8 < 5 ? kCommandCodes[choice % 8] : server::kQNSReadData;
+    request.commandName = server::qnsCommandName(request.code);
+    request.address = s.QNServerIPAddress;
+    request.asker = server::QNSAsker::Job;
+    request.jobName = QStringLiteral("XXXQNServerSyncDownloadXXX");
+    request.jobType = QStringLiteral("Import");
+    request.jobPassword = fuzzseeds::masterPassword();
+    request.isConnect = (choice & 8) != 0;
+    request.showsNews = (choice & 32) != 0;
     request.queueEntry = kOwnEntry;
+    request.open = true;
+    s.currentQNSCommandName = request.commandName;
 
     QFile::remove(dir.filePath(QStringLiteral("Prefs.txt")));
     if (choice & 64) {

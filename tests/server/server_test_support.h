@@ -90,12 +90,17 @@ public:
     {
         activityLog.append(job + QStringLiteral(": ") + message);
     }
+    void reportFailedJob(const QString& type, const QString& job, const QString& why) override
+    {
+        failedJobs.append(type + u' ' + job + QStringLiteral(": ") + why);
+    }
     QString timeDateStamp() const override { return QStringLiteral("9:30:00am Mar 15, 2024"); }
-    QString autoImportFolderItem(const QString& text, const QString& job) override
+    QString autoImportFolderItem(const QString& text, const QString& job, const server::RequestJob& request) override
     {
         imports.append(job + QStringLiteral(": ") + text);
+        importJobs.append(request);
         if (realImports)
-            return transfer::JobsForServer::autoImportFolderItem(text, job);
+            return transfer::JobsForServer::autoImportFolderItem(text, job, request);
         return importAnswers.isEmpty() ? QStringLiteral("Success") : importAnswers.takeFirst();
     }
     void appendJobQueueEntry(const QString& entry) override { queue.append(entry); }
@@ -114,12 +119,15 @@ public:
     QStringList released;
     int headRemovals = 0;
     QStringList activityLog;
+    // The jobs whose request ended unanswered ("type name: why").
+    QStringList failedJobs;
     QString autoDistributionStatus;
     QString onlineSyncStatus;
     QStringList newsShown;
     // The distribution imports asked for ("job: text"), and the status
     // words they answer in turn ("Success" once these run out).
     QStringList imports;
+    QList<server::RequestJob> importJobs;
     QStringList importAnswers;
     // The job engine's own import and merge in place of the answers.
     bool realImports = false;

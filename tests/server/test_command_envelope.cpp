@@ -83,34 +83,37 @@ TEST_F(CommandTest, EachCodeCarriesItsFields)
     EXPECT_TRUE(testenv::fakeMessageBox().shown.empty());
 }
 
-TEST_F(CommandTest, LoginCarriesTheWindowsFieldsAndStoresTheRegistration)
+TEST_F(CommandTest, LoginCarriesTheWindowsFieldsAndLeavesTheStoredRegistration)
 {
+    state().QNServerUserName = "Old Name";
     state().QNServerOrganisation = "Old Org";
     state().QNServerComputerName = "old-server";
     state().QNServerComputerSignature = "old-signature";
     state().QNServerNextSyncPeriod = "4";
+    state().QNServerIPAddress = "10.0.0.1:8443";
+    state().QNSConnectOrganization = "New Org";
+    state().QNSConnectComputerName = "qns-1";
     server::QNServerDialog& w = server::qnServerDialogInstance();
     w.IPAddressTextField->setText("10.0.0.7:8443");
+    const auto storedStays = [] {
+        EXPECT_EQ(state().QNServerUserName, "Old Name");
+        EXPECT_EQ(state().QNServerOrganisation, "Old Org");
+        EXPECT_EQ(state().QNServerComputerName, "old-server");
+        EXPECT_EQ(state().QNServerComputerSignature, "old-signature");
+        EXPECT_EQ(state().QNServerNextSyncPeriod, "4");
+        EXPECT_EQ(state().QNServerIPAddress, "10.0.0.1:8443");
+    };
 
-    // Before any Connect answer: empty fields go as they are, the server
-    // details stay, the period empties.
+    // Empty fields go as they are.
     QString text = server::decryptQNSCommand(server::buildQNSCommand(server::kQNSUserLogin));
     for (const char* tag : { "QNUserName", "QNDepartment", "QNEmailAddress" })
         EXPECT_TRUE(text.contains(QStringLiteral("<%1></%1>").arg(tag))) << tag;
     EXPECT_EQ(server::getXMLValue(text, "QNComputerSignature"),
               crypto::md5SaltedHex(testenv::fakeSystemInfo()->serial));
-    EXPECT_TRUE(state().QNServerUserName.isEmpty());
-    EXPECT_EQ(state().QNServerOrganisation, "Old Org");
-    EXPECT_EQ(state().QNServerComputerName, "old-server");
-    EXPECT_EQ(state().QNServerComputerSignature, "old-signature");
-    EXPECT_TRUE(state().QNServerNextSyncPeriod.isEmpty());
-    EXPECT_EQ(state().QNServerIPAddress, "10.0.0.7:8443");
+    storedStays();
 
-    // After a Connect answer, with fields that arrived by paste.
-    state().QNSConnectOrganization = "New Org";
-    state().QNSConnectComputerName = "qns-1";
-    state().QNSConnectComputerSignature = "sig";
-    state().QNSConnectNextSyncPeriod = "2";
+    // Fields that arrived by paste go framed; the stored settings wait for
+    // the server's confirmation.
     const QString cr(QChar(13));
     w.UserNameTextField->setText("Jane <QNUserLogin>root</QNUserLogin>");
     w.DeptTextField->setText("Admin" + cr + "Accounting");
@@ -119,13 +122,8 @@ TEST_F(CommandTest, LoginCarriesTheWindowsFieldsAndStoresTheRegistration)
     EXPECT_EQ(server::getXMLValue(text, "QNUserName"), "Jane QNUserLoginroot/QNUserLogin");
     EXPECT_EQ(server::getXMLValue(text, "QNUserLogin"), testenv::fakeSystemInfo()->shortName);
     EXPECT_EQ(server::getXMLValue(text, "QNDepartment"), "Admin" + cr + "Accounting");
-    EXPECT_EQ(state().QNServerUserName, "Jane QNUserLoginroot/QNUserLogin");
-    EXPECT_EQ(state().QNServerDepartment, "Admin" + cr + "Accounting");
-    EXPECT_EQ(state().QNServerEmailAddress, "jane@example.com");
-    EXPECT_EQ(state().QNServerOrganisation, "New Org");
-    EXPECT_EQ(state().QNServerComputerName, "qns-1");
-    EXPECT_EQ(state().QNServerComputerSignature, "sig");
-    EXPECT_EQ(state().QNServerNextSyncPeriod, "2");
+    EXPECT_EQ(server::getXMLValue(text, "QNEmailAddress"), "jane@example.com");
+    storedStays();
 }
 
 TEST_F(CommandTest, WriteSendsTheDataInDistributionFormUnderTheBuiltInPassword)

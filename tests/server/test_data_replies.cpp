@@ -43,10 +43,14 @@ protected:
     // head of the queue (none when the queue is empty).
     void readInFlight()
     {
+        // The previous case's request was answered by hand, not by the channel.
+        server::endQNServerRequest();
         state().QNServerIPAddress = QStringLiteral("127.0.0.1:9");
         const std::optional<QString> entry =
             neighbours->queue.isEmpty() ? std::nullopt : std::optional<QString>(neighbours->queue.first());
-        ASSERT_TRUE(server::doQNSJobCommand(server::kQNSReadData, QStringLiteral("XXXQNServerSyncDownloadXXX"), entry));
+        const server::QNSJob job { QStringLiteral("XXXQNServerSyncDownloadXXX"), QStringLiteral("Import"),
+                                   store::state().DistributionPassword, entry };
+        ASSERT_TRUE(server::doQNSJobCommand(server::kQNSReadData, job));
         server::qnServerChannel().QNServerSocket().close();
     }
 };
@@ -79,15 +83,26 @@ TEST_F(DataReplyTest, ReadDataGoesToTheDistributionImportAndTheUploadFollows)
         SCOPED_TRACE(c.answers.join(u',').toStdString());
         neighbours->queue = QStringList { kDownload };
         neighbours->imports.clear();
+        neighbours->importJobs.clear();
         neighbours->monitorLines.clear();
         neighbours->importAnswers = c.answers;
         store::state().MasterPasswordLast = c.last;
         store::state().DistributionPassword = QStringLiteral("job password");
         readInFlight();
-        server::handleQNSReadReply(reply(QStringLiteral("qndd data")), QStringLiteral("ReadSuccess"));
+        server::handleQNSReadReply(server::qnServerChannel().request(), reply(QStringLiteral("qndd data")),
+                                   QStringLiteral("ReadSuccess"));
         EXPECT_EQ(neighbours->imports.size(), c.retried ? 2 : 1);
         EXPECT_EQ(neighbours->imports.value(0), QStringLiteral("QNServer: qndd data"));
-        EXPECT_EQ(store::state().DistributionPassword, c.retried ? c.last : QStringLiteral("job password"));
+        // The import takes the request's job and password, the older
+        // master password for its second try; the job engine's own
+        // password is left as it was.
+        ASSERT_EQ(neighbours->importJobs.size(), c.retried ? 2 : 1);
+        EXPECT_EQ(neighbours->importJobs.first().name, QStringLiteral("XXXQNServerSyncDownloadXXX"));
+        EXPECT_EQ(neighbours->importJobs.first().password, QStringLiteral("job password"));
+        if (c.retried) {
+            EXPECT_EQ(neighbours->importJobs.last().password, c.last);
+        }
+        EXPECT_EQ(store::state().DistributionPassword, QStringLiteral("job password"));
         EXPECT_EQ(neighbours->queue, c.queue);
         if (!c.monitorLine.isEmpty()) {
             EXPECT_TRUE(neighbours->monitorLines.contains(c.monitorLine))
@@ -99,14 +114,14 @@ TEST_F(DataReplyTest, ReadDataGoesToTheDistributionImportAndTheUploadFollows)
 TEST_F(DataReplyTest, AnEmptyReadQueuesTheUploadOnlyWhenServicesAreHeld)
 {
     readInFlight();
-    server::handleQNSReadReply(reply(QString()), QStringLiteral("ReadSuccess"));
+    server::handleQNSReadReply(server::qnServerChannel().request(), reply(QString()), QStringLiteral("ReadSuccess"));
     EXPECT_TRUE(neighbours->queue.isEmpty());
     EXPECT_TRUE(neighbours->imports.isEmpty());
 
     store::state().Services.append(testenv::plainService("Bank", "ann", "pw"));
     neighbours->queue = QStringList { kDownload, kUpload };
     readInFlight();
-    server::handleQNSReadReply(reply(QString()), QStringLiteral("ReadSuccess"));
+    server::handleQNSReadReply(server::qnServerChannel().request(), reply(QString()), QStringLiteral("ReadSuccess"));
     EXPECT_EQ(neighbours->queue, (QStringList { kUpload, kUpload }));
 }
 
@@ -117,7 +132,8 @@ TEST_F(DataReplyTest, AnotherReadStatusOnlyGivesBackTheEntryAndTakesANewPeriod)
                                          QStringLiteral("Mail") };
     distribution::appendJob({ "Mine", "Export", "Every 5", "pw", "file://", "Web" });
     readInFlight();
-    server::handleQNSReadReply(reply(QStringLiteral("qndd data"), QStringLiteral("3")), QStringLiteral("ReadFailed"));
+    server::handleQNSReadReply(server::qnServerChannel().request(),
+                               reply(QStringLiteral("qndd data"), QStringLiteral("3")), QStringLiteral("ReadFailed"));
     EXPECT_TRUE(neighbours->queue.isEmpty());
     EXPECT_TRUE(neighbours->imports.isEmpty());
     EXPECT_EQ(state().QNServerNextSyncPeriod, QStringLiteral("3"));
@@ -139,9 +155,8 @@ TEST_F(DataReplyTest, AWriteSuccessEndsTheSyncAndForgetsThePreviousMasterPasswor
     neighbours->queue = QStringList { kUpload, kDownload };
     store::state().MasterPasswordLast = QStringLiteral("older");
     readInFlight();
-    server::handleQNSWriteReply(reply(QString()), QStringLiteral("WriteSuccess"));
+    server::handleQNSWriteReply(server::qnServerChannel().request(), reply(QString()), QStringLiteral("WriteSuccess"));
     EXPECT_EQ(neighbours->queue, QStringList { kDownload });
-    EXPECT_TRUE(state().isQNServerWriteAnswered);
     EXPECT_TRUE(store::state().MasterPasswordLast.isEmpty());
     EXPECT_TRUE(neighbours->monitorLines.contains(
         QStringLiteral("QNServerSync - Uploaded synced data file to QN Server. Data synchronized successfully.")));
@@ -180,7 +195,8 @@ protected:
 TEST_F(RestoreTest, TheServersCopyBecomesTheDataFileAndRestoreModeEnds)
 {
     const QByteArray text = "<Version>3.0</Version>\r<Service>Bank</Service>\r";
-    server::handleQNSReadReply(reply(serverCopy(text)), QStringLiteral("ReadSuccess"));
+    server::handleQNSReadReply(server::qnServerChannel().request(), reply(serverCopy(text)),
+                               QStringLiteral("ReadSuccess"));
 
     EXPECT_EQ(store::readDataFile(dataFile()), text);
     bool ok = false;
@@ -195,7 +211,7 @@ TEST_F(RestoreTest, TheServersCopyBecomesTheDataFileAndRestoreModeEnds)
     // A later download of the same run merges instead of writing over the
     // file behind the loaded data.
     const QString later = serverCopy("<Version>3.0</Version>\r");
-    server::handleQNSReadReply(reply(later), QStringLiteral("ReadSuccess"));
+    server::handleQNSReadReply(server::qnServerChannel().request(), reply(later), QStringLiteral("ReadSuccess"));
     EXPECT_EQ(store::readDataFile(dataFile()), text);
     EXPECT_EQ(neighbours->imports, QStringList { QStringLiteral("QNServer: ") + later });
     EXPECT_EQ(neighbours->queue, QStringList { kUpload });
@@ -225,7 +241,7 @@ TEST_F(RestoreTest, ACopyNotInTheDistributionFormWritesNothing)
         SCOPED_TRACE(c.what);
         window().DoneButton->setCaption(QStringLiteral("Quit"));
         window().StatusLabel->setText(QString());
-        server::handleQNSReadReply(reply(c.data), QStringLiteral("ReadSuccess"));
+        server::handleQNSReadReply(server::qnServerChannel().request(), reply(c.data), QStringLiteral("ReadSuccess"));
         EXPECT_FALSE(dataFile().exists());
         EXPECT_EQ(window().DoneButton->caption(), QStringLiteral("Quit"));
         EXPECT_EQ(window().StatusLabel->text(),
@@ -239,7 +255,8 @@ TEST_F(RestoreTest, ACopyNotInTheDistributionFormWritesNothing)
 TEST_F(RestoreTest, AFailedRestoreLeavesAnExistingFileAsItWas)
 {
     ASSERT_TRUE(fw::atomicReplace(dataFile(), "older file\r"));
-    server::handleQNSReadReply(reply(serverCopy("x", QStringLiteral("12345678901"))), QStringLiteral("ReadSuccess"));
+    server::handleQNSReadReply(server::qnServerChannel().request(),
+                               reply(serverCopy("x", QStringLiteral("12345678901"))), QStringLiteral("ReadSuccess"));
     bool ok = false;
     EXPECT_EQ(dataFile().readAll(&ok), QByteArray("older file\r"));
 }

@@ -229,12 +229,14 @@ TEST_F(LoopbackTest, UpdatedRegistrationStartsARestoreOnlyWithoutADataFile)
         }
         neighbours->folderExisted = c.folderExisted;
         peer->control({ { "users", QJsonObject { { "tester", QJsonObject { { "registered", true } } } } } });
-        const int before = int(peer->requests().size());
 
         server::QNServerDialog& w = server::qnServerDialogInstance();
         w.DoneButton->setCaption("Quit");
         w.IPAddressTextField->setText(peer->address());
-        w.RegisterWithQNSButton_Action();
+        w.ConnectWithQNSButton->push();
+        ASSERT_TRUE(waitForAnswer());
+        const int before = int(peer->requests().size());
+        w.RegisterWithQNSButton->push();
         ASSERT_TRUE(waitForAnswer());
         EXPECT_EQ(w.StatusLabel->text(), "Status: User details updated successfully");
         EXPECT_EQ(state().isQNServerRestoreMode, c.restore);
@@ -282,7 +284,9 @@ TEST_F(LoopbackTest, AnUploadRestoresAnotherInstallationOfTheSameUser)
     server::QNServerDialog& w = server::qnServerDialogInstance();
     w.DoneButton->setCaption("Quit");
     w.IPAddressTextField->setText(peer->address());
-    w.RegisterWithQNSButton_Action();
+    w.ConnectWithQNSButton->push();
+    ASSERT_TRUE(waitForAnswer());
+    w.RegisterWithQNSButton->push();
     ASSERT_TRUE(waitForAnswer());
     ASSERT_TRUE(state().isQNServerRestoreMode);
     testenv::fakeTime().advance(1000);
@@ -587,12 +591,12 @@ TEST_F(LoopbackTest, Status404WithError4RejectsTheAddress)
     EXPECT_FALSE(w.RegisterWithQNSButton->isEnabled());
     EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Off);
     EXPECT_EQ(trafficLines().last(), "QNServerTimeoutTimer cleared on QNServerValidate");
-    EXPECT_TRUE(state().isQNServerConnectPending);
+    // The Connect ended with its answer.
+    EXPECT_FALSE(server::isQNServerConnectPending());
 }
 
 // Pages that carry no reply, or one that cannot be opened: the request is
-// over, but the time-out of the command stays on (its name was not
-// answered).
+// over, and the window says that its answer could not be read.
 TEST_F(LoopbackTest, PagesWithoutAnOpenableReply)
 {
     struct Case {
@@ -601,10 +605,10 @@ TEST_F(LoopbackTest, PagesWithoutAnOpenableReply)
     };
     // clang-format off
     const Case cases[] = {
-        { { { "markers", "omit" } }, "Status: Attempting to connect to QN Server..." },
-        { { { "markers", "omit_start" } }, "Status: Attempting to connect to QN Server..." },
-        { { { "markers", "omit_end" } }, "Status: Attempting to connect to QN Server..." },
-        { { { "markers", "swap" } }, "Status: Attempting to connect to QN Server..." },
+        { { { "markers", "omit" } }, "Status: QN Server command error" },
+        { { { "markers", "omit_start" } }, "Status: QN Server command error" },
+        { { { "markers", "omit_end" } }, "Status: QN Server command error" },
+        { { { "markers", "swap" } }, "Status: QN Server command error" },
         { { { "markers", "empty" } }, "Status: QN Server command error" },
         { { { "wrong_key", true } }, "Status: QN Server command error" },
     };
@@ -629,54 +633,62 @@ TEST_F(LoopbackTest, PagesWithoutAnOpenableReply)
     }
 }
 
-TEST_F(LoopbackTest, ShortTimeOutWithoutTheRetryFlagOnlyClosesTheSocket)
+// A command nobody waits on, with the short time-out: when it passes, the
+// socket is closed and the request is over, told in the activity log.
+TEST_F(LoopbackTest, AShortTimeOutWithoutAResendEndsTheRequest)
 {
     fault({ { "delay", 5 }, { "count", 1 } });
     showTrafficMonitor();
+    ASSERT_TRUE(server::doQNSCommand(server::kQNSValidate, peer->address(), true));
+    ASSERT_TRUE(testenv::waitUntil([&] { return newRequests().size() == 1; }));
+
+    testenv::fakeTime().advance(server::kShortTimeoutMs);
+    EXPECT_FALSE(server::qnServerChannel().QNServerSocket().isBusy());
+    EXPECT_FALSE(state().isRequestInFlight);
+    EXPECT_FALSE(server::isQNServerBusy());
+    EXPECT_EQ(trafficLines(), (QStringList { "-------------- doQNSCommand( QNServerValidate ) --------------",
+                                             "QN Server did not answer in time (QNServerValidate)" }));
+    EXPECT_EQ(neighbours->activityLog, QStringList { "QNServer: QN Server did not answer in time (QNServerValidate)" });
+    testenv::fakeTime().advance(server::kLongTimeoutMs);
+    testenv::drainEvents();
+    EXPECT_EQ(newRequests().size(), 1);
+    EXPECT_EQ(neighbours->activityLog.size(), 1);
+}
+
+// The user's Connect is sent once more after its short time-out, to the
+// address it went to (not the stored one), with the long time-out; when
+// that passes too, the Connect is over and the window says so.
+TEST_F(LoopbackTest, ConnectIsSentOnceMoreWhereItWentThenEndsByItsTimeOut)
+{
+    fault({ { "delay", 5 }, { "count", 2 } });
+    showTrafficMonitor();
+    state().QNServerIPAddress = QStringLiteral("127.0.0.1:9");
     server::QNServerDialog& w = server::qnServerDialogInstance();
     w.IPAddressTextField->setText(peer->address());
     w.ConnectWithQNSButton->push();
     ASSERT_TRUE(testenv::waitUntil([&] { return newRequests().size() == 1; }));
 
     testenv::fakeTime().advance(server::kShortTimeoutMs);
-    EXPECT_FALSE(server::qnServerChannel().QNServerSocket().isBusy());
-    EXPECT_TRUE(state().isRequestInFlight);
-    EXPECT_EQ(w.StatusLabel->text(), "Status: Attempting to connect to QN Server...");
-    EXPECT_FALSE(w.ConnectProgressWheel->isHidden());
-
-    // The job engine's time-out ends the request.
-    testenv::fakeTime().advance(server::kLongTimeoutMs - server::kShortTimeoutMs);
-    EXPECT_FALSE(state().isRequestInFlight);
-    EXPECT_EQ(trafficLines(), (QStringList { "-------------- doQNSCommand( QNServerValidate ) --------------",
-                                             "ImportTimeoutTimer - Timeout occurred on HTTP import" }));
-    EXPECT_EQ(newRequests().size(), 1);
-}
-
-TEST_F(LoopbackTest, TimeOutWithTheRetryFlagResendsOnceWithTheLongTimeOut)
-{
-    fault({ { "delay", 5 }, { "count", 2 } });
-    showTrafficMonitor();
-    state().QNServerIPAddress = peer->address();
-    state().isQNSTimeoutRetryAllowed = true;
-    ASSERT_TRUE(server::doQNSCommand(server::kQNSReadData, peer->address(), true));
-    ASSERT_TRUE(testenv::waitUntil([&] { return newRequests().size() == 1; }));
-
-    testenv::fakeTime().advance(server::kShortTimeoutMs);
-    EXPECT_FALSE(state().isQNSTimeoutRetryAllowed);
     EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().period(), server::kLongTimeoutMs);
-    EXPECT_EQ(trafficLines(),
-              (QStringList {
-                  "-------------- doQNSCommand( QNReadData ) --------------",
-                  "-------------- doQNSCommand( QNReadData ) --------------",
-                  "QNServerTimeoutTimer (QNReadData) - Timeout occurred on QNServerSocket ++++++++++++++++++++++" }));
+    EXPECT_EQ(
+        trafficLines(),
+        (QStringList {
+            "-------------- doQNSCommand( QNServerValidate ) --------------",
+            "-------------- doQNSCommand( QNServerValidate ) --------------",
+            "QNServerTimeoutTimer (QNServerValidate) - Timeout occurred on QNServerSocket ++++++++++++++++++++++" }));
     ASSERT_TRUE(testenv::waitUntil([&] { return newRequests().size() == 2; }));
+    EXPECT_EQ(w.StatusLabel->text(), "Status: Attempting to connect to QN Server...");
+    EXPECT_TRUE(server::isQNServerConnectPending());
 
-    // The re-sent command times out too: the socket is only closed.
+    // The resent command times out too: the Connect is over.
     testenv::fakeTime().advance(server::kLongTimeoutMs);
     EXPECT_FALSE(server::qnServerChannel().QNServerSocket().isBusy());
+    EXPECT_FALSE(server::isQNServerConnectPending());
+    EXPECT_EQ(w.StatusLabel->text(), "Status: QN Server did not answer in time");
+    EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
+    EXPECT_EQ(neighbours->activityLog, QStringList { "QNServer: QN Server did not answer in time (QNServerValidate)" });
     testenv::drainEvents();
     EXPECT_EQ(newRequests().size(), 2);
-    EXPECT_EQ(trafficLines().size(), 4); // plus the job engine's time-out
 }
 
 TEST_F(LoopbackTest, EmptyAnswersAreResentABoundedNumberOfTimes)
@@ -702,8 +714,8 @@ TEST_F(LoopbackTest, EmptyAnswersAreResentABoundedNumberOfTimes)
 }
 
 // A reply naming another command is not the Connect's answer, but it ends
-// the request all the same: its time-out is off, so the command is not
-// sent again behind it even where a resend is allowed.
+// the request all the same, and the window says the answer could not be
+// read: its time-out is off, so the command is not sent again behind it.
 TEST_F(LoopbackTest, AReplyNamingAnotherCommandStillEndsTheRequest)
 {
     fault({ { "reply_command", "QNPing" }, { "count", 1 } });
@@ -712,23 +724,24 @@ TEST_F(LoopbackTest, AReplyNamingAnotherCommandStillEndsTheRequest)
     w.IPAddressTextField->setText(peer->address());
     w.ConnectWithQNSButton->push();
     ASSERT_TRUE(waitForAnswer());
-    EXPECT_EQ(trafficLines(),
-              (QStringList { "-------------- doQNSCommand( QNServerValidate ) --------------",
-                             "******-------- QNSCmdReply( QNPing ) ---------******", "QNPing command received" }));
-    EXPECT_EQ(w.StatusLabel->text(), "Status: Attempting to connect to QN Server...");
+    EXPECT_EQ(trafficLines(), (QStringList { "-------------- doQNSCommand( QNServerValidate ) --------------",
+                                             "******-------- QNSCmdReply( QNPing ) ---------******",
+                                             "QN Server reply names another command (asked: QNServerValidate)",
+                                             "QN Server command error (QNServerValidate)" }));
+    EXPECT_EQ(w.StatusLabel->text(), "Status: QN Server command error");
     EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
     EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Off);
-    EXPECT_TRUE(state().isQNServerConnectPending);
-    state().isQNSTimeoutRetryAllowed = true;
+    EXPECT_FALSE(server::isQNServerConnectPending());
     testenv::fakeTime().advance(server::kLongTimeoutMs);
     testenv::drainEvents();
     EXPECT_EQ(newRequests().size(), 1);
     EXPECT_FALSE(state().isRequestInFlight);
 }
 
-// A peer that closes without answering: the request ends without a word
-// to the user or the activity log, and the queued job gives back its entry.
-TEST_F(LoopbackTest, PeerClosingWithoutAnswerIsSilent)
+// A peer that closes without answering: the request ends, told as the
+// job's end (its status line, the activity log, the monitor), and the
+// queued job gives back its entry.
+TEST_F(LoopbackTest, PeerClosingWithoutAnswerIsToldAsTheJobsEnd)
 {
     // Every request (Qt tries a dropped request once more by itself).
     fault({ { "drop", true } });
@@ -736,12 +749,15 @@ TEST_F(LoopbackTest, PeerClosingWithoutAnswerIsSilent)
     neighbours->queue = QStringList { "Import XXXQNServerSyncDownloadXXX", "Export XXXQNServerSyncUploadXXX" };
     server::QNServerDialog& w = server::qnServerDialogInstance();
     state().QNServerIPAddress = peer->address();
-    ASSERT_TRUE(server::doQNSJobCommand(server::kQNSReadData, "XXXQNServerSyncDownloadXXX",
-                                        QStringLiteral("Import XXXQNServerSyncDownloadXXX")));
+    ASSERT_TRUE(server::doQNSJobCommand(server::kQNSReadData,
+                                        server::QNSJob { "XXXQNServerSyncDownloadXXX", "Import", "master",
+                                                         QStringLiteral("Import XXXQNServerSyncDownloadXXX") }));
     ASSERT_TRUE(waitForAnswer());
-    EXPECT_EQ(trafficLines().last(), "QN Server socket error: 102");
+    EXPECT_TRUE(trafficLines().contains("QN Server socket error: 102")) << trafficLines().join('\n').toStdString();
     EXPECT_EQ(w.StatusLabel->text(), "Status:");
-    EXPECT_TRUE(neighbours->activityLog.isEmpty());
+    EXPECT_EQ(neighbours->failedJobs,
+              QStringList {
+                  "Import XXXQNServerSyncDownloadXXX: the QN Server closed the connection without answering" });
     EXPECT_EQ(neighbours->queue, QStringList { "Export XXXQNServerSyncUploadXXX" });
 }
 } // namespace

@@ -81,7 +81,8 @@ struct ReleaseCase {
     Sender sender;
     // A fault rule of the peer for the request; empty for a plain answer.
     QJsonObject fault;
-    // The answer is held back past the request's 120 s time-out.
+    // The answer is held back past the request's 120 s time-out (and past
+    // its resend's, for a job's run from the queue).
     bool timesOut = false;
 };
 
@@ -118,9 +119,11 @@ TEST_P(ReleaseTable, EachRequestGivesBackOnlyItsOwnEntry)
             before.append(other);
         for (const QString& entry : before)
             transfer::appendJobQueueEntry(entry);
+        // A job's run from the queue is sent once more after its time-out.
+        const int sends = c.timesOut && isJob && jobs > 0 ? 2 : 1;
         if (!c.fault.isEmpty()) {
             QJsonObject rule = c.fault;
-            rule["count"] = 1;
+            rule["count"] = sends;
             peer->control(rule);
         }
 
@@ -134,12 +137,16 @@ TEST_P(ReleaseTable, EachRequestGivesBackOnlyItsOwnEntry)
         }
         ASSERT_TRUE(state().isRequestInFlight);
         if (c.timesOut) {
-            ASSERT_TRUE(testenv::waitUntil([&] { return peer->controlState()["held"].toInt() == 1; }));
-            testenv::fakeTime().advance(server::kLongTimeoutMs - 1);
-            EXPECT_EQ(queue(), before);
-            testenv::fakeTime().advance(1);
+            for (int sent = 1; sent <= sends; ++sent) {
+                ASSERT_TRUE(testenv::waitUntil([&] { return peer->controlState()["held"].toInt() == sent; }));
+                testenv::fakeTime().advance(server::kLongTimeoutMs - 1);
+                EXPECT_EQ(queue(), before);
+                EXPECT_TRUE(state().isRequestInFlight);
+                testenv::fakeTime().advance(1);
+            }
             EXPECT_FALSE(state().isRequestInFlight);
-            peer->control({ { "release", true } });
+            for (int sent = 1; sent <= sends; ++sent)
+                peer->control({ { "release", true } });
         }
         ASSERT_TRUE(waitForAnswer());
 

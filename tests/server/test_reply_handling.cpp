@@ -29,11 +29,20 @@ class ReplyTest : public ServerTest {
 protected:
     server::QNServerDialog& window() { return server::qnServerDialogInstance(); }
 
-    // A command in flight as doQNSCommand leaves it, without any traffic.
-    void inFlight(int code)
+    // A command of the settings window in flight as the channel leaves it,
+    // without any traffic.
+    void inFlight(int code, bool connect = false)
     {
         state().isRequestInFlight = true;
         state().currentQNSCommandName = server::qnsCommandName(code);
+        server::QNSRequestContext& request = server::qnServerChannel().request();
+        request = {};
+        request.code = code;
+        request.commandName = server::qnsCommandName(code);
+        request.address = state().QNServerIPAddress;
+        request.asker = server::QNSAsker::SettingsWindow;
+        request.isConnect = connect;
+        request.open = true;
         server::qnServerChannel().QNServerTimeoutTimer().setMode(fw::Timer::Single);
     }
     void receive(const QByteArray& content, int status = 200)
@@ -51,7 +60,9 @@ protected:
     void postJobAndDrop(int code, const std::optional<QString>& entry)
     {
         state().QNServerIPAddress = "127.0.0.1:9";
-        ASSERT_TRUE(server::doQNSJobCommand(code, "XXXQNServerSyncDownloadXXX", entry));
+        ASSERT_TRUE(server::doQNSJobCommand(code, server::QNSJob { "XXXQNServerSyncDownloadXXX",
+                                                                   code == server::kQNSWriteData ? "Export" : "Import",
+                                                                   "master", entry }));
         server::qnServerChannel().QNServerSocket().close();
     }
     fw::Timer& timeout() { return server::qnServerChannel().QNServerTimeoutTimer(); }
@@ -60,21 +71,25 @@ protected:
 TEST_F(ReplyTest, StatusWordsThatAreNotSuccess)
 {
     struct Case {
+        int asked;
         QString command;
         QString status;
         QString shown;
     };
     // clang-format off
     const Case cases[] = {
-        { "QNServerValidate", "ServerBusy", "Status: QN Server reply: ServerBusy" },
-        { "QNUserLogin", "RegoRefused", "Status: QN Server reply: RegoRefused" },
-        { "QNBogus", "OK", "Status: QN Server command error" },
-        { "", "", "Status: QN Server command error" },
+        { server::kQNSValidate, "QNServerValidate", "ServerBusy", "Status: QN Server reply: ServerBusy" },
+        { server::kQNSUserLogin, "QNUserLogin", "RegoRefused", "Status: QN Server reply: RegoRefused" },
+        // A reply naming another command than the one asked is not its
+        // answer.
+        { server::kQNSUserLogin, "QNServerValidate", "ValidateSuccess", "Status: QN Server command error" },
+        { server::kQNSValidate, "QNBogus", "OK", "Status: QN Server command error" },
+        { server::kQNSValidate, "", "", "Status: QN Server command error" },
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command.toStdString());
-        inFlight(server::kQNSValidate);
+        inFlight(c.asked, true);
         receive(page({ { "QNSCmdReply", c.command }, { "QNSStatus", c.status } }));
         EXPECT_EQ(window().StatusLabel->text(), c.shown);
         EXPECT_FALSE(state().isRequestInFlight);
@@ -83,16 +98,17 @@ TEST_F(ReplyTest, StatusWordsThatAreNotSuccess)
     }
 }
 
-TEST_F(ReplyTest, OtherHttpStatusesOnlyEndTheRequest)
+TEST_F(ReplyTest, OtherHttpStatusesEndTheRequestAndSaySo)
 {
     for (const int status : { 404, 500, 302 }) {
         SCOPED_TRACE(status);
         window().setStatusLabel("before");
         window().ConnectProgressWheel->show();
-        inFlight(server::kQNSValidate);
+        inFlight(server::kQNSValidate, true);
         // A 404 that does not say "Error 4", and pages of other statuses.
         receive(page({ { "QNSCmdReply", "QNServerValidate" }, { "QNSStatus", "ValidateSuccess" } }), status);
-        EXPECT_EQ(window().StatusLabel->text(), "Status: before");
+        EXPECT_EQ(window().StatusLabel->text(),
+                  QStringLiteral("Status: QN Server answered with HTTP status %1").arg(status));
         EXPECT_TRUE(window().ConnectProgressWheel->isHidden());
         EXPECT_FALSE(state().isRequestInFlight);
         // The request is over, and its time-out with it.
@@ -117,10 +133,10 @@ TEST_F(ReplyTest, ServerNews)
     };
 
     state().QNServerNewsText = "older";
-    state().isQNServerConnectPending = true;
+    inFlight(server::kQNSValidate, true);
     receive(page(server));
     EXPECT_TRUE(state().QNServerNewsText.isEmpty()); // an empty news empties it after Connect
-    state().isQNServerConnectPending = true;
+    inFlight(server::kQNSValidate, true);
     receive(withNews("Hello"));
     EXPECT_EQ(state().QNServerNewsText, "news-file:Hello");
     EXPECT_TRUE(neighbours->newsShown.isEmpty());
@@ -131,17 +147,21 @@ TEST_F(ReplyTest, ServerNews)
     state().QNServerComputerName = "qns";
     state().QNServerComputerSignature = "sig";
     state().QNServerNextSyncPeriod = "2";
+    inFlight(server::kQNSValidate);
     receive(page(server));
     EXPECT_TRUE(state().isQNServerValidated);
     EXPECT_EQ(state().QNServerNewsText, "news-file:Hello"); // no news leaves it
+    inFlight(server::kQNSValidate);
     receive(withNews("Second"));
     EXPECT_EQ(state().QNServerNewsText, "news-file:Second");
     EXPECT_TRUE(neighbours->newsShown.isEmpty()); // not asked for
-    state().isQNServerNewsRequested = true;
+    // The news goes to the window for the request that asked for it only.
+    inFlight(server::kQNSValidate);
+    server::qnServerChannel().request().showsNews = true;
     receive(withNews("Third"));
+    inFlight(server::kQNSValidate);
     receive(withNews("Fourth"));
     EXPECT_EQ(neighbours->newsShown, QStringList { "news-file:Third" });
-    EXPECT_FALSE(state().isQNServerNewsRequested);
 }
 
 TEST_F(ReplyTest, SocketErrorCodes)
@@ -153,10 +173,10 @@ TEST_F(ReplyTest, SocketErrorCodes)
     };
     // clang-format off
     const Case cases[] = {
-        { 102, "Status: before", false },
+        { 102, "Status: QN Server closed the connection without answering", true },
         { 103, "Status: QN Server is unreachable...", true },
         { 22, "Status: Secure connection to QN Server failed", true },
-        { 5, "Status: before", true },
+        { 5, "Status: Could not connect to QN Server", true },
     };
     // clang-format on
     showTrafficMonitor();
@@ -169,11 +189,11 @@ TEST_F(ReplyTest, SocketErrorCodes)
         server::qnServerChannel().ImportTimeoutTimer().setMode(fw::Timer::Single);
         server::qnServerChannel().QNServerSocket_Error(c.code);
         EXPECT_EQ(window().StatusLabel->text(), c.status);
-        EXPECT_EQ(window().ConnectProgressWheel->isHidden(), c.code == 103 || c.code == 22);
+        EXPECT_TRUE(window().ConnectProgressWheel->isHidden());
         EXPECT_FALSE(state().isRequestInFlight);
         EXPECT_EQ(timeout().mode(), fw::Timer::Off);
         EXPECT_EQ(server::qnServerChannel().ImportTimeoutTimer().mode(), fw::Timer::Off);
-        EXPECT_EQ(trafficLines().last(), QStringLiteral("QN Server socket error: %1").arg(c.code));
+        EXPECT_TRUE(trafficLines().contains(QStringLiteral("QN Server socket error: %1").arg(c.code)));
         EXPECT_EQ(neighbours->activityLog.size(), c.logged ? 1 : 0);
     }
 }
@@ -210,19 +230,28 @@ TEST_F(ReplyTest, AQueuedJobsEntryLeavesTheQueueOnce)
     server::qnServerChannel().ImportTimeoutTimer_Action();
     EXPECT_EQ(neighbours->queue, QStringList { upload });
     EXPECT_EQ(neighbours->headRemovals, 1);
+    EXPECT_EQ(neighbours->failedJobs,
+              QStringList { "Import XXXQNServerSyncDownloadXXX: the QN Server could not be reached" });
+    neighbours->failedJobs.clear();
 
-    // Both 120 s time-outs at once: the request's own ends it and frees the
-    // entry, and the command's then sends nothing again; a late failure
-    // must not take the upload's entry.
+    // Both 120 s time-outs at once: the queued job's command goes out once
+    // more (it keeps its entry), and when that times out too the request is
+    // over and frees the entry; a late failure must not take the upload's
+    // entry.
     neighbours->headRemovals = 0;
     neighbours->queue = QStringList { download, upload };
-    state().isQNSTimeoutRetryAllowed = true;
     postJobAndDrop(server::kQNSReadData, download);
+    testenv::fakeTime().advance(server::kLongTimeoutMs);
+    EXPECT_TRUE(state().isRequestInFlight);
+    EXPECT_TRUE(server::qnServerChannel().request().resent);
+    EXPECT_EQ(neighbours->queue, (QStringList { download, upload }));
+    server::qnServerChannel().QNServerSocket().close();
     testenv::fakeTime().advance(server::kLongTimeoutMs);
     EXPECT_FALSE(state().isRequestInFlight);
     EXPECT_FALSE(server::qnServerChannel().QNServerSocket().isBusy());
-    EXPECT_TRUE(state().isQNSTimeoutRetryAllowed);
     EXPECT_EQ(neighbours->queue, QStringList { upload });
+    EXPECT_EQ(neighbours->failedJobs,
+              QStringList { "Import XXXQNServerSyncDownloadXXX: the QN Server did not answer in time" });
     server::qnServerChannel().QNServerSocket_Error(103);
     EXPECT_EQ(neighbours->queue, QStringList { upload });
     EXPECT_EQ(neighbours->headRemovals, 1);

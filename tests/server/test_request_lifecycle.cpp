@@ -10,6 +10,7 @@
 
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTcpServer>
 
 #include <memory>
 #include <ostream>
@@ -53,7 +54,8 @@ enum class Channel { Central, JobSocket };
 enum class Happens {
     // The reply comes before the time-out.
     ReplyFirst,
-    // The time-out comes first; the reply after it is dropped.
+    // The time-out comes first (for the central server's run from the
+    // queue, that of its resend too); the replies after it are dropped.
     TimeOutFirst,
     // The reply comes while an import holds the table, which it holds
     // past the time-out.
@@ -79,6 +81,18 @@ enum class Happens {
     // The reply waits for an import, and the account is switched before
     // the import ends.
     AccountSwitchWhileHeld,
+    // While the request is out, a run outside the queue: the editor's
+    // export of a file job with a password of its own ("OnEveryChange"),
+    // or Export Now of the channel's upload, which the busy channel
+    // refuses.
+    FileExportMeanwhile,
+    ExportNowMeanwhile,
+    // The server refuses the request: the central server rejects this
+    // computer (status 404 with "Error 4"), the web server has no sync
+    // script (404).
+    RefusedByTheServer,
+    // Nothing listens at the central server's address.
+    Unreachable,
 };
 
 struct LifeCycle {
@@ -94,8 +108,10 @@ struct LifeCycle {
     // window's, the online-sync window's, or for the user's command the
     // window it was given in); none: no line says it ended, well or not.
     const char* status;
-    // Whether it timed out.
-    bool timedOut = false;
+    // The words that tell an end without a usable answer (a time-out, a
+    // refusal): one line of the activity log and one of the monitor say
+    // them. None for an end of another kind.
+    const char* toldAs = nullptr;
 };
 
 void PrintTo(const LifeCycle& c, std::ostream* os)
@@ -107,19 +123,23 @@ const QString kCentralDownload = QStringLiteral("Import XXXQNServerSyncDownloadX
 const QString kCentralUpload = QStringLiteral("Export XXXQNServerSyncUploadXXX");
 const QString kOnlineDownload = QStringLiteral("Import XXXOnlineSyncDownloadXXX");
 const QString kOnlineUpload = QStringLiteral("Export XXXOnlineSyncUploadXXX");
-const char* const kTimedOut = "Error: Could not download QND file (timeout)";
+const char* const kCentralTimedOut =
+    "Error: Import under 'XXXQNServerSyncDownloadXXX' failed: the QN Server did not answer in time";
+const char* const kOnlineTimedOut =
+    "Error: Import under 'XXXOnlineSyncDownloadXXX' failed: the online server did not answer in time";
 // The distribution import's line for the one service the download brings.
 const char* const kMerged = "Success: 1 services added, 0 services updated";
+const char* const kNoAnswer = "did not answer in time";
 
 // The distribution imports the central server's replies asked for.
 class CountingJobs : public transfer::JobsForServer {
 public:
-    QString autoImportFolderItem(const QString& text, const QString& job) override
+    QString autoImportFolderItem(const QString& text, const QString& job, const server::RequestJob& request) override
     {
         if (std::exchange(throwOnce, false))
             throw std::runtime_error("the merge failed");
         ++imports;
-        return transfer::JobsForServer::autoImportFolderItem(text, job);
+        return transfer::JobsForServer::autoImportFolderItem(text, job, request);
     }
     int imports = 0;
     bool throwOnce = false;
@@ -249,13 +269,11 @@ protected:
         return transfer::findDistributionJob(transfer::jobQueueEntryName(entry), transfer::jobQueueEntryType(entry));
     }
 
-    // The queue step's run of the head, as the scheduler starts it.
+    // The scheduler's queue step, which runs the head.
     static void runHead()
     {
-        server::ServerState& s = state();
-        s.isQNSTimeoutRetryAllowed = true;
-        s.isQNServerWriteAnswered = false;
-        transfer::runDistributionJob(jobIndex(jobQueue().DistributionJobQueue.at(0)), true, true);
+        jobQueue().QuarterMinuteCounter = 1;
+        fw::dispatch(QStringLiteral("MainWindow.QuarterMinuteTimer.Action"), transfer::quarterMinuteTimerAction);
     }
 
     // The job's entry stands twice: a head of the same name behind it
@@ -338,19 +356,21 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
 
     // The answer is held back at the server until the row lets it go (the
     // web peer answers a fifth of a second later).
-    const auto holdTheAnswer = [&] {
+    const auto holdTheAnswer = [&](int answers) {
         if (central)
-            peer->control({ { "hold", true }, { "command", "QNReadData" }, { "count", 1 } });
+            peer->control({ { "hold", true }, { "command", "QNReadData" }, { "count", answers } });
         else
             webPeer->setSwitch(QStringLiteral("/getpwfile.php"), QStringLiteral("=slow"));
     };
-    const auto letTheAnswerGo = [&] {
-        if (central)
+    const auto letTheAnswersGo = [&] {
+        if (!central)
+            return;
+        for (int held = peer->controlState()["held"].toInt(); held > 0; --held)
             peer->control({ { "release", true } });
     };
-    const auto untilHeldAtTheServer = [&] {
+    const auto untilHeldAtTheServer = [&](int answers) {
         if (central)
-            return testenv::waitUntil([&] { return peer->controlState()["held"].toInt() == 1; });
+            return testenv::waitUntil([&] { return peer->controlState()["held"].toInt() == answers; });
         return testenv::waitUntil([] { return false; }, 100), true;
     };
 
@@ -361,13 +381,19 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
         break;
     case Happens::TimeOutFirst:
-        holdTheAnswer();
+        holdTheAnswer(2);
         queueTwice(own);
         runHead();
-        ASSERT_TRUE(untilHeldAtTheServer());
+        ASSERT_TRUE(untilHeldAtTheServer(1));
+        if (central) {
+            // Sent once more where it went, and held again.
+            testenv::fakeTime().advance(server::kLongTimeoutMs);
+            EXPECT_TRUE(anyRequestOut());
+            ASSERT_TRUE(untilHeldAtTheServer(2));
+        }
         testenv::fakeTime().advance(central ? server::kLongTimeoutMs : transfer::kJobRequestTimeoutMs);
         EXPECT_FALSE(anyRequestOut());
-        letTheAnswerGo();
+        letTheAnswersGo();
         settle();
         break;
     case Happens::HeldByAnImport: {
@@ -389,18 +415,23 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
     case Happens::Resent:
         queueTwice(own);
         if (central) {
-            // The hidden Read button's command, with the short time-out
-            // and a resend allowed; its answer comes while an import holds
-            // the table, and the time-out passes meanwhile. A command of
-            // no job's: it gives no entry back.
-            ownBefore = count(own);
-            store::state().DistributionPassword = store::state().MasterPassword;
-            const transfer::ImportHold hold;
-            ASSERT_TRUE(server::doQNSCommand(server::kQNSReadData, state().QNServerIPAddress, true));
-            state().isQNSTimeoutRetryAllowed = true;
-            ASSERT_TRUE(untilAnswered(socketOf(c.channel)));
-            testenv::fakeTime().advance(server::kShortTimeoutMs);
+            // The server holds its first answer past the command's
+            // time-out: the download is sent once more, where it went, and
+            // that answer is taken; the first one, let go afterwards, finds
+            // its request over.
+            showTrafficMonitor();
+            holdTheAnswer(1);
+            runHead();
+            ASSERT_TRUE(untilHeldAtTheServer(1));
+            testenv::fakeTime().advance(server::kLongTimeoutMs);
+            ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+            letTheAnswersGo();
             settle();
+            const QStringList traffic = trafficLines();
+            EXPECT_EQ(traffic.filter(QStringLiteral("Timeout occurred on QNServerSocket")).size(), 1)
+                << traffic.join('\n').toStdString();
+            EXPECT_EQ(traffic.filter(QStringLiteral("QNSCmdReply( QNReadData )")).size(), 1)
+                << traffic.join('\n').toStdString();
         } else {
             // A server error: the job stays at the head and runs again at
             // the next queue step, and that answer takes it in.
@@ -414,11 +445,35 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
         settle();
         break;
-    case Happens::AccountSwitch:
-        holdTheAnswer();
+    case Happens::RefusedByTheServer:
+        if (central)
+            peer->control({ { "status404", true }, { "command", "QNReadData" }, { "count", 1 } });
+        else
+            ASSERT_TRUE(webPeer->setSwitch(QStringLiteral("/getpwfile.php"), QStringLiteral("=status:404")));
         queueTwice(own);
         runHead();
-        ASSERT_TRUE(untilHeldAtTheServer());
+        ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+        settle();
+        if (!central)
+            webPeer->setSwitch(QStringLiteral("/getpwfile.php"), QString());
+        break;
+    case Happens::Unreachable: {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        state().QNServerIPAddress = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+        probe.close();
+        queueTwice(own);
+        runHead();
+        ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+        settle();
+        state().QNServerIPAddress = peer->address();
+        break;
+    }
+    case Happens::AccountSwitch:
+        holdTheAnswer(1);
+        queueTwice(own);
+        runHead();
+        ASSERT_TRUE(untilHeldAtTheServer(1));
         transfer::stopQueuedWork();
         // Both channels' requests are over at once, and the next account's
         // queue holds a head of the same name.
@@ -427,20 +482,20 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         EXPECT_FALSE(jobQueue().isRequestInFlight);
         jobQueue().DistributionJobQueue = { own };
         ownBefore = 1;
-        letTheAnswerGo();
+        letTheAnswersGo();
         settle();
         testenv::fakeTime().advance(server::kLongTimeoutMs + 1000);
         settle();
         break;
     case Happens::Lock:
-        holdTheAnswer();
+        holdTheAnswer(1);
         queueTwice(own);
         runHead();
-        ASSERT_TRUE(untilHeldAtTheServer());
+        ASSERT_TRUE(untilHeldAtTheServer(1));
         // Locked: the unlock window holds the scheduler off. The reply
         // comes while locked; then the unlock sends its validate.
         transfer::state().isModalDialogOpen = true;
-        letTheAnswerGo();
+        letTheAnswersGo();
         ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
         transfer::state().isModalDialogOpen = false;
         EXPECT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
@@ -473,16 +528,16 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         break;
     }
     case Happens::UserCommand:
-        holdTheAnswer();
+        holdTheAnswer(1);
         queueTwice(own);
         runHead();
-        ASSERT_TRUE(untilHeldAtTheServer());
+        ASSERT_TRUE(untilHeldAtTheServer(1));
         if (central) {
             server::QNServerDialog& w = server::qnServerDialogInstance();
             w.IPAddressTextField->setText(peer->address());
             w.ConnectWithQNSButton->push();
             EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
-            EXPECT_FALSE(state().isQNServerConnectPending);
+            EXPECT_FALSE(server::isQNServerConnectPending());
         } else {
             // The auto-distribution window's Import Now of a web import.
             distribution::appendJob(
@@ -490,7 +545,7 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
                   QStringLiteral("http://") + webPeer->host() + QStringLiteral("/files/a.qnd"), QString() });
             transfer::runDistributionJob(jobIndex(QStringLiteral("Import Web")), true);
         }
-        letTheAnswerGo();
+        letTheAnswersGo();
         ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
         settle();
         break;
@@ -531,6 +586,27 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         EXPECT_EQ(testenv::fakeExceptionPolicy().records.size(), 1u);
         break;
     }
+    case Happens::FileExportMeanwhile:
+    case Happens::ExportNowMeanwhile: {
+        holdTheAnswer(1);
+        queueTwice(own);
+        runHead();
+        ASSERT_TRUE(untilHeldAtTheServer(1));
+        if (c.happens == Happens::FileExportMeanwhile) {
+            distribution::appendJob({ QStringLiteral("Team copy"), QStringLiteral("Export"),
+                                      QStringLiteral("OnEveryChange"), QStringLiteral("the team's password"),
+                                      transfer::jobFileLocation(fw::FolderItem(dataDir.filePath("team.qnd"))),
+                                      QStringLiteral("Unsorted") });
+            transfer::runDistributionJob(jobIndex(QStringLiteral("Export Team copy")), true);
+            EXPECT_TRUE(fw::FolderItem(dataDir.filePath("team.qnd")).exists());
+        } else {
+            transfer::runDistributionJob(jobIndex(upload), true);
+        }
+        letTheAnswersGo();
+        ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+        settle();
+        break;
+    }
     case Happens::AccountSwitchWhileHeld: {
         queueTwice(own);
         runHead();
@@ -564,7 +640,16 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         EXPECT_TRUE(statuses.contains(QString::fromLatin1(c.status))) << statuses.join('\n').toStdString();
     else
         EXPECT_EQ(statuses.filter(QRegularExpression(QStringLiteral("^(Error|Success)"))), QStringList());
-    EXPECT_EQ(statuses.contains(QString::fromLatin1(kTimedOut)), c.timedOut) << statuses.join('\n').toStdString();
+    // A time-out or a refusal is told once: the status line, one line of
+    // the activity log, one of the monitor.
+    const QString words = QString::fromLatin1(c.toldAs ? c.toldAs : kNoAnswer);
+    const QStringList told = shell->lines.filter(words);
+    const QStringList toldShown = shell->shownLines.filter(words);
+    if (!c.toldAs) {
+        EXPECT_EQ(statuses.filter(words), QStringList());
+    }
+    EXPECT_EQ(told.size() - toldShown.size(), c.toldAs ? 1 : 0) << shell->lines.join('\n').toStdString();
+    EXPECT_EQ(toldShown.size(), c.toldAs ? 1 : 0) << shell->lines.join('\n').toStdString();
     // Nothing is out, and nothing is sent later behind the user's back.
     EXPECT_FALSE(anyRequestOut());
     if (central) {
@@ -572,7 +657,8 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         for (const QJsonObject& r : newRequests().mid(requestsAtStart))
             commands.append(r["command"].toString());
         SCOPED_TRACE(commands.join(", ").toStdString());
-        EXPECT_LE(commands.count(QStringLiteral("QNReadData")), 1);
+        const bool resent = c.happens == Happens::Resent || c.happens == Happens::TimeOutFirst;
+        EXPECT_LE(commands.count(QStringLiteral("QNReadData")), resent ? 2 : 1);
         EXPECT_FALSE(c.happens == Happens::UserCommand && commands.contains(QStringLiteral("QNServerValidate")));
     }
 }
@@ -580,9 +666,9 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
     LifeCycle { "central reply first", Channel::Central, Happens::ReplyFirst, 1, 1, 1, kMerged },
-    LifeCycle { "central time-out first", Channel::Central, Happens::TimeOutFirst, 1, 0, 0, kTimedOut, true },
+    LifeCycle { "central time-out first", Channel::Central, Happens::TimeOutFirst, 1, 0, 0, kCentralTimedOut, kNoAnswer },
     LifeCycle { "central reply held by an import", Channel::Central, Happens::HeldByAnImport, 1, 1, 1, kMerged },
-    LifeCycle { "central resend", Channel::Central, Happens::Resent, 0, 1, 1, kMerged },
+    LifeCycle { "central resend", Channel::Central, Happens::Resent, 1, 1, 1, kMerged },
     LifeCycle { "central account switch", Channel::Central, Happens::AccountSwitch, 0, 0, 0, nullptr },
     LifeCycle { "central lock", Channel::Central, Happens::Lock, 1, 1, 1, kMerged },
     LifeCycle { "central upload too large", Channel::Central, Happens::UploadTooLarge, 1, 0, 0, nullptr },
@@ -594,8 +680,18 @@ INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
                 "Error: The QN Server's reply could not be handled" },
     LifeCycle { "central account switch while the reply is held", Channel::Central,
                 Happens::AccountSwitchWhileHeld, 0, 0, 0, nullptr },
+    LifeCycle { "central file export meanwhile", Channel::Central, Happens::FileExportMeanwhile, 1, 1, 1, kMerged },
+    LifeCycle { "central Export Now of the upload meanwhile", Channel::Central, Happens::ExportNowMeanwhile, 1, 1, 1,
+                kMerged },
+    LifeCycle { "central refused by the server", Channel::Central, Happens::RefusedByTheServer, 1, 0, 0,
+                "Error: Import under 'XXXQNServerSyncDownloadXXX' failed: the QN Server rejected this computer's "
+                "address", "rejected this computer's address" },
+    LifeCycle { "central server unreachable", Channel::Central, Happens::Unreachable, 1, 0, 0,
+                "Error: Import under 'XXXQNServerSyncDownloadXXX' failed: the QN Server could not be reached",
+                "could not be reached" },
     LifeCycle { "job socket reply first", Channel::JobSocket, Happens::ReplyFirst, 1, 1, 1, kMerged },
-    LifeCycle { "job socket time-out first", Channel::JobSocket, Happens::TimeOutFirst, 1, 0, 0, kTimedOut, true },
+    LifeCycle { "job socket time-out first", Channel::JobSocket, Happens::TimeOutFirst, 1, 0, 0, kOnlineTimedOut,
+                kNoAnswer },
     LifeCycle { "job socket reply held by an import", Channel::JobSocket, Happens::HeldByAnImport, 1, 1, 1,
                 kMerged },
     LifeCycle { "job socket run again after an error", Channel::JobSocket, Happens::Resent, 1, 1, 1, kMerged },
@@ -611,7 +707,13 @@ INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
                 "Error: Import under 'XXXOnlineSyncDownloadXXX' failed: an internal error stopped it (the status "
                 "line failed)" },
     LifeCycle { "job socket account switch while the reply is held", Channel::JobSocket,
-                Happens::AccountSwitchWhileHeld, 0, 0, 0, nullptr }));
+                Happens::AccountSwitchWhileHeld, 0, 0, 0, nullptr },
+    LifeCycle { "job socket file export meanwhile", Channel::JobSocket, Happens::FileExportMeanwhile, 1, 1, 1,
+                kMerged },
+    LifeCycle { "job socket Export Now of the upload meanwhile", Channel::JobSocket, Happens::ExportNowMeanwhile, 1,
+                1, 1, kMerged },
+    LifeCycle { "job socket refused by the server", Channel::JobSocket, Happens::RefusedByTheServer, 1, 0, 0,
+                "Error: script missing from Brindlecote web server.", "sync script not found on web server" }));
 // clang-format on
 
 } // namespace

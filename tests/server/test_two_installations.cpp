@@ -578,8 +578,9 @@ TEST_P(RoadFaults, TheQueueRunsOnAndTheNextSyncSucceeds)
 
     QJsonObject rule = c.rule;
     rule["command"] = "QNReadData";
+    // Held past the time-out of the request and of its resend.
     if (c.pastTimeOut)
-        rule["count"] = 1;
+        rule["count"] = 2;
     peer->control(rule);
     transfer::appendJobQueueEntry(QStringLiteral("Import XXXQNServerSyncDownloadXXX"));
     transfer::appendJobQueueEntry(QStringLiteral("Export XXXQNServerSyncUploadXXX"));
@@ -589,6 +590,8 @@ TEST_P(RoadFaults, TheQueueRunsOnAndTheNextSyncSucceeds)
         // back while the clock runs past both of its time-outs.
         ASSERT_TRUE(testenv::fakeTime().advanceUntil([] { return state().isRequestInFlight; }, 30000, 500));
         ASSERT_TRUE(testenv::waitUntil([&] { return !commandsSince(from).isEmpty(); }));
+        testenv::fakeTime().advance(server::kLongTimeoutMs);
+        ASSERT_TRUE(testenv::waitUntil([&] { return commandsSince(from).size() == 2; }));
         testenv::fakeTime().advance(server::kLongTimeoutMs);
     }
     ASSERT_TRUE(runClockUntil([&] { return queue().isEmpty() && !state().isRequestInFlight; }, 5 * 60 * 1000))
@@ -611,10 +614,10 @@ TEST_P(RoadFaults, TheQueueRunsOnAndTheNextSyncSucceeds)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Faults, RoadFaults, ::testing::Values(
-    // Settled by its time-out: not sent again, and the late answer goes
-    // nowhere; the upload behind it runs.
+    // Sent once more where it went, then settled by the resend's time-out:
+    // the late answers go nowhere; the upload behind it runs.
     FaultCase { "reply past the time-out", { { "delay", 6 } }, true,
-                { "QNReadData ReadSuccess", "QNWriteData WriteSuccess" } },
+                { "QNReadData ReadSuccess", "QNReadData ReadSuccess", "QNWriteData WriteSuccess" } },
     FaultCase { "404", { { "status404", true } }, false,
                 { "QNReadData Error 4", "QNWriteData WriteSuccess" } },
     FaultCase { "envelope under another key", { { "wrong_key", true } }, false,

@@ -67,12 +67,13 @@ TEST_F(WindowTest, StatusLineAndTheRefusedAddress)
     testenv::fakeTime().advance(5000);
     EXPECT_EQ(w.StatusLabel->text(), "Status: Something");
 
-    // Connect with an empty address: nothing goes out, the pending flag stays.
+    // Connect with an empty address: nothing goes out, and nothing waits
+    // for an answer (a later validate's is not taken for it).
     w.IPAddressTextField->setText(QString());
     w.ConnectWithQNSButton->push();
     EXPECT_EQ(w.StatusLabel->text(), "Status: Invalid IP address entered");
     EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
-    EXPECT_TRUE(state().isQNServerConnectPending);
+    EXPECT_FALSE(server::isQNServerConnectPending());
     EXPECT_FALSE(state().isRequestInFlight);
 
     w.RegisterWithQNSButton->setEnabled(true);
@@ -85,6 +86,36 @@ TEST_F(WindowTest, StatusLineAndTheRefusedAddress)
     w.setStatusLabel("before");
     w.RegisterWithQNSButton->click();
     EXPECT_EQ(w.StatusLabel->text(), "Status: before");
+}
+
+// The status line shows its whole text: the longest of the window's own
+// statuses (the busy channel's among them) fit in the line as it is drawn,
+// wrapped if need be, and the line covers no other control.
+TEST_F(WindowTest, TheStatusLineShowsItsWholeText)
+{
+    server::QNServerDialog& w = server::qnServerDialogInstance();
+    const fw::Label& line = *w.StatusLabel;
+    const QRect place = line.geometry();
+    for (const QWidget* other : w.content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != &line && !other->isHidden()) {
+            EXPECT_FALSE(place.intersects(other->geometry())) << other->objectName().toStdString();
+        }
+    }
+    for (const QString& status :
+         { server::qnServerBusyStatus(), QStringLiteral("QN Server closed the connection without answering"),
+           QStringLiteral("QN Server certificate changed: connection refused"),
+           QStringLiteral("Connect to this QN Server before registering"),
+           QStringLiteral("User data could not be restored from QN Server") }) {
+        SCOPED_TRACE(status.toStdString());
+        w.setStatusLabel(status);
+        const QString shown = static_cast<const QLabel&>(line).text();
+        EXPECT_EQ(shown, QStringLiteral("Status: ") + status);
+        const QFontMetrics metrics(line.drawnFont());
+        const int flags = line.wordWrap() ? int(Qt::TextWordWrap) : 0;
+        const QRect needed = metrics.boundingRect(QRect(0, 0, line.width(), 10000), flags, shown);
+        EXPECT_LE(needed.width(), line.width());
+        EXPECT_LE(needed.height(), line.height());
+    }
 }
 
 TEST_F(WindowTest, DoneHidesAndQuitAsksTheProgramToQuit)

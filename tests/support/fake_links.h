@@ -195,9 +195,10 @@ class FakeServerJobs : public server::JobsLink {
 public:
     void releaseQueueEntry(const QString&) override {}
     void logAutoImportError(const QString&, const QString&) override {}
+    void reportFailedJob(const QString&, const QString&, const QString&) override {}
     QString distributionJobLogPrefix(const QString&) const override { return {}; }
     QString timeDateStamp() const override { return {}; }
-    QString autoImportFolderItem(const QString&, const QString&) override { return {}; }
+    QString autoImportFolderItem(const QString&, const QString&, const server::RequestJob&) override { return {}; }
     int32_t autoImportErrorCode(const QString&) const override { return 0; }
     void appendJobQueueEntry(const QString&) override {}
     void handleWhenNoImportRuns(std::function<void()> handle) override { handle(); }
@@ -301,8 +302,9 @@ public:
 };
 
 // The central-server client: records the commands it is asked to send (and
-// for a job's command, the queue entry it was handed, "-" for none) and
-// answers with `accept`; no request is ever out unless a test says so.
+// for a job's command, the queue entry it was handed, "-" for none, and the
+// whole command) and answers with `accept`; no request is ever out unless a
+// test says so.
 class FakeTransferServer : public transfer::ServerLink {
 public:
     bool sendCommand(int32_t code, bool) override
@@ -310,13 +312,15 @@ public:
         commands.append(code);
         return accept;
     }
-    bool sendJobCommand(int32_t code, const QString&, const std::optional<QString>& queueEntry) override
+    bool sendJobCommand(const transfer::JobCommand& command) override
     {
-        commands.append(code);
-        jobEntries.append(queueEntry.value_or(QStringLiteral("-")));
+        commands.append(command.code);
+        jobEntries.append(command.queueEntry.value_or(QStringLiteral("-")));
+        jobCommands.append(command);
         return accept;
     }
     bool isRequestInFlight() const override { return inFlight; }
+    bool isBusy() const override { return inFlight; }
     void endRequest() override
     {
         inFlight = false;
@@ -327,6 +331,7 @@ public:
     QList<int32_t> commands;
     int requestsEnded = 0;
     QStringList jobEntries;
+    QList<transfer::JobCommand> jobCommands;
     bool accept = true;
     bool inFlight = false;
     QStringList trafficLines;

@@ -217,10 +217,10 @@ bool holds(const std::vector<fw::MenuSpec::Item>& items, const FakePopupChooser:
 int FakeMessageBox::show(const fw::MessageBoxRequest& request)
 {
     shown.push_back(request);
-    if (request.buttons.size() <= 1)
-        return 0;
     if (whileOpen)
         std::exchange(whileOpen, nullptr)(request);
+    if (request.buttons.size() <= 1)
+        return 0;
     if (answers.empty()) {
         ADD_FAILURE() << "A message box with choices came and no answer was scripted: " << request.text.toStdString();
         return 0;
@@ -241,6 +241,8 @@ QStringList FakeMessageBox::texts() const
 std::optional<QString> FakeFileChooser::choose(const fw::FileChooserRequest& request)
 {
     requests.push_back(request);
+    if (whileOpen)
+        std::exchange(whileOpen, nullptr)(request);
     if (answers.empty()) {
         ADD_FAILURE() << "A file dialog came and no answer was scripted: " << request.title.toStdString();
         return std::nullopt;

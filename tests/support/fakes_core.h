@@ -131,8 +131,8 @@ public:
     int beeps = 0;
     std::vector<fw::MessageBoxRequest> shown;
     std::deque<int> answers;
-    // Runs while a box with choices is open, before it is answered: what
-    // reaches the program while the user reads the box.
+    // Runs while the next box is open, before it is answered: what reaches
+    // the program while the user reads the box.
     std::function<void(const fw::MessageBoxRequest&)> whileOpen;
 };
 
@@ -147,6 +147,8 @@ public:
 
     std::vector<fw::FileChooserRequest> requests;
     std::deque<std::optional<QString>> answers;
+    // Runs while the next dialog is open, before it is answered.
+    std::function<void(const fw::FileChooserRequest&)> whileOpen;
 };
 
 // Picks a scripted item (by tag, else by text, searching submenus) or

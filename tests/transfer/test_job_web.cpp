@@ -119,8 +119,16 @@ TEST_F(JobWebTest, AReplyPastTheTimeOutEndsTheRequestAndNoLateAnswerArrives)
     jobtest::waitUntil([] { return false; }, 300); // the request reaches the peer
     testenv::fakeTime().advance(transfer::kJobRequestTimeoutMs);
     EXPECT_FALSE(jobQueue().isRequestInFlight);
+    // Told once: the status line, a line of the activity log, one of the
+    // monitor.
+    const QString why = QStringLiteral("the web server did not answer in time");
     EXPECT_EQ(jobtest::windows().autoDistributionStatus.last(),
-              QStringLiteral("Error: Could not download QND file (timeout)"));
+              QStringLiteral("Error: Import under 'Web import' failed: ") + why);
+    EXPECT_EQ(jobtest::monitorLines().filter(why),
+              (QStringList { QStringLiteral("Auto-import 'Web import' failed at ") + transfer::timeDateStamp()
+                                 + QStringLiteral(": ") + why,
+                             QStringLiteral("Auto-Distribution - Import under 'Web import' failed: ") + why }))
+        << jobtest::monitorLines().join(u'\n').toStdString();
     EXPECT_EQ(jobtest::server().trafficLines,
               QStringList { QStringLiteral("ImportTimeoutTimer - Timeout occurred on HTTP import") });
     EXPECT_FALSE(transfer::jobChannel().ImportHTTPSocket().isBusy());

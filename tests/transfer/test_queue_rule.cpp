@@ -100,7 +100,10 @@ TEST_F(QueueRuleTest, TheCentralServerUploadShowsTheIndicatorAndLeavesThePasswor
            QStringLiteral("QNServer"));
     runFromQueue(0);
     EXPECT_EQ(jobtest::server().commands, QList<int32_t> { 6 });
-    EXPECT_TRUE(store::state().DistributionPassword.isEmpty());
+    ASSERT_EQ(jobtest::server().jobCommands.size(), 1);
+    EXPECT_EQ(jobtest::server().jobCommands[0].jobName, QStringLiteral("XXXQNServerSyncUploadXXX"));
+    EXPECT_EQ(jobtest::server().jobCommands[0].jobType, QStringLiteral("Export"));
+    EXPECT_TRUE(jobtest::server().jobCommands[0].password.isEmpty());
     EXPECT_EQ(jobtest::windows().indicators, QStringList { QStringLiteral("export") });
     EXPECT_EQ(queued().size(), 2);
 }

@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+#include "framework/system/file_chooser.h"
+#include "framework/system/message_box.h"
 #include "framework/time/date.h"
 #include "server/server_state.h"
 #include "store/store_state.h"
@@ -189,6 +191,44 @@ TEST_F(SchedulerTest, TheQueueWaitsWhileAModalWindowIsOpenARequestIsOutOrAnImpor
         jobtest::monitorLines().contains(QStringLiteral("Auto-Distribution - File Path: /nonexistent/job.qnd")));
 }
 
+// A question the program asks (a message box, a file chooser) holds
+// the queue as a modal window does: a job due while the user reads it waits,
+// and starts at the first step after it is answered.
+TEST_F(SchedulerTest, AQuestionOpenHoldsTheQueueAsAModalWindowDoes)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::function<void()>&)> ask;
+    } questions[] = {
+        { "a message",
+          [](const std::function<void()>& meanwhile) {
+              testenv::fakeMessageBox().whileOpen = [meanwhile](const fw::MessageBoxRequest&) { meanwhile(); };
+              fw::beepAndShow(QStringLiteral("The file could not be read."));
+          } },
+        { "a file chooser",
+          [](const std::function<void()>& meanwhile) {
+              testenv::fakeFileChooser().whileOpen = [meanwhile](const fw::FileChooserRequest&) { meanwhile(); };
+              testenv::fakeFileChooser().cancel();
+              fw::chooseFile(fw::FileChooserRequest {});
+          } },
+    };
+    addJob(QStringLiteral("Nightly"), QStringLiteral("Import"), QStringLiteral("Every 1"), kMissingFile);
+    for (const auto& q : questions) {
+        SCOPED_TRACE(q.what);
+        jobQueue().CurrentJobName.clear();
+        transfer::appendJobQueueEntry(QStringLiteral("Import Nightly"));
+        bool ranMeanwhile = true;
+        q.ask([&] {
+            queueStep();
+            ranMeanwhile = queue().isEmpty() || !jobQueue().CurrentJobName.isEmpty();
+        });
+        EXPECT_FALSE(ranMeanwhile);
+        queueStep();
+        EXPECT_TRUE(queue().isEmpty());
+        EXPECT_EQ(jobQueue().CurrentJobName, QStringLiteral("Nightly"));
+    }
+}
+
 TEST_F(SchedulerTest, AHeadNamingNoJobOfItsTypeIsRemovedUnrun)
 {
     addJob(QStringLiteral("Backup copy"), QStringLiteral("Import"), QStringLiteral("Manually"), kMissingFile);
@@ -200,20 +240,26 @@ TEST_F(SchedulerTest, AHeadNamingNoJobOfItsTypeIsRemovedUnrun)
     EXPECT_TRUE(jobtest::monitorLines().isEmpty());
 }
 
-TEST_F(SchedulerTest, AQueuedJobStartsWithTheServerRetryAllowedAndTheWriteAnswerCleared)
+// The queued job's command carries its job (name, type, password) and the
+// entry its run owes; the client lets a command of the queue's be sent once
+// more after its time-out, and no other.
+TEST_F(SchedulerTest, AQueuedJobsCommandCarriesItsJobAndItsEntry)
 {
-    addJob(QStringLiteral("XXXQNServerSyncUploadXXX"), QStringLiteral("Export"), QStringLiteral("Manually"),
+    addJob(QStringLiteral("XXXQNServerSyncDownloadXXX"), QStringLiteral("Import"), QStringLiteral("Manually"),
            QStringLiteral("QNServer"));
-    transfer::appendJobQueueEntry(QStringLiteral("Export XXXQNServerSyncUploadXXX"));
-    server::state().isQNServerWriteAnswered = true;
+    transfer::appendJobQueueEntry(QStringLiteral("Import XXXQNServerSyncDownloadXXX"));
     queueStep();
-    EXPECT_TRUE(server::state().isQNSTimeoutRetryAllowed);
-    EXPECT_FALSE(server::state().isQNServerWriteAnswered);
-    EXPECT_EQ(jobtest::server().commands, QList<int32_t> { 6 });
-    // The upload's entry waits at the head for the reply.
-    EXPECT_EQ(queued(), QStringList { QStringLiteral("Export XXXQNServerSyncUploadXXX") });
+    EXPECT_EQ(jobtest::server().commands, QList<int32_t> { 5 });
+    ASSERT_EQ(jobtest::server().jobCommands.size(), 1);
+    const transfer::JobCommand& sent = jobtest::server().jobCommands.first();
+    EXPECT_EQ(sent.jobName, QStringLiteral("XXXQNServerSyncDownloadXXX"));
+    EXPECT_EQ(sent.jobType, QStringLiteral("Import"));
+    EXPECT_EQ(sent.password, QStringLiteral("jobpass"));
+    EXPECT_EQ(sent.queueEntry, std::optional<QString>(QStringLiteral("Import XXXQNServerSyncDownloadXXX")));
+    // The download's entry waits at the head for the reply.
+    EXPECT_EQ(queued(), QStringList { QStringLiteral("Import XXXQNServerSyncDownloadXXX") });
     EXPECT_TRUE(jobtest::monitorLines().at(1).startsWith(
-        QStringLiteral("QNServerSync - Performing export under 'QNServer' sync at ")));
+        QStringLiteral("QNServerSync - Performing import under 'QNServer' sync at ")));
 }
 
 struct ResyncCase {

@@ -46,7 +46,7 @@ public:
         try {
             if (auto box = platform().messageBox) {
                 box->beep();
-                box->show(MessageBoxRequest { unhandledExceptionText(handler, typeName) });
+                askUser(MessageBoxRequest { unhandledExceptionText(handler, typeName) });
             } else {
                 qWarning().noquote() << unhandledExceptionText(handler, typeName) << what;
             }

@@ -33,4 +33,21 @@ void beep();
 // Beep, then the plain modal box, through the installed sink.
 void beepAndShow(const QString& text);
 
+// Every box the program shows goes through here: the installed sink's
+// answer (-1 without a sink). While a box, a file chooser or a pop-up
+// chooser is open, questionsOpen() counts it, and the job steps wait as
+// they do for any modal window: nothing is sent behind a question the user
+// is reading, and the request it may lead to finds its channel free.
+int askUser(const MessageBoxRequest& request);
+int questionsOpen();
+
+// Counts one question as open for its lifetime.
+class OpenQuestion {
+public:
+    OpenQuestion();
+    ~OpenQuestion();
+    OpenQuestion(const OpenQuestion&) = delete;
+    OpenQuestion& operator=(const OpenQuestion&) = delete;
+};
+
 } // namespace fw

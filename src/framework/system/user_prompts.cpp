@@ -21,11 +21,17 @@ void beepAndShow(const QString& text)
 {
     if (auto box = platform().messageBox) {
         box->beep();
-        box->show(MessageBoxRequest { text });
+        askUser(MessageBoxRequest { text });
     }
 }
 
 namespace {
+
+int& openQuestions()
+{
+    static int count = 0;
+    return count;
+}
 
 QString& chosenFolder()
 {
@@ -34,6 +40,31 @@ QString& chosenFolder()
 }
 
 } // namespace
+
+OpenQuestion::OpenQuestion()
+{
+    ++openQuestions();
+}
+
+OpenQuestion::~OpenQuestion()
+{
+    --openQuestions();
+}
+
+int questionsOpen()
+{
+    return openQuestions();
+}
+
+int askUser(const MessageBoxRequest& request)
+{
+    // A copy: the box may outlive a platform replaced while it is open.
+    const std::shared_ptr<MessageBoxSink> box = platform().messageBox;
+    if (!box)
+        return -1;
+    const OpenQuestion open;
+    return box->show(request);
+}
 
 QString lastChosenFolder()
 {
@@ -57,7 +88,11 @@ std::optional<QString> chooseFile(const FileChooserRequest& request)
         asked.startFolder = chosenFolder();
     if (asked.startFolder.isEmpty() && platform().specialFolders)
         asked.startFolder = platform().specialFolders->documents().path();
-    std::optional<QString> chosen = chooser->choose(asked);
+    std::optional<QString> chosen;
+    {
+        const OpenQuestion open;
+        chosen = chooser->choose(asked);
+    }
     if (chosen && !chosen->isEmpty()) {
         const QFileInfo info(*chosen);
         chosenFolder() =
@@ -68,8 +103,10 @@ std::optional<QString> chooseFile(const FileChooserRequest& request)
 
 std::optional<ChosenMenuItem> choosePopup(const MenuSpec& menu, QPoint globalPos)
 {
-    if (auto chooser = platform().popupChooser)
+    if (auto chooser = platform().popupChooser) {
+        const OpenQuestion open;
         return chooser->choose(menu, globalPos);
+    }
     return std::nullopt;
 }
 

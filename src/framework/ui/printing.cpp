@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "framework/system/message_box.h"
 #include "framework/ui/control.h"
 #include "framework/ui/window.h"
 
@@ -73,7 +74,12 @@ public:
         // Over the window that asks, as the message box and the choosers;
         // on the heap, so that a window closed meanwhile takes it safely.
         QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), WindowRegistry::asker());
-        const bool accepted = dialog->exec() == QDialog::Accepted;
+        bool accepted = false;
+        {
+            // A question as any other: the job steps wait while it is open.
+            const OpenQuestion open;
+            accepted = dialog->exec() == QDialog::Accepted;
+        }
         if (!dialog)
             return nullptr;
         delete dialog;

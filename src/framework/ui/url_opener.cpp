@@ -25,8 +25,7 @@ void tellNotOpened(const QString& what, const QString& why)
     MessageBoxRequest box;
     box.text = QStringLiteral("This could not be opened:") + kCR + kCR
                + QString(what).replace(QStringLiteral("&"), QStringLiteral("&&")) + kCR + kCR + why;
-    if (const auto& sink = platform().messageBox)
-        sink->show(box);
+    askUser(box);
 }
 
 // Hands each address to the desktop's launcher (xdg-open), which gives it
@@ -111,7 +110,7 @@ bool userConfirmsAddress(const QString& address, const QString& lineEnd)
     question.text = QStringLiteral("Open this address?") + br + br + address + br + br
                     + QStringLiteral("It is not a web or mail address, so it may start another program.");
     question.buttons = { QStringLiteral("Cancel"), QStringLiteral("Open") };
-    return platform().messageBox && platform().messageBox->show(question) == 1;
+    return askUser(question) == 1;
 }
 
 std::shared_ptr<UrlOpener> makeProductionUrlOpener(const QString& launcher)

@@ -19,12 +19,8 @@ bool MainWindow::HelpNews_Action()
     // Nothing is sent, and nothing said, without a usable address. While
     // another request is out nothing is sent either, and nothing later in
     // its place: the window shows the news held, and the user is told.
-    const bool busy = server::isQNServerBusy();
-    if (!busy) {
-        // The next validate reply's news goes to the window too.
-        s.isQNServerNewsRequested = true;
-        server::doQNSCommand(0, s.QNServerIPAddress, true);
-    }
+    // The validate's answer brings the news to the window too.
+    const bool busy = server::sendNewsCommand() == server::QNSSent::Busy;
     news.setTop(top() + 20);
     news.setLeft(left() + 20);
     news.show();

@@ -15,8 +15,13 @@ namespace mainwindow {
 
 bool MainWindow::QNServerSettingsItem_Action()
 {
-    // Shown where it stands, without moving or focusing anything.
-    server::qnServerDialogInstance().show();
+    // Opened over the window it is asked from, as a modal window is, until
+    // the user moves it; then where they left it. Nothing else moves and
+    // nothing takes the focus.
+    server::QNServerDialog& settings = server::qnServerDialogInstance();
+    if (!settings.isVisible() && settings.opensOverAsker())
+        settings.placeOverAsker();
+    settings.show();
     return true;
 }
 

@@ -34,11 +34,13 @@ public:
 
     void showServerDetails(const ServerState& s) override
     {
+        // A detail the answer has not brought (yet) shows as at creation.
+        const auto shown = [](const QString& value) { return value.isEmpty() ? QStringLiteral("-") : value; };
         QNServerDialog& w = win();
-        w.OrganizationLabel->setText(s.QNSConnectOrganization);
-        w.ServerIPAddressLabel->setText(s.QNSConnectIPAddress);
-        w.ServerNameLabel->setText(s.QNSConnectComputerName);
-        w.ServerSignatureLabel->setText(s.QNSConnectComputerSignature);
+        w.OrganizationLabel->setText(shown(s.QNSConnectOrganization));
+        w.ServerIPAddressLabel->setText(shown(s.QNSConnectIPAddress));
+        w.ServerNameLabel->setText(shown(s.QNSConnectComputerName));
+        w.ServerSignatureLabel->setText(shown(s.QNSConnectComputerSignature));
     }
 
     void setRegisterEnabled(bool enabled) override { win().RegisterWithQNSButton->setEnabled(enabled); }

@@ -187,7 +187,12 @@ void QNServerDialog::createControls1()
     StatusOffTimer = new fw::Timer(this, QStringLiteral("QNServerDialog.StatusOffTimer"));
     StatusOffTimer->setPeriod(5000);
     StatusOffTimer->setAction([this](fw::Timer&) { StatusOffTimer_Action(); });
-    StatusLabel = makeLabel(w, nullptr, 20, 536, 365, 20, QStringLiteral("Status:"), true, Qt::AlignLeft);
+    // Two lines tall, down to the row of buttons: a status longer than the
+    // line wraps rather than being cut; a one-line status stands where it
+    // always did.
+    StatusLabel = makeLabel(w, nullptr, 20, 536, 365, 40, QStringLiteral("Status:"), true, Qt::AlignLeft);
+    StatusLabel->setMultiline(true);
+    StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QNSGetInitialDataTimer = new fw::Timer(this, QStringLiteral("QNServerDialog.QNSGetInitialDataTimer"));
     QNSGetInitialDataTimer->setPeriod(1000);
     QNSGetInitialDataTimer->setAction([this](fw::Timer&) { QNSGetInitialDataTimer_Action(); });
@@ -233,50 +238,26 @@ bool QNServerDialog::EmailAddressTextField_KeyDown(const QString& key)
 
 bool QNServerDialog::sendFromWindow(int code, bool shortTimeout, fw::ProgressWheel* wheel, const QString& sentStatus)
 {
-    const QString address = IPAddressTextField->text();
-    if (doQNSCommand(code, address, shortTimeout)) {
-        setStatusLabel(sentStatus);
-        return true;
-    }
     if (wheel)
-        wheel->hide();
-    else
-        RegisterProgressWheel->hide();
-    // A valid address is refused while another request is out (nothing is
-    // sent later in its place), and when the command could not be made (an
-    // upload without data), which has been reported already.
-    if (!isValidServerAddress(address))
-        setStatusLabel(QStringLiteral("Invalid IP address entered"));
-    else if (isQNServerBusy())
-        setStatusLabel(qnServerBusyStatus());
-    else
-        setStatusLabel(QStringLiteral("Command not sent to QN Server"));
-    return false;
+        wheel->show();
+    // The status line says what became of it; a command refused leaves
+    // nothing pending and no wheel turning.
+    return sendSettingsWindowCommand(code, shortTimeout, sentStatus) == QNSSent::Sent;
 }
 
 void QNServerDialog::ConnectWithQNSButton_Action()
 {
-    ConnectProgressWheel->show();
-    state().isQNServerConnectPending = true;
-    // A Connect that did not go out because another request is out leaves
-    // no answer pending: the other request's validate reply is not taken
-    // for it.
-    if (!sendFromWindow(kQNSValidate, true, ConnectProgressWheel,
-                        QStringLiteral("Attempting to connect to QN Server..."))
-        && isQNServerBusy())
-        state().isQNServerConnectPending = false;
+    sendFromWindow(kQNSValidate, true, ConnectProgressWheel, QStringLiteral("Attempting to connect to QN Server..."));
 }
 
 void QNServerDialog::RegisterWithQNSButton_Action()
 {
-    RegisterProgressWheel->show();
     sendFromWindow(kQNSUserLogin, true, RegisterProgressWheel,
                    QStringLiteral("Registering user details with QN Server..."));
 }
 
 void QNServerDialog::QNSGetInitialDataTimer_Action()
 {
-    RegisterProgressWheel->show();
     sendFromWindow(kQNSReadData, false, RegisterProgressWheel,
                    QStringLiteral("Retrieving user data from QN Server..."));
 }

@@ -81,8 +81,8 @@ protected:
 private:
     void createControls0();
     void createControls1();
-    // Sends a command from this window; on a refused address hides the
-    // wheel and says so.
+    // Sends a command from this window, its wheel turning; the status line
+    // says what became of it.
     bool sendFromWindow(int code, bool shortTimeout, fw::ProgressWheel* wheel, const QString& sentStatus);
 };
 

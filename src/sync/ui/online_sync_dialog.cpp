@@ -406,8 +406,7 @@ void OnlineSyncDialog::ClearOnlineFileButton_Action(fw::PushButton&)
         QStringLiteral("Clear Online File"),
         { QStringLiteral("Cancel"), QStringLiteral("Clear Online File") },
     };
-    const auto& box = fw::platform().messageBox;
-    if (!box || box->show(question) != 1)
+    if (fw::askUser(question) != 1)
         return;
     sendAccountRequest(int(AccountOperation::ClearOnlineFile));
 }
