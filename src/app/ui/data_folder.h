@@ -82,8 +82,9 @@ DataFolderLockOutcome lockDataFolder(const DataFolderPlaces& places);
 // a message box (and on its error output) and touches nothing. Where the
 // file system cannot lock, the user is asked, "Quit" first. A folder that
 // cannot be written (no lock file can be made: read-only, or a full disk)
-// holds no program's lock, and nothing can be saved there to write over
-// another's: it may run.
+// may be run on, so that the user can still open the data: the program
+// then holds the folder itself locked, which refuses a second one as the
+// lock file does.
 bool mayRunOnDataFolder(const fw::FolderLock& lock);
 
 // Chooses the data folder, names it the owner-only folder (file_rights.h)
