@@ -164,9 +164,10 @@ void coreHeadLines(Lines& core, const StoreState& s, bool ownPassword, const QSt
 
 // A live service's use count and last-use time change with every use, with
 // no edit: the room kept for them is what they take at their widest. A use
-// count is a 32-bit number, ten digits when it is no less than 0; a use
-// writes the time in whole seconds, ten digits from 1935 to 2220 (more
-// where the clock is set past that).
+// count is a 32-bit number, ten digits when it is no less than 0 (a use
+// stops it at the largest, recordUse); a use writes the time in whole
+// seconds, ten digits from 1935 to 2220 (more where the clock is set past
+// that).
 class RoomForUses {
 public:
     RoomForUses()

@@ -33,6 +33,15 @@ struct ServiceRecordClass {
     bool operator==(const ServiceRecordClass&) const = default;
 };
 
+// The last-use time of now: the date's total seconds as whole digits.
+QString lastUseStamp();
+// A use of the service (a field handed over, its address opened), which is
+// no edit: its use count goes up by one when `counted`, and its last-use
+// time becomes now (lastUseStamp). A count at the largest a 32-bit number
+// holds stays there: it never turns negative, and its digits never grow
+// past the ten that a save keeps room for.
+void recordUse(ServiceRecordClass& r, bool counted = true);
+
 // The services of the open account in table order, deletion marks included.
 // An index is a position in the table: removing or inserting a record moves
 // the ones after it. Every access by index checks it and throws

@@ -35,7 +35,7 @@ bool copyLink(const fw::FolderItem& link, const fw::FolderItem& target)
 
 } // namespace
 
-bool copyFolderTree(const fw::FolderItem& source, const fw::FolderItem& destination)
+bool copyFolderTree(const fw::FolderItem& source, const fw::FolderItem& destination, const QStringList& leaveOut)
 {
     if (source.isNil() || !source.exists() || !source.isDirectory())
         return true;
@@ -46,6 +46,8 @@ bool copyFolderTree(const fw::FolderItem& source, const fw::FolderItem& destinat
         return false;
     // The entries themselves, links not resolved, each under its own name.
     for (const fw::FolderItem& entry : source.trueItems()) {
+        if (leaveOut.contains(entry.name()))
+            continue;
         const fw::FolderItem target = destination.child(entry.name());
         if (target.isNil())
             ok = false;

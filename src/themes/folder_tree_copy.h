@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "framework/files/folder_item.h"
 
 namespace themes {
@@ -12,7 +14,8 @@ namespace themes {
 // a folder copies nothing. Returns false when a folder could not be made or
 // an entry could not be copied (the rest is still copied), so a caller that
 // moves the user's data can tell a partial copy from a whole one; true
-// otherwise, also for a source with nothing to copy.
-bool copyFolderTree(const fw::FolderItem& source, const fw::FolderItem& destination);
+// otherwise, also for a source with nothing to copy. The source's own
+// entries named in `leaveOut` are not copied (those of its sub-folders are).
+bool copyFolderTree(const fw::FolderItem& source, const fw::FolderItem& destination, const QStringList& leaveOut = {});
 
 } // namespace themes

@@ -159,6 +159,56 @@ TEST_F(DataFolderTest, AFailedCopyOfOlderDataIsReportedAndLeavesNothingHalfDone)
     EXPECT_TRUE(legacyFolder().child(QStringLiteral("Prefs.txt")).isDirectory());
 }
 
+// The launch takes the data folder's lock before it prepares the folder, so
+// a missing folder is made for the lock first. Older data still moves into
+// a folder that holds nothing but its lock, whoever made it: this start,
+// another one at the same moment that lost the lock to this one, or a first
+// start killed before it wrote anything. And the lock stays held: the older
+// folder's own lock file does not come along over it.
+TEST_F(DataFolderTest, OlderDataMovesIntoAFolderThatHoldsOnlyItsLockAndTheLockStaysHeld)
+{
+    enum class Before { Missing, MadeByAnotherStart, LeftByAKilledStart };
+    const struct {
+        const char* os;
+        fw::FolderItem from;
+        fw::FolderItem to;
+    } sources[] = {
+        { "Mac OS X 10.7.5", machineCopy(), userFolder() },
+        { "Mac OS X 10.10.5", olderFolder(), userFolder() },
+        { "Mac OS X 10.6.8", legacyFolder(), olderFolder() },
+    };
+    for (const auto& source : sources) {
+        for (const Before before : { Before::Missing, Before::MadeByAnotherStart, Before::LeftByAKilledStart }) {
+            SCOPED_TRACE(testing::Message() << source.os << " " << int(before));
+            const fw::FolderItem& from = source.from;
+            const fw::FolderItem& data = source.to;
+            makeFolderWith(from, "older data");
+            writeFile(from.child(QString::fromLatin1(fw::FolderLock::kFileName)), "4242\nold desk\n");
+            if (before != Before::Missing) {
+                ASSERT_TRUE(data.createAsFolder());
+            }
+            if (before == Before::LeftByAKilledStart)
+                writeFile(data.child(QString::fromLatin1(fw::FolderLock::kFileName)), "4243\ndesk\n");
+
+            const app::DataFolderPlaces p = places(source.os);
+            const app::DataFolderLockOutcome locked = app::lockDataFolder(p);
+            ASSERT_TRUE(locked.lock);
+            ASSERT_TRUE(locked.lock->isHeld());
+            const app::DataFolderOutcome out = app::prepareDataFolder(p);
+
+            EXPECT_TRUE(out.failure.isEmpty()) << out.failure.toStdString();
+            EXPECT_EQ(out.dataFolder, data);
+            EXPECT_TRUE(out.existed);
+            EXPECT_EQ(data.child(QStringLiteral("Prefs.txt")).readAll(), QByteArray("older data"));
+            fw::FolderLock second(data.path());
+            EXPECT_EQ(second.tryLock(), fw::FolderLock::State::HeldByAnother);
+            EXPECT_EQ(from.child(QStringLiteral("Prefs.txt")).readAll(), QByteArray("older data"));
+            ASSERT_TRUE(app::deleteFolderTree(data));
+            ASSERT_TRUE(app::deleteFolderTree(from));
+        }
+    }
+}
+
 TEST_F(DataFolderTest, ASystemWithoutApplicationSupportCannotLaunchFromTen7)
 {
     app::DataFolderPlaces p = places("Mac OS X 10.9.5");

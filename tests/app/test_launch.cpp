@@ -386,7 +386,10 @@ TEST_F(AppTest, SecondInstanceQuitsAtOnceAndLeavesTheFirstOnesLockAlone)
 // it may run there. Only one program may run on a data folder, whatever
 // session it comes from: another login, ssh or su each have their own
 // runtime folder, and two programs would each save over the other's data
-// file and clean away the other's temporaries.
+// file and clean away the other's temporaries. And only one copy runs in a
+// session, whatever data folder it runs on: one that finds the session's
+// lock held quits without a word, as before there were data folder locks
+// (an older build still running holds that lock alone).
 struct StartRow {
     const char* name;
     // The data folder exists, with server settings and a data file.
@@ -519,7 +522,10 @@ INSTANTIATE_TEST_SUITE_P(
         StartRow { "AProgramOfAnotherSessionHoldsIt", true, false, StartRow::Lock::HeldElsewhere, 0, false,
                    "Quendrel is already running on its data folder" },
         StartRow { "ACopyOfThisSessionHoldsIt", true, true, StartRow::Lock::HeldElsewhere, 0, false, "" },
-        StartRow { "ACopyOfThisSessionRunsOnAnotherDataFolder", true, true, StartRow::Lock::None, 0, true, "" },
+        // A copy of this session that holds no data folder's lock: an older
+        // build, which takes none, or a copy on another data folder.
+        StartRow { "ACopyOfThisSessionHoldsOnlyTheSessionsLock", true, true, StartRow::Lock::None, 0, false, "" },
+        StartRow { "ACopyOfThisSessionRunsWhereTheDataFolderIsNew", false, true, StartRow::Lock::None, 0, false, "" },
         StartRow { "AKilledProgramLeftItsLockFile", true, false, StartRow::Lock::LeftByAKilledProgram, 0, true, "" },
         StartRow { "TheLockFileIsALink", true, false, StartRow::Lock::Link, 0, false, "is a symbolic link" },
         StartRow { "ItsFileSystemCannotLockAndTheUserQuits", true, false, StartRow::Lock::NoLocks, 0, false,

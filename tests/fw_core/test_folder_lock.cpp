@@ -215,8 +215,9 @@ TEST_F(FolderLockTest, NothingPlantedInTheLockFilesPlaceIsTakenOrTouched)
 }
 
 // A folder that cannot be written: a lock file made earlier is locked all
-// the same; without one, none can be made, so no program of this kind holds
-// the folder.
+// the same; without one, none can be made, and the program that runs there
+// holds the folder itself locked: a second one is refused, also once the
+// folder can be written again and the second could make the lock file.
 TEST_F(FolderLockTest, AReadOnlyFolderIsLockedThroughAnEarlierFileOrSaysItCannotBeWritten)
 {
     const QString mount = dir_.filePath(QStringLiteral("disk"));
@@ -228,8 +229,12 @@ TEST_F(FolderLockTest, AReadOnlyFolderIsLockedThroughAnEarlierFileOrSaysItCannot
     FolderLock none(mount);
     EXPECT_EQ(none.tryLock(), State::NotWritable);
     EXPECT_FALSE(QFile::exists(none.path()));
+    EXPECT_EQ(FolderLock(mount).tryLock(), State::HeldByAnother);
 
     ASSERT_TRUE(disk.makeWritable());
+    EXPECT_EQ(FolderLock(mount).tryLock(), State::HeldByAnother);
+    EXPECT_FALSE(QFile::exists(none.path()));
+    none.unlock();
     {
         FolderLock first(mount);
         ASSERT_EQ(first.tryLock(), State::Held);
@@ -241,9 +246,10 @@ TEST_F(FolderLockTest, AReadOnlyFolderIsLockedThroughAnEarlierFileOrSaysItCannot
     EXPECT_EQ(other.tryLock(), State::HeldByAnother);
 }
 
-// A full disk cannot take even an empty lock file: as with a read-only
-// folder, no program holds the folder, and the user can still open the
-// data. An earlier lock file is locked as ever.
+// A full disk cannot take even an empty lock file: as in a read-only
+// folder, the program runs, so that the user can still open the data, and
+// holds the folder itself locked, so that a second one started once there
+// is room again is refused. An earlier lock file is locked as ever.
 TEST_F(FolderLockTest, AFullDiskIsLockedThroughAnEarlierFileOrSaysItCannotBeWritten)
 {
     const QString mount = dir_.filePath(QStringLiteral("disk"));
@@ -263,6 +269,8 @@ TEST_F(FolderLockTest, AFullDiskIsLockedThroughAnEarlierFileOrSaysItCannotBeWrit
     EXPECT_EQ(none.tryLock(), State::NotWritable);
 
     ASSERT_TRUE(QFile::remove(mount + QStringLiteral("/QNServer.txt")));
+    EXPECT_EQ(FolderLock(mount).tryLock(), State::HeldByAnother);
+    none.unlock();
     {
         FolderLock first(mount);
         ASSERT_EQ(first.tryLock(), State::Held);

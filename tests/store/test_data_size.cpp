@@ -243,14 +243,6 @@ TEST_F(DataSize, ATableLetInStaysSavableWhateverTheUserChoosesOrMoves)
     }
 }
 
-// A use of a service in the list (its user name or password handed over,
-// its address opened) counts it and stamps the time, with no edit.
-void use(ServiceRecordClass& r)
-{
-    r.ServiceUseCount += 1;
-    r.ServiceLastUseTime = fw::format(fw::now().totalSeconds(), u"#");
-}
-
 // The settings the user changes without touching a service, what a sync
 // records by itself, and what uses of the services record: a table let in
 // with no byte to spare stays savable after any of them.
@@ -274,17 +266,17 @@ TEST_F(DataSize, ATableLetInStaysSavableAfterASettingOrASyncChanges)
         { "40 services used, each for the first time",
           [](StoreState& t) {
               for (long i = 0; i < 40; ++i)
-                  use(t.Services.at(i));
+                  recordUse(t.Services.at(i));
           } },
         { "one service used 40 times",
           [](StoreState& t) {
               for (int i = 0; i < 40; ++i)
-                  use(t.Services.at(0));
+                  recordUse(t.Services.at(0));
           } },
         { "40 uses that take each count to one more digit",
           [](StoreState& t) {
               for (long i = 0; i < 40; ++i)
-                  use(t.Services.at(i));
+                  recordUse(t.Services.at(i));
           },
           [](StoreState& t) {
               for (long i = 0; i < 40; ++i) {
@@ -296,7 +288,7 @@ TEST_F(DataSize, ATableLetInStaysSavableAfterASettingOrASyncChanges)
         { "40 uses of services whose last use was never recorded",
           [](StoreState& t) {
               for (long i = 0; i < 40; ++i)
-                  use(t.Services.at(i));
+                  recordUse(t.Services.at(i));
           },
           [](StoreState& t) {
               for (long i = 0; i < 40; ++i)
@@ -342,28 +334,35 @@ TEST_F(DataSize, ATableLetInStaysSavableAfterASettingOrASyncChanges)
 }
 
 // The core text, which holds every record, fills first with notes that
-// compress: a table let in there stays savable after 40 uses too.
+// compress: a table let in there stays savable after a use of every
+// service too, whether new or counted as often as a count can say.
 TEST_F(DataSize, ACoreTextLetInWithNoByteToSpareStaysSavableAfterUses)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     StoreState& s = state();
     s.PrefsFile = fw::FolderItem(dir.filePath(QStringLiteral("Prefs.txt")));
-    std::vector<ServiceRecordClass> services;
-    for (int i = 0; i < 60; ++i)
-        services.push_back(withNotes(QStringLiteral("Service %1").arg(i), 20));
-    holdLeaving(services, 0);
-    // The filler's notes shortened to what the check just lets in.
-    ServiceRecordClass& filler = s.Services.at(s.Services.count() - 1);
-    const SaveSize judged = sizeForSave(s.Services);
-    ASSERT_TRUE(judged.exact);
-    filler.ServiceNotes.chop(judged.coreBytes - kFramedTextLimit);
-    ASSERT_EQ(sizeForSave(s.Services).coreBytes, kFramedTextLimit);
-    for (long i = 0; i < 40; ++i)
-        use(s.Services.at(i));
-    s.ServiceDataChanged = true;
-    EXPECT_TRUE(saveDataFile());
-    EXPECT_TRUE(testenv::fakeMessageBox().texts().isEmpty());
+    for (const int32_t count : { 0, std::numeric_limits<int32_t>::max() }) {
+        SCOPED_TRACE(count);
+        testenv::fakeMessageBox().shown.clear();
+        std::vector<ServiceRecordClass> services;
+        for (int i = 0; i < 60; ++i) {
+            services.push_back(withNotes(QStringLiteral("Service %1").arg(i), 20));
+            services.back().ServiceUseCount = count;
+        }
+        holdLeaving(services, 0);
+        // The filler's notes shortened to what the check just lets in.
+        ServiceRecordClass& filler = s.Services.at(s.Services.count() - 1);
+        const SaveSize judged = sizeForSave(s.Services);
+        ASSERT_TRUE(judged.exact);
+        filler.ServiceNotes.chop(judged.coreBytes - kFramedTextLimit);
+        ASSERT_EQ(sizeForSave(s.Services).coreBytes, kFramedTextLimit);
+        for (ServiceRecordClass& r : s.Services)
+            recordUse(r);
+        s.ServiceDataChanged = true;
+        EXPECT_TRUE(saveDataFile());
+        EXPECT_TRUE(testenv::fakeMessageBox().texts().isEmpty());
+    }
 }
 
 TEST_F(DataSize, ARefusedIntakeSaysHowManyMoreServicesLikeItsOnesWouldFit)

@@ -77,9 +77,9 @@ protected:
 private:
     // The launch's last steps, run on every path.
     void finishLaunch();
-    // Takes the data folder's lock; false when this program must not run on
-    // the folder (the user has been told, unless a copy of this session
-    // holds it).
+    // Takes the session's lock, then the data folder's; false when this
+    // program must not run (the user has been told, unless a copy of this
+    // session holds the session's lock).
     bool lockTheDataFolder();
     // The data folder's steps; false when the launch must stop there.
     bool setUpDataFolder();

@@ -46,8 +46,6 @@ struct ShellState {
     // Another copy holds the single-instance lock or the data folder's
     // lock: this one quits and never leaves a lock it did not enter.
     bool SecondInstanceQuitting = false;
-    // The launch made the data folder to hold its lock: it counts as new.
-    bool DataFolderMadeForLock = false;
 
     // The launch finished its set-up; document events that come earlier
     // only mark themselves pending.

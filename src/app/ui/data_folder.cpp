@@ -40,11 +40,30 @@ QString copyFailure(const fw::FolderItem& from, const fw::FolderItem& to)
                             "next start.");
 }
 
-// Copies a folder into a data folder that does not exist yet; on failure
-// the partial copy goes again, so the next launch starts from scratch.
+QString lockFileName()
+{
+    return QString::fromLatin1(fw::FolderLock::kFileName);
+}
+
+// A data folder that holds nothing but its lock file is new: the launch
+// made it for its lock, or another program starting at the same moment
+// did and lost the lock to this one, or a first start was killed before it
+// wrote anything there.
+bool holdsOnlyItsLock(const fw::FolderItem& data)
+{
+    if (!data.isDirectory())
+        return false;
+    const std::vector<fw::FolderItem> entries = data.trueItems();
+    return entries.size() == 1 && entries.front().name() == lockFileName();
+}
+
+// Copies a folder into a data folder that holds nothing yet but its lock;
+// on failure the partial copy goes again, so the next launch starts from
+// scratch. The older folder's lock file stays behind: copied, it would
+// replace the one held, and a second program would find the folder free.
 bool migrateFolder(const fw::FolderItem& from, const fw::FolderItem& to, DataFolderOutcome& out)
 {
-    if (themes::copyFolderTree(from, to))
+    if (themes::copyFolderTree(from, to, { lockFileName() }))
         return true;
     deleteFolderTree(to);
     out.failure = copyFailure(from, to);
@@ -81,7 +100,7 @@ int tell(const QString& text, const QStringList& buttons = {})
 
 } // namespace
 
-bool mayRunOnDataFolder(const fw::FolderLock& lock, bool copyInThisSession)
+bool mayRunOnDataFolder(const fw::FolderLock& lock)
 {
     const QString le = store::state().MessageLineEnd.isEmpty() ? QString(QChar(13)) : store::state().MessageLineEnd;
     const QString folder = fw::FolderItem(lock.path()).parent().path();
@@ -90,8 +109,6 @@ bool mayRunOnDataFolder(const fw::FolderLock& lock, bool copyInThisSession)
     case State::Held:
     case State::NotWritable: return true;
     case State::HeldByAnother: {
-        if (copyInThisSession)
-            return false;
         const QString who = lock.holder().isEmpty() ? QString() : QStringLiteral(" (") + lock.holder() + u')';
         tell(QStringLiteral("Quendrel is already running on its data folder") + who
              + QStringLiteral(", perhaps in another session of yours or on another computer:") + le + le + folder + le
@@ -164,14 +181,13 @@ DataFolderLockOutcome lockDataFolder(const DataFolderPlaces& places)
     return out;
 }
 
-DataFolderOutcome prepareDataFolder(const DataFolderPlaces& places, bool madeForLock)
+DataFolderOutcome prepareDataFolder(const DataFolderPlaces& places)
 {
     DataFolderOutcome out;
     const bool newer = isSystem107OrLater(places.osVersionText);
     const fw::FolderItem data = chosenDataFolder(places);
     fw::setOwnerOnlyFolder(data);
-    // Missing, or made for its lock and empty but for the lock file.
-    bool missing = madeForLock || data.isNil() || !data.exists();
+    bool missing = data.isNil() || !data.exists() || holdsOnlyItsLock(data);
     if (newer) {
         const fw::FolderItem machineCopy = supportChild(places, kSystemDomain);
         if (!machineCopy.isNil() && !data.isNil() && machineCopy.exists() && missing) {

@@ -79,21 +79,22 @@ DataFolderLockOutcome lockDataFolder(const DataFolderPlaces& places);
 // Whether this program may run on the data folder whose lock it tried:
 // only one program at a time may, whatever session it comes from, as two
 // would each write over the other's saves. A refused program says why in
-// a message box (and on its error output) and touches nothing; where a copy
-// of the same session holds the runtime folder's lock (`copyInThisSession`)
-// it quits without a word, as that copy is on the same desktop. Where the
+// a message box (and on its error output) and touches nothing. Where the
 // file system cannot lock, the user is asked, "Quit" first. A folder that
 // cannot be written (no lock file can be made: read-only, or a full disk)
-// holds no program's lock, and nothing can be saved there to write over
-// another's: it may run.
-bool mayRunOnDataFolder(const fw::FolderLock& lock, bool copyInThisSession);
+// may be run on, so that the user can still open the data: the program
+// then holds the folder itself locked, which refuses a second one as the
+// lock file does.
+bool mayRunOnDataFolder(const fw::FolderLock& lock);
 
 // Chooses the data folder, names it the owner-only folder (file_rights.h)
 // before anything is copied into it, migrates older folders into a missing
-// one and creates it (0700). A folder that lockDataFolder made just now
-// (`madeForLock`) counts as missing: it holds nothing but the lock file. An
-// existing folder that others may enter is narrowed to 0700. Raises when a
-// folder the steps need is nil.
-DataFolderOutcome prepareDataFolder(const DataFolderPlaces& places, bool madeForLock = false);
+// one and creates it (0700). A folder that holds nothing but its lock file
+// counts as missing, whoever made it (lockDataFolder, or another program
+// starting at the same moment, or a first start killed before it wrote
+// anything); the older folder's own lock file is not copied. An existing
+// folder that others may enter is narrowed to 0700. Raises when a folder
+// the steps need is nil.
+DataFolderOutcome prepareDataFolder(const DataFolderPlaces& places);
 
 } // namespace app

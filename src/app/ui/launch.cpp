@@ -207,12 +207,16 @@ void App::Event_Open()
 bool App::lockTheDataFolder()
 {
     QNMutex = std::make_unique<fw::SingleInstanceLock>();
-    const bool copyInThisSession = !QNMutex->tryEnter();
+    // A copy of this session runs, on this data folder or another: this one
+    // quits without a word and without touching any folder, as the first is
+    // on the same desktop. An older build still running, which takes no
+    // data folder lock, is stopped here too.
+    if (!QNMutex->tryEnter())
+        return false;
     DataFolderLockOutcome locked = lockDataFolder(productionDataFolderPlaces());
-    state().DataFolderMadeForLock = locked.made;
     DataFolderLock = std::move(locked.lock);
     // No folder to lock: the data folder's own step says why.
-    const bool mayRun = !DataFolderLock || mayRunOnDataFolder(*DataFolderLock, copyInThisSession);
+    const bool mayRun = !DataFolderLock || mayRunOnDataFolder(*DataFolderLock);
     if (!mayRun) {
         QNMutex->leave();
         // A folder made for the lock goes again, as it came: empty.
@@ -225,7 +229,7 @@ bool App::lockTheDataFolder()
 bool App::setUpDataFolder()
 {
     ShellState& s = state();
-    const DataFolderOutcome outcome = prepareDataFolder(productionDataFolderPlaces(), s.DataFolderMadeForLock);
+    const DataFolderOutcome outcome = prepareDataFolder(productionDataFolderPlaces());
     mainwindow::mainWindowInstance().PrefFolderFolderItem = outcome.dataFolder;
     s.LegacyDataFolder = outcome.legacyDataFolder;
     s.DataFolderExisted = outcome.existed;

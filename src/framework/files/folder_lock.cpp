@@ -81,6 +81,29 @@ bool locksUnsupported(int code)
     return code == ENOLCK || code == EOPNOTSUPP || code == ENOSYS || code == EINVAL;
 }
 
+// The folder itself, locked: what a program holds where no lock file can
+// be made (a read-only folder, a full disk), and what a holder of the lock
+// file takes too, so that neither runs beside the other once the folder
+// can be written again. -1 with errno when it cannot be had; a file system
+// that cannot lock a folder (a network one locks only files open for
+// writing) answers with an error other than EWOULDBLOCK.
+int lockFolderItself(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int result = 0;
+    do
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return fd;
+    const int code = errno;
+    ::close(fd);
+    errno = code;
+    return -1;
+}
+
 QString readHolder(int fd)
 {
     char buffer[kHolderTextMax];
@@ -128,9 +151,13 @@ FolderLock::~FolderLock()
 
 void FolderLock::unlock()
 {
+    // Each lock goes with its last descriptor.
     if (fd_ >= 0)
-        ::close(fd_); // the lock goes with the last descriptor
+        ::close(fd_);
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
     fd_ = -1;
+    folderFd_ = -1;
     state_ = State::Unlocked;
 }
 
@@ -149,14 +176,21 @@ FolderLock::State FolderLock::tryLock()
     holder_.clear();
     reason_.clear();
     const QByteArray path = QFile::encodeName(path_);
+    const QByteArray folder = QFile::encodeName(FolderItem(path_).parent().path());
     bool readOnly = false;
     bool made = false;
     int writeError = 0;
     const int fd = openLockFile(path, &readOnly, &made, &writeError);
     if (fd < 0) {
         const int code = errno;
-        if (code == ENOENT && writeError != 0)
+        if (code == ENOENT && writeError != 0) {
+            // No lock file: the folder itself is held, unless another
+            // program that runs there holds it.
+            folderFd_ = lockFolderItself(folder);
+            if (folderFd_ < 0 && errno == EWOULDBLOCK)
+                return give(State::HeldByAnother);
             return give(State::NotWritable, reasonFor(writeError, QString()));
+        }
         if (code == ELOOP)
             return give(State::Failed, QStringLiteral("%1 is a symbolic link").arg(path_));
         return give(State::Failed, QStringLiteral("%1 cannot be opened: %2").arg(path_, reasonFor(code, QString())));
@@ -195,6 +229,15 @@ FolderLock::State FolderLock::tryLock()
         if (locksUnsupported(code))
             return give(State::Unsupported, QString::fromLocal8Bit(std::strerror(code)));
         return give(State::Failed, QStringLiteral("%1 cannot be locked: %2").arg(path_, reasonFor(code, QString())));
+    }
+    // A program that runs where it could make no lock file holds the
+    // folder itself.
+    folderFd_ = lockFolderItself(folder);
+    if (folderFd_ < 0 && errno == EWOULDBLOCK) {
+        if (made)
+            removeMade(path, fd);
+        ::close(fd);
+        return give(State::HeldByAnother);
     }
     fd_ = fd;
     if (!readOnly) {

@@ -18,7 +18,9 @@ namespace fw {
 // planted in its place, must be a regular file of this user's with no other
 // name (so that nothing written there reaches another file), and only holds
 // the holder's process number and host name for a refused program's
-// message.
+// message. The folder itself is held locked as well (where its file system
+// can lock a folder), which is all a program holds where no lock file can
+// be made: a holder of either keeps a second program off.
 class FolderLock {
 public:
     enum class State {
@@ -33,8 +35,10 @@ public:
         // told.
         Unsupported,
         // There is no lock file and none can be made (a read-only folder, a
-        // full disk): no program of this kind holds the folder (it would
-        // have made the file), and this one cannot write in it either.
+        // full disk): no program of this kind holds the folder, and this one
+        // cannot write in it for now. It holds the folder itself locked,
+        // where the file system can lock a folder, so that a second program
+        // is refused even once the folder can be written again.
         NotWritable,
         // The lock file cannot be used (a link or a folder in its place,
         // another user's file, an error of the system): reason() says why.
@@ -66,6 +70,7 @@ private:
 
     QString path_;
     int fd_ = -1;
+    int folderFd_ = -1;
     State state_ = State::Unlocked;
     QString holder_;
     QString reason_;

@@ -7,7 +7,6 @@
 #include "framework/system/message_box.h"
 #include "framework/text/numbers.h"
 #include "framework/text/text.h"
-#include "framework/time/clock.h"
 #include "framework/ui/input/clipboard.h"
 #include "framework/ui/input/drag.h"
 #include "framework/ui/input/keyboard.h"
@@ -43,16 +42,9 @@ bool controlHeld()
 
 } // namespace
 
-QString lastUseStamp()
-{
-    return fw::format(fw::now().totalSeconds(), u"#");
-}
-
 void recordServiceUse(int32_t index)
 {
-    store::ServiceRecordClass& r = store::state().Services.at(index);
-    r.ServiceUseCount += 1;
-    r.ServiceLastUseTime = lastUseStamp();
+    store::recordUse(store::state().Services.at(index));
 }
 
 QString handoverText(PasteField field, int32_t index)
@@ -205,9 +197,7 @@ void openChosenServiceAddress()
         return;
     store::ServiceRecordClass& r = store::state().Services.at(i);
     const QString address = r.ServiceWebAddress;
-    if (store::isBookmarkService(i) || store::isTextclipOnlyService(i))
-        r.ServiceUseCount += 1;
-    r.ServiceLastUseTime = lastUseStamp();
+    store::recordUse(r, store::isBookmarkService(i) || store::isTextclipOnlyService(i));
 
     if (controlHeld() || shiftHeld()) {
         // An address is no secret, and a lock leaves it on the clipboard.

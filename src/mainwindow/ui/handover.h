@@ -16,10 +16,7 @@ class CanvasButtonClass;
 // main window's buttons and the floater window's twins.
 namespace mainwindow {
 
-// The last-use stamp of now: the date's total seconds as whole digits.
-QString lastUseStamp();
-// One more use of the service: its count goes up by one and its last-use
-// time becomes now.
+// One more use of service `index` (store::recordUse).
 void recordServiceUse(int32_t index);
 
 // The text a button hands over for service i: the first user-name field,
