@@ -92,8 +92,10 @@ struct Utf8Tally {
 // UTF-8 with every byte that is not part of a well-formed character (a
 // stray continuation byte, a lead byte without its continuation, an overlong
 // form, a surrogate or a code point past U+10FFFF) read as one character of
-// `set`; the lines that held such bytes go to `strays`.
-QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumbers& strays, Utf8Tally& tally)
+// `set`; the lines that held such bytes go to `strays`, those that held
+// characters of two to four bytes to `wideLines`.
+QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumbers& strays, LineNumbers& wideLines,
+                                 Utf8Tally& tally)
 {
     // No more characters than bytes: written in place, cut at the end. The
     // runs between stray bytes are whole UTF-8, which Qt's decoder writes.
@@ -103,15 +105,15 @@ QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumb
     const qsizetype n = bytes.size();
     const char* const data = bytes.data();
     const auto byteAt = [data](qsizetype i) { return static_cast<unsigned char>(data[i]); };
-    // Lines are counted up to a stray byte when one comes: each LF, and
-    // each CR that no LF follows.
+    // Lines are counted up to a byte outside ASCII when one comes: each LF,
+    // and each CR that no LF follows.
     long line = 1;
     qsizetype counted = 0;
     const auto lineAtByte = [&](qsizetype at) {
         const char* const from = data + counted;
         const char* const to = data + at;
         line += long(std::count(from, to, '\n'));
-        // `at` holds a stray byte, so each CR before it has a byte after it.
+        // `at` holds a byte, so each CR before it has a byte after it.
         for (const char* cr = from; (cr = static_cast<const char*>(std::memchr(cr, '\r', size_t(to - cr)))); ++cr)
             if (cr[1] != '\n')
                 ++line;
@@ -163,6 +165,7 @@ QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumb
         }
         if (code >= 0xA0)
             ++tally.wide;
+        wideLines.add(lineAtByte(i));
         i += length;
     }
     d = utf8.appendToBuffer(d, bytes.sliced(run));
@@ -234,6 +237,27 @@ std::optional<bool> unmarkedUtf16(QByteArrayView bytes)
             return std::nullopt;
     }
     return littleEndian;
+}
+
+// Drops each U+FEFF that begins a line: the byte-order mark of an export
+// joined to the end of another, no part of the first value of its line.
+void dropMarksAtLineStarts(QString& text)
+{
+    constexpr QChar kMark(0xFEFF);
+    if (!text.contains(kMark))
+        return;
+    QChar* d = text.data();
+    const qsizetype n = text.size();
+    qsizetype kept = 0;
+    bool lineStart = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = d[i];
+        if (lineStart && c == kMark)
+            continue;
+        lineStart = c == kCR || c == kLF;
+        d[kept++] = c;
+    }
+    text.truncate(kept);
 }
 
 // The line of the place `at` of `text`, counted from 1.
@@ -330,17 +354,23 @@ ImportText decodeImportText(const QByteArray& bytes, TextCharset singleByteSet)
         if (utf8.hasError()) {
             Utf8Tally tally;
             LineNumbers strays;
-            QString text = fromUtf8TakingStrayBytes(body, singleByteSet, strays, tally);
+            LineNumbers wideLines;
+            QString text = fromUtf8TakingStrayBytes(body, singleByteSet, strays, wideLines, tally);
             if (marked || (tally.wide > 0 && tally.stray <= tally.wide)) {
                 out.text = std::move(text);
                 out.strayByteLines = strays;
                 out.strayByteSet = singleByteSet;
+                // Without the mark UTF-8 was a guess: the single-byte set
+                // would read these lines otherwise.
+                if (!marked)
+                    out.outsideAsciiLines = wideLines;
             } else {
                 out.text = fromSingleByte(body, singleByteSet, out.outsideAsciiLines);
                 out.charset = singleByteSet;
             }
         }
     }
+    dropMarksAtLineStarts(out.text);
     // Only a NUL byte or UTF-16 gives a NUL character.
     if (utf16LittleEndian || nulBytes)
         if (const qsizetype nul = out.text.indexOf(QChar(0)); nul >= 0)

@@ -190,8 +190,10 @@ QString linesThat(const Lines& lines, const char16_t* one, const char16_t* many)
 // What an import says of the file beyond its changes, one line each: where
 // a stop rule ended the reading, the lines and records it passed over or
 // left out (under a first line that says part of the file was not
-// imported), the lines whose quotes did not pair up, the character set of a
-// file that was not UTF-8 and the lines outside ASCII it was taken for, and
+// imported), the lines that lost a ";" ending one field too many among
+// records of the count, the lines whose quotes did not pair up, the
+// character set of a file that was not UTF-8 (or not throughout) and the
+// lines outside ASCII it was taken for, and
 // the lines that held bytes outside the file's set. Empty when the file was
 // read whole as UTF-8 and every record it held was taken in as written. No
 // line quotes a value of the file.
@@ -215,6 +217,11 @@ QStringList readingNotes(const ImportText& text, const TextReadResult* read, con
                      + QStringLiteral(" not imported: a service needs a name."));
     if (!lines.isEmpty())
         lines.prepend(QStringLiteral("Part of the file was not imported:"));
+    if (read && !read->endingLines.empty())
+        lines.append(linesThat(read->endingLines, u"ends", u"end")
+                     + QStringLiteral(" with \";\" after one field too many: that empty field was left out; check what "
+                                      "was read from ")
+                     + (read->endingLines.count == 1 ? QStringLiteral("it.") : QStringLiteral("them.")));
     if (read && !read->quoteLines.empty())
         lines.append(linesThat(read->quoteLines, u"holds", u"hold")
                      + QStringLiteral(" quotes that do not pair up: check what was read from ")
@@ -222,8 +229,12 @@ QStringList readingNotes(const ImportText& text, const TextReadResult* read, con
                                 && read->quoteLines.first.front().first == read->quoteLines.first.front().second
                             ? QStringLiteral("it.")
                             : QStringLiteral("them.")));
-    if (text.charset != TextCharset::Utf8) {
-        QString line = QStringLiteral("The file is not UTF-8 text: it was read as ") + charsetName(text.charset) + u'.';
+    // A UTF-8 reading names lines outside ASCII only when it was a guess.
+    const bool utf8 = text.charset == TextCharset::Utf8;
+    if (!utf8 || !text.outsideAsciiLines.empty()) {
+        QString line = (utf8 ? QStringLiteral("The file is not UTF-8 text throughout: it was read as ")
+                             : QStringLiteral("The file is not UTF-8 text: it was read as "))
+                       + charsetName(text.charset) + u'.';
         if (!text.outsideAsciiLines.empty())
             line += u' ' + linesThat(text.outsideAsciiLines, u"holds", u"hold")
                     + QStringLiteral(" characters outside ASCII.");
@@ -355,7 +366,10 @@ QString titleDetails(const std::vector<TitleProblem>& problems)
         const TitleProblem& p = problems[i];
         switch (p.kind) {
         case Kind::Invalid:
-            lines.append(QStringLiteral("The title \"") + shownTitle(p.title) + QStringLiteral("\" is not valid."));
+            lines.append(p.title.isEmpty() ? QStringLiteral("The title of column ") + fw::str(int64_t(p.column))
+                                                 + QStringLiteral(" is not valid.")
+                                           : QStringLiteral("The title \"") + shownTitle(p.title)
+                                                 + QStringLiteral("\" is not valid."));
             break;
         case Kind::Empty:
             lines.append(QStringLiteral("The title of column ") + fw::str(int64_t(p.column))

@@ -52,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(decoded.strayByteLines.count <= bytes.size() && decoded.strayByteLines.first.size() <= 10,
             "no more lines of stray bytes than bytes, ten named");
     require(decoded.strayByteLines.empty() || !singleByte, "stray bytes only in a UTF-8 or UTF-16 file");
-    require(decoded.outsideAsciiLines.empty() || singleByte, "lines outside ASCII only in a single-byte reading");
+    require(decoded.outsideAsciiLines.empty() || singleByte
+                || (decoded.charset == TextCharset::Utf8 && !decoded.strayByteLines.empty()
+                    && !bytes.startsWith("\xEF\xBB\xBF")),
+            "lines outside ASCII only where the set was guessed");
     require(decoded.oddByteLine == 0 || utf16, "a byte without its pair only in UTF-16");
     require((decoded.nulLine > 0) == text.contains(QChar(0)), "the line of a NUL character is named");
     const transfer::TextReadResult read = transfer::readTextRecords(format, text, options);
