@@ -200,6 +200,12 @@ public:
     bool quotesPaired() const { return paired_; }
     // It ends with the separator: its last field is empty and unquoted.
     bool endsWithSeparator() const { return endsWithSeparator_; }
+    // The most separators that one of its lines after the first holds,
+    // inside quotes or not; 0 for a record on one line. A field over lines
+    // that took in a line holding a record's worth may hold a record whose
+    // quotes were lost on both sides: the file pairs up, yet reads the two
+    // as one.
+    long laterLineSeparators() const { return laterLineSeparators_; }
     // Calls `progress` every 256 records read.
     void tell(const ReadProgress& progress) const
     {
@@ -254,6 +260,7 @@ private:
     long records_ = 0;
     bool paired_ = true;
     bool endsWithSeparator_ = false;
+    long laterLineSeparators_ = 0;
 };
 
 // The line with every LF removed, then every CR.
@@ -360,6 +367,11 @@ struct TextReadResult {
     // The lines of the records taken whose quotes did not pair up, each
     // record from its first line to its last.
     LineSpans quoteLines;
+    // The lines of the records taken whose quotes paired up but whose
+    // field over lines took in a line that holds a separator for each of
+    // the record's fields but one: a record that lost its quote on both
+    // sides reads so.
+    LineSpans recordInFieldLines;
     // With the ";" separator: the lines of the records taken that lost the
     // empty field after a ";" ending one field too many, when other records
     // came with the count as they stand (there a ";" typed into a field

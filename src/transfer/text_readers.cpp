@@ -133,6 +133,7 @@ public:
     long lastLineNumber() const { return lines_.lineNumber(); }
     // Quotes are data in the tab-texts.
     bool quotesPaired() const { return true; }
+    long laterLineSeparators() const { return 0; }
     bool endsWithSeparator() const { return endsWithSeparator_; }
     void tell(const ReadProgress& progress) const { lines_.tell(progress); }
 
@@ -326,8 +327,13 @@ TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadRes
             ++result.RecordsCheckedCount;
             result.records.push_back(format.map(fields));
             result.recordLines.push_back(cursor.lineNumber());
+            // A later line of the record that holds as many separators as
+            // the record, less one, may be a record of its own; fewer than
+            // three fields leave that to chance.
             if (!cursor.quotesPaired())
                 result.quoteLines.add(cursor.lineNumber(), cursor.lastLineNumber());
+            else if (n >= 3 && cursor.laterLineSeparators() >= n - 1)
+                result.recordInFieldLines.add(cursor.lineNumber(), cursor.lastLineNumber());
             if (mended == Mended::DroppedEnding)
                 endings.add(cursor.lineNumber());
             asItStands = asItStands || mended == Mended::Nothing;
@@ -772,6 +778,24 @@ bool QuotedRecordCursor::next(QStringList& fields)
         oneLineUntil_ = got.resume;
         read(fields, false, got);
         got.paired = false;
+    }
+    laterLineSeparators_ = 0;
+    if (got.innerBreaks > 0) {
+        // The record's lines after its first, each counted once more.
+        long onLine = 0;
+        bool later = false;
+        for (qsizetype i = pos_; i < got.end; ++i) {
+            const QChar c = text_[i];
+            if (c == kCR || c == kLF) {
+                if (later)
+                    laterLineSeparators_ = std::max(laterLineSeparators_, onLine);
+                later = true;
+                onLine = 0;
+            } else {
+                onLine += c == separator_;
+            }
+        }
+        laterLineSeparators_ = std::max(laterLineSeparators_, onLine);
     }
     line_ = nextLine_;
     lastLine_ = line_ + got.innerBreaks;

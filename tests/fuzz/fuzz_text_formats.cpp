@@ -70,11 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(r.ServiceName.size() <= text.size() && r.ServiceNotes.size() <= text.size() + 1,
                 "no field longer than the text");
     require(read.stopLine <= text.size() + 1, "a stop within the text");
-    long after = 0;
-    for (const auto& [first, last] : read.quoteLines.first) {
-        require(first > after && first <= last && last <= text.size() + 1,
-                "lines of unpaired quotes rising within the text");
-        after = last;
+    for (const transfer::LineSpans* spans : { &read.quoteLines, &read.recordInFieldLines }) {
+        long after = 0;
+        for (const auto& [first, last] : spans->first) {
+            require(first > after && first <= last && last <= text.size() + 1,
+                    "lines of records to check rising within the text");
+            after = last;
+        }
     }
 
     // The import refuses a file that holds a NUL character before any

@@ -1008,6 +1008,8 @@ const QString kLine1Quotes = "Line 1 holds quotes that do not pair up: check wha
 const QString kEnding =
     " ends with \";\" after one field too many: that empty field was left out; check what was read from ";
 const QString kLine3Ending = "Line 3" + kEnding + "it.";
+const QString kLines1To2Record = "Lines 1 to 2 hold a field over several lines, one of which has the fields of a "
+                                 "whole record: check what was read from them.";
 const QString kGuessedUtf8 = "The file is not UTF-8 text throughout: it was read as UTF-8. ";
 TEST_P(ImportReport, SaysWhatTheReadingLeftWhereTheUserLooks)
 {
@@ -1130,6 +1132,21 @@ INSTANTIATE_TEST_SUITE_P(
                        "Service added: Web / Shop" },
                      { "Mail|ann|pw1", "Bank|bob|s3cret-B4nk", "Shop|cy|pw3" },
                      { "Web", "Web desk" } },
+        // A closing quote and the next line's opening one both left out:
+        // the quotes pair up, and a note takes in that whole line, which is
+        // named; a note over lines with a separator or two is not.
+        ReportCase {
+            "TwoQuotesLeftOutTakeALineIntoANote",
+            [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+            "Mail,ann,pw1,\"call the desk\r\nBank,bob,s3cret-B4nk,PIN 1234\"\r\nShop,cy,pw3,\"ask Cy, or "
+            "Di,\r\nafter noon\"\r\n",
+            {},
+            kCounts2 + CR + kLines1To2Record + CR,
+            { kLines1To2Record, "Service added: Unsorted / Mail", "Service added: Unsorted / Shop" },
+            { "Mail|ann|pw1", "Shop|cy|pw3" },
+            {},
+            false,
+            { requiredRow("Name"), requiredRow("Username"), requiredRow("Password"), optionalRow("Notes", true) } },
         ReportCase { "TheSmallestQuoteLeftOpen",
                      [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
                      "a,\"x\nb,\"y\"",
