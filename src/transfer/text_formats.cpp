@@ -93,8 +93,8 @@ struct Utf8Tally {
 // stray continuation byte, a lead byte without its continuation, an overlong
 // form, a surrogate or a code point past U+10FFFF) read as one character of
 // `set`; the lines that held such bytes go to `strays`, those that held
-// characters of two to four bytes to `wideLines`.
-QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumbers& strays, LineNumbers& wideLines,
+// characters of two to four bytes to `wideLines` unless it is null.
+QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumbers& strays, LineNumbers* wideLines,
                                  Utf8Tally& tally)
 {
     // No more characters than bytes: written in place, cut at the end. The
@@ -120,6 +120,9 @@ QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumb
         counted = at;
         return line;
     };
+    // Characters of two to four bytes before this place stand on a line
+    // already named.
+    qsizetype wideLineEnd = 0;
     qsizetype run = 0; // where the whole UTF-8 not yet written begins
     for (qsizetype i = 0; i < n;) {
         const unsigned char b = byteAt(i);
@@ -165,7 +168,12 @@ QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumb
         }
         if (code >= 0xA0)
             ++tally.wide;
-        wideLines.add(lineAtByte(i));
+        if (wideLines && i >= wideLineEnd) {
+            wideLines->add(lineAtByte(i));
+            const auto* lf = static_cast<const char*>(std::memchr(data + i, '\n', size_t(n - i)));
+            const auto* cr = static_cast<const char*>(std::memchr(data + i, '\r', size_t((lf ? lf - data : n) - i)));
+            wideLineEnd = cr ? cr - data : lf ? lf - data : n;
+        }
         i += length;
     }
     d = utf8.appendToBuffer(d, bytes.sliced(run));
@@ -237,6 +245,20 @@ std::optional<bool> unmarkedUtf16(QByteArrayView bytes)
             return std::nullopt;
     }
     return littleEndian;
+}
+
+// The bytes hold the UTF-8 byte-order mark: one search for its first byte
+// after another, as it seldom comes.
+bool holdsUtf8Mark(QByteArrayView bytes)
+{
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '\xEF', size_t(end - at))))) {
+        if (end - at >= 3 && at[1] == '\xBB' && at[2] == '\xBF')
+            return true;
+        ++at;
+    }
+    return false;
 }
 
 // Drops each U+FEFF that begins a line: the byte-order mark of an export
@@ -355,7 +377,7 @@ ImportText decodeImportText(const QByteArray& bytes, TextCharset singleByteSet)
             Utf8Tally tally;
             LineNumbers strays;
             LineNumbers wideLines;
-            QString text = fromUtf8TakingStrayBytes(body, singleByteSet, strays, wideLines, tally);
+            QString text = fromUtf8TakingStrayBytes(body, singleByteSet, strays, marked ? nullptr : &wideLines, tally);
             if (marked || (tally.wide > 0 && tally.stray <= tally.wide)) {
                 out.text = std::move(text);
                 out.strayByteLines = strays;
@@ -370,7 +392,9 @@ ImportText decodeImportText(const QByteArray& bytes, TextCharset singleByteSet)
             }
         }
     }
-    dropMarksAtLineStarts(out.text);
+    // No single-byte set has U+FEFF: only UTF-16 or the mark's bytes give it.
+    if (utf16LittleEndian || (out.charset == TextCharset::Utf8 && holdsUtf8Mark(body)))
+        dropMarksAtLineStarts(out.text);
     // Only a NUL byte or UTF-16 gives a NUL character.
     if (utf16LittleEndian || nulBytes)
         if (const qsizetype nul = out.text.indexOf(QChar(0)); nul >= 0)
