@@ -218,10 +218,14 @@ QString fromUtf16(QByteArrayView bytes, bool littleEndian, ImportText& got)
 
 // A file without a byte-order mark that is UTF-16 all the same: an even
 // number of bytes whose NUL bytes all stand in the same place of their
-// pair, in at least every eighth pair, as the high byte of ASCII text
-// stands in UTF-16, and whose pairs hold no control character but TAB, CR
-// and LF, as no text does (a file of 16-bit numbers holds many). True for
-// little-endian, false for big-endian.
+// pair, as the high byte of ASCII text stands in UTF-16, and whose pairs
+// hold no control character but TAB, CR and LF, as no text does (a file of
+// 16-bit numbers holds many). Such pairs stand in at least every eighth
+// pair of a text of ASCII letters; in one of other letters they may be
+// fewer, but its line ends all stand in them, while a text of bytes that
+// merely holds a NUL byte here and there has its CR and LF bytes outside
+// them, so at least half of the file's CR and LF bytes must be such line
+// ends. True for little-endian, false for big-endian.
 std::optional<bool> unmarkedUtf16(QByteArrayView bytes)
 {
     if (bytes.size() < 2 || bytes.size() % 2 != 0)
@@ -232,19 +236,28 @@ std::optional<bool> unmarkedUtf16(QByteArrayView bytes)
             ++nulAt[i % 2];
     const qsizetype units = bytes.size() / 2;
     std::optional<bool> littleEndian;
-    if (nulAt[0] == 0 && nulAt[1] * 8 >= units)
+    if (nulAt[0] == 0 && nulAt[1] > 0)
         littleEndian = true;
-    else if (nulAt[1] == 0 && nulAt[0] * 8 >= units)
+    else if (nulAt[1] == 0 && nulAt[0] > 0)
         littleEndian = false;
     else
         return std::nullopt;
     const qsizetype high = *littleEndian ? 1 : 0;
+    qsizetype lineEnds = 0;
+    qsizetype lineEndBytes = 0;
     for (qsizetype i = 0; i < bytes.size(); i += 2) {
         const auto low = static_cast<unsigned char>(bytes[i + 1 - high]);
-        if (bytes[i + high] == '\0' && low < 0x20 && low != '\t' && low != '\r' && low != '\n')
+        const auto other = static_cast<unsigned char>(bytes[i + high]);
+        lineEndBytes += (low == '\r' || low == '\n') + (other == '\r' || other == '\n');
+        if (other != 0)
+            continue;
+        if (low < 0x20 && low != '\t' && low != '\r' && low != '\n')
             return std::nullopt;
+        lineEnds += low == '\r' || low == '\n';
     }
-    return littleEndian;
+    if (nulAt[high] * 8 >= units || (lineEnds > 0 && 2 * lineEnds >= lineEndBytes))
+        return littleEndian;
+    return std::nullopt;
 }
 
 // The bytes hold the UTF-8 byte-order mark: one search for its first byte

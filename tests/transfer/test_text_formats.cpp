@@ -219,6 +219,8 @@ TEST(ImportText, Utf8WithFewStrayBytesStaysUtf8AndUtf16IsReadAsUtf16)
 {
     using transfer::TextCharset;
     const QString unicodeText = QString::fromUtf8("Name\tPassword\r\nM\u00fcller\tp\u00e4ss\u20ac\U0001F511\r\n");
+    const QString cjkLines = QString::fromUtf8("\u5c71\u7530,\u30d1\u30b9,") + QString(60, QChar(0x6f22)) + "\r\n"
+                             + QString::fromUtf8("\u4f50\u85e4,\u4e0a\u0a0a,") + QString(60, QChar(0x5b57)) + "\r\n";
     const struct {
         const char* label;
         QByteArray bytes;
@@ -320,6 +322,32 @@ TEST(ImportText, Utf8WithFewStrayBytesStaysUtf8AndUtf16IsReadAsUtf16)
           TextCharset::Utf16BE,
           {},
           {} },
+        // Text of letters outside ASCII has few NUL bytes, but its line ends
+        // all stand in pairs with one; a text that merely ends in a NUL
+        // byte has one such pair.
+        { "UTF-16LE without a mark whose letters are not ASCII",
+          utf16Bytes(cjkLines, true),
+          TextCharset::Windows1252,
+          cjkLines,
+          TextCharset::Utf16LE,
+          {},
+          {} },
+        { "UTF-16BE without a mark whose letters are not ASCII",
+          utf16Bytes(cjkLines, false),
+          TextCharset::Windows1252,
+          cjkLines,
+          TextCharset::Utf16BE,
+          {},
+          {} },
+        { "a text that ends in a NUL byte",
+          QByteArray("Mail,ann,pw\nBank,bob,pw2\nShop,cy,pw3\n\0", 38),
+          TextCharset::Windows1252,
+          QString("Mail,ann,pw\nBank,bob,pw2\nShop,cy,pw3\n") + QChar(0),
+          TextCharset::Utf8,
+          {},
+          {},
+          0,
+          4 },
         // Sixteen-bit numbers are no text: their control characters tell.
         { "numbers of two bytes without a mark",
           QByteArray("\x01\0\x02\0\n\0\x41\0", 8),
