@@ -213,8 +213,9 @@ TEST(ImportText, AMarkedFileIsUtf8AndNamesTheLinesOfItsStrayBytes)
 // characters is UTF-8, each stray byte read in the single-byte set and its
 // line named, and the lines of its characters outside ASCII named too, as
 // that set would have read them otherwise; any other file is read whole in
-// that set, its lines outside ASCII named. UTF-16 is told by its mark in either order, or without one
-// by NUL bytes that all stand in one place of their pairs.
+// that set, its lines outside ASCII named. UTF-16 is told by its mark in
+// either order, or without one by NUL bytes that all stand in one place of
+// their pairs, in every eighth pair or beside its line ends.
 TEST(ImportText, Utf8WithFewStrayBytesStaysUtf8AndUtf16IsReadAsUtf16)
 {
     using transfer::TextCharset;
