@@ -92,8 +92,10 @@ struct Utf8Tally {
 // UTF-8 with every byte that is not part of a well-formed character (a
 // stray continuation byte, a lead byte without its continuation, an overlong
 // form, a surrogate or a code point past U+10FFFF) read as one character of
-// `set`; the lines that held such bytes go to `strays`.
-QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumbers& strays, Utf8Tally& tally)
+// `set`; the lines that held such bytes go to `strays`, those that held
+// characters of two to four bytes to `wideLines` unless it is null.
+QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumbers& strays, LineNumbers* wideLines,
+                                 Utf8Tally& tally)
 {
     // No more characters than bytes: written in place, cut at the end. The
     // runs between stray bytes are whole UTF-8, which Qt's decoder writes.
@@ -103,21 +105,24 @@ QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumb
     const qsizetype n = bytes.size();
     const char* const data = bytes.data();
     const auto byteAt = [data](qsizetype i) { return static_cast<unsigned char>(data[i]); };
-    // Lines are counted up to a stray byte when one comes: each LF, and
-    // each CR that no LF follows.
+    // Lines are counted up to a byte outside ASCII when one comes: each LF,
+    // and each CR that no LF follows.
     long line = 1;
     qsizetype counted = 0;
     const auto lineAtByte = [&](qsizetype at) {
         const char* const from = data + counted;
         const char* const to = data + at;
         line += long(std::count(from, to, '\n'));
-        // `at` holds a stray byte, so each CR before it has a byte after it.
+        // `at` holds a byte, so each CR before it has a byte after it.
         for (const char* cr = from; (cr = static_cast<const char*>(std::memchr(cr, '\r', size_t(to - cr)))); ++cr)
             if (cr[1] != '\n')
                 ++line;
         counted = at;
         return line;
     };
+    // Characters of two to four bytes before this place stand on a line
+    // already named.
+    qsizetype wideLineEnd = 0;
     qsizetype run = 0; // where the whole UTF-8 not yet written begins
     for (qsizetype i = 0; i < n;) {
         const unsigned char b = byteAt(i);
@@ -163,6 +168,12 @@ QString fromUtf8TakingStrayBytes(QByteArrayView bytes, TextCharset set, LineNumb
         }
         if (code >= 0xA0)
             ++tally.wide;
+        if (wideLines && i >= wideLineEnd) {
+            wideLines->add(lineAtByte(i));
+            const auto* lf = static_cast<const char*>(std::memchr(data + i, '\n', size_t(n - i)));
+            const auto* cr = static_cast<const char*>(std::memchr(data + i, '\r', size_t((lf ? lf - data : n) - i)));
+            wideLineEnd = cr ? cr - data : lf ? lf - data : n;
+        }
         i += length;
     }
     d = utf8.appendToBuffer(d, bytes.sliced(run));
@@ -207,10 +218,14 @@ QString fromUtf16(QByteArrayView bytes, bool littleEndian, ImportText& got)
 
 // A file without a byte-order mark that is UTF-16 all the same: an even
 // number of bytes whose NUL bytes all stand in the same place of their
-// pair, in at least every eighth pair, as the high byte of ASCII text
-// stands in UTF-16, and whose pairs hold no control character but TAB, CR
-// and LF, as no text does (a file of 16-bit numbers holds many). True for
-// little-endian, false for big-endian.
+// pair, as the high byte of ASCII text stands in UTF-16, and whose pairs
+// hold no control character but TAB, CR and LF, as no text does (a file of
+// 16-bit numbers holds many). Such pairs stand in at least every eighth
+// pair of a text of ASCII letters; in one of other letters they may be
+// fewer, but its line ends all stand in them, while a text of bytes that
+// merely holds a NUL byte here and there has its CR and LF bytes outside
+// them, so at least half of the file's CR and LF bytes must be such line
+// ends. True for little-endian, false for big-endian.
 std::optional<bool> unmarkedUtf16(QByteArrayView bytes)
 {
     if (bytes.size() < 2 || bytes.size() % 2 != 0)
@@ -221,19 +236,63 @@ std::optional<bool> unmarkedUtf16(QByteArrayView bytes)
             ++nulAt[i % 2];
     const qsizetype units = bytes.size() / 2;
     std::optional<bool> littleEndian;
-    if (nulAt[0] == 0 && nulAt[1] * 8 >= units)
+    if (nulAt[0] == 0 && nulAt[1] > 0)
         littleEndian = true;
-    else if (nulAt[1] == 0 && nulAt[0] * 8 >= units)
+    else if (nulAt[1] == 0 && nulAt[0] > 0)
         littleEndian = false;
     else
         return std::nullopt;
     const qsizetype high = *littleEndian ? 1 : 0;
+    qsizetype lineEnds = 0;
+    qsizetype lineEndBytes = 0;
     for (qsizetype i = 0; i < bytes.size(); i += 2) {
         const auto low = static_cast<unsigned char>(bytes[i + 1 - high]);
-        if (bytes[i + high] == '\0' && low < 0x20 && low != '\t' && low != '\r' && low != '\n')
+        const auto other = static_cast<unsigned char>(bytes[i + high]);
+        lineEndBytes += (low == '\r' || low == '\n') + (other == '\r' || other == '\n');
+        if (other != 0)
+            continue;
+        if (low < 0x20 && low != '\t' && low != '\r' && low != '\n')
             return std::nullopt;
+        lineEnds += low == '\r' || low == '\n';
     }
-    return littleEndian;
+    if (nulAt[high] * 8 >= units || (lineEnds > 0 && 2 * lineEnds >= lineEndBytes))
+        return littleEndian;
+    return std::nullopt;
+}
+
+// The bytes hold the UTF-8 byte-order mark: one search for its first byte
+// after another, as it seldom comes.
+bool holdsUtf8Mark(QByteArrayView bytes)
+{
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '\xEF', size_t(end - at))))) {
+        if (end - at >= 3 && at[1] == '\xBB' && at[2] == '\xBF')
+            return true;
+        ++at;
+    }
+    return false;
+}
+
+// Drops each U+FEFF that begins a line: the byte-order mark of an export
+// joined to the end of another, no part of the first value of its line.
+void dropMarksAtLineStarts(QString& text)
+{
+    constexpr QChar kMark(0xFEFF);
+    if (!text.contains(kMark))
+        return;
+    QChar* d = text.data();
+    const qsizetype n = text.size();
+    qsizetype kept = 0;
+    bool lineStart = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = d[i];
+        if (lineStart && c == kMark)
+            continue;
+        lineStart = c == kCR || c == kLF;
+        d[kept++] = c;
+    }
+    text.truncate(kept);
 }
 
 // The line of the place `at` of `text`, counted from 1.
@@ -330,17 +389,25 @@ ImportText decodeImportText(const QByteArray& bytes, TextCharset singleByteSet)
         if (utf8.hasError()) {
             Utf8Tally tally;
             LineNumbers strays;
-            QString text = fromUtf8TakingStrayBytes(body, singleByteSet, strays, tally);
+            LineNumbers wideLines;
+            QString text = fromUtf8TakingStrayBytes(body, singleByteSet, strays, marked ? nullptr : &wideLines, tally);
             if (marked || (tally.wide > 0 && tally.stray <= tally.wide)) {
                 out.text = std::move(text);
                 out.strayByteLines = strays;
                 out.strayByteSet = singleByteSet;
+                // Without the mark UTF-8 was a guess: the single-byte set
+                // would read these lines otherwise.
+                if (!marked)
+                    out.outsideAsciiLines = wideLines;
             } else {
                 out.text = fromSingleByte(body, singleByteSet, out.outsideAsciiLines);
                 out.charset = singleByteSet;
             }
         }
     }
+    // No single-byte set has U+FEFF: only UTF-16 or the mark's bytes give it.
+    if (utf16LittleEndian || (out.charset == TextCharset::Utf8 && holdsUtf8Mark(body)))
+        dropMarksAtLineStarts(out.text);
     // Only a NUL byte or UTF-16 gives a NUL character.
     if (utf16LittleEndian || nulBytes)
         if (const qsizetype nul = out.text.indexOf(QChar(0)); nul >= 0)

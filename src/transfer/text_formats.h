@@ -90,8 +90,9 @@ struct ImportText {
     // that lacks its other half read as U+FFFD.
     LineNumbers strayByteLines;
     TextCharset strayByteSet = TextCharset::Utf8;
-    // A file read in a single-byte set: the lines that hold characters
-    // outside ASCII, the ones that set was taken for.
+    // A file whose set was guessed, read in a single-byte set or as UTF-8
+    // without the mark though it holds stray bytes: the lines that hold
+    // characters outside ASCII, the ones that set was taken for.
     LineNumbers outsideAsciiLines;
     // A UTF-16 file of an odd number of bytes: the line of its last byte,
     // which was left out; 0 otherwise.
@@ -103,17 +104,20 @@ struct ImportText {
 // The text of an import file. A file that begins with a UTF-16 byte-order
 // mark, in either byte order, is UTF-16 (a spreadsheet's "Unicode text");
 // so is one without the mark whose NUL bytes all stand in one byte of each
-// pair and in at least every eighth pair, as ASCII text in UTF-16 has
-// them, with no control character but TAB, CR and LF. A file that begins with the UTF-8 byte-order mark is UTF-8, and
+// pair, in at least every eighth pair as ASCII text in UTF-16 has them or
+// in at least half of the file's CR and LF bytes as the line ends of text in
+// other letters have them, with no control character but TAB, CR and LF. A file that begins with the UTF-8 byte-order mark is UTF-8, and
 // so is one without it that holds well-formed UTF-8 characters of two to four bytes and no more bytes outside UTF-8
 // than such characters (a C1 control, which no text holds, is no such character): every exporter writes UTF-8, and a
 // stray byte typed or pasted into such a file must not change its other letters. There the mark is dropped, and a byte
 // that is not part of a UTF-8 character becomes the character `singleByteSet` gives it, its line named in
-// `strayByteLines`. Any other file is read whole in `singleByteSet`, the set of the programs that write its format: Mac
-// Roman for the Mac programs' tab-texts and bookmark files (whose PasswordWallet line-break mark, the byte C2, becomes
-// "¬", U+00AC, the character the PasswordWallet writer puts out in UTF-8), Windows-1252 for the comma- and
+// `strayByteLines`; without the mark that reading is a guess, and the lines of its characters outside ASCII are named
+// in `outsideAsciiLines`. Any other file is read whole in `singleByteSet`, the set of the programs that write its
+// format: Mac Roman for the Mac programs' tab-texts and bookmark files (whose PasswordWallet line-break mark, the byte
+// C2, becomes "¬", U+00AC, the character the PasswordWallet writer puts out in UTF-8), Windows-1252 for the comma- and
 // semicolon-separated exports of Windows programs. Every byte outside UTF-8 becomes one character, so nothing is
-// refused or turned into U+FFFD. Lines end at CR, LF or CR LF. Linear in the bytes.
+// refused or turned into U+FFFD. A U+FEFF that begins a later line, the mark of an export joined to another, is dropped
+// too. Lines end at CR, LF or CR LF. Linear in the bytes.
 ImportText decodeImportText(const QByteArray& bytes, TextCharset singleByteSet);
 // "UTF-8", "UTF-16LE", "UTF-16BE", "Mac Roman" or "Windows-1252".
 QString charsetName(TextCharset set);
@@ -197,6 +201,12 @@ public:
     bool quotesPaired() const { return paired_; }
     // It ends with the separator: its last field is empty and unquoted.
     bool endsWithSeparator() const { return endsWithSeparator_; }
+    // The most separators that one of its lines after the first holds,
+    // inside quotes or not; 0 for a record on one line. A field over lines
+    // that took in a line holding a record's worth may hold a record whose
+    // quotes were lost on both sides: the file pairs up, yet reads the two
+    // as one.
+    long laterLineSeparators() const { return laterLineSeparators_; }
     // Calls `progress` every 256 records read.
     void tell(const ReadProgress& progress) const
     {
@@ -251,6 +261,7 @@ private:
     long records_ = 0;
     bool paired_ = true;
     bool endsWithSeparator_ = false;
+    long laterLineSeparators_ = 0;
 };
 
 // The line with every LF removed, then every CR.
@@ -320,6 +331,8 @@ struct TitleProblem {
     Kind kind;
     // The column, counted from 1.
     long column;
+    // As written, when it is made of letters, blanks, "_" and "-" alone;
+    // else empty, as it may be a value (a password, an address).
     QString title;
 };
 
@@ -355,6 +368,16 @@ struct TextReadResult {
     // The lines of the records taken whose quotes did not pair up, each
     // record from its first line to its last.
     LineSpans quoteLines;
+    // The lines of the records taken whose quotes paired up but whose
+    // field over lines took in a line that holds a separator for each of
+    // the record's fields but one: a record that lost its quote on both
+    // sides reads so.
+    LineSpans recordInFieldLines;
+    // With the ";" separator: the lines of the records taken that lost the
+    // empty field after a ";" ending one field too many, when other records
+    // came with the count as they stand (there a ";" typed into a field
+    // reads so); empty when every full record ends with that ";".
+    LineNumbers endingLines;
     // The line, counted from 1, at which the stop rule ended the reading
     // before the end of the text; 0 when the text was read to its end.
     long stopLine = 0;

@@ -88,6 +88,15 @@ bool isFileStamp(QStringView s)
     return !s.isEmpty() && allDigits(s) && (s.size() <= 11 || fw::Date::isValidTotalSeconds(fw::val(s)));
 }
 
+// What mending did to a record's fields.
+enum class Mended {
+    Nothing,
+    // The empty field after a ";" that ends the record went.
+    DroppedEnding,
+    // An empty last field the writer left out was added.
+    AddedLast,
+};
+
 // One field format: which field counts make a record, whether a wrong line
 // ends the reading, and how fields become a record. How a text is cut into
 // records is the cursor's part (SplitLines or QuotedRecordCursor).
@@ -97,7 +106,7 @@ struct FieldFormat {
     std::function<Record(const QStringList&)> map;
     // Mends a record's fields before they are counted; told whether the
     // record ends with the separator (its last field empty and unquoted).
-    std::function<void(QStringList&, bool endsWithSeparator)> mend;
+    std::function<Mended(QStringList&, bool endsWithSeparator)> mend;
     QString acceptedCounts;
 };
 
@@ -124,6 +133,7 @@ public:
     long lastLineNumber() const { return lines_.lineNumber(); }
     // Quotes are data in the tab-texts.
     bool quotesPaired() const { return true; }
+    long laterLineSeparators() const { return 0; }
     bool endsWithSeparator() const { return endsWithSeparator_; }
     void tell(const ReadProgress& progress) const { lines_.tell(progress); }
 
@@ -301,11 +311,14 @@ TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadRes
                           const ReadProgress& progress)
 {
     result.acceptedCounts = format.acceptedCounts;
+    // Records that lost a ";" ending, and whether a record of the count
+    // came as it stands.
+    LineNumbers endings;
+    bool asItStands = false;
     QStringList fields;
     while (cursor.next(fields)) {
         cursor.tell(progress);
-        if (format.mend)
-            format.mend(fields, cursor.endsWithSeparator());
+        const Mended mended = format.mend ? format.mend(fields, cursor.endsWithSeparator()) : Mended::Nothing;
         const long n = fields.size();
         result.lastFieldCount = int32_t(n);
         if (n == 0)
@@ -314,8 +327,16 @@ TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadRes
             ++result.RecordsCheckedCount;
             result.records.push_back(format.map(fields));
             result.recordLines.push_back(cursor.lineNumber());
+            // A later line of the record that holds as many separators as
+            // the record, less one, may be a record of its own; fewer than
+            // three fields leave that to chance.
             if (!cursor.quotesPaired())
                 result.quoteLines.add(cursor.lineNumber(), cursor.lastLineNumber());
+            else if (n >= 3 && cursor.laterLineSeparators() >= n - 1)
+                result.recordInFieldLines.add(cursor.lineNumber(), cursor.lastLineNumber());
+            if (mended == Mended::DroppedEnding)
+                endings.add(cursor.lineNumber());
+            asItStands = asItStands || mended == Mended::Nothing;
             continue;
         }
         result.error = true;
@@ -325,6 +346,11 @@ TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadRes
         }
         result.skippedLines.add(cursor.lineNumber());
     }
+    // A writer that ends its lines with ";" ends every full one so; beside
+    // records of the count, one more field means a ";" typed into a field
+    // as likely, and what follows it moved a column on.
+    if (asItStands)
+        result.endingLines = endings;
     return result;
 }
 
@@ -356,11 +382,16 @@ TextReadResult readCustom(QStringView text, const TextReadOptions& options, bool
         // last field: one field past the count, empty, is that ending. A
         // line of the count keeps its empty last field, and with another
         // separator ";" is data.
-        if (separator == u';' && endsWithSeparator && fields.size() == k + 1)
+        if (separator == u';' && endsWithSeparator && fields.size() == k + 1) {
             fields.removeLast();
+            return Mended::DroppedEnding;
+        }
         // Password Depot leaves the last field out when it is empty.
-        else if (passwordDepot && k > 1 && fields.size() == k - 1 && !endsWithSeparator)
+        if (passwordDepot && k > 1 && fields.size() == k - 1 && !endsWithSeparator) {
             fields.append(QString());
+            return Mended::AddedLast;
+        }
+        return Mended::Nothing;
     };
     TextReadResult result;
     // The custom row with TAB reads plain lines; every other choice reads
@@ -387,17 +418,21 @@ const QStringList& acceptedTitles()
     return titles;
 }
 
-// A field that reads as a column title: one to 30 letters, blanks, "_"
-// and "-", as the title rows of spreadsheets and password managers are
-// written; a password or a web address is none.
-bool readsAsTitle(const QString& field)
+// Letters, blanks, "_" and "-" alone, as the title rows of spreadsheets
+// and password managers are written; a password, an address or a number
+// holds other characters.
+bool titleCharacters(const QString& field)
 {
-    if (field.isEmpty() || field.size() > 30)
-        return false;
     for (const QChar c : field)
         if (!c.isLetter() && c != u' ' && c != u'_' && c != u'-')
             return false;
     return true;
+}
+
+// A field that reads as a column title: one to 30 title characters.
+bool readsAsTitle(const QString& field)
+{
+    return !field.isEmpty() && field.size() <= 30 && titleCharacters(field);
 }
 
 // What is wrong with a title row's titles: those that are not valid, or,
@@ -422,7 +457,10 @@ std::vector<TitleProblem> titleProblems(const QStringList& titles, bool endsWith
         } else if (t::indexOf(acceptedTitles(), title) >= 0) {
             seen.insert(folded);
         } else if (!title.isEmpty()) {
-            invalid.push_back({ Kind::Invalid, column, title });
+            // Half the fields of a row may be titles and the others a
+            // service's values: one that holds other characters than a
+            // title's is named by its column alone.
+            invalid.push_back({ Kind::Invalid, column, titleCharacters(title) ? title : QString() });
         } else {
             const bool last = i + 1 == titles.size();
             invalid.push_back({ last && endsWithSeparator ? Kind::TrailingSeparator : Kind::Empty, column, {} });
@@ -740,6 +778,24 @@ bool QuotedRecordCursor::next(QStringList& fields)
         oneLineUntil_ = got.resume;
         read(fields, false, got);
         got.paired = false;
+    }
+    laterLineSeparators_ = 0;
+    if (got.innerBreaks > 0) {
+        // The record's lines after its first, each counted once more.
+        long onLine = 0;
+        bool later = false;
+        for (qsizetype i = pos_; i < got.end; ++i) {
+            const QChar c = text_[i];
+            if (c == kCR || c == kLF) {
+                if (later)
+                    laterLineSeparators_ = std::max(laterLineSeparators_, onLine);
+                later = true;
+                onLine = 0;
+            } else {
+                onLine += c == separator_;
+            }
+        }
+        laterLineSeparators_ = std::max(laterLineSeparators_, onLine);
     }
     line_ = nextLine_;
     lastLine_ = line_ + got.innerBreaks;

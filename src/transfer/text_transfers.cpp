@@ -187,11 +187,24 @@ QString linesThat(const Lines& lines, const char16_t* one, const char16_t* many)
     return named + u' ' + QString::fromUtf16(named.startsWith(u"Line ") ? one : many);
 }
 
+// "Line 4 holds <what>check what was read from it." / "Lines 4 to 6 hold
+// <what>check what was read from them."
+template <class Lines>
+QString toCheck(const Lines& lines, const char16_t* one, const char16_t* many, const char16_t* what)
+{
+    const QString named = linesThat(lines, one, many);
+    return named + QString::fromUtf16(what) + QStringLiteral("check what was read from ")
+           + (named.startsWith(u"Line ") ? QStringLiteral("it.") : QStringLiteral("them."));
+}
+
 // What an import says of the file beyond its changes, one line each: where
 // a stop rule ended the reading, the lines and records it passed over or
 // left out (under a first line that says part of the file was not
-// imported), the lines whose quotes did not pair up, the character set of a
-// file that was not UTF-8 and the lines outside ASCII it was taken for, and
+// imported), the lines that lost a ";" ending one field too many among
+// records of the count, those of a field over lines that took in a line
+// as long as a record, the lines whose quotes did not pair up, the
+// character set of a file that was not UTF-8 (or not throughout) and the
+// lines outside ASCII it was taken for, and
 // the lines that held bytes outside the file's set. Empty when the file was
 // read whole as UTF-8 and every record it held was taken in as written. No
 // line quotes a value of the file.
@@ -215,15 +228,20 @@ QStringList readingNotes(const ImportText& text, const TextReadResult* read, con
                      + QStringLiteral(" not imported: a service needs a name."));
     if (!lines.isEmpty())
         lines.prepend(QStringLiteral("Part of the file was not imported:"));
+    if (read && !read->endingLines.empty())
+        lines.append(toCheck(read->endingLines, u"ends", u"end",
+                             u" with \";\" after one field too many: that empty field was left out; "));
+    if (read && !read->recordInFieldLines.empty())
+        lines.append(toCheck(read->recordInFieldLines, u"holds", u"hold",
+                             u" a field over several lines, one of which has the fields of a whole record: "));
     if (read && !read->quoteLines.empty())
-        lines.append(linesThat(read->quoteLines, u"holds", u"hold")
-                     + QStringLiteral(" quotes that do not pair up: check what was read from ")
-                     + (read->quoteLines.count == 1
-                                && read->quoteLines.first.front().first == read->quoteLines.first.front().second
-                            ? QStringLiteral("it.")
-                            : QStringLiteral("them.")));
-    if (text.charset != TextCharset::Utf8) {
-        QString line = QStringLiteral("The file is not UTF-8 text: it was read as ") + charsetName(text.charset) + u'.';
+        lines.append(toCheck(read->quoteLines, u"holds", u"hold", u" quotes that do not pair up: "));
+    // A UTF-8 reading names lines outside ASCII only when it was a guess.
+    const bool utf8 = text.charset == TextCharset::Utf8;
+    if (!utf8 || !text.outsideAsciiLines.empty()) {
+        QString line = (utf8 ? QStringLiteral("The file is not UTF-8 text throughout: it was read as ")
+                             : QStringLiteral("The file is not UTF-8 text: it was read as "))
+                       + charsetName(text.charset) + u'.';
         if (!text.outsideAsciiLines.empty())
             line += u' ' + linesThat(text.outsideAsciiLines, u"holds", u"hold")
                     + QStringLiteral(" characters outside ASCII.");
@@ -355,7 +373,10 @@ QString titleDetails(const std::vector<TitleProblem>& problems)
         const TitleProblem& p = problems[i];
         switch (p.kind) {
         case Kind::Invalid:
-            lines.append(QStringLiteral("The title \"") + shownTitle(p.title) + QStringLiteral("\" is not valid."));
+            lines.append(p.title.isEmpty() ? QStringLiteral("The title of column ") + fw::str(int64_t(p.column))
+                                                 + QStringLiteral(" is not valid.")
+                                           : QStringLiteral("The title \"") + shownTitle(p.title)
+                                                 + QStringLiteral("\" is not valid."));
             break;
         case Kind::Empty:
             lines.append(QStringLiteral("The title of column ") + fw::str(int64_t(p.column))

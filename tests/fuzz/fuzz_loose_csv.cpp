@@ -63,11 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The lines the report names: the first of each kind.
     const auto named = [&](long first, long last) {
         return (read.stopLine > 0 && last >= read.stopLine) || within(read.quoteLines.first, first, last)
-               || within(read.skippedLines, first, last) || within(text.strayByteLines, first, last)
+               || within(read.recordInFieldLines.first, first, last) || within(read.skippedLines, first, last)
+               || within(read.endingLines, first, last) || within(text.strayByteLines, first, last)
                || within(text.outsideAsciiLines, first, last);
     };
-    const bool anyNamed = read.stopLine > 0 || !read.quoteLines.empty() || !read.skippedLines.empty()
-                          || !text.strayByteLines.empty() || !text.outsideAsciiLines.empty();
+    const bool anyNamed = read.stopLine > 0 || !read.quoteLines.empty() || !read.recordInFieldLines.empty()
+                          || !read.skippedLines.empty() || !read.endingLines.empty() || !text.strayByteLines.empty()
+                          || !text.outsideAsciiLines.empty();
     const QString fault = loosecsv::verdict(f, stored, named, anyNamed);
     if (!fault.isEmpty())
         std::fprintf(stderr, "%s (%s)\n%s\n", qPrintable(fault), loosecsv::damageName(f.damage),

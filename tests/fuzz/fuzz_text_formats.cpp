@@ -52,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(decoded.strayByteLines.count <= bytes.size() && decoded.strayByteLines.first.size() <= 10,
             "no more lines of stray bytes than bytes, ten named");
     require(decoded.strayByteLines.empty() || !singleByte, "stray bytes only in a UTF-8 or UTF-16 file");
-    require(decoded.outsideAsciiLines.empty() || singleByte, "lines outside ASCII only in a single-byte reading");
+    require(decoded.outsideAsciiLines.empty() || singleByte
+                || (decoded.charset == TextCharset::Utf8 && !decoded.strayByteLines.empty()
+                    && !bytes.startsWith("\xEF\xBB\xBF")),
+            "lines outside ASCII only where the set was guessed");
     require(decoded.oddByteLine == 0 || utf16, "a byte without its pair only in UTF-16");
     require((decoded.nulLine > 0) == text.contains(QChar(0)), "the line of a NUL character is named");
     const transfer::TextReadResult read = transfer::readTextRecords(format, text, options);
@@ -67,11 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(r.ServiceName.size() <= text.size() && r.ServiceNotes.size() <= text.size() + 1,
                 "no field longer than the text");
     require(read.stopLine <= text.size() + 1, "a stop within the text");
-    long after = 0;
-    for (const auto& [first, last] : read.quoteLines.first) {
-        require(first > after && first <= last && last <= text.size() + 1,
-                "lines of unpaired quotes rising within the text");
-        after = last;
+    for (const transfer::LineSpans* spans : { &read.quoteLines, &read.recordInFieldLines }) {
+        long after = 0;
+        for (const auto& [first, last] : spans->first) {
+            require(first > after && first <= last && last <= text.size() + 1,
+                    "lines of records to check rising within the text");
+            after = last;
+        }
     }
 
     // The import refuses a file that holds a NUL character before any

@@ -120,6 +120,14 @@ TEST(ImportText, ValidUtf8IsReadAsUtf8AndAnythingElseInTheFormatsSingleByteSet)
         // A byte-order mark makes the file UTF-8: it goes, and a byte that is
         // not UTF-8 is the single-byte set's character.
         { "\xEF\xBB\xBF\xE9", TextCharset::Windows1252, QString::fromUtf8("é"), TextCharset::Utf8 },
+        // Exports joined into one file: the mark at the start of a later
+        // line goes too, one inside a line is a character of the text.
+        { "\xEF\xBB\xBF"
+          "a\r\n\xEF\xBB\xBF"
+          "b\n\xEF\xBB\xBF\xEF\xBB\xBF"
+          "c\xEF\xBB\xBF"
+          "d",
+          TextCharset::Windows1252, QString::fromUtf8("a\r\nb\nc\uFEFFd"), TextCharset::Utf8 },
         { "\xEF\xBB\xBFp\xC3\xA4ss \x8A", TextCharset::MacRoman, QString::fromUtf8("päss ä"), TextCharset::Utf8 },
     };
     for (const auto& c : cases) {
@@ -203,13 +211,17 @@ TEST(ImportText, AMarkedFileIsUtf8AndNamesTheLinesOfItsStrayBytes)
 // Without the mark: a file of well-formed UTF-8 characters (two to four
 // bytes each, C1 controls aside) and no more stray bytes than such
 // characters is UTF-8, each stray byte read in the single-byte set and its
-// line named; any other file is read whole in that set, its lines outside
-// ASCII named. UTF-16 is told by its mark in either order, or without one
-// by NUL bytes that all stand in one place of their pairs.
+// line named, and the lines of its characters outside ASCII named too, as
+// that set would have read them otherwise; any other file is read whole in
+// that set, its lines outside ASCII named. UTF-16 is told by its mark in
+// either order, or without one by NUL bytes that all stand in one place of
+// their pairs, in every eighth pair or beside its line ends.
 TEST(ImportText, Utf8WithFewStrayBytesStaysUtf8AndUtf16IsReadAsUtf16)
 {
     using transfer::TextCharset;
     const QString unicodeText = QString::fromUtf8("Name\tPassword\r\nM\u00fcller\tp\u00e4ss\u20ac\U0001F511\r\n");
+    const QString cjkLines = QString::fromUtf8("\u5c71\u7530,\u30d1\u30b9,") + QString(60, QChar(0x6f22)) + "\r\n"
+                             + QString::fromUtf8("\u4f50\u85e4,\u4e0a\u0a0a,") + QString(60, QChar(0x5b57)) + "\r\n";
     const struct {
         const char* label;
         QByteArray bytes;
@@ -228,21 +240,30 @@ TEST(ImportText, Utf8WithFewStrayBytesStaysUtf8AndUtf16IsReadAsUtf16)
           QString::fromUtf8("Müller\r\nCafé"),
           TextCharset::Utf8,
           { 2 },
-          {} },
+          { 1 } },
         { "a stray byte on the last line, CR line ends",
           "n\xC3\xA9\rM\xC3\xBCller\rZo\xEB",
           TextCharset::Windows1252,
           QString::fromUtf8("né\rMüller\rZoë"),
           TextCharset::Utf8,
           { 3 },
-          {} },
+          { 1, 2 } },
         { "a stray byte that cuts a character",
           "a\xE2\x82\xAC\n\xC3\x80\xA9",
           TextCharset::Windows1252,
           QString::fromUtf8("a€\nÀ©"),
           TextCharset::Utf8,
           { 2 },
-          {} },
+          { 1, 2 } },
+        // Windows-1252 whose capital and sign make a UTF-8 character: the
+        // reading follows the rule, and that line is named.
+        { "Windows-1252 whose letter and sign pair up",
+          "JOS\xC9\x92s\r\nM\xFCller\r\nplain",
+          TextCharset::Windows1252,
+          QString::fromUtf8("JOS\u0252s\r\nMüller\r\nplain"),
+          TextCharset::Utf8,
+          { 2 },
+          { 1 } },
         { "Latin-1 text with a sequence by chance",
           "Fran\xE7ois\n\xC3\xA9t\xE9 caf\xE9",
           TextCharset::Windows1252,
@@ -302,6 +323,32 @@ TEST(ImportText, Utf8WithFewStrayBytesStaysUtf8AndUtf16IsReadAsUtf16)
           TextCharset::Utf16BE,
           {},
           {} },
+        // Text of letters outside ASCII has few NUL bytes, but its line ends
+        // all stand in pairs with one; a text that merely ends in a NUL
+        // byte has one such pair.
+        { "UTF-16LE without a mark whose letters are not ASCII",
+          utf16Bytes(cjkLines, true),
+          TextCharset::Windows1252,
+          cjkLines,
+          TextCharset::Utf16LE,
+          {},
+          {} },
+        { "UTF-16BE without a mark whose letters are not ASCII",
+          utf16Bytes(cjkLines, false),
+          TextCharset::Windows1252,
+          cjkLines,
+          TextCharset::Utf16BE,
+          {},
+          {} },
+        { "a text that ends in a NUL byte",
+          QByteArray("Mail,ann,pw\nBank,bob,pw2\nShop,cy,pw3\n\0", 38),
+          TextCharset::Windows1252,
+          QString("Mail,ann,pw\nBank,bob,pw2\nShop,cy,pw3\n") + QChar(0),
+          TextCharset::Utf8,
+          {},
+          {},
+          0,
+          4 },
         // Sixteen-bit numbers are no text: their control characters tell.
         { "numbers of two bytes without a mark",
           QByteArray("\x01\0\x02\0\n\0\x41\0", 8),
@@ -335,6 +382,13 @@ TEST(ImportText, Utf8WithFewStrayBytesStaysUtf8AndUtf16IsReadAsUtf16)
           {},
           2 },
         { "the mark alone", "\xFE\xFF", TextCharset::Windows1252, "", TextCharset::Utf16BE, {}, {} },
+        { "UTF-16 exports joined into one file",
+          "\xFF\xFE" + utf16Bytes("a\r\n\uFEFFb", true) + utf16Bytes("\r\uFEFFc", true),
+          TextCharset::Windows1252,
+          "a\r\nb\rc",
+          TextCharset::Utf16LE,
+          {},
+          {} },
         { "UTF-16 that holds a NUL character",
           "\xFF\xFE" + utf16Bytes(QString("a\nb") + QChar(0) + "c", true),
           TextCharset::Windows1252,

@@ -840,6 +840,11 @@ TEST_F(TextImport, TitledTextAcceptsItsTitlesInAnyCaseAndRefusesOthers)
         { "Name;ann;Zx9#Secret-PW", noTitles },
         { "Name;ann;secret", noTitles },
         { "Router;admin;password", noTitles },
+        // Half of the fields are titles, so this is taken for a title row:
+        // a field that does not read as a title is named by its column,
+        // never shown, as it may be a password or a note.
+        { "Username;Zx9#Secret-PW", invalid({ "The title of column 2 is not valid." }) },
+        { "Bank;Username;Password;PIN 1234", invalid({ notValid("Bank"), "The title of column 4 is not valid." }) },
     };
     for (const auto& c : cases) {
         freshAccount();
@@ -1000,6 +1005,12 @@ const QString kCounts2 =
 const QString kCounts3 =
     "The following changes have been made:" + CR + CR + "Services added: 3" + CR + "Services updated: 0" + CR;
 const QString kLine1Quotes = "Line 1 holds quotes that do not pair up: check what was read from it.";
+const QString kEnding =
+    " ends with \";\" after one field too many: that empty field was left out; check what was read from ";
+const QString kLine3Ending = "Line 3" + kEnding + "it.";
+const QString kLines1To2Record = "Lines 1 to 2 hold a field over several lines, one of which has the fields of a "
+                                 "whole record: check what was read from them.";
+const QString kGuessedUtf8 = "The file is not UTF-8 text throughout: it was read as UTF-8. ";
 TEST_P(ImportReport, SaysWhatTheReadingLeftWhereTheUserLooks)
 {
     const ReportCase& c = GetParam();
@@ -1121,6 +1132,21 @@ INSTANTIATE_TEST_SUITE_P(
                        "Service added: Web / Shop" },
                      { "Mail|ann|pw1", "Bank|bob|s3cret-B4nk", "Shop|cy|pw3" },
                      { "Web", "Web desk" } },
+        // A closing quote and the next line's opening one both left out:
+        // the quotes pair up, and a note takes in that whole line, which is
+        // named; a note over lines with a separator or two is not.
+        ReportCase {
+            "TwoQuotesLeftOutTakeALineIntoANote",
+            [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+            "Mail,ann,pw1,\"call the desk\r\nBank,bob,s3cret-B4nk,PIN 1234\"\r\nShop,cy,pw3,\"ask Cy, or "
+            "Di,\r\nafter noon\"\r\n",
+            {},
+            kCounts2 + CR + kLines1To2Record + CR,
+            { kLines1To2Record, "Service added: Unsorted / Mail", "Service added: Unsorted / Shop" },
+            { "Mail|ann|pw1", "Shop|cy|pw3" },
+            {},
+            false,
+            { requiredRow("Name"), requiredRow("Username"), requiredRow("Password"), optionalRow("Notes", true) } },
         ReportCase { "TheSmallestQuoteLeftOpen",
                      [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
                      "a,\"x\nb,\"y\"",
@@ -1131,15 +1157,43 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      false,
                      { requiredRow("Name"), requiredRow("Username"), optionalRow("Blank", false) } },
+        // Without the mark the reading is a guess: the lines it read as
+        // UTF-8 are named as well as those of the stray bytes.
         ReportCase { "AStrayByteInAUtf8FileWithoutTheMark",
                      transfer::importAsTitledCustomText,
                      "Name,Username,Password\r\nM\xC3\xBCller,ann,p\xC3\xA4ssword\r\nCaf\xE9,bob,pw\r\n",
                      {},
-                     kCounts2 + CR + "Line 3 holds bytes that are not UTF-8: they were read as Windows-1252." + CR,
-                     { "Line 3 holds bytes that are not UTF-8: they were read as Windows-1252.",
+                     kCounts2 + CR + kGuessedUtf8 + "Line 2 holds characters outside ASCII." + CR
+                         + "Line 3 holds bytes that are not UTF-8: they were read as Windows-1252." + CR,
+                     { kGuessedUtf8 + "Line 2 holds characters outside ASCII.",
+                       "Line 3 holds bytes that are not UTF-8: they were read as Windows-1252.",
                        "Service added: Unsorted / M\u00fcller", "Service added: Unsorted / Caf\u00e9" },
                      { "M\u00fcller|ann|p\u00e4ssword", "Caf\u00e9|bob|pw" },
                      {} },
+        ReportCase { "AWindows1252FileWhoseCapitalAndSignPairUpAsUtf8",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "JOS\xC9\x92s,ann,pw1\r\nM\xFCller,bob,pw2\r\n",
+                     {},
+                     kCounts2 + CR + kGuessedUtf8 + "Line 1 holds characters outside ASCII." + CR
+                         + "Line 2 holds bytes that are not UTF-8: they were read as Windows-1252." + CR,
+                     { kGuessedUtf8 + "Line 1 holds characters outside ASCII.",
+                       "Line 2 holds bytes that are not UTF-8: they were read as Windows-1252.",
+                       "Service added: Unsorted / JOS\u0252s", "Service added: Unsorted / M\u00fcller" },
+                     { "JOS\u0252s|ann|pw1", "M\u00fcller|bob|pw2" },
+                     {},
+                     false,
+                     nameUserPassword() },
+        // Two exports joined into one file: the second one's mark is no
+        // part of its first name.
+        ReportCase { "TwoExportsJoinedIntoOneFile",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "\xEF\xBB\xBFMail,ann,pw1,Web\r\n\xEF\xBB\xBF"
+                     "Bank,bob,pw2,Web\r\n",
+                     {},
+                     kCounts2,
+                     { "Service added: Web / Mail", "Service added: Web / Bank" },
+                     { "Mail|ann|pw1", "Bank|bob|pw2" },
+                     { "Web" } },
         // A spreadsheet's "Unicode text": TAB-separated UTF-16 with the mark.
         ReportCase {
             "AUtf16LittleEndianFileWithItsMark",
@@ -1179,13 +1233,40 @@ INSTANTIATE_TEST_SUITE_P(
                      "<tab>" },
         // A spreadsheet ends a line with ";" when its last column is empty;
         // Password Depot ends every line with it.
+        // The one line that ends so among lines of the expected count is
+        // named: there a ";" may have been typed into a field.
         ReportCase { "ASemicolonFileWhoseLastColumnIsEmpty",
                      [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
                      "Mail;ann;pw1;\r\nBank;bob;pw2;Web\r\n\"Shop\";\"cy\";\"pw3\";\"Web\";\r\n",
                      {},
-                     kCounts3,
-                     { "Service added: Unsorted / Mail", "Service added: Web / Bank", "Service added: Web / Shop" },
+                     kCounts3 + CR + kLine3Ending + CR,
+                     { kLine3Ending, "Service added: Unsorted / Mail", "Service added: Web / Bank",
+                       "Service added: Web / Shop" },
                      { "Mail|ann|pw1", "Bank|bob|pw2", "Shop|cy|pw3" },
+                     { "Web" },
+                     false,
+                     {},
+                     ";" },
+        ReportCase { "ASemicolonTypedIntoAFieldBeforeAnEmptyLastColumn",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail;ann;pw1;Web\r\nBank;bob;pa;ss;\r\nShop;cy;pw3;\r\n",
+                     {},
+                     kCounts3 + CR + "Line 2" + kEnding + "it." + CR,
+                     { "Line 2" + kEnding + "it.", "Service added: Web / Mail", "Service added: ss / Bank",
+                       "Service added: Unsorted / Shop" },
+                     { "Mail|ann|pw1", "Bank|bob|pa", "Shop|cy|pw3" },
+                     { "ss", "Web" },
+                     false,
+                     {},
+                     ";" },
+        // Password Depot ends every line so: nothing to tell.
+        ReportCase { "EveryLineEndsWithASemicolonAfterItsLastField",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail;ann;pw1;Web;\r\nBank;bob;pw2;;\r\n",
+                     {},
+                     kCounts2,
+                     { "Service added: Web / Mail", "Service added: Unsorted / Bank" },
+                     { "Mail|ann|pw1", "Bank|bob|pw2" },
                      { "Web" },
                      false,
                      {},
