@@ -76,7 +76,7 @@ TEST_F(MasterPasswordEditor, NoEditShowsAnyOfTheMasterPassword)
     lock::MasterRecoveryEntryDialog& e = editor();
     uitest::checkPrefillEdits(
         e.MasterPasswordField(), [&] { e.prefillMasterPassword(uitest::kPrefilled); },
-        [&] { e.DisplayPasswordButton_Action(e.DisplayPasswordButton()); });
+        [&] { e.DisplayPasswordButton_Action(e.DisplayPasswordButton()); }, e.HelpText());
 }
 
 TEST_F(MasterPasswordEditor, AnswersAreMaskedInTheListAndTheFieldUntilRevealed)
@@ -172,6 +172,7 @@ TEST_F(MasterPasswordEditor, SaveAsksAboutATypedClue)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1 %2").arg(c.rowSelected).arg(c.yes).toStdString());
+        store::state().MasterPassword = QStringLiteral("old");
         editor().setClueList({ "Q1" }, { "A1" });
         QString asked;
         testenv::fakeModalHook().on<lock::AddUpdateClueDialog>([&](lock::AddUpdateClueDialog& p) {
@@ -202,6 +203,7 @@ TEST_F(MasterPasswordEditor, SaveAsksAboutATypedClue)
     editor().setClueList({ "Q1" }, { "A1" });
     testenv::fakeModalHook().started.clear();
     testenv::fakeModalHook().on<lock::MasterRecoveryEntryDialog>([](lock::MasterRecoveryEntryDialog& e) {
+        e.MasterPasswordField().setText(QStringLiteral("new"));
         e.QuestionField().setText(QStringLiteral("Half"));
         e.SaveButton().push();
     });
