@@ -17,14 +17,15 @@ inline const QString kSourceText = QStringLiteral("fromelsewhere");
 
 class TextSource {
 public:
-    // Starts the client and waits until it owns both selections and shows.
-    bool start()
+    // Starts the client and waits until it owns both selections and shows;
+    // it offers `text` (a command-line argument: well under 128 KB).
+    bool start(const QString& text = kSourceText)
     {
         if (!dir_.isValid())
             return false;
         process_.setStandardOutputFile(QProcess::nullDevice());
         process_.setStandardErrorFile(QProcess::nullDevice());
-        process_.start(QStringLiteral(QUENDREL_TEXTSOURCE), { statusPath(), kSourceText });
+        process_.start(QStringLiteral(QUENDREL_TEXTSOURCE), { statusPath(), text });
         if (!process_.waitForStarted())
             return false;
         return testenv::waitUntil([this] { return window().isValid(); }, 10000);
