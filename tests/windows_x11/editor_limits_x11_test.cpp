@@ -196,7 +196,7 @@ TEST_P(EditorLimitsX11, EachFieldKeepsItsLimitAndSaveStoresIt)
             pause(100);
             held.push_back(textOf(control));
             said.push_back(editor.HelpText().text());
-            EXPECT_EQ(textOf(control), t::left(brought, field.limit)) << field.name;
+            EXPECT_EQ(textOf(control).toStdString(), t::left(brought, field.limit).toStdString()) << field.name;
         }
         editor.ServiceCategoryComboBox().setText(QStringLiteral("Work"));
         x::click(x::centreOf(editor.SaveButton()));

@@ -83,10 +83,25 @@ void openRecovery()
     unlock.MasterPasswordRecoveryButton_Action(unlock.MasterPasswordRecoveryButton());
 }
 
-template <class W>
-std::function<void(fw::Window&)> pressing(fw::PushButton& (W::*button)())
+// The user's click on one of the window's buttons: the button takes the
+// focus as it is pressed.
+template <class W, class B>
+std::function<void(fw::Window&)> clicking(B& (W::*button)())
 {
-    return [button](fw::Window& w) { (dynamic_cast<W&>(w).*button)().click(); };
+    return [button](fw::Window& w) { x::click(x::centreOf((dynamic_cast<W&>(w).*button)())); };
+}
+
+template <class W, class B>
+std::function<void(fw::Window&)> clicking(B& (W::*button)() const)
+{
+    return [button](fw::Window& w) { x::click(x::centreOf((dynamic_cast<W&>(w).*button)())); };
+}
+
+// The editor as the main window's master-password button opens it.
+void openMasterPasswordEditor()
+{
+    mainwindow::MainWindow& main = mainwindow::mainWindowInstance();
+    main.MasterPasswordButton_Action(main.MasterPasswordButton());
 }
 
 std::vector<PasswordWindow> passwordWindows()
@@ -106,16 +121,16 @@ std::vector<PasswordWindow> passwordWindows()
           fieldOf(&MasterPasswordDialog::MasterPasswordField), QString(), QString(),
           // An unlock hides it.
           [](fw::Window& w) { w.hide(); } },
-        { "the master-password editor", modally<MasterRecoveryEntryDialog>(lock::showMasterRecoveryEntryDialog),
+        { "the master-password editor", modally<MasterRecoveryEntryDialog>(openMasterPasswordEditor),
           fieldOf(&MasterRecoveryEntryDialog::MasterPasswordField), QStringLiteral("Old-Secret"),
-          QStringLiteral("Old-Secret"), pressing(&MasterRecoveryEntryDialog::CancelButton) },
+          QStringLiteral("Old-Secret"), clicking(&MasterRecoveryEntryDialog::CancelButton) },
         { "the recovery window", modally<MasterRecoveryUserDialog>(openRecovery),
           fieldOf(&MasterRecoveryUserDialog::AnswerField), QString(), QString(),
-          pressing(&MasterRecoveryUserDialog::QuitButton) },
+          clicking(&MasterRecoveryUserDialog::QuitButton) },
         { "the data-import window", modally<ImportQNDataDialog>(transfer::showImportQNDataDialog),
           // It keeps the password typed for a file, for the next file.
           fieldOf(&ImportQNDataDialog::MasterPasswordField), QStringLiteral("Old-Secret"), QStringLiteral("new"),
-          pressing(&ImportQNDataDialog::CancelButton) },
+          clicking(&ImportQNDataDialog::CancelButton) },
         { "the import/export window for an encrypted export", modally<ImportExportDialog>([] {
               // The format the user chose last time stays chosen.
               ImportExportDialog& w = transfer::importExportDialogInstance();
@@ -127,8 +142,7 @@ std::vector<PasswordWindow> passwordWindows()
               mainwindow::mainWindowInstance().FileExport_Action();
           }),
           [](fw::Window& w) -> fw::TextField& { return dynamic_cast<ImportExportDialog&>(w).MasterPasswordField(); },
-          QStringLiteral("Old-Secret"), QStringLiteral("Old-Secret"),
-          [](fw::Window& w) { dynamic_cast<ImportExportDialog&>(w).CancelButton().click(); } },
+          QStringLiteral("Old-Secret"), QStringLiteral("Old-Secret"), clicking(&ImportExportDialog::CancelButton) },
     };
 }
 
@@ -167,9 +181,19 @@ using MasterPasswordEditorX11 = WindowsX11;
 
 // Return in the editor opened with the current master password: a user who
 // pressed it at once has not typed a new one, and is told so; a second
-// Return keeps the password as it is.
+// Return keeps the password as it is. The showing before ended with a click
+// on Cancel, which took the focus.
 TEST_F(MasterPasswordEditorX11, ReturnOnTheUntouchedPasswordSavesNothingWithoutAWord)
 {
+    testenv::fakeModalHook().on<lock::MasterRecoveryEntryDialog>([&](lock::MasterRecoveryEntryDialog& editor) {
+        ASSERT_TRUE(shownAndActive(editor)) << testenv::x11::describe(editor).toStdString();
+        const QPointer<fw::Window> guard(&editor);
+        x::click(x::centreOf(editor.CancelButton()));
+        EXPECT_TRUE(hidden(guard));
+    });
+    openMasterPasswordEditor();
+    ASSERT_TRUE(testenv::waitUntil([] { return mainwindow::mainWindowInstance().isActiveWindow(); }, 5000));
+
     bool toldFirst = false;
     bool stayedOpen = false;
     bool closedAtSecond = false;
@@ -188,7 +212,7 @@ TEST_F(MasterPasswordEditorX11, ReturnOnTheUntouchedPasswordSavesNothingWithoutA
         x::tap("Return");
         closedAtSecond = hidden(guard);
     });
-    lock::showMasterRecoveryEntryDialog();
+    openMasterPasswordEditor();
     EXPECT_TRUE(toldFirst) << testenv::fakeMessageBox().texts().join(u'\n').toStdString();
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(fieldAfterWord, "Old-Secret");
@@ -238,7 +262,7 @@ std::vector<ShownSecret> shownSecrets()
         { "the editor's Show answers", modally<lock::MasterRecoveryEntryDialog>([] {
               lock::MasterRecoveryEntryDialog& editor = lock::masterRecoveryEntryDialogInstance();
               editor.setClueList({ QStringLiteral("First pet?") }, { QStringLiteral("Rex") });
-              lock::showMasterRecoveryEntryDialog();
+              openMasterPasswordEditor();
           }),
           [](fw::Window& w) {
               auto& editor = dynamic_cast<lock::MasterRecoveryEntryDialog&>(w);
@@ -261,8 +285,7 @@ std::vector<ShownSecret> shownSecrets()
                   shown << QStringLiteral("answer field ") + recovery.AnswerField().text();
               return shown.join(u", ");
           } },
-        { "the editor's unmasked new password",
-          modally<lock::MasterRecoveryEntryDialog>(lock::showMasterRecoveryEntryDialog),
+        { "the editor's unmasked new password", modally<lock::MasterRecoveryEntryDialog>(openMasterPasswordEditor),
           [](fw::Window& w) {
               auto& editor = dynamic_cast<lock::MasterRecoveryEntryDialog&>(w);
               typeAtAUsersPace(QStringLiteral("new"));
