@@ -53,6 +53,17 @@ inline void commitInputMethodText(fw::TextField& field, const QString& text)
 }
 
 // A drop of text from another program at `x` in the field.
+// An input method composing `text` a letter at a time over the field's
+// selection, then committing it.
+inline void composeInputMethodText(fw::TextField& field, const QString& text)
+{
+    for (qsizetype n = 1; n <= text.size(); ++n) {
+        QInputMethodEvent preedit(text.left(n), {});
+        QCoreApplication::sendEvent(&field, &preedit);
+    }
+    commitInputMethodText(field, text);
+}
+
 inline void dropText(fw::TextField& field, const QString& text, int x)
 {
     QMimeData mime;
@@ -135,8 +146,22 @@ inline std::vector<PrefillEdit> prefillEdits()
              pressKey(f, Qt::Key_Delete);
              commitInputMethodText(f, "ime");
          }, QStringLiteral("ime")},
+        {"all selected, then an input method's text composed and committed", [](fw::TextField& f) {
+             select(f, 0, fw::kSelectAll);
+             composeInputMethodText(f, "ime");
+         }, QStringLiteral("ime")},
         {"text dropped at the end", [](fw::TextField& f) { dropText(f, "dropped", f.rect().right() - 2); },
          std::nullopt},
+        // Neither a drop nor Shift+Insert types: nothing shows.
+        {"all selected, then text dropped", [](fw::TextField& f) {
+             select(f, 0, fw::kSelectAll);
+             dropText(f, "dropped", f.rect().right() - 2);
+         }, std::nullopt},
+        {"all selected, then Shift+Insert", [](fw::TextField& f) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+             select(f, 0, fw::kSelectAll);
+             pressKey(f, Qt::Key_Insert, Qt::ShiftModifier);
+         }, std::nullopt},
         // Undo would bring back the text that typing replaced.
         {"all deleted and typed, then Undo", [](fw::TextField& f) {
              select(f, 0, fw::kSelectAll);

@@ -22,6 +22,7 @@
 #include "support/fakes_core.h"
 #include "support/ui/fakes_ui.h"
 #include "support/ui/x11_windows.h"
+#include "support/ui/x_input.h"
 #include "transfer/transfer_state.h"
 #include "transfer/ui/import_export_dialog.h"
 #include "transfer/ui/import_qn_data_dialog.h"
@@ -39,6 +40,8 @@ struct Opening {
     std::function<void(const During&)> open;
     // The window's own way out, after a showing has been looked at.
     std::function<void(fw::Window&)> leave;
+    // What the user does in the first showing before its close box.
+    std::function<void(fw::Window&)> before = {};
 };
 
 void PrintTo(const Opening& o, std::ostream* os)
@@ -99,6 +102,12 @@ std::vector<Opening> openings()
                   << testenv::fakeMessageBox().texts().join(u'\n').toStdString();
               EXPECT_EQ(store::state().Services.at(0).ServiceUsername, "bob");
               EXPECT_EQ(store::state().Services.at(0).ServiceCategory, "Work");
+          },
+          // The password shown with the unmask button, its timer running.
+          [](fw::Window& w) {
+              auto& editor = dynamic_cast<AddServiceDialog&>(w);
+              testenv::x::click(testenv::x::centreOf(editor.DisplayPasswordButton()));
+              EXPECT_TRUE(testenv::waitUntil([&] { return !editor.PasswordField().isPassword(); }, 3000));
           } },
         { "the service editor opened by Add",
           modally<AddServiceDialog>([] { main().AddButton_Action(main().AddButton()); }),
@@ -152,6 +161,8 @@ TEST_P(CloseBoxX11, AWindowClosedByItsCloseBoxComesBackAsItFirstShowed)
             ASSERT_TRUE(shownAndActive(w)) << testenv::x11::describe(w).toStdString();
             pause(150);
             first = controlsOf(w);
+            if (opening.before)
+                opening.before(w);
             // A window that ends at its close box is gone after it.
             const QPointer<fw::Window> closing(&w);
             closeBy(how, w);

@@ -78,6 +78,8 @@ QString describe(QWidget* c, fw::Window& window)
         parts << QStringLiteral("rows [%1]").arg(texts.join(u','));
     } else if (auto* line = qobject_cast<QLineEdit*>(c)) {
         parts << QStringLiteral("text ") + line->text();
+        if (line->echoMode() != QLineEdit::Normal)
+            parts << QStringLiteral("masked");
     } else if (auto* area = qobject_cast<QPlainTextEdit*>(c)) {
         parts << QStringLiteral("text ") + area->toPlainText();
     } else if (auto* button = qobject_cast<QAbstractButton*>(c)) {

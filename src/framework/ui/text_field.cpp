@@ -5,9 +5,9 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
-#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QValidator>
@@ -196,7 +196,7 @@ TextField::TextField(QWidget* parent)
     });
 }
 
-bool TextField::cutEditToLimit(QString& after, int& cursor) const
+bool TextField::cutEditToLimit(QString& after, int& cursor)
 {
     if (settingText_ || limit_ <= 0 || ft::len(after) <= limit_)
         return false;
@@ -204,7 +204,15 @@ bool TextField::cutEditToLimit(QString& after, int& cursor) const
     if (cut == after)
         return false;
     after = cut;
-    limitCut_ = true;
+    if (eventDepth_ > 0) {
+        // Told once the event is handled.
+        limitCut_ = true;
+    } else {
+        // An edit outside the field's events (the Edit menu's Paste): told
+        // once it is done.
+        QMetaObject::invokeMethod(
+            this, [this] { limitReached.raise(); }, Qt::QueuedConnection);
+    }
     return true;
 }
 
@@ -295,8 +303,8 @@ bool TextField::event(QEvent* e)
     const bool outerCut = std::exchange(limitCut_, false);
     QPointer<TextField> self(this);
     bool handled = false;
-    const QString typed =
-        e->type() == QEvent::KeyPress ? typedByLineEdit(static_cast<QKeyEvent*>(e)) : QString();
+    const QString typed = e->type() == QEvent::KeyPress ? typedByLineEdit(static_cast<QKeyEvent*>(e)) : QString();
+    ++eventDepth_;
     if (emptiesBeforeTypingOverAll_ && !typed.isEmpty() && !isReadOnly() && wholeTextSelected()) {
         typeOverAll(typed);
         e->accept();
@@ -306,6 +314,7 @@ bool TextField::event(QEvent* e)
     }
     if (!self)
         return handled;
+    --eventDepth_;
     editStart_ = std::move(outer);
     const bool cut = std::exchange(limitCut_, outerCut);
     if (cut)
@@ -446,7 +455,8 @@ bool TextArea::event(QEvent* e)
     if (e->type() == QEvent::KeyPress) {
         const QString plain = toPlainText();
         const QTextCursor c = textCursor();
-        const QStringView selected = QStringView(plain).sliced(c.selectionStart(), c.selectionEnd() - c.selectionStart());
+        const QStringView selected =
+            QStringView(plain).sliced(c.selectionStart(), c.selectionEnd() - c.selectionStart());
         const KeyRefusal refusal = refuseKeyPress(e, keyDown, limit_, plain, selected, true);
         if (refusal == KeyRefusal::Limit)
             limitReached.raise();

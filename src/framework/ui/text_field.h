@@ -99,7 +99,7 @@ private:
     void typeOverAll(const QString& text);
     // The limit's cut of the edit that makes `after` of the text held
     // before it; true when it cut.
-    bool cutEditToLimit(QString& after, int& cursor) const;
+    bool cutEditToLimit(QString& after, int& cursor);
 
     int limit_ = 0;
     bool settingText_ = false;
@@ -107,7 +107,10 @@ private:
     bool undoable_ = true;
     bool emptiesBeforeTypingOverAll_ = false;
     // An edit of the event being handled was cut at the limit.
-    mutable bool limitCut_ = false;
+    bool limitCut_ = false;
+    // Events of the field's being handled (an edit outside them, such as
+    // the Edit menu's Paste, says so once it is done).
+    int eventDepth_ = 0;
     // The text before the edit under way.
     QString heldText_;
     std::optional<EditStart> editStart_;
