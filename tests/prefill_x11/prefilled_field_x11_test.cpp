@@ -34,6 +34,7 @@
 namespace {
 
 namespace x = testenv::x;
+using prefilltest::DragWatch;
 using prefilltest::kSourceText;
 using testenv::waitUntil;
 
@@ -92,22 +93,6 @@ std::vector<PrefillingWindow> prefillingWindows()
           } },
     };
 }
-
-// Counts the drag events a widget gets, so that a drop waits until the
-// drag has reached it.
-class DragWatch : public QObject {
-public:
-    explicit DragWatch(QWidget* target) { target->installEventFilter(this); }
-    int moves = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::DragMove || e->type() == QEvent::DragEnter)
-            ++moves;
-        return false;
-    }
-};
 
 struct Row {
     fw::TextField& field;

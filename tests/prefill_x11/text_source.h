@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QEvent>
 #include <QFile>
 #include <QProcess>
 #include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include "support/fakes_core.h"
 
@@ -66,6 +68,22 @@ private:
 
     QTemporaryDir dir_;
     QProcess process_;
+};
+
+// Counts the drag events a widget gets, so that a drop waits until the
+// drag has reached it.
+class DragWatch : public QObject {
+public:
+    explicit DragWatch(QWidget* target) { target->installEventFilter(this); }
+    int moves = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::DragMove || e->type() == QEvent::DragEnter)
+            ++moves;
+        return false;
+    }
 };
 
 } // namespace prefilltest

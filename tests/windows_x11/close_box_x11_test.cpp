@@ -31,8 +31,6 @@ namespace {
 
 using namespace windowstest;
 
-using During = std::function<void(fw::Window&)>;
-
 struct Opening {
     const char* name;
     // Opens the window as the program does and runs `during` while it
@@ -58,21 +56,6 @@ mainwindow::MainWindow& main()
 bool backToMainWindow()
 {
     return testenv::waitUntil([] { return main().isActiveWindow(); }, 5000);
-}
-
-// An opening that shows the window modally.
-template <class W>
-std::function<void(const During&)> modally(std::function<void()> opener)
-{
-    return [opener](const During& during) {
-        bool ran = false;
-        testenv::fakeModalHook().on<W>([&](W& w) {
-            ran = true;
-            during(w);
-        });
-        opener();
-        EXPECT_TRUE(ran) << "the window did not show";
-    };
 }
 
 template <class W>
@@ -108,6 +91,8 @@ std::vector<Opening> openings()
               auto& editor = dynamic_cast<AddServiceDialog&>(w);
               testenv::x::click(testenv::x::centreOf(editor.DisplayPasswordButton()));
               EXPECT_TRUE(testenv::waitUntil([&] { return !editor.PasswordField().isPassword(); }, 3000));
+              // Off the button again, whose help the next showing would show.
+              testenv::x::moveTo(QPoint(2, 2));
           } },
         { "the service editor opened by Add",
           modally<AddServiceDialog>([] { main().AddButton_Action(main().AddButton()); }),

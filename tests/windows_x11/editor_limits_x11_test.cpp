@@ -23,6 +23,7 @@ namespace {
 
 using namespace windowstest;
 namespace x = testenv::x;
+using prefilltest::DragWatch;
 namespace t = fw::text;
 using editor::AddServiceDialog;
 
@@ -89,22 +90,6 @@ QPoint endOf(QWidget& control)
         return x::at(*area->viewport(), QPoint(area->viewport()->width() - 6, area->viewport()->height() - 6));
     return x::at(control, QPoint(control.width() - 4, control.height() / 2));
 }
-
-// Counts the drag events a widget gets, so that a drop waits until the
-// drag has reached it.
-class DragWatch : public QObject {
-public:
-    explicit DragWatch(QWidget* target) { target->installEventFilter(this); }
-    int moves = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::DragMove || e->type() == QEvent::DragEnter)
-            ++moves;
-        return false;
-    }
-};
 
 struct Way {
     const char* name;

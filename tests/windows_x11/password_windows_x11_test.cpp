@@ -40,7 +40,7 @@ struct PasswordWindow {
     const char* name;
     // Shows the window modally as the program opens it; `during` runs
     // while it shows.
-    std::function<void(const std::function<void(fw::Window&)>&)> open;
+    std::function<void(const During&)> open;
     std::function<fw::TextField&(fw::Window&)> field;
     // What the field holds at the first opening, and at the next one after
     // "new" was typed at the first.
@@ -53,20 +53,6 @@ struct PasswordWindow {
 void PrintTo(const PasswordWindow& w, std::ostream* os)
 {
     *os << w.name;
-}
-
-template <class W>
-std::function<void(const std::function<void(fw::Window&)>&)> modally(std::function<void()> opener)
-{
-    return [opener](const std::function<void(fw::Window&)>& during) {
-        bool ran = false;
-        testenv::fakeModalHook().on<W>([&](W& w) {
-            ran = true;
-            during(w);
-        });
-        opener();
-        EXPECT_TRUE(ran) << "the window did not show";
-    };
 }
 
 template <class W>
@@ -224,7 +210,7 @@ TEST_F(MasterPasswordEditorX11, ReturnOnTheUntouchedPasswordSavesNothingWithoutA
 
 struct ShownSecret {
     const char* name;
-    std::function<void(const std::function<void(fw::Window&)>&)> open;
+    std::function<void(const During&)> open;
     // Makes the secret show with the user's clicks and keys.
     std::function<void(fw::Window&)> reveal;
     // What shows of the secret now: empty when nothing does.
@@ -327,7 +313,7 @@ TEST_P(ShownSecretX11, IsMaskedAgainAfterTheWindowIsMinimisedAndRestored)
         stillShowingAfterRestore = w.isVisible();
     });
     EXPECT_FALSE(revealed.isEmpty()) << "the secret never showed";
-    EXPECT_EQ(afterRestore, "");
+    EXPECT_EQ(afterRestore.toStdString(), "");
     EXPECT_TRUE(stillShowingAfterRestore);
     // The minimise did not end the window's showing: it ended when the
     // window was hidden.

@@ -131,12 +131,11 @@ void closeBy(CloseBy how, fw::Window& window)
     x::click(button);
 }
 
-void WindowsX11::SetUp()
+namespace {
+
+// No window and no state of an earlier test.
+void resetProgram()
 {
-    if (!x::available() || !testenv::x11::hasXTest())
-        GTEST_SKIP() << "needs an X display with XTest";
-    if (!placementtest::Openbox::running())
-        GTEST_SKIP() << "needs Openbox";
     testenv::destroyAllWindows();
     store::resetState();
     transfer::resetState();
@@ -145,6 +144,17 @@ void WindowsX11::SetUp()
     mainwindow::resetListState();
     distribution::resetJobs();
     themes::resetState();
+}
+
+} // namespace
+
+void WindowsX11::SetUp()
+{
+    if (!x::available() || !testenv::x11::hasXTest())
+        GTEST_SKIP() << "needs an X display with XTest";
+    if (!placementtest::Openbox::running())
+        GTEST_SKIP() << "needs Openbox";
+    resetProgram();
     testenv::useProgramWindowsInStore();
     app::state().HelpTextColor = QColor(0, 0, 0);
     app::state().HelpTextAlertColor = QColor(170, 0, 0);
@@ -187,14 +197,7 @@ void WindowsX11::SetUp()
 
 void WindowsX11::TearDown()
 {
-    testenv::destroyAllWindows();
-    store::resetState();
-    transfer::resetState();
-    lock::resetState();
-    app::resetState();
-    mainwindow::resetListState();
-    distribution::resetJobs();
-    themes::resetState();
+    resetProgram();
 }
 
 } // namespace windowstest

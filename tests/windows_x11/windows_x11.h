@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "framework/ui/window.h"
+#include "support/ui/fakes_ui.h"
 
 namespace windowstest {
 
@@ -33,6 +34,23 @@ QStringList controlsOf(fw::Window& window);
 // on the close button of its title bar.
 enum class CloseBy { AltF4, TitleButton };
 void closeBy(CloseBy how, fw::Window& window);
+
+// How a test meets a window the program shows modally: `during` runs while
+// it shows, after the program opened it with `opener`.
+using During = std::function<void(fw::Window&)>;
+template <class W>
+std::function<void(const During&)> modally(std::function<void()> opener)
+{
+    return [opener](const During& during) {
+        bool ran = false;
+        testenv::fakeModalHook().on<W>([&](W& w) {
+            ran = true;
+            during(w);
+        });
+        opener();
+        EXPECT_TRUE(ran) << "the window did not show";
+    };
+}
 
 class WindowsX11 : public ::testing::Test {
 protected:
