@@ -174,3 +174,42 @@ INSTANTIATE_TEST_SUITE_P(EveryWindowWithACloseBox, CloseBoxX11, ::testing::Value
                          [](const ::testing::TestParamInfo<Opening>& info) { return std::to_string(info.index); });
 
 } // namespace
+
+namespace {
+
+using PreferencesCloseBoxX11 = windowstest::WindowsX11;
+
+// The preferences have no Cancel: their close box is their Close, which
+// stores what the fields hold or says what is wrong and stays open, so that
+// the next showing never shows a setting that is not stored.
+TEST_F(PreferencesCloseBoxX11, TheCloseBoxStoresTheFieldsOrSaysWhatIsWrong)
+{
+    using namespace windowstest;
+    namespace x = testenv::x;
+    const auto typeAutoLockTime = [](prefs::PreferencesDialog& w, const char* seconds) {
+        x::click(x::centreOf(w.AutoLockTimeField()));
+        x::tap("a", { "Control_L" });
+        x::type(QString::fromLatin1(seconds));
+    };
+    bool stayedOpen = false;
+    testenv::fakeModalHook().on<prefs::PreferencesDialog>([&](prefs::PreferencesDialog& w) {
+        ASSERT_TRUE(shownAndActive(w)) << testenv::x11::describe(w).toStdString();
+        const QPointer<fw::Window> guard(&w);
+        typeAutoLockTime(w, "5");
+        closeBy(CloseBy::AltF4, w);
+        pause(500);
+        stayedOpen = guard && w.isVisible();
+        typeAutoLockTime(w, "60");
+        closeBy(CloseBy::AltF4, w);
+        EXPECT_TRUE(hidden(guard));
+    });
+    mainwindow::mainWindowInstance().EditPreferences_Action();
+    EXPECT_TRUE(stayedOpen) << "a refused setting closed the window";
+    EXPECT_TRUE(testenv::fakeMessageBox().texts().join(u'\n').contains(QStringLiteral("minimum auto-lock time")))
+        << testenv::fakeMessageBox().texts().join(u'\n').toStdString();
+    EXPECT_EQ(store::state().AutoLockTime, 60000);
+    EXPECT_EQ(prefs::preferencesDialogInstance().AutoLockTimeField().text().toStdString(), "60");
+    EXPECT_FALSE(transfer::state().isModalDialogOpen);
+}
+
+} // namespace
