@@ -214,12 +214,13 @@ void MasterRecoveryEntryDialog::createControls()
     fw::connectHandler(named("DisplayPasswordButton_Action"), displayPasswordButton_->action,
                        [this] { DisplayPasswordButton_Action(DisplayPasswordButton()); });
     DisplayPasswordButton_Open(*displayPasswordButton_);
-    masterPassword_ = std::make_unique<PrefilledPasswordField>(
-        *masterPasswordField_, *displayPasswordTimer_, [this](const QString& why) {
-            HelpText().setText(why);
-            const QColor alert = app::state().HelpTextAlertColor;
-            HelpText().setTextColor(alert.isValid() ? alert : QColor(170, 0, 0));
-        });
+    masterPassword_ = std::make_unique<PrefilledPasswordField>(*masterPasswordField_, *displayPasswordTimer_,
+                                                               [this](const QString& why) {
+                                                                   HelpText().setText(why);
+                                                                   const QColor alert = app::state().HelpTextAlertColor;
+                                                                   HelpText().setTextColor(
+                                                                       alert.isValid() ? alert : QColor(170, 0, 0));
+                                                               });
 
     passwordAdviceURLButton_ = new app::CanvasButtonClass(this);
     passwordAdviceURLButton_->setObjectName(QStringLiteral("PasswordAdviceURLButton"));
@@ -484,6 +485,17 @@ void MasterRecoveryEntryDialog::CancelButton_Action(fw::PushButton&)
     hide();
 }
 
+bool MasterRecoveryEntryDialog::cluesAsStored() const
+{
+    const store::StoreState& s = store::state();
+    if (clueCount() != s.MasterQuestionArray.count() || clueCount() != s.MasterAnswerArray.count())
+        return false;
+    for (int row = 0; row < clueCount(); ++row)
+        if (clueQuestion(row) != s.MasterQuestionArray.at(row) || clueAnswer(row) != s.MasterAnswerArray.at(row))
+            return false;
+    return true;
+}
+
 void MasterRecoveryEntryDialog::saveClueList()
 {
     store::StoreState& s = store::state();
@@ -501,10 +513,12 @@ void MasterRecoveryEntryDialog::SaveButton_Action(fw::PushButton&)
     store::StoreState& s = store::state();
     Links& n = links();
 
-    // A password typed where it never arrived, or not typed at all, is not
-    // saved as if it were the new one without a word: the first Save that
-    // keeps the current password tells so and goes back to the field.
-    if (!s.MasterPassword.isEmpty() && MasterPasswordField().text() == s.MasterPassword && !toldPasswordUnchanged_) {
+    // A Save that would change nothing (the current password, the clues as
+    // stored, no clue typed) is no new password typed where it never
+    // arrived, or never typed at all, kept without a word: the first one
+    // tells so and goes back to the field; the next keeps it.
+    if (!s.MasterPassword.isEmpty() && MasterPasswordField().text() == s.MasterPassword && !toldPasswordUnchanged_
+        && QuestionField().text().isEmpty() && AnswerField().text().isEmpty() && cluesAsStored()) {
         toldPasswordUnchanged_ = true;
         store::reportError(passwordUnchangedMessage());
         MasterPasswordField().setFocus();

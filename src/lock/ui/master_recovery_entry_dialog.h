@@ -119,6 +119,8 @@ private:
     void focusQuestionField();
     void showClueRow(int row);
     bool answersShown() const;
+    // The clue list holds the stored clues, in their order.
+    bool cluesAsStored() const;
 
     fw::PushButton* cancelButton_ = nullptr;
     fw::Label* helpText_ = nullptr;
