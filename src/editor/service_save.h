@@ -92,9 +92,10 @@ QString notesForStorage(const QString& notes);
 // characters, an empty category, the category "All" or "Deleted", a
 // category over 30 characters, "&&" in the name, "/" inside a subcategory
 // level, then a user name, password, web address or notes over their limits
-// (store/service_limits.h; the notes as stored). Whatever way a text came
-// into a field, none longer than its limit is stored. In Update mode an `editedIndex` out
-// of range ends the save here, silently and with nothing changed.
+// (store/service_limits.h; the notes as stored): whatever way a text came
+// into a field, none longer than its limit is stored. In Update mode an
+// `editedIndex` out of range ends the save here, silently and with nothing
+// changed.
 //
 // A category that no listed one equals joins the category list (sorted,
 // menus rebuilt, LastSelectedCategory set to it), also when the name then
