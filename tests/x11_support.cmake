@@ -17,6 +17,7 @@ endfunction()
 use_x11_peer(test_fw_x11 quendrel_keytarget QUENDREL_KEYTARGET)
 use_x11_peer(test_servicelist_x11 quendrel_keytarget QUENDREL_KEYTARGET)
 use_x11_peer(test_prefill_x11 quendrel_textsource QUENDREL_TEXTSOURCE)
+use_x11_peer(test_windows_x11 quendrel_textsource QUENDREL_TEXTSOURCE)
 
 # The organiser's edits under X share the offscreen organiser tests' window
 # fixture. Their rows at a human pace wait out real time: each list's run

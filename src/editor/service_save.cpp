@@ -6,6 +6,7 @@
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
 #include "store/category_helpers.h"
+#include "store/service_limits.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
 
@@ -60,6 +61,8 @@ std::optional<SaveOutcome> testFields(const ServiceFields& f)
         return refused(messages::kEnterName, true);
     if (f.name.contains(u'_'))
         return refused(messages::kNoUnderscores, true);
+    if (t::len(f.name) > store::kServiceNameLimit)
+        return refused(messages::kNameTooLong, true);
     if (f.category.isEmpty())
         return refused(messages::kSelectCategory, true);
     if (t::eq(f.category, QStringView(store::kCategoryAll)) || t::eq(f.category, QStringView(store::kCategoryDeleted)))
@@ -72,6 +75,14 @@ std::optional<SaveOutcome> testFields(const ServiceFields& f)
         && (f.upperSubcategory.contains(u'/')
             || (!isNoSubcategory(f.lowerSubcategory) && f.lowerSubcategory.contains(u'/'))))
         return refused(messages::kNoSlashInSubcategory);
+    if (t::len(f.username) > store::kUsernameLimit)
+        return refused(messages::kUsernameTooLong);
+    if (t::len(f.password) > store::kPasswordLimit)
+        return refused(messages::kPasswordTooLong);
+    if (t::len(f.webAddress) > store::kWebAddressLimit)
+        return refused(messages::kWebAddressTooLong);
+    if (t::len(notesForStorage(f.notes)) > store::kNotesLimit)
+        return refused(messages::kNotesTooLong);
     return std::nullopt;
 }
 

@@ -60,6 +60,11 @@ inline constexpr const char16_t* kReservedCategory =
 inline constexpr const char16_t* kNoDoubleAmpersands =
     u"Double ampersands ('&&') cannot be included in a service name.";
 inline constexpr const char16_t* kCategoryTooLong = u"Category names cannot be longer than 30 characters.";
+inline constexpr const char16_t* kNameTooLong = u"Service names cannot be longer than 60 characters.";
+inline constexpr const char16_t* kUsernameTooLong = u"User names cannot be longer than 100 characters.";
+inline constexpr const char16_t* kPasswordTooLong = u"Passwords cannot be longer than 1000 characters.";
+inline constexpr const char16_t* kWebAddressTooLong = u"Web addresses cannot be longer than 500 characters.";
+inline constexpr const char16_t* kNotesTooLong = u"Notes cannot be longer than 5000 characters.";
 inline constexpr const char16_t* kNoSlashInSubcategory = u"Slashes ('/') cannot be included in subcategory names.";
 inline constexpr const char16_t* kNameTaken =
     u"This service name already exists. Please enter a different service name.";
@@ -83,10 +88,14 @@ QString notesForStorage(const QString& notes);
 // The name, user name, password and web address are trimmed first, and an
 // empty user name or password becomes "NoUsername" or "NoPassword"; `fields`
 // holds these texts afterwards, also when the save is refused. Then the
-// tests, in order: an empty name, "_" in the name, an empty category, the
-// category "All" or "Deleted", a category over 30 characters, "&&" in the
-// name, "/" inside a subcategory level. In Update mode an `editedIndex` out
-// of range ends the save here, silently and with nothing changed.
+// tests, in order: an empty name, "_" in the name, a name over 60
+// characters, an empty category, the category "All" or "Deleted", a
+// category over 30 characters, "&&" in the name, "/" inside a subcategory
+// level, then a user name, password, web address or notes over their limits
+// (store/service_limits.h; the notes as stored): whatever way a text came
+// into a field, none longer than its limit is stored. In Update mode an
+// `editedIndex` out of range ends the save here, silently and with nothing
+// changed.
 //
 // A category that no listed one equals joins the category list (sorted,
 // menus rebuilt, LastSelectedCategory set to it), also when the name then

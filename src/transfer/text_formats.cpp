@@ -13,6 +13,7 @@
 #include "framework/text/text.h"
 #include "framework/time/date.h"
 #include "store/category_helpers.h"
+#include "store/service_limits.h"
 #include "store/text_helpers.h"
 
 namespace transfer {
@@ -505,6 +506,31 @@ QString writeQNText(const QString& dateText, const std::vector<const store::Serv
         out[out.size() - 1] = kCR;
     }
     return out;
+}
+
+QString qnTextReadBackRefusal(const std::vector<const store::ServiceRecordClass*>& services)
+{
+    for (const store::ServiceRecordClass* s : services) {
+        const QString name = store::stripControlCharacters(s->ServiceName);
+        const struct {
+            QStringView written;
+            int limit;
+            const char* field;
+        } fields[] = {
+            { name, store::kServiceNameLimit, "a name" },
+            { s->ServiceUsername, store::kUsernameLimit, "a user name" },
+            { s->ServicePassword, store::kPasswordLimit, "a password" },
+            { s->ServiceWebAddress, store::kWebAddressLimit, "a web address" },
+            { s->ServiceNotes, store::kNotesLimit, "notes" },
+        };
+        for (const auto& f : fields)
+            if (t::len(f.written) > f.limit)
+                return QStringLiteral("The export was not written: the service '") + name + QStringLiteral("' has ")
+                       + QLatin1String(f.field) + QStringLiteral(" longer than ") + fw::str(int64_t(f.limit))
+                       + QStringLiteral(" characters, which the tab-text import would not read back whole. Shorten "
+                                        "it in the service editor, then export again.");
+    }
+    return QString();
 }
 
 QString writePrintableText(const std::vector<const store::ServiceRecordClass*>& services)

@@ -287,6 +287,11 @@ std::vector<const store::ServiceRecordClass*> exportOrder(const store::ServiceTa
 // The own tab-text: "QN data " + dateText, CR, CR, then one line of eleven
 // TAB-joined fields per service, each line ending in CR.
 QString writeQNText(const QString& dateText, const std::vector<const store::ServiceRecordClass*>& services);
+// Why the own tab-text of these services would not read back whole: the
+// first service with a field, as writeQNText writes it, past its limit
+// (store/service_limits.h), named with that field; empty when every service
+// reads back as written.
+QString qnTextReadBackRefusal(const std::vector<const store::ServiceRecordClass*>& services);
 // The printable listing: one entry per service, its notes on the lines below.
 QString writePrintableText(const std::vector<const store::ServiceRecordClass*>& services);
 // PasswordWallet tab-text: name, web address, user name, password, notes

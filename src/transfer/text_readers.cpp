@@ -13,6 +13,7 @@
 #include "framework/text/text.h"
 #include "framework/time/date.h"
 #include "store/category_helpers.h"
+#include "store/service_limits.h"
 #include "store/service_table.h"
 #include "transfer/html_entities.h"
 
@@ -154,7 +155,7 @@ FieldFormat qnFormat(const QString& importTime)
         const bool full = x.size() == 11;
         Record r;
         r.ServiceCategory = x[0];
-        r.ServiceName = t::left(x[1], 60);
+        r.ServiceName = t::left(x[1], store::kServiceNameLimit);
         // Empty credentials take the placeholders, as every other way in
         // stores them; the loader would drop a service without them.
         r.ServiceUsername = x[2].isEmpty() ? QString::fromUtf16(store::kNoUsername) : x[2];
@@ -165,7 +166,7 @@ FieldFormat qnFormat(const QString& importTime)
         // range) is the import's: an empty one would be stamped afresh at
         // the next load, and a huge one reads as no date.
         r.ServiceUpdateTime = isFileStamp(x[6]) ? x[6] : importTime;
-        r.ServiceNotes = t::left(QString(x[7]).replace(u'>', kTab), 5000);
+        r.ServiceNotes = t::left(QString(x[7]).replace(u'>', kTab), store::kNotesLimit);
         if (full) {
             r.ServiceSubCategory = x[8];
             r.ServiceUseCount = fw::valInt32(x[9]);

@@ -24,6 +24,7 @@
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
 #include "store/links.h"
+#include "store/service_limits.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
 #include "transfer/activity_log.h"
@@ -59,9 +60,18 @@ QString dateText()
 // kind word, " data ", the date and ".txt" (each text export is plain text,
 // and the name says so to whatever opens it); the services in export order written
 // whole through a temporary file renamed over the chosen one, so an existing
-// file is replaced and a failed write leaves it as it was.
-void exportText(const QString& kind, const std::function<QString(const Services&)>& write)
+// file is replaced and a failed write leaves it as it was. A `refusal` that
+// names a reason ends the export before the dialog, telling it.
+void exportText(const QString& kind, const std::function<QString(const Services&)>& write,
+                const std::function<QString(const Services&)>& refusal = {})
 {
+    if (refusal) {
+        const store::StoreState& s = store::state();
+        if (const QString why = refusal(exportOrder(s.Services, s.CategoryNameArray)); !why.isEmpty()) {
+            store::reportError(why);
+            return;
+        }
+    }
     fw::FileChooserRequest request;
     request.mode = fw::FileChooserRequest::Mode::Save;
     request.proposedName = kind + QStringLiteral(" data ") + dateText() + QStringLiteral(".txt");
@@ -331,7 +341,8 @@ private:
 
 bool withinLengthLimits(const Record& r)
 {
-    return t::len(r.ServiceUsername) <= 100 && t::len(r.ServicePassword) <= 1000 && t::len(r.ServiceWebAddress) <= 500;
+    return t::len(r.ServiceUsername) <= store::kUsernameLimit && t::len(r.ServicePassword) <= store::kPasswordLimit
+           && t::len(r.ServiceWebAddress) <= store::kWebAddressLimit;
 }
 
 void setCounts(TextTransferHost& host, int32_t checked, int32_t added, int32_t updated)
@@ -679,7 +690,9 @@ void importBookmarks(TextTransferHost& host,
 void exportAsQNText(TextTransferHost&)
 {
     const QString date = dateText();
-    exportText(QStringLiteral("QN"), [&date](const Services& s) { return writeQNText(date, s); });
+    // What the own import would not read back whole is not written.
+    exportText(
+        QStringLiteral("QN"), [&date](const Services& s) { return writeQNText(date, s); }, qnTextReadBackRefusal);
 }
 
 void exportAsPrintableText(TextTransferHost&)

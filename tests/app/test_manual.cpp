@@ -11,6 +11,9 @@
 #include <QSet>
 #include <QUrl>
 
+#include <functional>
+
+#include "app/ui/menu_bar.h"
 #include "mainwindow/maker_addresses.h"
 
 namespace apptest {
@@ -107,6 +110,37 @@ TEST(ManualTest, TheMakersDefaultAddressesArePagesOfTheManual)
         EXPECT_EQ(QFileInfo(url.toLocalFile()).absolutePath(), kManual) << address.toStdString();
         const QString target = url.hasFragment() ? page + u'#' + url.fragment() : page;
         EXPECT_EQ(brokenLink(page, target), QString()) << address.toStdString();
+    }
+}
+
+// A page marks "coming" only what the program lacks: no paragraph or list
+// item that says so names an item of the program's menu bar.
+TEST(ManualTest, NothingMarkedComingIsAMenuItemTheProgramHas)
+{
+    QStringList captions;
+    const std::function<void(const fw::MenuItem&)> collect = [&](const fw::MenuItem& menu) {
+        for (int i = 0; i < menu.count(); ++i) {
+            const fw::MenuItem& item = *menu.item(i);
+            if (item.count() > 0)
+                collect(item);
+            else if (!item.isSeparator())
+                captions << item.text().toHtmlEscaped();
+        }
+    };
+    collect(app::menuInstance().bar());
+    ASSERT_TRUE(captions.contains(QStringLiteral("Connection Settings...")));
+
+    static const QRegularExpression block(QStringLiteral("<(p|li|figcaption)\\b[^>]*>(.*?)</\\1>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    for (const QString& page : pages()) {
+        for (const auto& m : block.globalMatch(readText(kManual + u'/' + page))) {
+            const QString text = m.captured(2).simplified();
+            if (!text.contains(QStringLiteral("class=\"coming\"")))
+                continue;
+            for (const QString& caption : captions)
+                EXPECT_FALSE(text.contains(caption))
+                    << page.toStdString() << ": " << caption.toStdString() << " is there, not coming";
+        }
     }
 }
 

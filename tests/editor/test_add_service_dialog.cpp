@@ -430,21 +430,26 @@ TEST_F(WindowTest, LimitsApplyToTypingOnly)
     EXPECT_EQ(w.ServiceCategoryComboBox().text(), QString(29, u'c') + "d");
 }
 
-// A stored name longer than the typing limit is kept whole by an update: no
-// change of name, no deletion mark.
-TEST_F(WindowTest, LongStoredNameSurvivesAnUpdate)
+// A stored name longer than the name's limit shows whole, and its update
+// is refused with a word naming the field: no silent cut, no change of
+// name, no deletion mark.
+TEST_F(WindowTest, LongStoredNameShowsWholeAndItsUpdateIsRefused)
 {
     const QString seventy(70, u'n');
-    setRows({ seventy + "|Username/Password|u|p||Work|||3800000001|3|0" });
+    const QStringList stored = { seventy + "|Username/Password|u|p||Work|||3800000001|3|0" };
+    setRows(stored);
     store::rebuildCategoryMenus();
     chooseInMainWindow(seventy);
     whileShown([&] { dialog().performEditOpening(); },
                [&](AddServiceDialog& w) {
                    EXPECT_EQ(w.ServiceNameField().text(), seventy);
                    w.SaveButton().push();
-                   EXPECT_FALSE(w.isVisible());
+                   EXPECT_TRUE(w.isVisible());
+                   w.CancelButton().push();
                });
-    EXPECT_EQ(rows(), withSaveTime({ seventy + "|Username/Password|u|p||Work|||@|3|@" }));
+    ASSERT_FALSE(testenv::fakeMessageBox().shown.empty());
+    EXPECT_EQ(testenv::fakeMessageBox().shown.back().text, "Service names cannot be longer than 60 characters.");
+    EXPECT_EQ(rows(), stored);
 }
 
 // --- Key filters ---

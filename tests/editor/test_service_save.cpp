@@ -77,6 +77,32 @@ QStringList appended(QStringList table, const QString& text)
     return table;
 }
 
+// `count` characters, every other one an emoji (two UTF-16 units): a limit
+// counts characters.
+QString chars(int count)
+{
+    QString text;
+    for (int k = 0; k < count; ++k)
+        text += k % 2 ? QStringLiteral("\U0001F600") : QStringLiteral("e");
+    return text;
+}
+
+ServiceFields with(ServiceFields f, QString ServiceFields::*field, const QString& text)
+{
+    f.*field = text;
+    return f;
+}
+
+ServiceFields atTheLimits()
+{
+    ServiceFields f = fields(chars(60));
+    f.username = chars(100);
+    f.password = chars(1000);
+    f.webAddress = chars(500);
+    f.notes = chars(5000);
+    return f;
+}
+
 // The saved "Club" row as Update writes it in place (use count kept).
 const QString kClubUpdated = "Club|Username/Password|u|p||Leisure|||@|9|@";
 // The old row of a renamed "Club": a deletion mark without credentials.
@@ -121,6 +147,18 @@ const Case kCases[] = {
      messages::kCategoryTooLong},
     {"a category of 30 characters", SaveMode::Add, fields("Post", QString(30, u'c')), -1,
      appended(kTable, "Post|Username/Password|u|p||" + QString(30, u'c') + "|||@|0|@"), nullptr},
+    {"every field at its limit", SaveMode::Add, atTheLimits(), -1,
+     appended(kTable, chars(60) + "|Username/Password|" + chars(100) + '|' + chars(1000) + '|' + chars(5000)
+                          + "|Work||" + chars(500) + "|@|0|@"), nullptr},
+    {"a name past its limit", SaveMode::Add, fields(chars(61)), -1, kTable, messages::kNameTooLong},
+    {"a user name past its limit", SaveMode::Add, with(fields("Post"), &ServiceFields::username, chars(101)), -1,
+     kTable, messages::kUsernameTooLong},
+    {"a password past its limit", SaveMode::Add, with(fields("Post"), &ServiceFields::password, chars(1001)), -1,
+     kTable, messages::kPasswordTooLong},
+    {"a web address past its limit", SaveMode::Add, with(fields("Post"), &ServiceFields::webAddress, chars(501)),
+     -1, kTable, messages::kWebAddressTooLong},
+    {"notes past their limit", SaveMode::Add, with(fields("Post"), &ServiceFields::notes, chars(5001)), -1, kTable,
+     messages::kNotesTooLong},
     {"double ampersands", SaveMode::Add, fields("Tom && Jerry"), -1, kTable, messages::kNoDoubleAmpersands},
     {"one ampersand", SaveMode::Add, fields("Tom & Jerry"), -1,
      appended(kTable, "Tom & Jerry|Username/Password|u|p||Work|||@|0|@"), nullptr},
@@ -161,6 +199,9 @@ const Case kCases[] = {
     {"the edited row no longer exists", SaveMode::Update, fields("Club", "NewOne"), 6, kTable, u"", 6},
     {"a refused update changes nothing", SaveMode::Update, fields("Club_2", "Leisure"), kClub, kTable,
      messages::kNoUnderscores, kClub},
+    {"an update past a limit changes nothing", SaveMode::Update,
+     with(fields("Club", "Leisure"), &ServiceFields::username, chars(101)), kClub, kTable,
+     messages::kUsernameTooLong, kClub},
 };
 // clang-format on
 

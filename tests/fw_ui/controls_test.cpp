@@ -517,7 +517,7 @@ TEST(ListBox, RowPicturesComeBackAsTheSameObject)
 
 // --- text field and text area ---
 
-TEST(TextField, TheLimitAppliesToTypingOnly)
+TEST(TextField, TheLimitHoldsTypingAndNeverCutsTextSetFromCode)
 {
     fw::TextField field(nullptr);
     field.setLimitText(8);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "framework/ui/label.h"
 #include "framework/ui/text_field.h"
 #include "fw_ui/ui_helpers.h"
 
@@ -52,6 +53,17 @@ inline void commitInputMethodText(fw::TextField& field, const QString& text)
 }
 
 // A drop of text from another program at `x` in the field.
+// An input method composing `text` a letter at a time over the field's
+// selection, then committing it.
+inline void composeInputMethodText(fw::TextField& field, const QString& text)
+{
+    for (qsizetype n = 1; n <= text.size(); ++n) {
+        QInputMethodEvent preedit(text.left(n), {});
+        QCoreApplication::sendEvent(&field, &preedit);
+    }
+    commitInputMethodText(field, text);
+}
+
 inline void dropText(fw::TextField& field, const QString& text, int x)
 {
     QMimeData mime;
@@ -82,17 +94,29 @@ inline std::vector<PrefillEdit> prefillEdits()
              pressKey(f, Qt::Key_V, Qt::ControlModifier);
          }, std::nullopt},
         {"a selected part typed over", [](fw::TextField& f) { select(f, 4, 3); typeText(f, "zz"); }, std::nullopt},
-        // Shown or not, whatever letters are typed: were the ones that match
-        // the pre-filled text's ends read as kept and the field then kept
-        // masked, trying letters would tell them.
+        // A key typed over the whole text empties the field first, so what
+        // is typed is the user's and shows, whatever letters: the one the
+        // pre-filled text starts with too, which the texts before and after
+        // alone could not tell from the kept one.
         {"all selected, then typed", [](fw::TextField& f) { select(f, 0, fw::kSelectAll); typeText(f, "new"); },
-         std::nullopt},
-        // The texts before and after cannot tell the letter typed from the
-        // one the pre-filled text starts with.
+         QStringLiteral("new")},
         {"all selected, then its own first letter typed", [](fw::TextField& f) {
              select(f, 0, fw::kSelectAll);
              typeText(f, "O");
+         }, QStringLiteral("O")},
+        {"all selected, then a letter typed with Alt held", [](fw::TextField& f) {
+             select(f, 0, fw::kSelectAll);
+             sendKey(&f, Qt::Key_N, QStringLiteral("n"), Qt::AltModifier);
+         }, QStringLiteral("n")},
+        // A paste over the whole text is no typing: nothing shows until the
+        // field has been empty.
+        {"all selected, then a paste", [](fw::TextField& f) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+             select(f, 0, fw::kSelectAll);
+             pressKey(f, Qt::Key_V, Qt::ControlModifier);
          }, std::nullopt},
+        {"part selected, then typed", [](fw::TextField& f) { select(f, 1, fw::kSelectAll); typeText(f, "ld"); },
+         std::nullopt},
         {"all deleted, then typed", [](fw::TextField& f) {
              select(f, 0, fw::kSelectAll);
              pressKey(f, Qt::Key_Backspace);
@@ -116,14 +140,28 @@ inline std::vector<PrefillEdit> prefillEdits()
         {"all selected, then an input method's text committed", [](fw::TextField& f) {
              select(f, 0, fw::kSelectAll);
              commitInputMethodText(f, "ime");
-         }, std::nullopt},
+         }, QStringLiteral("ime")},
         {"all deleted, then an input method's text committed", [](fw::TextField& f) {
              select(f, 0, fw::kSelectAll);
              pressKey(f, Qt::Key_Delete);
              commitInputMethodText(f, "ime");
          }, QStringLiteral("ime")},
+        {"all selected, then an input method's text composed and committed", [](fw::TextField& f) {
+             select(f, 0, fw::kSelectAll);
+             composeInputMethodText(f, "ime");
+         }, QStringLiteral("ime")},
         {"text dropped at the end", [](fw::TextField& f) { dropText(f, "dropped", f.rect().right() - 2); },
          std::nullopt},
+        // Neither a drop nor Shift+Insert types: nothing shows.
+        {"all selected, then text dropped", [](fw::TextField& f) {
+             select(f, 0, fw::kSelectAll);
+             dropText(f, "dropped", f.rect().right() - 2);
+         }, std::nullopt},
+        {"all selected, then Shift+Insert", [](fw::TextField& f) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+             select(f, 0, fw::kSelectAll);
+             pressKey(f, Qt::Key_Insert, Qt::ShiftModifier);
+         }, std::nullopt},
         // Undo would bring back the text that typing replaced.
         {"all deleted and typed, then Undo", [](fw::TextField& f) {
              select(f, 0, fw::kSelectAll);
@@ -136,10 +174,14 @@ inline std::vector<PrefillEdit> prefillEdits()
     // clang-format on
 }
 
+// What the window's help line says when the unmask button shows nothing.
+inline const QString kEmptyToSee = QStringLiteral("Empty the field to see what you type");
+
 // Runs every edit on a window's field: `prefill` puts kPrefilled into it as
-// the window's opener does, `press` presses the unmask button.
+// the window's opener does, `press` presses the unmask button, and `help`
+// is the window's help line, which says why a press shows nothing.
 inline void checkPrefillEdits(fw::TextField& field, const std::function<void()>& prefill,
-                              const std::function<void()>& press)
+                              const std::function<void()>& press, fw::Label& help)
 {
     for (const PrefillEdit& c : prefillEdits()) {
         SCOPED_TRACE(c.what);
@@ -147,11 +189,13 @@ inline void checkPrefillEdits(fw::TextField& field, const std::function<void()>&
         ASSERT_EQ(field.text(), kPrefilled);
         ASSERT_TRUE(field.isPassword());
         c.edit(field);
+        help.setText(QString());
         press();
         EXPECT_EQ(!field.isPassword(), c.shown.has_value());
         if (c.shown) {
             EXPECT_EQ(field.text(), *c.shown);
         }
+        EXPECT_EQ(help.text(), c.shown ? QString() : kEmptyToSee);
         // Masked again for the next edit.
         if (!field.isPassword())
             press();

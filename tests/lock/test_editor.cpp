@@ -76,7 +76,7 @@ TEST_F(MasterPasswordEditor, NoEditShowsAnyOfTheMasterPassword)
     lock::MasterRecoveryEntryDialog& e = editor();
     uitest::checkPrefillEdits(
         e.MasterPasswordField(), [&] { e.prefillMasterPassword(uitest::kPrefilled); },
-        [&] { e.DisplayPasswordButton_Action(e.DisplayPasswordButton()); });
+        [&] { e.DisplayPasswordButton_Action(e.DisplayPasswordButton()); }, e.HelpText());
 }
 
 TEST_F(MasterPasswordEditor, AnswersAreMaskedInTheListAndTheFieldUntilRevealed)
@@ -172,6 +172,7 @@ TEST_F(MasterPasswordEditor, SaveAsksAboutATypedClue)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1 %2").arg(c.rowSelected).arg(c.yes).toStdString());
+        store::state().MasterPassword = QStringLiteral("old");
         editor().setClueList({ "Q1" }, { "A1" });
         QString asked;
         testenv::fakeModalHook().on<lock::AddUpdateClueDialog>([&](lock::AddUpdateClueDialog& p) {
@@ -202,12 +203,69 @@ TEST_F(MasterPasswordEditor, SaveAsksAboutATypedClue)
     editor().setClueList({ "Q1" }, { "A1" });
     testenv::fakeModalHook().started.clear();
     testenv::fakeModalHook().on<lock::MasterRecoveryEntryDialog>([](lock::MasterRecoveryEntryDialog& e) {
+        e.MasterPasswordField().setText(QStringLiteral("new"));
         e.QuestionField().setText(QStringLiteral("Half"));
         e.SaveButton().push();
     });
     main().MasterPasswordButton_Action(main().MasterPasswordButton());
     EXPECT_EQ(testenv::fakeModalHook().started, QStringList { QStringLiteral("MasterRecoveryEntryDialog") });
     EXPECT_EQ(store::state().MasterQuestionArray, store::TextArray { "Q1" });
+}
+
+// Save that would change nothing (the current password still in the field,
+// the clues as stored) says so once and goes back to the field; any change,
+// or a second Save, saves without a word.
+TEST_F(MasterPasswordEditor, SaveThatWouldChangeNothingSaysSoOnce)
+{
+    const QString unchanged = QStringLiteral("The master password has not been changed.");
+    struct Case {
+        const char* what;
+        QString stored;
+        std::function<void(lock::MasterRecoveryEntryDialog&)> edit;
+        bool told;
+    };
+    const Case cases[] = {
+        { "nothing edited", "Old-Secret", [](lock::MasterRecoveryEntryDialog&) {}, true },
+        { "a new password", "Old-Secret",
+          [](lock::MasterRecoveryEntryDialog& e) { e.MasterPasswordField().setText(QStringLiteral("New-Secret")); },
+          false },
+        { "a clue added", "Old-Secret",
+          [this](lock::MasterRecoveryEntryDialog&) { clue(QStringLiteral("Home town?"), QStringLiteral("Oslo")); },
+          false },
+        { "a clue removed", "Old-Secret",
+          [](lock::MasterRecoveryEntryDialog& e) {
+              e.QuestionAnswerListBox().setListIndex(0);
+              e.RemoveButton().push();
+          },
+          false },
+        { "no master password yet", "", [](lock::MasterRecoveryEntryDialog&) {}, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store::state().MasterPassword = c.stored;
+        store::state().MasterQuestionArray = { QStringLiteral("First pet?") };
+        store::state().MasterAnswerArray = { QStringLiteral("Rex") };
+        editor().setClueList(store::state().MasterQuestionArray, store::state().MasterAnswerArray);
+        testenv::fakeMessageBox().shown.clear();
+        bool openAfterFirst = false;
+        QString focusedAfterFirst;
+        testenv::fakeModalHook().on<lock::MasterRecoveryEntryDialog>([&](lock::MasterRecoveryEntryDialog& e) {
+            c.edit(e);
+            e.SaveButton().push();
+            openAfterFirst = e.isVisible();
+            if (openAfterFirst) {
+                focusedAfterFirst = e.MasterPasswordField().selectedText();
+                e.SaveButton().push();
+            }
+        });
+        main().MasterPasswordButton_Action(main().MasterPasswordButton());
+        EXPECT_EQ(testenv::fakeMessageBox().texts().join(u'\n').contains(unchanged), c.told);
+        EXPECT_EQ(openAfterFirst, c.told);
+        if (c.told) {
+            EXPECT_EQ(focusedAfterFirst, c.stored) << "the field's text, selected to be typed over";
+        }
+        EXPECT_FALSE(editor().isVisible()) << "saved at last";
+    }
 }
 
 TEST_F(MasterPasswordEditor, SaveWithAnEmptyPasswordHidesTheLockButtons)

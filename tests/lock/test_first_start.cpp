@@ -173,9 +173,12 @@ TEST_F(FirstStart, CancelKeepsNothingOfTheCancelledEdits)
     EXPECT_TRUE(editor.MasterPasswordField().text().isEmpty());
     EXPECT_FALSE(editor.RemoveButton().isEnabled());
 
-    // So a later Save, with nothing edited, stores the old clues.
-    testenv::fakeModalHook().on<lock::MasterRecoveryEntryDialog>(
-        [](lock::MasterRecoveryEntryDialog& e) { e.SaveButton().push(); });
+    // So a later Save, with nothing edited, stores the old clues: its first
+    // press says the password is unchanged, the second keeps it.
+    testenv::fakeModalHook().on<lock::MasterRecoveryEntryDialog>([](lock::MasterRecoveryEntryDialog& e) {
+        e.SaveButton().push();
+        e.SaveButton().push();
+    });
     main().MasterPasswordButton_Action(main().MasterPasswordButton());
     EXPECT_EQ(store::state().MasterQuestionArray, (store::TextArray { "First pet?", "Home town?" }));
     EXPECT_EQ(store::state().MasterAnswerArray, (store::TextArray { "Rex", "Oslo" }));

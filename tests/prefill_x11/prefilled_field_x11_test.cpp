@@ -34,6 +34,7 @@
 namespace {
 
 namespace x = testenv::x;
+using prefilltest::DragWatch;
 using prefilltest::kSourceText;
 using testenv::waitUntil;
 
@@ -152,11 +153,25 @@ struct Edit {
 
 // clang-format off
 const Edit kEdits[] = {
+    // A key over the whole text empties the field first: what is typed
+    // then is the user's and shows.
     {"all selected by a double-click, then typed over", [](const Row& r) {
          x::click(r.end(), {x::Left, x::Left});
          x::type(QStringLiteral("new"));
          r.press();
-     }, "new", std::nullopt},
+     }, "new", "new"},
+    {"all selected by Ctrl+A, then typed over", [](const Row& r) {
+         x::click(r.end());
+         x::tap("a", {"Control_L"});
+         x::type(QStringLiteral("new"));
+         r.press();
+     }, "new", "new"},
+    {"all selected by Ctrl+A, then Shift+Insert", [](const Row& r) {
+         x::click(r.end());
+         x::tap("a", {"Control_L"});
+         x::tap("Insert", {"Shift_L"});
+         r.press();
+     }, "{S}", std::nullopt},
     {"all selected by a double-click, deleted, then typed", [](const Row& r) {
          x::click(r.end(), {x::Left, x::Left});
          x::tap("BackSpace");

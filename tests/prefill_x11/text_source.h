@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QEvent>
 #include <QFile>
 #include <QProcess>
 #include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include "support/fakes_core.h"
 
@@ -17,14 +19,15 @@ inline const QString kSourceText = QStringLiteral("fromelsewhere");
 
 class TextSource {
 public:
-    // Starts the client and waits until it owns both selections and shows.
-    bool start()
+    // Starts the client and waits until it owns both selections and shows;
+    // it offers `text` (a command-line argument: well under 128 KB).
+    bool start(const QString& text = kSourceText)
     {
         if (!dir_.isValid())
             return false;
         process_.setStandardOutputFile(QProcess::nullDevice());
         process_.setStandardErrorFile(QProcess::nullDevice());
-        process_.start(QStringLiteral(QUENDREL_TEXTSOURCE), { statusPath(), kSourceText });
+        process_.start(QStringLiteral(QUENDREL_TEXTSOURCE), { statusPath(), text });
         if (!process_.waitForStarted())
             return false;
         return testenv::waitUntil([this] { return window().isValid(); }, 10000);
@@ -65,6 +68,22 @@ private:
 
     QTemporaryDir dir_;
     QProcess process_;
+};
+
+// Counts the drag events a widget gets, so that a drop waits until the
+// drag has reached it.
+class DragWatch : public QObject {
+public:
+    explicit DragWatch(QWidget* target) { target->installEventFilter(this); }
+    int moves = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::DragMove || e->type() == QEvent::DragEnter)
+            ++moves;
+        return false;
+    }
 };
 
 } // namespace prefilltest

@@ -579,7 +579,8 @@ TEST_F(ImportExportWindow, NoEditShowsAnyOfTheMasterPassword)
     store::state().MasterPassword = uitest::kPrefilled;
     ImportExportDialog& w = opened(true);
     uitest::checkPrefillEdits(
-        w.MasterPasswordField(), [&] { w.setExportMode(true); }, [&] { w.UnmaskButton_Action(w.UnmaskButton()); });
+        w.MasterPasswordField(), [&] { w.setExportMode(true); }, [&] { w.UnmaskButton_Action(w.UnmaskButton()); },
+        w.HelpText());
 }
 
 // --- Ways out ---

@@ -240,7 +240,7 @@ TEST_F(ImportWindows, NoEditShowsAnyOfTheMasterPassword)
             field.setText(QString());
             prompt.prefillMasterPassword(uitest::kPrefilled);
         },
-        [&] { prompt.UnmaskButton_Action(prompt.UnmaskButton()); });
+        [&] { prompt.UnmaskButton_Action(prompt.UnmaskButton()); }, prompt.HelpText());
 }
 
 TEST_F(ImportWindows, TextTypedInAnEarlierShowingIsNotShownInTheNext)

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include "app/ui/app_state.h"
 #include "framework/ui/modal.h"
 #include "info/ui/sync_info_dialog.h"
@@ -14,6 +16,7 @@
 #include "store/service_table.h"
 #include "store/store_state.h"
 #include "support/fakes_core.h"
+#include "support/service_records.h"
 #include "support/ui/fakes_ui.h"
 #include "transfer/transfer_state.h"
 #include "transfer/ui/import_export_dialog.h"
@@ -117,4 +120,65 @@ TEST_F(TextTransferRoad, ImportedTextReachesTheTableAndItsExportReadsBackTheSame
     store::state().Services = store::ServiceTable();
     run(false, "Quendrel (tab-text)", exported);
     EXPECT_EQ(rows(), imported);
+}
+
+namespace {
+
+// `count` characters, every other one an emoji (two UTF-16 units): the
+// limits count characters.
+QString chars(int count, QChar first = u'e')
+{
+    QString text;
+    for (int k = 0; k < count; ++k)
+        text += k % 2 ? QStringLiteral("\U0001F600") : QString(first);
+    return text;
+}
+
+} // namespace
+
+// The program's own tab-text export writes only what its import reads back
+// whole: a service at every limit comes back as it was; one past a limit
+// is named and nothing is written.
+TEST_F(TextTransferRoad, TheOwnTabTextExportReadsBackWholeOrIsNotWritten)
+{
+    store::StoreState& s = store::state();
+    s.Services.append(testenv::serviceRecord(chars(60, u'n'), "Username/Password", chars(100, u'u'), chars(1000, u'p'),
+                                             chars(5000, u'o'), "Unsorted", "", chars(500, u'w'), "3800000001", 0, ""));
+    const QStringList before = rows();
+    const QString exported = dir.filePath("QN export");
+    run(true, "Quendrel (tab-text)", exported);
+    EXPECT_TRUE(testenv::fakeMessageBox().texts().isEmpty())
+        << qPrintable(testenv::fakeMessageBox().texts().join('\n'));
+    s.Services = store::ServiceTable();
+    run(false, "Quendrel (tab-text)", exported);
+    EXPECT_EQ(rows(), before);
+
+    const struct {
+        const char* field;
+        std::function<void(store::ServiceRecordClass&)> lengthen;
+    } pastALimit[] = {
+        { "a name", [](store::ServiceRecordClass& r) { r.ServiceName = chars(61, u'n'); } },
+        { "a user name", [](store::ServiceRecordClass& r) { r.ServiceUsername = chars(101, u'u'); } },
+        { "a password", [](store::ServiceRecordClass& r) { r.ServicePassword = chars(1001, u'p'); } },
+        { "a web address", [](store::ServiceRecordClass& r) { r.ServiceWebAddress = chars(501, u'w'); } },
+        { "notes", [](store::ServiceRecordClass& r) { r.ServiceNotes = chars(5001, u'o'); } },
+    };
+    for (const auto& c : pastALimit) {
+        SCOPED_TRACE(c.field);
+        s.Services = store::ServiceTable();
+        store::ServiceRecordClass r = testenv::serviceRecord("Mail", "Username/Password", "bob", "pw", "", "Unsorted",
+                                                             "", "", "3800000001", 0, "");
+        c.lengthen(r);
+        s.Services.append(r);
+        testenv::fakeMessageBox().shown.clear();
+        const QString refused = dir.filePath(QStringLiteral("refused %1").arg(c.field));
+        run(true, "Quendrel (tab-text)", refused);
+        const QString said = testenv::fakeMessageBox().texts().join('\n');
+        EXPECT_TRUE(said.contains(QStringLiteral("has ") + c.field + " longer than")) << qPrintable(said);
+        EXPECT_TRUE(said.contains(u'\'' + r.ServiceName + u'\'')) << qPrintable(said);
+        EXPECT_FALSE(QFile::exists(refused));
+        // Refused before the file was asked for.
+        EXPECT_EQ(testenv::fakeFileChooser().answers.size(), 1u);
+        testenv::fakeFileChooser().answers.clear();
+    }
 }

@@ -2,6 +2,7 @@
 #include "editor/password_generator.h"
 #include "editor/ui/add_service_dialog.h"
 #include "framework/text/text.h"
+#include "store/service_limits.h"
 #include "store/store_state.h"
 
 namespace editor {
@@ -13,7 +14,8 @@ QString AddServiceDialog::generatePassword(const QString& type, int32_t length)
 
 void AddServiceDialog::fillPasswordFromGenerator(const QString& type, int32_t length)
 {
-    PasswordField().setText(generatePassword(type, length));
+    // No choice of the generator makes more than the field holds.
+    PasswordField().setText(fw::text::left(generatePassword(type, length), store::kPasswordLimit));
 }
 
 void AddServiceDialog::displayPWTimerAction()

@@ -21,6 +21,7 @@
 #include "store/category_helpers.h"
 #include "store/data_text_writer.h"
 #include "store/error_reporter.h"
+#include "store/service_limits.h"
 #include "store/service_table.h"
 #include "store/store_state.h"
 #include "transfer/transfer_state.h"
@@ -251,16 +252,16 @@ void AddServiceDialog::CreateControls0()
 {
     QWidget* w = content();
 
-    ServiceNameField_ = makeField(w, 60, 144, 14, 195, 22);
+    ServiceNameField_ = makeField(w, store::kServiceNameLimit, 144, 14, 195, 22);
     ServiceCategoryComboBox_ = makeCombo(w, 144, 48, 176, 22);
-    UsernameField_ = makeField(w, 100, 144, 142, 195, 22);
-    PasswordField_ = makeField(w, 1000, 144, 176, 135, 22);
+    UsernameField_ = makeField(w, store::kUsernameLimit, 144, 142, 195, 22);
+    PasswordField_ = makeField(w, store::kPasswordLimit, 144, 176, 135, 22);
     PasswordField_->setPassword(true);
-    WebAddressField_ = makeField(w, 500, 144, 210, 195, 22);
+    WebAddressField_ = makeField(w, store::kWebAddressLimit, 144, 210, 195, 22);
 
     NotesField_ = placeAt(new fw::TextArea(w), 358, 73, 240, 207);
     NotesField_->setTextSize(kTextSize);
-    NotesField_->setLimitText(5000);
+    NotesField_->setLimitText(store::kNotesLimit);
     NotesField_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     NotesField_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
@@ -417,6 +418,30 @@ void AddServiceDialog::CreateControls0()
                        [this, textclip] { TextclipCheckBox_Action(*textclip); });
     QUENDREL_HOVER(textclip, TextclipCheckBox);
 #undef QUENDREL_HOVER
+
+    const struct {
+        fw::Event<void()>& limitReached;
+        const char* event;
+        const char* field;
+        int limit;
+    } limited[] = {
+        { nameField->limitReached, "ServiceNameField_LimitReached", "name", store::kServiceNameLimit },
+        { user->limitReached, "UsernameField_LimitReached", "user name", store::kUsernameLimit },
+        { password->limitReached, "PasswordField_LimitReached", "password", store::kPasswordLimit },
+        { web->limitReached, "WebAddressField_LimitReached", "web address", store::kWebAddressLimit },
+        { notes->limitReached, "NotesField_LimitReached", "notes", store::kNotesLimit },
+    };
+    for (const auto& l : limited)
+        fw::connectHandler(QLatin1String(l.event), l.limitReached,
+                           [this, field = QLatin1String(l.field), limit = l.limit] { tellLimitReached(field, limit); });
+}
+
+void AddServiceDialog::tellLimitReached(const QString& field, int limit)
+{
+    const QString holds = field == QLatin1String("notes") ? QStringLiteral(" hold") : QStringLiteral(" holds");
+    HelpText().setText(QStringLiteral("The ") + field + holds + QStringLiteral(" at most ")
+                       + fw::format(limit, u"#") + QStringLiteral(" characters: the rest was left out."));
+    HelpText().setTextColor(app::state().HelpTextAlertColor);
 }
 
 AddServiceDialog& addServiceDialogInstance()
@@ -457,6 +482,7 @@ void AddServiceDialog::performEditOpening()
     }
     setTitle(QStringLiteral("Edit Service"));
     SaveButton().setCaption(QStringLiteral("Update"));
+    HelpText().setText(QString());
     ServiceIndex = edited;
 
     const store::ServiceRecordClass& r = store::state().Services.at(edited);
@@ -511,6 +537,7 @@ void AddServiceDialog::performAddOpening(const QString& droppedText, const QStri
 
     setTitle(QStringLiteral("Add Service"));
     SaveButton().setCaption(QStringLiteral("Save"));
+    HelpText().setText(QString());
     ServiceNameField().setText(QString());
     UsernameField().setText(QString());
     PasswordField().setText(QString());
@@ -527,12 +554,21 @@ void AddServiceDialog::performAddOpening(const QString& droppedText, const QStri
         TextclipCheckBox().setValue(false);
     } else if (webAddress) {
         ServiceCategoryComboBox().setText(QString::fromUtf16(store::kCategoryBookmark));
-        WebAddressField().setText(droppedText);
-        ServiceNameField().setText(t::left(proposedName, 60));
+        WebAddressField().setText(t::left(droppedText, store::kWebAddressLimit));
+        if (t::len(droppedText) > store::kWebAddressLimit)
+            tellLimitReached(QStringLiteral("web address"), store::kWebAddressLimit);
+        ServiceNameField().setText(t::left(proposedName, store::kServiceNameLimit));
         TextclipCheckBox().setValue(false);
     } else {
         ServiceCategoryComboBox().setText(QString::fromUtf16(store::kCategoryTextclip));
-        NotesField().setText(droppedText);
+        // The dropped text, as far as the notes hold it (a line end, CR LF
+        // included, is one character of them).
+        QString notes = t::replaceAllExact(droppedText, u"\r\n", u"\r");
+        if (t::len(notes) > store::kNotesLimit) {
+            notes = t::left(notes, store::kNotesLimit);
+            tellLimitReached(QStringLiteral("notes"), store::kNotesLimit);
+        }
+        NotesField().setText(notes);
     }
 
     holdIdleLockAndJobs();

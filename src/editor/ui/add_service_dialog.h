@@ -50,10 +50,13 @@ private:
 // Service", SaveButton "Save") or edits the one chosen in the main window
 // ("Edit Service", SaveButton "Update"). The caption of SaveButton is the
 // mode. Created hidden by addServiceDialogInstance(); hiding it (Cancel, a
-// save) keeps it for the next opening, its close box discards it.
+// save, its close box) keeps it, filled, for the next opening.
 //
-// The text fields limit typing only: a longer text set from code (a stored
-// name or password) is kept whole.
+// The fields hold their limits (store/service_limits.h) whatever way text
+// comes in: what the user types, pastes or drops past a limit is left out
+// with a word in the help line, and so is what a drop on a drop box brings
+// past it; the save refuses a longer text from elsewhere (a stored service),
+// naming the field.
 class AddServiceDialog : public fw::Window {
     Q_OBJECT
 public:
@@ -217,6 +220,8 @@ private:
     void unmaskWhenControlHeld();
     void placeNextToMainWindow();
     void setLayoutWidth(int windowWidth, int notesWidth);
+    // The help line's word that a field's limit left text out.
+    void tellLimitReached(const QString& field, int limit);
     void fillPasswordFromGenerator(const QString& type, int32_t length);
     // The rows of a subcategory box in alphabetical order.
     static void sortNames(QStringList& names);

@@ -37,6 +37,8 @@ constexpr int kButtonSize = 26;
 FloaterWindow::FloaterWindow()
     : fw::Window(fw::WindowKind::GlobalFloating, /*hasCloseBox=*/true)
 {
+    // Its close ends the program.
+    setCloseBoxDiscards(true);
 }
 
 void FloaterWindow::layoutControls()

@@ -14,7 +14,8 @@ namespace {
 
 int depth = 0;
 
-// Ends the loop when the window is hidden (close hides it too).
+// Ends the loop when the program hides the window (close hides it too);
+// the window manager's hiding (a minimise) is spontaneous and ends nothing.
 class HideWatch : public QObject {
 public:
     explicit HideWatch(QEventLoop& loop)
@@ -23,7 +24,7 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Hide)
+        if (e->type() == QEvent::Hide && !e->spontaneous())
             loop_.quit();
         return QObject::eventFilter(watched, e);
     }

@@ -14,7 +14,8 @@ public:
 
 // Shows the window application-modal and runs a nested event loop until the
 // window is hidden, closed or destroyed (also for a window that is already
-// visible). Timers, sockets, posted events and other code keep running
+// visible). A minimise is no end: the window manager hides the window, and
+// the user brings it back to answer it. Timers, sockets, posted events and other code keep running
 // meanwhile; modal loops nest, and an outer window hidden under an inner one
 // returns after the inner. Not a QDialog: no Escape, no autoDefault.
 // Returns whether the window still exists (not closed).

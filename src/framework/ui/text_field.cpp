@@ -5,16 +5,21 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QValidator>
 
 #include <utility>
 
 #include "framework/text/display_text.h"
+#include "framework/text/text.h"
 
 namespace fw {
+
+namespace ft = fw::text;
 
 QString keyText(const QKeyEvent* e)
 {
@@ -83,39 +88,146 @@ bool isHistoryAction(const QAction* action)
     return action->text().startsWith(QLineEdit::tr("&Undo")) || action->text().startsWith(QLineEdit::tr("&Redo"));
 }
 
-bool overLimit(int limit, int length, int selected, int typed)
+bool overLimit(int limit, long length, long selected, long typed)
 {
     return limit > 0 && typed > 0 && length - selected + typed > limit;
 }
 
+enum class KeyRefusal { None, KeyDown, Limit };
+
 // The shared key rule of the text controls: KeyDown may refuse the key,
-// then the typing limit may. `lineBreaks` counts Return as typed text.
-bool refuseKeyPress(QEvent* e, const Event<bool(QString)>& keyDown, int limit, int length, int selected,
-                    bool lineBreaks)
+// then the typing limit may (lengths in characters). `lineBreaks` counts
+// Return as typed text.
+KeyRefusal refuseKeyPress(QEvent* e, const Event<bool(QString)>& keyDown, int limit, QStringView text,
+                          QStringView selected, bool lineBreaks)
 {
     if (e->type() != QEvent::KeyPress)
-        return false;
+        return KeyRefusal::None;
     auto* k = static_cast<QKeyEvent*>(e);
     const bool lineBreak = lineBreaks && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter);
-    const int typed = lineBreak ? 1 : int(typedText(k).size());
-    if (refusedByKeyDown(keyDown, k) || overLimit(limit, length, selected, typed)) {
+    if (refusedByKeyDown(keyDown, k)) {
         e->accept();
-        return true;
+        return KeyRefusal::KeyDown;
     }
-    return false;
+    const long typed = lineBreak ? 1 : ft::len(typedText(k));
+    if (overLimit(limit, ft::len(text), ft::len(selected), typed)) {
+        e->accept();
+        return KeyRefusal::Limit;
+    }
+    return KeyRefusal::None;
+}
+
+// The text a key press types into a line edit, by Qt's own rule for a key
+// no binding took: a printable or formatting character, with neither Ctrl
+// nor Ctrl+Shift alone held (Alt and AltGr type). Empty for any other key.
+QString typedByLineEdit(const QKeyEvent* k)
+{
+    const QString text = k->text();
+    if (text.isEmpty())
+        return QString();
+    if (text.at(0).category() == QChar::Other_Format)
+        return text;
+    const Qt::KeyboardModifiers mods = k->modifiers();
+    if (mods == Qt::ControlModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier))
+        return QString();
+    return text.at(0).isPrint() ? text : QString();
+}
+
+// The edit from `before` to `after` with what it brought in cut so that the
+// text holds at most `limit` characters, or as few as the rest of it allows
+// (a longer text set from code stays whole). What the edit brought in is
+// what lies between the longest shared start and end of the two texts,
+// never parting a surrogate pair. `cursor` is put after the part kept.
+QString cutInsertion(const QString& before, const QString& after, int limit, int& cursor)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before.at(prefix) == after.at(prefix))
+        ++prefix;
+    if (prefix > 0 && prefix < after.size() && after.at(prefix).isLowSurrogate())
+        --prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
+        ++suffix;
+    if (suffix > 0 && after.at(after.size() - suffix).isLowSurrogate())
+        --suffix;
+    const QStringView head = QStringView(after).first(prefix);
+    const QStringView tail = QStringView(after).last(suffix);
+    const QStringView inserted = QStringView(after).sliced(prefix, after.size() - prefix - suffix);
+    const long room = std::max(0L, long(limit) - ft::len(head) - ft::len(tail));
+    const QString kept = ft::left(inserted, room);
+    cursor = int(prefix + kept.size());
+    return head.toString() + kept + tail.toString();
 }
 
 } // namespace
+
+// Holds every edit of the user's to the field's limit; Qt asks it after
+// each change of the text and takes the text it gives back.
+class LimitValidator : public QValidator {
+public:
+    explicit LimitValidator(TextField& field)
+        : QValidator(&field)
+        , field_(field)
+    {
+    }
+    State validate(QString& input, int& pos) const override
+    {
+        int cursor = pos;
+        if (field_.cutEditToLimit(input, cursor))
+            pos = cursor;
+        return Acceptable;
+    }
+
+private:
+    TextField& field_;
+};
 
 // --- TextField ---
 
 TextField::TextField(QWidget* parent)
     : Control<QLineEdit>(parent)
 {
+    setValidator(new LimitValidator(*this));
     connect(this, &QLineEdit::textChanged, this, [this] {
+        heldText_ = QLineEdit::text();
         if (!settingText_)
             textChange.raise();
     });
+}
+
+bool TextField::cutEditToLimit(QString& after, int& cursor)
+{
+    if (settingText_ || limit_ <= 0 || ft::len(after) <= limit_)
+        return false;
+    const QString cut = cutInsertion(heldText_, after, limit_, cursor);
+    if (cut == after)
+        return false;
+    after = cut;
+    if (eventDepth_ > 0) {
+        // Told once the event is handled.
+        limitCut_ = true;
+    } else {
+        // An edit outside the field's events (the Edit menu's Paste): told
+        // once it is done.
+        QMetaObject::invokeMethod(
+            this, [this] { limitReached.raise(); }, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+bool TextField::wholeTextSelected() const
+{
+    const QString held = QLineEdit::text();
+    return !held.isEmpty() && hasSelectedText() && selectedText().size() == held.size();
+}
+
+void TextField::typeOverAll(const QString& text)
+{
+    setText(QString());
+    // The insertion starts from the empty field.
+    editStart_ = EditStart {};
+    insert(text);
 }
 
 void TextField::setText(const QString& text)
@@ -125,6 +237,7 @@ void TextField::setText(const QString& text)
     settingText_ = true;
     const bool blocked = blockSignals(true);
     QLineEdit::setText(text);
+    heldText_ = QLineEdit::text();
     blockSignals(blocked);
     settingText_ = false;
     // An edit from code, even inside an event of the user's.
@@ -174,19 +287,38 @@ bool TextField::event(QEvent* e)
         e->accept();
         return true;
     }
-    if (e->type() == QEvent::KeyPress
-        && refuseKeyPress(e, keyDown, limit_, int(QLineEdit::text().size()), int(selectedText().size()), false))
-        return true;
+    if (e->type() == QEvent::KeyPress) {
+        const KeyRefusal refusal = refuseKeyPress(e, keyDown, limit_, QLineEdit::text(), selectedText(), false);
+        if (refusal == KeyRefusal::Limit)
+            limitReached.raise();
+        if (refusal != KeyRefusal::None)
+            return true;
+    }
     // What an edit made while this event is handled starts from. An event
     // that comes inside another one (while its menu is open) finds the
     // same text and selection.
     const int start = selStart();
     std::optional<EditStart> outer =
         std::exchange(editStart_, EditStart { QLineEdit::text(), start, start + selLength() });
+    const bool outerCut = std::exchange(limitCut_, false);
     QPointer<TextField> self(this);
-    const bool handled = QLineEdit::event(e);
-    if (self)
-        editStart_ = std::move(outer);
+    bool handled = false;
+    const QString typed = e->type() == QEvent::KeyPress ? typedByLineEdit(static_cast<QKeyEvent*>(e)) : QString();
+    ++eventDepth_;
+    if (emptiesBeforeTypingOverAll_ && !typed.isEmpty() && !isReadOnly() && wholeTextSelected()) {
+        typeOverAll(typed);
+        e->accept();
+        handled = true;
+    } else {
+        handled = QLineEdit::event(e);
+    }
+    if (!self)
+        return handled;
+    --eventDepth_;
+    editStart_ = std::move(outer);
+    const bool cut = std::exchange(limitCut_, outerCut);
+    if (cut)
+        limitReached.raise();
     return handled;
 }
 
@@ -210,16 +342,11 @@ void TextField::contextMenuEvent(QContextMenuEvent* e)
 
 void TextField::inputMethodEvent(QInputMethodEvent* e)
 {
-    if (limit_ > 0 && !e->commitString().isEmpty()) {
-        const int room = limit_ - int(QLineEdit::text().size()) + int(selectedText().size());
-        if (int(e->commitString().size()) > std::max(room, 0)) {
-            QInputMethodEvent cut(e->preeditString(), e->attributes());
-            cut.setCommitString(e->commitString().left(std::max(room, 0)), e->replacementStart(),
-                                e->replacementLength());
-            QLineEdit::inputMethodEvent(&cut);
-            return;
-        }
-    }
+    // A commit over the whole text is typing over it, as a key's.
+    if (emptiesBeforeTypingOverAll_ && !e->commitString().isEmpty() && e->preeditString().isEmpty()
+        && e->replacementLength() == 0 && !isReadOnly() && wholeTextSelected())
+        setText(QString());
+    // The limit's cut comes from the field's validator.
     QLineEdit::inputMethodEvent(e);
 }
 
@@ -325,10 +452,60 @@ int TextArea::lineCount() const
 
 bool TextArea::event(QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress
-        && refuseKeyPress(e, keyDown, limit_, int(toPlainText().size()), selLength(), true))
-        return true;
+    if (e->type() == QEvent::KeyPress) {
+        const QString plain = toPlainText();
+        const QTextCursor c = textCursor();
+        const QStringView selected =
+            QStringView(plain).sliced(c.selectionStart(), c.selectionEnd() - c.selectionStart());
+        const KeyRefusal refusal = refuseKeyPress(e, keyDown, limit_, plain, selected, true);
+        if (refusal == KeyRefusal::Limit)
+            limitReached.raise();
+        if (refusal != KeyRefusal::None)
+            return true;
+    }
     return QPlainTextEdit::event(e);
+}
+
+long TextArea::room() const
+{
+    const QString plain = toPlainText();
+    const QTextCursor c = textCursor();
+    const QStringView selected = QStringView(plain).sliced(c.selectionStart(), c.selectionEnd() - c.selectionStart());
+    return std::max(0L, long(limit_) - ft::len(plain) + ft::len(selected));
+}
+
+void TextArea::insertFromMimeData(const QMimeData* source)
+{
+    // A paste, a middle-click's X selection and a drop all come here.
+    if (limit_ <= 0 || !source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    const QString text = source->text();
+    const long room = this->room();
+    if (ft::len(text) <= room) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QMimeData cut;
+    cut.setText(ft::left(text, room));
+    QPointer<TextArea> self(this);
+    QPlainTextEdit::insertFromMimeData(&cut);
+    if (self)
+        limitReached.raise();
+}
+
+void TextArea::inputMethodEvent(QInputMethodEvent* e)
+{
+    const long room = this->room();
+    if (limit_ > 0 && ft::len(e->commitString()) > room) {
+        QInputMethodEvent cut(e->preeditString(), e->attributes());
+        cut.setCommitString(ft::left(e->commitString(), room), e->replacementStart(), e->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&cut);
+        limitReached.raise();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(e);
 }
 
 } // namespace fw

@@ -26,8 +26,17 @@ constexpr int kSelectAll = 32767;
 //  - KeyDown(key text) runs before Qt sees the key, Tab and Return
 //    included; true refuses the key. Keys with Ctrl held (commands,
 //    pastes) are not filtered.
-//  - limitText(n) limits typing (and input-method text) to n characters;
-//    text set from code is never cut (Qt's maxLength would cut it).
+//  - limitText(n) limits every edit of the user's (typing, input-method
+//    text, pastes by key, menu or middle-click, drops) to n characters,
+//    counted as characters, not UTF-16 units: a key past it is refused, and
+//    what an edit brings in past it is cut off there; either raises
+//    LimitReached after the edit. Text set from code is never cut (Qt's
+//    maxLength would cut it); the window that sets it checks it.
+//  - setEmptiesBeforeTypingOverAll(true): a typed key (or an input
+//    method's commit) over a selection of the whole text first empties the
+//    field, as an edit of its own, then types into the empty field; what
+//    follows reads as typed into an empty field, whatever the text before
+//    held.
 //  - Return not taken by KeyDown goes on to the window's default button.
 //  - While an event of the user's is handled (a key, a paste, the context
 //    menu, a drop), userEdit() tells what an edit it makes starts from;
@@ -63,6 +72,8 @@ public:
     void setLimitText(int characters) { limit_ = characters < 0 ? 0 : characters; } // 0: none
     int limitText() const { return limit_; }
 
+    void setEmptiesBeforeTypingOverAll(bool on) { emptiesBeforeTypingOverAll_ = on; }
+
     // Inside TextChange: what the user's edit started from; none for an
     // edit from code.
     const EditStart* userEdit() const { return codeEdit_ || !editStart_ ? nullptr : &*editStart_; }
@@ -72,6 +83,8 @@ public:
 
     Event<void()> textChange;
     Event<bool(QString)> keyDown;
+    // A user's edit met the limit: refused or cut.
+    Event<void()> limitReached;
 
 protected:
     bool event(QEvent* e) override;
@@ -79,10 +92,27 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    friend class LimitValidator;
+    bool wholeTextSelected() const;
+    // Types `text` over the selection of the whole text: empties, then
+    // inserts.
+    void typeOverAll(const QString& text);
+    // The limit's cut of the edit that makes `after` of the text held
+    // before it; true when it cut.
+    bool cutEditToLimit(QString& after, int& cursor);
+
     int limit_ = 0;
     bool settingText_ = false;
     bool codeEdit_ = false;
     bool undoable_ = true;
+    bool emptiesBeforeTypingOverAll_ = false;
+    // An edit of the event being handled was cut at the limit.
+    bool limitCut_ = false;
+    // Events of the field's being handled (an edit outside them, such as
+    // the Edit menu's Paste, says so once it is done).
+    int eventDepth_ = 0;
+    // The text before the edit under way.
+    QString heldText_;
     std::optional<EditStart> editStart_;
 };
 
@@ -109,15 +139,24 @@ public:
     int scrollPosition() const;
     int lineCount() const;
 
+    // As the text field's: every edit of the user's, in characters; text
+    // set from code is never cut.
     void setLimitText(int characters) { limit_ = characters < 0 ? 0 : characters; }
+    int limitText() const { return limit_; }
 
     Event<void()> textChange;
     Event<bool(QString)> keyDown;
+    // A user's edit met the limit: refused or cut.
+    Event<void()> limitReached;
 
 protected:
     bool event(QEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
 
 private:
+    // Characters an insertion over the selection may bring in.
+    long room() const;
     int limit_ = 0;
     bool settingText_ = false;
     QString lastText_;

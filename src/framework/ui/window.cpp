@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QMoveEvent>
@@ -432,6 +433,15 @@ void Window::closeEvent(QCloseEvent* e)
             e->ignore();
             return;
         }
+        if (keptAtCloseBox()) {
+            // The window's own close steps, then hidden as its Cancel hides
+            // it: its users filled it once and will not fill a new one.
+            e->ignore();
+            raiseEvent("Close", [this] { onClose(); });
+            if (self && !closed_ && isVisible())
+                hide();
+            return;
+        }
     }
     closed_ = true;
     WindowRegistry::removed(this);
@@ -453,6 +463,12 @@ void Window::showEvent(QShowEvent* e)
         firstMoveAfterShow_ = true;
         codePosition_ = QWidget::pos();
         WindowRegistry::broughtToFront(this);
+        // Not after a restore from the task bar: the user's focus stays.
+        if (QWidget* control = focusAtShowing(); control && control->isVisibleTo(this) && control->isEnabled()) {
+            control->setFocus(Qt::OtherFocusReason);
+            if (auto* line = qobject_cast<QLineEdit*>(control))
+                line->selectAll();
+        }
     }
 }
 

@@ -36,9 +36,13 @@ enum class WindowKind {
 // the window (WA_DeleteOnClose); the next instance<W>() builds a new one. A
 // user's close request on a window without a close box is ignored, or hides
 // the window when setCloseRequestHides(true); one on a window with a close
-// box is first put to onCancelClose(false), which may keep the window open;
-// close() from code always closes (the application's quit asks every
-// window's onCancelClose(true) before it closes any).
+// box is first put to onCancelClose(false), which may keep the window open,
+// then raises onClose(). The window its accessor hands out (instance<W>())
+// is then hidden and kept, with everything its users filled in (rows,
+// pictures, settings), as its Cancel keeps it; a window made for one
+// showing (create<W>()) or one that says so (setCloseBoxDiscards) is
+// destroyed. close() from code always closes (the application's quit asks
+// every window's onCancelClose(true) before it closes any).
 //
 // Left and top are the frame's: the window manager's title bar and border
 // included, as a window is placed on a desktop; width and height are the
@@ -61,6 +65,15 @@ public:
     WindowKind kind() const { return kind_; }
     bool hasCloseBox() const { return hasCloseBox_; }
     void setCloseRequestHides(bool hides) { closeRequestHides_ = hides; }
+    // The user's close box destroys this window even when its accessor
+    // hands it out: a window that fills itself as it is made and whose own
+    // buttons close it (a question, a message), or whose close ends the
+    // program.
+    void setCloseBoxDiscards(bool discards) { closeBoxDiscards_ = discards; }
+    // Set by instance<W>() on the window it hands out.
+    void setAccessorInstance() { accessorInstance_ = true; }
+    // The user's close box hides this window and keeps it.
+    bool keptAtCloseBox() const { return accessorInstance_ && !closeBoxDiscards_; }
 
     QString title() const { return title_; }
     void setTitle(const QString& title);
@@ -130,6 +143,13 @@ public:
     void setDefaultButton(QAbstractButton* button);
     QAbstractButton* defaultButton() const { return defaultButton_; }
 
+    // The control that takes the focus each time the program shows the
+    // window, a text field with its whole text selected: the password
+    // field of a window that asks for one, so that what the user types at
+    // once goes there and replaces a pre-filled text. Without one the
+    // window's focus stays where its last showing left it.
+    void setFocusAtShowing(QWidget* control) { focusAtShowing_ = control; }
+
     // Menu handlers bound by item name; the handler returns whether it
     // handled the item.
     void addMenuHandler(const QString& itemName, std::function<bool()> handler);
@@ -154,6 +174,9 @@ public:
     void runEnableMenuItems();
 
 protected:
+    // The control setFocusAtShowing named; a window whose asking control
+    // depends on what it shows gives it here (null: none now).
+    virtual QWidget* focusAtShowing() const { return focusAtShowing_; }
     virtual void layoutControls() {}
     virtual void onOpen() {}
     virtual void onClose() {}
@@ -198,6 +221,8 @@ private:
     WindowKind kind_;
     bool hasCloseBox_;
     bool closeRequestHides_ = false;
+    bool closeBoxDiscards_ = false;
+    bool accessorInstance_ = false;
     bool closingByCode_ = false;
     bool closed_ = false;
     bool closing_ = false;
@@ -212,6 +237,7 @@ private:
     QWidget* content_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QPointer<QAbstractButton> defaultButton_;
+    QPointer<QWidget> focusAtShowing_;
     std::shared_ptr<Picture> backdrop_;
     QHash<QString, std::function<bool()>> menuHandlers_;
 };
@@ -254,8 +280,10 @@ W& instance()
     static QPointer<W> current;
     // A Close event that reaches its own window through the accessor gets
     // that window, not a new one (which a quit would then have to close).
-    if (!current || (current->isClosed() && !current->isClosing()))
+    if (!current || (current->isClosed() && !current->isClosing())) {
         current = create<W>();
+        current->setAccessorInstance();
+    }
     return *current;
 }
 

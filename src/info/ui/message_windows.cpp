@@ -152,6 +152,8 @@ void hideQuickStartNewsControls()
 GeneralMessageDialog::GeneralMessageDialog()
     : fw::Window(fw::WindowKind::Document, /*hasCloseBox=*/true)
 {
+    // One message: it fills itself as it is made, and Close closes it.
+    setCloseBoxDiscards(true);
 }
 
 void GeneralMessageDialog::layoutControls()

@@ -8,6 +8,9 @@ namespace lock {
 AddUpdateClueDialog::AddUpdateClueDialog()
     : fw::Window(fw::WindowKind::Document, true)
 {
+    // A question for one Save: it fills itself as it is made, and its
+    // answers close it.
+    setCloseBoxDiscards(true);
 }
 
 AddUpdateClueDialog::~AddUpdateClueDialog() = default;

@@ -140,6 +140,7 @@ void MasterPasswordDialog::createControls()
     QWidget::setTabOrder(masterPasswordField_, enterButton_);
     QWidget::setTabOrder(enterButton_, quitButton_);
     QWidget::setTabOrder(quitButton_, userAccountPopupMenu_);
+    setFocusAtShowing(masterPasswordField_);
 }
 
 // --- keys and buttons ---

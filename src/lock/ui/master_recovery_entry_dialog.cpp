@@ -23,6 +23,13 @@ namespace {
 // list does not tell their lengths.
 const QString kMaskedAnswer = QString(8, QChar(0x2022));
 
+QString passwordUnchangedMessage()
+{
+    const QString cr(QChar(13));
+    return QStringLiteral("The master password has not been changed.") + cr + cr
+           + QStringLiteral("Type the new password, or press Save again to keep the current one.");
+}
+
 } // namespace
 
 MasterRecoveryEntryDialog::MasterRecoveryEntryDialog()
@@ -207,7 +214,13 @@ void MasterRecoveryEntryDialog::createControls()
     fw::connectHandler(named("DisplayPasswordButton_Action"), displayPasswordButton_->action,
                        [this] { DisplayPasswordButton_Action(DisplayPasswordButton()); });
     DisplayPasswordButton_Open(*displayPasswordButton_);
-    masterPassword_ = std::make_unique<PrefilledPasswordField>(*masterPasswordField_, *displayPasswordTimer_);
+    masterPassword_ = std::make_unique<PrefilledPasswordField>(*masterPasswordField_, *displayPasswordTimer_,
+                                                               [this](const QString& why) {
+                                                                   HelpText().setText(why);
+                                                                   const QColor alert = app::state().HelpTextAlertColor;
+                                                                   HelpText().setTextColor(
+                                                                       alert.isValid() ? alert : QColor(170, 0, 0));
+                                                               });
 
     passwordAdviceURLButton_ = new app::CanvasButtonClass(this);
     passwordAdviceURLButton_->setObjectName(QStringLiteral("PasswordAdviceURLButton"));
@@ -240,6 +253,13 @@ void MasterRecoveryEntryDialog::createControls()
     QWidget::setTabOrder(removeButton_, cancelButton_);
     QWidget::setTabOrder(cancelButton_, masterPasswordField_);
     QWidget::setTabOrder(masterPasswordField_, saveButton_);
+    setFocusAtShowing(masterPasswordField_);
+    maskAnswers_ = std::make_unique<MaskWhenHidden>(*this, [this] {
+        ShowAnswersCheckBox().setValue(false);
+        AnswerField().setPassword(true);
+        for (int row = 0; row < clueCount(); ++row)
+            showClueRow(row);
+    });
 }
 
 // --- the clue list ---
@@ -465,6 +485,17 @@ void MasterRecoveryEntryDialog::CancelButton_Action(fw::PushButton&)
     hide();
 }
 
+bool MasterRecoveryEntryDialog::cluesAsStored() const
+{
+    const store::StoreState& s = store::state();
+    if (clueCount() != s.MasterQuestionArray.count() || clueCount() != s.MasterAnswerArray.count())
+        return false;
+    for (int row = 0; row < clueCount(); ++row)
+        if (clueQuestion(row) != s.MasterQuestionArray.at(row) || clueAnswer(row) != s.MasterAnswerArray.at(row))
+            return false;
+    return true;
+}
+
 void MasterRecoveryEntryDialog::saveClueList()
 {
     store::StoreState& s = store::state();
@@ -481,6 +512,20 @@ void MasterRecoveryEntryDialog::SaveButton_Action(fw::PushButton&)
 {
     store::StoreState& s = store::state();
     Links& n = links();
+
+    // A Save that would change nothing (the current password, the clues as
+    // stored, no clue typed) is no new password typed where it never
+    // arrived, or never typed at all, kept without a word: the first one
+    // tells so and goes back to the field; the next keeps it.
+    if (!s.MasterPassword.isEmpty() && MasterPasswordField().text() == s.MasterPassword && !toldPasswordUnchanged_
+        && QuestionField().text().isEmpty() && AnswerField().text().isEmpty() && cluesAsStored()) {
+        toldPasswordUnchanged_ = true;
+        store::reportError(passwordUnchangedMessage());
+        MasterPasswordField().setFocus();
+        MasterPasswordField().setSelStart(0);
+        MasterPasswordField().setSelLength(fw::kSelectAll);
+        return;
+    }
 
     if (!QuestionField().text().isEmpty() && !AnswerField().text().isEmpty()) {
         const int selected = QuestionAnswerListBox().listIndex();
@@ -520,12 +565,12 @@ void MasterRecoveryEntryDialog::hideEvent(QHideEvent* e)
     fw::Window::hideEvent(e);
     if (e->spontaneous())
         return;
-    // No secret stays in the fields of the hidden editor (the password
-    // field's own rule has masked it already).
+    // No secret stays in the fields of the hidden editor (masked already,
+    // also after a minimise).
     MasterPasswordField().setText(QString());
     QuestionField().setText(QString());
     AnswerField().setText(QString());
-    ShowAnswersCheckBox().setValue(false);
+    toldPasswordUnchanged_ = false;
 }
 
 MasterRecoveryEntryDialog& masterRecoveryEntryDialogInstance()
@@ -536,9 +581,6 @@ MasterRecoveryEntryDialog& masterRecoveryEntryDialogInstance()
 void showMasterRecoveryEntryDialog()
 {
     MasterRecoveryEntryDialog& editor = masterRecoveryEntryDialogInstance();
-    editor.MasterPasswordField().setSelStart(0);
-    editor.MasterPasswordField().setSelLength(fw::kSelectAll);
-    editor.MasterPasswordField().setFocus();
     const store::MainWindowControls& main = *store::links().mainWindow;
     editor.setLeft(main.left() + 20);
     editor.setTop(main.top() + 20);
@@ -546,10 +588,8 @@ void showMasterRecoveryEntryDialog()
     editor.SaveButton().setEnabled(true);
     editor.CancelButton().setCaption(QStringLiteral("Cancel"));
     detail::setModalDialogOpen(true);
+    // The showing selects it, so that typing replaces it.
     editor.prefillMasterPassword(store::state().MasterPassword);
-    // Typing replaces the whole pre-filled text.
-    editor.MasterPasswordField().setSelStart(0);
-    editor.MasterPasswordField().setSelLength(fw::kSelectAll);
     fw::showModal(editor);
 }
 

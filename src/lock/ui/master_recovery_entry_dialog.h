@@ -27,7 +27,13 @@ namespace lock {
 // Secrets in it: the master password that an opener puts into the field is
 // never unmasked (only text typed during the current showing can be), the
 // answers are masked in their field and in the list until "Show answers" is
-// ticked, and hiding the window empties the entry fields.
+// ticked, any hiding of the window (a minimise included) masks all of them
+// again, and the program's hiding empties the entry fields.
+//
+// Each showing starts in the password field with its text selected, so
+// that a new password typed at once replaces it. A Save that would keep the
+// current master password says so first: the next Save of the same showing
+// keeps it.
 class MasterRecoveryEntryDialog : public fw::Window {
     Q_OBJECT
 public:
@@ -113,6 +119,8 @@ private:
     void focusQuestionField();
     void showClueRow(int row);
     bool answersShown() const;
+    // The clue list holds the stored clues, in their order.
+    bool cluesAsStored() const;
 
     fw::PushButton* cancelButton_ = nullptr;
     fw::Label* helpText_ = nullptr;
@@ -137,6 +145,10 @@ private:
     // The password field's unmask rule: only what was typed in this
     // showing can show.
     std::unique_ptr<PrefilledPasswordField> masterPassword_;
+    // Masks the answers whenever the window hides.
+    std::unique_ptr<MaskWhenHidden> maskAnswers_;
+    // This showing's Save has said that the password is unchanged.
+    bool toldPasswordUnchanged_ = false;
 };
 
 // The open editor, or a new one built hidden.

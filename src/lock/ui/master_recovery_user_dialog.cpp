@@ -86,6 +86,11 @@ void MasterRecoveryUserDialog::layoutControls()
     QWidget::setTabOrder(answerField_, nextButton_);
     QWidget::setTabOrder(nextButton_, quitButton_);
     QWidget::setTabOrder(quitButton_, previousButton_);
+    setFocusAtShowing(answerField_);
+    maskWhenHidden_ = std::make_unique<MaskWhenHidden>(*this, [this] {
+        ShowAnswerCheckBox().setValue(false);
+        AnswerField().setPassword(true);
+    });
 }
 
 void MasterRecoveryUserDialog::onActivate()
@@ -98,10 +103,9 @@ void MasterRecoveryUserDialog::hideEvent(QHideEvent* e)
     fw::Window::hideEvent(e);
     if (e->spontaneous())
         return;
-    // Nothing typed stays behind a hidden window.
+    // Nothing typed stays behind a hidden window (masked already, also
+    // after a minimise).
     AnswerField().setText(QString());
-    ShowAnswerCheckBox().setValue(false);
-    AnswerField().setPassword(true);
     for (QString& answer : AnswerArray)
         answer.clear();
 }

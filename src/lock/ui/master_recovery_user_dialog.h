@@ -6,7 +6,10 @@
 #include "framework/ui/label.h"
 #include "framework/ui/text_field.h"
 #include "framework/ui/window.h"
+#include "lock/ui/prefilled_password.h"
 #include "store/store_state.h"
+
+#include <memory>
 
 class QHideEvent;
 
@@ -15,8 +18,10 @@ namespace lock {
 // The recovery window: one recovery question at a time above a field for its
 // answer; "Next >>" on the last question checks all answers at once. Right
 // answers open the data and unlock the program as a right master password
-// would. The answer is masked; "Show answer" reveals it while ticked, and
-// hiding the window masks it again and forgets what was typed.
+// would. The answer is masked; "Show answer" reveals it while ticked. Any
+// hiding of the window (a minimise included) masks it again; the program's
+// hiding also forgets what was typed. Each showing starts in the answer
+// field.
 class MasterRecoveryUserDialog : public fw::Window {
     Q_OBJECT
 public:
@@ -63,6 +68,8 @@ private:
     fw::Label* statusText_ = nullptr;
     fw::PushButton* previousButton_ = nullptr;
     fw::CheckBox* showAnswerCheckBox_ = nullptr;
+    // Unticks "Show answer" whenever the window hides.
+    std::unique_ptr<MaskWhenHidden> maskWhenHidden_;
 };
 
 // The open recovery window, or a new one built hidden.

@@ -55,12 +55,15 @@ void toggleUnmask(fw::TextField& field, fw::Timer& timer, bool mayReveal)
     timer.setMode(fw::Timer::Single);
 }
 
-PrefilledPasswordField::PrefilledPasswordField(fw::TextField& field, fw::Timer& timer)
+PrefilledPasswordField::PrefilledPasswordField(fw::TextField& field, fw::Timer& timer,
+                                               std::function<void(const QString&)> tell)
     : field_(field)
     , timer_(timer)
+    , tell_(std::move(tell))
     , hidden_(*field.window(), [this] { mask(); })
 {
     field_.setUndoable(false);
+    field_.setEmptiesBeforeTypingOverAll(true);
     typed_.setProgramText(field_.text());
 }
 
@@ -104,7 +107,12 @@ bool PrefilledPasswordField::mayReveal() const
 
 void PrefilledPasswordField::toggle()
 {
+    const bool shows = timer_.mode() == fw::Timer::Single;
     toggleUnmask(field_, timer_, mayReveal());
+    // Asked to show what cannot show: a text the program put in, or one
+    // not typed into an empty field since.
+    if (!shows && field_.isPassword() && !field_.text().isEmpty() && tell_)
+        tell_(QString::fromUtf16(kEmptyToSeeWhatYouType));
 }
 
 void PrefilledPasswordField::mask()

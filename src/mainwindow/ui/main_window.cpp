@@ -41,6 +41,8 @@ constexpr int kTextSize = 12;
 MainWindow::MainWindow()
     : fw::Window(fw::WindowKind::Document, true)
 {
+    // Its close ends the program.
+    setCloseBoxDiscards(true);
 }
 
 MainWindow::~MainWindow()

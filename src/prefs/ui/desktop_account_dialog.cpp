@@ -67,6 +67,7 @@ void CopyPrefsDialog::layoutControls()
     PasswordField_->setTextSize(12);
     PasswordField_->setPassword(true);
     PasswordField_->setLimitText(0);
+    setFocusAtShowing(PasswordField_);
 
     MasterPasswordTitleText_ =
         makeText(this, "MasterPasswordTitleText", 156, 110, 114, 20, QStringLiteral("Master Password:"), false);

@@ -123,6 +123,14 @@ void PreferencesDialog::PrefCloseButton_Action(fw::PushButton&)
     hide();
 }
 
+bool PreferencesDialog::onCancelClose(bool appQuitting)
+{
+    if (appQuitting)
+        return false;
+    PrefCloseButton_Action(PrefCloseButton());
+    return isVisible();
+}
+
 // --- Check boxes ---
 
 void PreferencesDialog::MaskPasswordsCheckBox_Action(fw::CheckBox& c)

@@ -186,6 +186,10 @@ protected:
     void layoutControls() override;
     void onOpen() override { Event_Open(); }
     void onClose() override { Event_Close(); }
+    // The close box is the window's Close: it stores the fields, or says
+    // what is wrong and keeps the window open (the fields would show text
+    // that is not stored at the next showing).
+    bool onCancelClose(bool appQuitting) override;
 
 private:
     // Backdrops of the main and floater windows for a skin row, and the

@@ -18,6 +18,8 @@ constexpr int kInitialHeight = 400;
 QNServerMonitorDialog::QNServerMonitorDialog()
     : fw::Window(fw::WindowKind::Document, true)
 {
+    // Made empty for each showing; Done closes it.
+    setCloseBoxDiscards(true);
 }
 
 void QNServerMonitorDialog::layoutControls()

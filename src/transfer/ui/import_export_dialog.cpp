@@ -148,7 +148,14 @@ void ImportExportDialog::layoutControls()
     DisplayPasswordTimer_->setMode(fw::Timer::Off);
     fw::connectHandler(QStringLiteral("DisplayPasswordTimer_Action"), DisplayPasswordTimer_->actionEvent,
                        [this](fw::Timer& t) { DisplayPasswordTimer_Action(t); });
-    masterPassword_ = std::make_unique<lock::PrefilledPasswordField>(*MasterPasswordField_, *DisplayPasswordTimer_);
+    masterPassword_ = std::make_unique<lock::PrefilledPasswordField>(
+        *MasterPasswordField_, *DisplayPasswordTimer_, [this](const QString& why) {
+            // Until the next choice of format puts its own help back.
+            HelpText().setText(why);
+            HelpText().show();
+        });
+    // A showing for an encrypted format starts in the password field.
+    setFocusAtShowing(MasterPasswordField_);
 
     SeparatorPopupMenu_ = named(fw::place(new fw::PopupMenu(this), 284, 36, 100, 20), "SeparatorPopupMenu");
     SeparatorPopupMenu_->addRows(kSeparatorRows);

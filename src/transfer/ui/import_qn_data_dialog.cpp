@@ -62,7 +62,16 @@ void ImportQNDataDialog::layoutControls()
     displayPasswordTimer_->setMode(fw::Timer::Off);
     fw::connectHandler(QStringLiteral("DisplayPasswordTimer_Action"), displayPasswordTimer_->actionEvent,
                        [this](fw::Timer& t) { DisplayPasswordTimer_Action(t); });
-    masterPassword_ = std::make_unique<lock::PrefilledPasswordField>(*masterPasswordField_, *displayPasswordTimer_);
+    // The line between the field and the buttons tells why the unmask
+    // button shows nothing.
+    helpText_ = fw::place(new fw::Label(this), 20, 60, 258, 20);
+    helpText_->setObjectName(QStringLiteral("HelpText"));
+    helpText_->setTextSize(11);
+    helpText_->setTextColor(QColor(170, 0, 0));
+    masterPassword_ = std::make_unique<lock::PrefilledPasswordField>(
+        *masterPasswordField_, *displayPasswordTimer_, [this](const QString& why) { HelpText().setText(why); });
+    // Each showing starts in the field, its text selected.
+    setFocusAtShowing(masterPasswordField_);
 }
 
 void ImportQNDataDialog::ImportButton_Action(fw::PushButton&)
@@ -114,12 +123,9 @@ void ImportQNDataDialog::displayPWTimerAction()
 
 void ImportQNDataDialog::prefillMasterPassword(const QString& masterPassword)
 {
+    HelpText().setText(QString());
     const QString kept = MasterPasswordField().text();
     masterPassword_->prefill(kept.isEmpty() ? masterPassword : kept);
-    if (!kept.isEmpty())
-        return;
-    MasterPasswordField().setSelStart(0);
-    MasterPasswordField().setSelLength(fw::kSelectAll);
 }
 
 ImportQNDataDialog& importQNDataDialogInstance()

@@ -26,6 +26,8 @@ public:
     fw::PushButton& CancelButton() { return *cancelButton_; }
     fw::Label& ServiceTitleText() { return *serviceTitleText_; }
     fw::TextField& MasterPasswordField() { return *masterPasswordField_; }
+    // Says why the unmask button shows nothing, when it cannot.
+    fw::Label& HelpText() { return *helpText_; }
     app::CanvasButtonClass& UnmaskButton() { return *unmaskButton_; }
     fw::Timer& DisplayPasswordTimer() { return *displayPasswordTimer_; }
 
@@ -52,6 +54,7 @@ private:
     fw::PushButton* cancelButton_ = nullptr;
     fw::Label* serviceTitleText_ = nullptr;
     fw::TextField* masterPasswordField_ = nullptr;
+    fw::Label* helpText_ = nullptr;
     app::CanvasButtonClass* unmaskButton_ = nullptr;
     fw::Timer* displayPasswordTimer_ = nullptr;
     // The field's unmask rule: only what was typed in this showing shows.

@@ -1,5 +1,6 @@
 #include "support/ui/x11_windows.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWindow>
@@ -125,21 +126,31 @@ QString describe(QWidget& window)
     const bool viewable = XGetWindowAttributes(d, id, &attributes) && attributes.map_state == IsViewable;
     const QRect server = serverGeometry(d, id);
     const QRect qt = window.geometry();
+    // Where the X server and Qt each see the focus, which differ when Qt
+    // missed a focus change.
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    const QWidget* qtActive = QApplication::activeWindow();
+    const QString where = QStringLiteral(", %1 the server's focus, Qt's active window %2")
+                              .arg(focus == id ? QStringLiteral("with") : QStringLiteral("without"),
+                                   qtActive ? u'"' + qtActive->windowTitle() + u'"' : QStringLiteral("none"));
     return QStringLiteral(
                "\"%1\": %2, %3, on the server at %4,%5 %6x%7, for Qt at %8,%9 %10x%11, %12, %13 frame extents")
-        .arg(window.windowTitle(),
-             window.windowHandle() && window.windowHandle()->isExposed() ? "exposed" : "not exposed",
-             viewable ? "viewable" : "not viewable")
-        .arg(server.x())
-        .arg(server.y())
-        .arg(server.width())
-        .arg(server.height())
-        .arg(qt.x())
-        .arg(qt.y())
-        .arg(qt.width())
-        .arg(qt.height())
-        .arg(reparented(d, id) ? "framed" : "not framed")
-        .arg(property(id, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4 ? "with" : "without");
+               .arg(window.windowTitle(),
+                    window.windowHandle() && window.windowHandle()->isExposed() ? "exposed" : "not exposed",
+                    viewable ? "viewable" : "not viewable")
+               .arg(server.x())
+               .arg(server.y())
+               .arg(server.width())
+               .arg(server.height())
+               .arg(qt.x())
+               .arg(qt.y())
+               .arg(qt.width())
+               .arg(qt.height())
+               .arg(reparented(d, id) ? "framed" : "not framed")
+               .arg(property(id, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4 ? "with" : "without")
+           + where;
 }
 
 QRect frameOf(QWidget& window)
@@ -208,6 +219,68 @@ void pressKey(int qtKey, bool control)
     if (control)
         XTestFakeKeyEvent(d, ctrl, False, CurrentTime);
     XFlush(d);
+}
+
+namespace {
+
+// A client message to the root window, as the window manager takes them
+// from task bars and pagers.
+void sendToRoot(::Window id, const char* type, long data0, long data1 = 0)
+{
+    Display* d = display();
+    if (!d)
+        return;
+    XEvent ev {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = id;
+    ev.xclient.message_type = XInternAtom(d, type, False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = data0;
+    ev.xclient.data.l[1] = data1;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(d);
+}
+
+} // namespace
+
+void iconify(QWidget& window)
+{
+    constexpr long kIconicState = 3;
+    sendToRoot(::Window(window.winId()), "WM_CHANGE_STATE", kIconicState);
+}
+
+bool restore(QWidget& window, int ms)
+{
+    constexpr long kFromPager = 2;
+    QElapsedTimer asked;
+    return waitUntil(
+        [&] {
+            if (window.isActiveWindow() && !window.isMinimized() && isPlaced(window))
+                return true;
+            if (!asked.isValid() || asked.elapsed() > 500) {
+                sendToRoot(::Window(window.winId()), "_NET_ACTIVE_WINDOW", kFromPager, CurrentTime);
+                asked.start();
+            }
+            return false;
+        },
+        ms);
+}
+
+QPoint closeButtonOf(QWidget& window)
+{
+    Display* d = display();
+    if (!d)
+        return {};
+    const ::Window id = ::Window(window.winId());
+    const QList<unsigned long> extents = property(id, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (extents.size() != 4)
+        return {};
+    const QRect content = serverGeometry(d, id);
+    const int border = int(extents[0]);
+    const int bar = int(extents[2]) - border;
+    const int right = content.right() + int(extents[1]);
+    const int top = content.top() - int(extents[2]);
+    return QPoint(right - border - bar / 2, top + border + bar / 2);
 }
 
 QList<WId> stacking()

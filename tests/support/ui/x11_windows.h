@@ -40,6 +40,17 @@ bool hasXTest();
 // when asked: letters A to Z (Qt::Key_A …), Return and the keypad's Enter.
 void pressKey(int qtKey, bool control = false);
 
+// Asks the window manager to minimise the window, as a task bar or a pager
+// asks it (WM_CHANGE_STATE to IconicState); the window manager unmaps it.
+void iconify(QWidget& window);
+// Asks the window manager to bring the window back and give it the focus,
+// as a task bar does (_NET_ACTIVE_WINDOW from a pager), until it is active.
+bool restore(QWidget& window, int ms = 20000);
+// The middle of the close button that the window manager drew in the
+// window's title bar (Openbox's Clearlooks layout: the last button at the
+// right end of the bar, as wide as the bar is high).
+QPoint closeButtonOf(QWidget& window);
+
 // The managed top-level windows as the window manager stacks them, bottom
 // to top (_NET_CLIENT_LIST_STACKING); empty without a window manager.
 QList<WId> stacking();

@@ -1,0 +1,212 @@
+// The service editor's limits under a real X server, with text that another
+// program offers (its selection, its clipboard, a drag from its window)
+// longer than any field holds: whichever way the text comes in, each field
+// keeps its first characters up to its limit, counted in characters (an
+// emoji is one), the help line says what was left out, and Save stores
+// what the fields hold.
+#include "windows_x11/windows_x11.h"
+
+#include <QPlainTextEdit>
+
+#include "editor/ui/add_service_dialog.h"
+#include "framework/text/text.h"
+#include "mainwindow/ui/main_window.h"
+#include "prefill_x11/text_source.h"
+#include "store/service_limits.h"
+#include "store/store_state.h"
+#include "support/fakes_core.h"
+#include "support/ui/fakes_ui.h"
+#include "support/ui/x11_windows.h"
+#include "support/ui/x_input.h"
+
+namespace {
+
+using namespace windowstest;
+namespace x = testenv::x;
+using prefilltest::DragWatch;
+namespace t = fw::text;
+using editor::AddServiceDialog;
+
+// Longer than the notes hold, with an emoji (two UTF-16 units) every few
+// characters, so that a limit counted in units, or a cut between the two
+// units, shows.
+QString longText()
+{
+    QString text;
+    while (t::len(text) < store::kNotesLimit + 100)
+        text += QStringLiteral("Quendrel \U0001F600 ");
+    return text;
+}
+
+const QString& kLong()
+{
+    static const QString text = longText();
+    return text;
+}
+
+struct Field {
+    const char* name;
+    std::function<QWidget&(AddServiceDialog&)> control;
+    std::function<QString(const store::ServiceRecordClass&)> stored;
+    int limit;
+};
+
+const std::vector<Field>& fields()
+{
+    static const std::vector<Field> all {
+        { "name", [](AddServiceDialog& e) -> QWidget& { return e.ServiceNameField(); },
+          [](const store::ServiceRecordClass& r) { return r.ServiceName; }, store::kServiceNameLimit },
+        { "user name", [](AddServiceDialog& e) -> QWidget& { return e.UsernameField(); },
+          [](const store::ServiceRecordClass& r) { return r.ServiceUsername; }, store::kUsernameLimit },
+        { "password", [](AddServiceDialog& e) -> QWidget& { return e.PasswordField(); },
+          [](const store::ServiceRecordClass& r) { return r.ServicePassword; }, store::kPasswordLimit },
+        { "web address", [](AddServiceDialog& e) -> QWidget& { return e.WebAddressField(); },
+          [](const store::ServiceRecordClass& r) { return r.ServiceWebAddress; }, store::kWebAddressLimit },
+        { "notes", [](AddServiceDialog& e) -> QWidget& { return e.NotesField(); },
+          [](const store::ServiceRecordClass& r) { return r.ServiceNotes; }, store::kNotesLimit },
+    };
+    return all;
+}
+
+QString textOf(QWidget& control)
+{
+    if (auto* area = qobject_cast<QPlainTextEdit*>(&control))
+        return area->toPlainText();
+    return static_cast<fw::TextField&>(control).text();
+}
+
+void setTextOf(QWidget& control, const QString& text)
+{
+    if (auto* area = dynamic_cast<fw::TextArea*>(&control))
+        area->setText(text);
+    else
+        static_cast<fw::TextField&>(control).setText(text);
+}
+
+// Where a user clicks to put the cursor after the text.
+QPoint endOf(QWidget& control)
+{
+    if (auto* area = qobject_cast<QPlainTextEdit*>(&control))
+        return x::at(*area->viewport(), QPoint(area->viewport()->width() - 6, area->viewport()->height() - 6));
+    return x::at(control, QPoint(control.width() - 4, control.height() / 2));
+}
+
+struct Way {
+    const char* name;
+    // Brings text into the empty field as a user does; returns what the
+    // field should hold after it, before the limit.
+    std::function<QString(QWidget& control, const Field& field, QRect source)> bring;
+};
+
+void PrintTo(const Way& w, std::ostream* os)
+{
+    *os << w.name;
+}
+
+void focusAtTheEnd(QWidget& control)
+{
+    x::click(endOf(control));
+    // The click lands in the text area's last line; the end of the text
+    // is Ctrl+End away.
+    x::tap("End", { "Control_L" });
+}
+
+const std::vector<Way> kWays {
+    { "typed past the end",
+      [](QWidget& control, const Field& field, QRect) {
+          // Two characters short of the limit, from an earlier edit.
+          const QString start = t::left(kLong(), field.limit - 2);
+          setTextOf(control, start);
+          focusAtTheEnd(control);
+          x::type(QStringLiteral("abcd"));
+          return start + QStringLiteral("abcd");
+      } },
+    { "pasted with Ctrl+V",
+      [](QWidget& control, const Field&, QRect) {
+          focusAtTheEnd(control);
+          x::tap("v", { "Control_L" });
+          return kLong();
+      } },
+    { "pasted with a middle-click",
+      [](QWidget& control, const Field&, QRect) {
+          x::click(endOf(control), x::Middle);
+          return kLong();
+      } },
+    { "dropped from another program's window",
+      [](QWidget& control, const Field&, QRect source) {
+          DragWatch watch(&control);
+          x::drag(source.center(), endOf(control), [&] { return watch.moves > 0; });
+          testenv::waitUntil([&] { return !textOf(control).isEmpty(); }, 5000);
+          return kLong();
+      } },
+};
+
+class EditorLimitsX11 : public WindowsX11, public ::testing::WithParamInterface<Way> {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!x::available())
+            return;
+        source_ = new prefilltest::TextSource;
+        if (!source_->start(kLong())) {
+            delete source_;
+            source_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete source_;
+        source_ = nullptr;
+    }
+
+    static inline prefilltest::TextSource* source_ = nullptr;
+};
+
+TEST_P(EditorLimitsX11, EachFieldKeepsItsLimitAndSaveStoresIt)
+{
+    ASSERT_NE(source_, nullptr) << "the other X client did not start";
+    const Way& way = GetParam();
+    const QRect source = source_->window();
+    ASSERT_TRUE(source.isValid());
+    std::vector<QString> held;
+    std::vector<QString> said;
+    testenv::fakeModalHook().on<AddServiceDialog>([&](AddServiceDialog& editor) {
+        ASSERT_TRUE(shownAndActive(editor)) << testenv::x11::describe(editor).toStdString();
+        for (const Field& field : fields()) {
+            QWidget& control = field.control(editor);
+            editor.HelpText().setText(QString());
+            const QString brought = way.bring(control, field, source);
+            ASSERT_TRUE(testenv::waitUntil([&] { return t::len(textOf(control)) >= field.limit; }, 5000))
+                << field.name << " holds " << t::len(textOf(control)) << " characters";
+            pause(100);
+            held.push_back(textOf(control));
+            said.push_back(editor.HelpText().text());
+            EXPECT_EQ(textOf(control).toStdString(), t::left(brought, field.limit).toStdString()) << field.name;
+        }
+        editor.ServiceCategoryComboBox().setText(QStringLiteral("Work"));
+        x::click(x::centreOf(editor.SaveButton()));
+        EXPECT_TRUE(hidden(QPointer<fw::Window>(&editor)))
+            << testenv::fakeMessageBox().texts().join(u'\n').toStdString();
+    });
+    mainwindow::mainWindowInstance().AddButton_Action(mainwindow::mainWindowInstance().AddButton());
+
+    ASSERT_EQ(held.size(), fields().size());
+    const store::ServiceTable& services = store::state().Services;
+    ASSERT_EQ(services.count(), 2) << testenv::fakeMessageBox().texts().join(u'\n').toStdString();
+    const store::ServiceRecordClass& added =
+        services.at(0).ServiceName == QLatin1String("Club") ? services.at(1) : services.at(0);
+    for (size_t k = 0; k < fields().size(); ++k) {
+        const Field& field = fields()[k];
+        SCOPED_TRACE(field.name);
+        EXPECT_EQ(t::len(held[k]), field.limit);
+        EXPECT_TRUE(held[k].isValidUtf16()) << "cut between the two halves of an emoji";
+        EXPECT_TRUE(said[k].contains(QStringLiteral("at most ") + QString::number(field.limit) + " characters"))
+            << said[k].toStdString();
+        EXPECT_EQ(field.stored(added).toStdString(), held[k].toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayIn, EditorLimitsX11, ::testing::ValuesIn(kWays),
+                         [](const ::testing::TestParamInfo<Way>& info) { return std::to_string(info.index); });
+
+} // namespace
