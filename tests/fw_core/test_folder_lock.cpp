@@ -294,6 +294,33 @@ TEST_F(FolderLockTest, AFullDiskIsLockedThroughAnEarlierFileOrSaysItCannotBeWrit
     EXPECT_EQ(FolderLock(mount).tryLock(), State::HeldByAnother);
 }
 
+// A network file system that locks (NFS) takes an exclusive lock only
+// through a descriptor open for writing, and a folder's lock is not seen
+// from another computer: where nothing can be written, the lock file made
+// earlier is held all the same, so that the data still opens, and a
+// program that may write is kept off, also once the folder can be written
+// again.
+TEST_F(FolderLockTest, OnANetworkFileSystemAReadOnlyFolderIsLockedThroughAnEarlierFile)
+{
+    const QString mount = dir_.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkdir(mount));
+    testenv::ScratchDisk disk(mount, QStringLiteral("1M"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small disk can be mounted here";
+    testenv::NetworkLocks network;
+    {
+        FolderLock first(mount);
+        ASSERT_EQ(first.tryLock(), State::Held);
+    }
+    ASSERT_TRUE(disk.makeReadOnly());
+    FolderLock reader(mount);
+    EXPECT_EQ(reader.tryLock(), State::Held) << reader.reason().toStdString();
+    ASSERT_TRUE(disk.makeWritable());
+    EXPECT_EQ(FolderLock(mount).tryLock(), State::HeldByAnother);
+    reader.unlock();
+    EXPECT_EQ(FolderLock(mount).tryLock(), State::Held);
+}
+
 // A file system that cannot lock says so: nobody can tell whether another
 // program holds the folder.
 TEST_F(FolderLockTest, AFileSystemWithoutLocksIsToldApart)
