@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QSslCertificate>
+#include <QTcpServer>
 
 #include <memory>
 
@@ -98,7 +99,9 @@ void PrintTo(const ConnectEnding& c, std::ostream* os)
     *os << c.what;
 }
 
-class ConnectEndings : public LoopbackServerTest, public ::testing::WithParamInterface<ConnectEnding> {
+// The installation registered with the stored server and synchronised, and
+// the typed server beside it.
+class TwoServers : public LoopbackServerTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -270,7 +273,9 @@ protected:
     static QnsPeer* typed;
 };
 
-QnsPeer* ConnectEndings::typed = nullptr;
+QnsPeer* TwoServers::typed = nullptr;
+
+class ConnectEndings : public TwoServers, public ::testing::WithParamInterface<ConnectEnding> {};
 
 const char* const kDisplayed = "Status: QN Server details retrieved and displayed";
 const char* const kNoAnswer = "Status: QN Server did not answer in time";
@@ -424,6 +429,110 @@ INSTANTIATE_TEST_SUITE_P(Endings, ConnectEndings, ::testing::Values(
     ConnectEnding { "replaces a Connect to the stored server", Ending::ReplacesAConnectToTheStoredServer, kDisplayed,
                     true, 1 },
     ConnectEnding { "Register pressed while it waits", Ending::RegisterPressedWhileItWaits, kDisplayed, true, 1 }));
+// clang-format on
+
+// Another request ends while the window shows the typed server's details
+// (the user's Connect answered, Register not pressed yet): the queue's
+// download or the unlock's validate, to the stored server, which cannot be
+// reached, refuses this computer or answers with a status that is not a
+// success. Its end is told where it was asked for (the download's in the
+// job's status line, both in the activity log), never in the window, whose
+// status line still tells how the user's own Connect ended; Register then
+// stores the typed server.
+enum class OtherRequest { QueuedDownload, UnlocksValidate };
+enum class StoredServer { Unreachable, RejectsThisComputer, AnswersAnotherStatus };
+
+struct OtherEnd {
+    const char* what;
+    OtherRequest request;
+    StoredServer does;
+    // The download's status line; none for the validate, which nobody
+    // waits on.
+    const char* jobStatus;
+    // The words of its line in the activity log.
+    const char* logged;
+};
+
+void PrintTo(const OtherEnd& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class OtherRequestEnds : public TwoServers, public ::testing::WithParamInterface<OtherEnd> {};
+
+TEST_P(OtherRequestEnds, AreNotToldInTheWindowThatDidNotAsk)
+{
+    const OtherEnd& c = GetParam();
+    pressConnect();
+    ASSERT_TRUE(waitForAnswer());
+    ASSERT_EQ(window().StatusLabel->text(), QString::fromLatin1(kDisplayed));
+    windows->autoDistributionStatus.clear();
+    shell->lines.clear();
+
+    const QString command =
+        c.request == OtherRequest::QueuedDownload ? QStringLiteral("QNReadData") : QStringLiteral("QNServerValidate");
+    switch (c.does) {
+    case StoredServer::Unreachable: {
+        // The stored server is gone: nothing listens at its address.
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        state().QNServerIPAddress = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+        break;
+    }
+    case StoredServer::RejectsThisComputer:
+        peer->control({ { "status404", true }, { "command", command }, { "count", 1 } });
+        break;
+    case StoredServer::AnswersAnotherStatus:
+        peer->control({ { "status", "ServerBusy" }, { "command", command }, { "count", 1 } });
+        break;
+    }
+    if (c.request == OtherRequest::QueuedDownload) {
+        jobQueue().DistributionJobQueue = { kDownload };
+        quarterStep();
+    } else {
+        ASSERT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
+    }
+    ASSERT_TRUE(testenv::waitUntil([] { return !server::isQNServerBusy(); }));
+    testenv::drainEvents();
+
+    EXPECT_EQ(window().StatusLabel->text(), QString::fromLatin1(kDisplayed));
+    EXPECT_TRUE(same(shown(), kTyped)) << shown().organisation.toStdString();
+    EXPECT_TRUE(window().RegisterWithQNSButton->isEnabled());
+    if (c.jobStatus) {
+        EXPECT_EQ(windows->autoDistributionStatus, QStringList { QString::fromLatin1(c.jobStatus) });
+    }
+    // Once in the activity log (its lines go to the monitor hidden).
+    const QStringList logged = shell->lines.filter(QString::fromLatin1(c.logged));
+    EXPECT_EQ(logged.size() - shell->shownLines.filter(QString::fromLatin1(c.logged)).size(), 1)
+        << shell->lines.join('\n').toStdString();
+
+    window().RegisterWithQNSButton->push();
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(window().StatusLabel->text(), "Status: New user details stored successfully");
+    EXPECT_EQ(state().QNServerIPAddress, typed->address());
+    EXPECT_TRUE(same(storedDetails(), kTyped)) << storedDetails().organisation.toStdString();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Ends, OtherRequestEnds, ::testing::Values(
+    OtherEnd { "the download finds the stored server unreachable", OtherRequest::QueuedDownload,
+               StoredServer::Unreachable,
+               "Error: Import under 'XXXQNServerSyncDownloadXXX' failed: the QN Server could not be reached",
+               "the QN Server could not be reached" },
+    OtherEnd { "the download is refused to this computer", OtherRequest::QueuedDownload,
+               StoredServer::RejectsThisComputer,
+               "Error: Import under 'XXXQNServerSyncDownloadXXX' failed: the QN Server rejected this computer's "
+               "address", "rejected this computer's address" },
+    OtherEnd { "the download is answered with another status", OtherRequest::QueuedDownload,
+               StoredServer::AnswersAnotherStatus,
+               "Error: Import under 'XXXQNServerSyncDownloadXXX' failed: the QN Server answered ServerBusy",
+               "the QN Server answered ServerBusy" },
+    OtherEnd { "the unlock's validate finds the stored server unreachable", OtherRequest::UnlocksValidate,
+               StoredServer::Unreachable, nullptr, "QN Server is unreachable..." },
+    OtherEnd { "the unlock's validate is refused to this computer", OtherRequest::UnlocksValidate,
+               StoredServer::RejectsThisComputer, nullptr, "Your IP address rejected by QN Server" },
+    OtherEnd { "the unlock's validate is answered with another status", OtherRequest::UnlocksValidate,
+               StoredServer::AnswersAnotherStatus, nullptr, "QN Server reply: ServerBusy" }));
 // clang-format on
 
 } // namespace
