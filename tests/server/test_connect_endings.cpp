@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QSslCertificate>
 #include <QTcpServer>
+#include <QThread>
 
 #include <memory>
 
@@ -29,6 +30,7 @@
 #include "support/fake_time.h"
 #include "support/service_records.h"
 #include "support/ui/fakes_ui.h"
+#include "transfer/import_hold.h"
 #include "transfer/job_queue.h"
 #include "transfer/job_socket.h"
 #include "transfer/links.h"
@@ -81,6 +83,24 @@ enum class Ending {
     ReplacesAConnectToTheStoredServer,
     // Register is pressed while the typed server holds its answer.
     RegisterPressedWhileItWaits,
+    // The field is edited to the stored server's address while the typed
+    // server holds its first answer past the resend time.
+    FieldEditedBeforeTheResend,
+    // The typed server's first answer has come when the resend time passes,
+    // before the program has read it.
+    AnsweredAsTheResendTimePasses,
+    // Connect pressed again while the typed server holds its answer.
+    PressedTwice,
+    // A third server's Connect, replaced by the typed one's while the third
+    // holds its answer.
+    ReplacesAConnectToAThirdServer,
+    // The typed server's answer waits for an import, another account is
+    // opened meanwhile and Connect pressed again: two answers from the same
+    // address, the first for a request that is over.
+    AnswerHeldAcrossAnAccountSwitch,
+    // The program is locked while the typed server holds its answer, and
+    // unlocked once it has come.
+    LockedWhileItWaits,
 };
 
 struct ConnectEnding {
@@ -133,10 +153,9 @@ protected:
         typedBefore = int(typed->requests().size());
         // The typed server's certificate was trusted at an earlier Connect,
         // unless a row says not; the stored one verifies.
-        const QList<QSslCertificate> certs = QSslCertificate::fromPath(typed->certPath(), QSsl::Pem);
-        ASSERT_FALSE(certs.isEmpty());
         state().QNServerPinnedAddress = typed->address();
-        state().QNServerCertificatePin = QString::fromLatin1(fw::certificateDigest(certs.first()).toHex());
+        state().QNServerCertificatePin = pinOf(*typed);
+        ASSERT_FALSE(state().QNServerCertificatePin.isEmpty());
 
         transfer::destroyJobChannel();
         transfer::resetState();
@@ -194,6 +213,13 @@ protected:
         ASSERT_EQ(commandsAt(peer, 0), (QStringList { "QNServerValidate", "QNReadData", "QNWriteData" }));
         storedBefore = settingsFile();
         storedRequestsBefore = int(newRequests().size());
+    }
+
+    // The pin of a server's certificate, as the settings store it.
+    static QString pinOf(const QnsPeer& server)
+    {
+        const QList<QSslCertificate> certs = QSslCertificate::fromPath(server.certPath(), QSsl::Pem);
+        return certs.isEmpty() ? QString() : QString::fromLatin1(fw::certificateDigest(certs.first()).toHex());
     }
 
     // A queue step of the scheduler, as its timer runs it.
@@ -366,6 +392,101 @@ TEST_P(ConnectEndings, TheTypedServerIsShownAndRegisteredOnlyByItsOwnAnswer)
         typed->control({ { "release", true } });
         ASSERT_TRUE(waitForAnswer());
         break;
+    case Ending::FieldEditedBeforeTheResend: {
+        showTrafficMonitor();
+        ASSERT_NO_FATAL_FAILURE(pressConnectWhileTheTypedServerHolds(1));
+        window().IPAddressTextField->setText(peer->address());
+        testenv::fakeTime().advance(server::kShortTimeoutMs);
+        ASSERT_TRUE(waitForAnswer());
+        EXPECT_TRUE(commandsAt(peer, storedRequestsBefore).isEmpty()) << "the resend went to the edited address";
+        // Register takes the typed server's details to the typed address
+        // alone.
+        window().IPAddressTextField->setText(QStringLiteral("127.0.0.1:1"));
+        window().RegisterWithQNSButton->push();
+        EXPECT_EQ(window().StatusLabel->text(), "Status: Connect to this QN Server before registering");
+        EXPECT_TRUE(window().RegisterProgressWheel->isHidden());
+        window().setStatusLabel(QStringLiteral("QN Server details retrieved and displayed"));
+        window().IPAddressTextField->setText(typed->address());
+        break;
+    }
+    case Ending::AnsweredAsTheResendTimePasses: {
+        // The typed server answers half a second after the first send; the
+        // program reads nothing meanwhile, so that answer has come when the
+        // resend time passes, and is read only after the resend went out.
+        typed->control({ { "delay", 0.5 }, { "command", "QNServerValidate" }, { "count", 1 } });
+        pressConnect();
+        ASSERT_TRUE(testenv::waitUntil([&] { return commandsAt(typed, 0).size() == 1; }));
+        QThread::msleep(800);
+        testenv::fakeTime().advance(server::kShortTimeoutMs);
+        ASSERT_TRUE(waitForAnswer());
+        break;
+    }
+    case Ending::PressedTwice:
+        showTrafficMonitor();
+        ASSERT_NO_FATAL_FAILURE(pressConnectWhileTheTypedServerHolds(1));
+        window().ConnectWithQNSButton->push();
+        ASSERT_TRUE(waitForAnswer());
+        typed->control({ { "release", true } });
+        testenv::waitUntil([] { return false; }, 300);
+        EXPECT_EQ(trafficLines().filter(QStringLiteral("QNSCmdReply( QNServerValidate )")).size(), 1)
+            << trafficLines().join('\n').toStdString();
+        break;
+    case Ending::ReplacesAConnectToAThirdServer: {
+        QnsPeer third;
+        ASSERT_TRUE(third.start());
+        third.control({ { "organization", "Third Server Organisation" },
+                        { "computer_name", "qns-third" },
+                        { "hold", true },
+                        { "command", "QNServerValidate" },
+                        { "count", 1 } });
+        state().QNServerPinnedAddress = third.address();
+        state().QNServerCertificatePin = pinOf(third);
+        window().IPAddressTextField->setText(third.address());
+        window().ConnectWithQNSButton->push();
+        ASSERT_TRUE(untilHeld(&third, 1));
+        state().QNServerPinnedAddress = typed->address();
+        state().QNServerCertificatePin = pinOf(*typed);
+        pressConnect();
+        ASSERT_TRUE(waitForAnswer());
+        third.control({ { "release", true } });
+        testenv::waitUntil([] { return false; }, 300);
+        EXPECT_EQ(window().OrganizationLabel->text(), kTyped.organisation);
+        // Nothing of the replaced Connect is registered at its address.
+        window().IPAddressTextField->setText(third.address());
+        window().RegisterWithQNSButton->push();
+        EXPECT_EQ(window().StatusLabel->text(), "Status: Connect to this QN Server before registering");
+        EXPECT_FALSE(state().isRequestInFlight);
+        window().setStatusLabel(QStringLiteral("QN Server details retrieved and displayed"));
+        window().IPAddressTextField->setText(typed->address());
+        break;
+    }
+    case Ending::AnswerHeldAcrossAnAccountSwitch: {
+        {
+            const transfer::ImportHold hold;
+            pressConnect();
+            ASSERT_TRUE(testenv::waitUntil([] { return server::qnServerChannel().request().answered; }));
+            transfer::stopQueuedWork();
+            pressConnect();
+            ASSERT_TRUE(testenv::waitUntil([] { return server::qnServerChannel().request().answered; }));
+            EXPECT_EQ(window().StatusLabel->text(), "Status: Attempting to connect to QN Server...");
+        }
+        ASSERT_TRUE(waitForAnswer());
+        break;
+    }
+    case Ending::LockedWhileItWaits:
+        ASSERT_NO_FATAL_FAILURE(pressConnectWhileTheTypedServerHolds(1));
+        // Locked: the unlock window holds the scheduler off. The answer
+        // comes while locked; then the unlock sends its validate.
+        transfer::state().isModalDialogOpen = true;
+        jobQueue().DistributionJobQueue = { download };
+        quarterStep();
+        typed->control({ { "release", true } });
+        ASSERT_TRUE(waitForAnswer());
+        transfer::state().isModalDialogOpen = false;
+        EXPECT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
+        ASSERT_TRUE(waitForAnswer());
+        EXPECT_EQ(commandsAt(peer, storedRequestsBefore), QStringList { "QNServerValidate" });
+        break;
     case Ending::RegisterPressedWhileItWaits:
         ASSERT_NO_FATAL_FAILURE(pressConnectWhileTheTypedServerHolds(1));
         window().RegisterWithQNSButton->setEnabled(true);
@@ -428,7 +549,16 @@ INSTANTIATE_TEST_SUITE_P(Endings, ConnectEndings, ::testing::Values(
                     "Status: Request stopped: another account was opened", false, 1 },
     ConnectEnding { "replaces a Connect to the stored server", Ending::ReplacesAConnectToTheStoredServer, kDisplayed,
                     true, 1 },
-    ConnectEnding { "Register pressed while it waits", Ending::RegisterPressedWhileItWaits, kDisplayed, true, 1 }));
+    ConnectEnding { "Register pressed while it waits", Ending::RegisterPressedWhileItWaits, kDisplayed, true, 1 },
+    ConnectEnding { "field edited before the resend", Ending::FieldEditedBeforeTheResend, kDisplayed, true, 2 },
+    ConnectEnding { "answered as the resend time passes", Ending::AnsweredAsTheResendTimePasses, kDisplayed, true,
+                    2 },
+    ConnectEnding { "pressed twice", Ending::PressedTwice, kDisplayed, true, 2 },
+    ConnectEnding { "replaces a Connect to a third server", Ending::ReplacesAConnectToAThirdServer, kDisplayed, true,
+                    1 },
+    ConnectEnding { "answer held across an account switch", Ending::AnswerHeldAcrossAnAccountSwitch, kDisplayed,
+                    true, 2 },
+    ConnectEnding { "locked while it waits", Ending::LockedWhileItWaits, kDisplayed, true, 1 }));
 // clang-format on
 
 // Another request ends while the window shows the typed server's details
