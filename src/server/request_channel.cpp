@@ -425,7 +425,7 @@ void QNServerChannel::QNServerSocket_Error(int code)
         offerCertificatePin(request_.address, socket_->lastPeerCertificateDigest());
 }
 
-void QNServerChannel::offerCertificatePin(const QString& address, const QByteArray& digest)
+void QNServerChannel::offerCertificatePin(QString address, QByteArray digest)
 {
     const QString fingerprint = fw::certificateFingerprint(digest);
     writeTrafficLine(QStringLiteral("QN Server certificate offered for trust: SHA-256 ") + fingerprint);

@@ -72,6 +72,9 @@ enum class Ending {
     // The typed server's certificate is new: the question is open when a
     // quarter step falls due with a download queued; then Trust.
     CertificateQuestionThenTrust,
+    // The same question, open when the minute step's validate of the stored
+    // server goes out (no modal window holds it); then Trust.
+    CertificateQuestionWhileAValidateGoesOut,
     // A queued download is out at the stored server when Connect is
     // pressed.
     PressedWhileAQueuedRequestIsOut,
@@ -361,6 +364,23 @@ TEST_P(ConnectEndings, TheTypedServerIsShownAndRegisteredOnlyByItsOwnAnswer)
         EXPECT_EQ(queued(), QStringList { download });
         break;
     }
+    case Ending::CertificateQuestionWhileAValidateGoesOut: {
+        state().QNServerPinnedAddress.clear();
+        state().QNServerCertificatePin.clear();
+        testenv::fakeMessageBox().whileOpen = [&](const fw::MessageBoxRequest&) {
+            EXPECT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
+        };
+        testenv::fakeMessageBox().answer(1);
+        pressConnect();
+        ASSERT_TRUE(testenv::waitUntil([] { return !testenv::fakeMessageBox().shown.empty(); }));
+        ASSERT_TRUE(waitForAnswer());
+        EXPECT_FALSE(server::isQNServerConnectPending());
+        EXPECT_EQ(commandsAt(peer, storedRequestsBefore), QStringList { "QNServerValidate" });
+        // Trusted, the pin is kept; nothing else of the typed server is.
+        EXPECT_EQ(state().QNServerPinnedAddress, typed->address());
+        storedBefore = settingsFile();
+        break;
+    }
     case Ending::PressedWhileAQueuedRequestIsOut:
         peer->control({ { "hold", true }, { "command", "QNReadData" }, { "count", 1 } });
         jobQueue().DistributionJobQueue = { download };
@@ -524,6 +544,12 @@ TEST_P(ConnectEndings, TheTypedServerIsShownAndRegisteredOnlyByItsOwnAnswer)
         EXPECT_EQ(state().QNServerIPAddress, typed->address());
         EXPECT_TRUE(same(storedDetails(), kTyped)) << storedDetails().organisation.toStdString();
         EXPECT_NE(settingsFile(), storedBefore);
+        // From then on the typed server's validate validates this
+        // installation, so its sync jobs run.
+        state().isQNServerValidated = false;
+        ASSERT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
+        ASSERT_TRUE(waitForAnswer());
+        EXPECT_TRUE(state().isQNServerValidated);
     } else {
         EXPECT_EQ(window().StatusLabel->text(), "Status: Connect to this QN Server before registering");
         EXPECT_EQ(state().QNServerIPAddress, peer->address());
@@ -543,6 +569,8 @@ INSTANTIATE_TEST_SUITE_P(Endings, ConnectEndings, ::testing::Values(
     ConnectEnding { "timed out, then the unlock's validate", Ending::TimedOutThenTheUnlocksValidate, kNoAnswer,
                     false, 2 },
     ConnectEnding { "certificate question, then Trust", Ending::CertificateQuestionThenTrust, kDisplayed, true, 1 },
+    ConnectEnding { "certificate question while a validate goes out, then Trust",
+                    Ending::CertificateQuestionWhileAValidateGoesOut, kBusy, false, 0 },
     ConnectEnding { "pressed while a queued request is out", Ending::PressedWhileAQueuedRequestIsOut, kBusy, false,
                     0 },
     ConnectEnding { "account switched while it waits", Ending::AccountSwitchedWhileItWaits,
