@@ -106,7 +106,8 @@ struct ImportText {
 // so is one without the mark whose NUL bytes all stand in one byte of each
 // pair, in at least every eighth pair as ASCII text in UTF-16 has them or
 // in at least half of the file's CR and LF bytes as the line ends of text in
-// other letters have them, with no control character but TAB, CR and LF. A file that begins with the UTF-8 byte-order mark is UTF-8, and
+// other letters have them, with no control character but TAB, CR and LF; in either, a last byte without its pair is
+// left out, its line named in `oddByteLine`. A file that begins with the UTF-8 byte-order mark is UTF-8, and
 // so is one without it that holds well-formed UTF-8 characters of two to four bytes and no more bytes outside UTF-8
 // than such characters (a C1 control, which no text holds, is no such character): every exporter writes UTF-8, and a
 // stray byte typed or pasted into such a file must not change its other letters. There the mark is dropped, and a byte

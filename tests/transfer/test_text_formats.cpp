@@ -107,7 +107,8 @@ TEST(ImportText, ValidUtf8IsReadAsUtf8AndAnythingElseInTheFormatsSingleByteSet)
           "b",
           TextCharset::MacRoman, QString::fromUtf8("a¬b"), TextCharset::MacRoman },
         { "\x8A\x9F\xA5\xDB", TextCharset::MacRoman, QString::fromUtf8("äü•€"), TextCharset::MacRoman },
-        { QByteArray("a\x00\xFF", 3), TextCharset::MacRoman, QString("a") + QChar(0) + QChar(0x02C7),
+        // NUL bytes in both places of their pairs are no UTF-16.
+        { QByteArray("a\x00\x00\xFF", 4), TextCharset::MacRoman, QString("a") + QChar(0) + QChar(0) + QChar(0x02C7),
           TextCharset::MacRoman },
         // A Windows program's export: the same bytes are other letters there.
         { "p\xE4ss\x80", TextCharset::Windows1252, QString::fromUtf8("päss€"), TextCharset::Windows1252 },
@@ -340,6 +341,25 @@ TEST(ImportText, Utf8WithFewStrayBytesStaysUtf8AndUtf16IsReadAsUtf16)
           TextCharset::Utf16BE,
           {},
           {} },
+        // A byte more or less than whole pairs (an editor's line end
+        // added, a copy cut short) leaves the last byte out, as with the
+        // mark.
+        { "UTF-16LE without a mark and a byte added",
+          utf16Bytes("a,b\r\nc\u00e9,d", true) + "\n",
+          TextCharset::Windows1252,
+          QString::fromUtf8("a,b\r\ncé,d"),
+          TextCharset::Utf16LE,
+          {},
+          {},
+          2 },
+        { "UTF-16BE without a mark cut in its last character",
+          utf16Bytes(cjkLines, false).chopped(1),
+          TextCharset::Windows1252,
+          cjkLines.chopped(1),
+          TextCharset::Utf16BE,
+          {},
+          {},
+          3 },
         { "a text that ends in a NUL byte",
           QByteArray("Mail,ann,pw\nBank,bob,pw2\nShop,cy,pw3\n\0", 38),
           TextCharset::Windows1252,

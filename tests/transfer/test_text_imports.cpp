@@ -1218,6 +1218,22 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      {},
                      "<tab>" },
+        // An editor's line end after UTF-16 without the mark: the byte
+        // without its pair is left out and named.
+        ReportCase { "AUtf16FileWithoutTheMarkAndAByteAdded",
+                     transfer::importAsTitledCustomText,
+                     utf16Bytes("Name\tUsername\tPassword\r\nM\u00fcller\tann\tp\u00e4ss\r\n", true) + "\n",
+                     {},
+                     kCounts1 + CR + "The file is not UTF-8 text: it was read as UTF-16LE." + CR
+                         + "The file ends in half a UTF-16 character, on line 3: that byte was left out." + CR,
+                     { "The file is not UTF-8 text: it was read as UTF-16LE.",
+                       "The file ends in half a UTF-16 character, on line 3: that byte was left out.",
+                       "Service added: Unsorted / M\u00fcller" },
+                     { "M\u00fcller|ann|p\u00e4ss" },
+                     {},
+                     false,
+                     {},
+                     "<tab>" },
         ReportCase { "AUtf16FileThatHoldsANulCharacter",
                      transfer::importAsTitledCustomText,
                      "\xFF\xFE"
