@@ -369,6 +369,18 @@ TextReadResult withCursor(QStringView text, QChar separator, const std::function
     return read(lines);
 }
 
+// Spreadsheets and Password Depot end a line with ";" after its last field:
+// with the ";" separator, one field past the count `k`, empty, is that
+// ending, and goes. A line of the count keeps its empty last field, and
+// with another separator ";" is data.
+bool droppedSemicolonEnding(QStringList& fields, long k, QChar separator, bool endsWithSeparator)
+{
+    if (separator != u';' || !endsWithSeparator || fields.size() != k + 1)
+        return false;
+    fields.removeLast();
+    return true;
+}
+
 TextReadResult readCustom(QStringView text, const TextReadOptions& options, bool passwordDepot)
 {
     QStringList labels;
@@ -379,14 +391,8 @@ TextReadResult readCustom(QStringView text, const TextReadOptions& options, bool
     FieldFormat f = labelledFormat(labels, options.importTime, true);
     const long k = labels.size();
     f.mend = [k, separator, passwordDepot](QStringList& fields, bool endsWithSeparator) {
-        // Spreadsheets and Password Depot end a line with ";" after its
-        // last field: one field past the count, empty, is that ending. A
-        // line of the count keeps its empty last field, and with another
-        // separator ";" is data.
-        if (separator == u';' && endsWithSeparator && fields.size() == k + 1) {
-            fields.removeLast();
+        if (droppedSemicolonEnding(fields, k, separator, endsWithSeparator))
             return Mended::DroppedEnding;
-        }
         // Password Depot leaves the last field out when it is empty.
         if (passwordDepot && k > 1 && fields.size() == k - 1 && !endsWithSeparator) {
             fields.append(QString());
@@ -500,7 +506,13 @@ TextReadResult readTitled(QStringView text, const TextReadOptions& options)
                                                                                                : Refusal::InvalidTitle;
             return result;
         }
-        return readFields(cursor, labelledFormat(titles, options.importTime, false), result, options.progress);
+        FieldFormat f = labelledFormat(titles, options.importTime, false);
+        const long k = titles.size();
+        f.mend = [k, separator](QStringList& fields, bool endsWithSeparator) {
+            return droppedSemicolonEnding(fields, k, separator, endsWithSeparator) ? Mended::DroppedEnding
+                                                                                  : Mended::Nothing;
+        };
+        return readFields(cursor, f, result, options.progress);
     };
     return withCursor(text, separator, splitTitledTabLine, read);
 }

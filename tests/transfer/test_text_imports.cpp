@@ -1008,6 +1008,8 @@ const QString kLine1Quotes = "Line 1 holds quotes that do not pair up: check wha
 const QString kEnding =
     " ends with \";\" after one field too many: that empty field was left out; check what was read from ";
 const QString kLine3Ending = "Line 3" + kEnding + "it.";
+const QString kLines2And4Ending = "Lines 2 and 4 end with \";\" after one field too many: that empty field was left "
+                                  "out; check what was read from them.";
 const QString kLines1To2Record = "Lines 1 to 2 hold a field over several lines, one of which has the fields of a "
                                  "whole record: check what was read from them.";
 const QString kGuessedUtf8 = "The file is not UTF-8 text throughout: it was read as UTF-8. ";
@@ -1284,6 +1286,30 @@ INSTANTIATE_TEST_SUITE_P(
                      { "Service added: Web / Mail", "Service added: Unsorted / Bank" },
                      { "Mail|ann|pw1", "Bank|bob|pw2" },
                      { "Web" },
+                     false,
+                     {},
+                     ";" },
+        // A titled file takes the same rule under its title row.
+        ReportCase { "ATitledSemicolonFileWhoseLastColumnIsEmpty",
+                     transfer::importAsTitledCustomText,
+                     "Name;Username;Password\r\nMail;ann;pw1;\r\nBank;bob;pw2\r\n\"Shop\";\"cy\";\"pw3\";\r\n",
+                     {},
+                     kCounts3 + CR + kLines2And4Ending + CR,
+                     { kLines2And4Ending, "Service added: Unsorted / Mail",
+                       "Service added: Unsorted / Bank", "Service added: Unsorted / Shop" },
+                     { "Mail|ann|pw1", "Bank|bob|pw2", "Shop|cy|pw3" },
+                     {},
+                     false,
+                     {},
+                     ";" },
+        ReportCase { "EveryLineOfATitledFileEndsWithASemicolon",
+                     transfer::importAsTitledCustomText,
+                     "Name;Username;Password\r\nMail;ann;pw1;\r\nBank;bob;;\r\n",
+                     {},
+                     kCounts2,
+                     { "Service added: Unsorted / Mail", "Service added: Unsorted / Bank" },
+                     { "Mail|ann|pw1", "Bank|bob|NoPassword" },
+                     {},
                      false,
                      {},
                      ";" },
