@@ -337,8 +337,10 @@ struct TitleProblem {
     Kind kind;
     // The column, counted from 1.
     long column;
-    // As written, when it is made of letters, blanks, "_" and "-" alone;
-    // else empty, as it may be a value (a password, an address).
+    // As written, when it is made of letters, blanks, "_" and "-" alone
+    // and the row holds two accepted titles at least; else empty, as it may
+    // be a value (a password, an address, a user name beside the password
+    // "password").
     QString title;
 };
 

@@ -443,8 +443,9 @@ bool readsAsTitle(const QString& field)
 }
 
 // What is wrong with a title row's titles: those that are not valid, or,
-// when all are, those used again.
-std::vector<TitleProblem> titleProblems(const QStringList& titles, bool endsWithSeparator)
+// when all are, those used again. `shown`: a title that is not valid may be
+// shown when it is made of a title's characters.
+std::vector<TitleProblem> titleProblems(const QStringList& titles, bool endsWithSeparator, bool shown)
 {
     using Kind = TitleProblem::Kind;
     std::vector<TitleProblem> invalid;
@@ -467,7 +468,7 @@ std::vector<TitleProblem> titleProblems(const QStringList& titles, bool endsWith
             // Half the fields of a row may be titles and the others a
             // service's values: one that holds other characters than a
             // title's is named by its column alone.
-            invalid.push_back({ Kind::Invalid, column, titleCharacters(title) ? title : QString() });
+            invalid.push_back({ Kind::Invalid, column, shown && titleCharacters(title) ? title : QString() });
         } else {
             const bool last = i + 1 == titles.size();
             invalid.push_back({ last && endsWithSeparator ? Kind::TrailingSeparator : Kind::Empty, column, {} });
@@ -495,7 +496,10 @@ TextReadResult readTitled(QStringView text, const TextReadOptions& options)
         // rows hold two of the accepted titles among their own, and a data
         // line whose password is "Password" holds one.
         const bool titleRow = accepted > 0 && (2 * accepted >= titles.size() || (accepted > 1 && allRead));
-        result.titleProblems = titleProblems(titles, cursor.endsWithSeparator());
+        // A value beside one title may be a user name or a service's name
+        // beside the password "password": other titles are shown only in a
+        // row of two titles at least.
+        result.titleProblems = titleProblems(titles, cursor.endsWithSeparator(), accepted > 1);
         if (!titles.isEmpty() && !titleRow) {
             result.titleProblems.clear();
             result.refusal = Refusal::NoTitleRow;

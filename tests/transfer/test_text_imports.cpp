@@ -827,7 +827,7 @@ TEST_F(TextImport, TitledTextAcceptsItsTitlesInAnyCaseAndRefusesOthers)
           repeated("name") + CR + "The title \"password\" is used more than once." },
         { "Name;Name;Bogus", invalid({ notValid("Bogus") }) },
         { "name;url;username;password;note", invalid({ notValid("url"), notValid("note") }) },
-        { "Name;" + QString(70, u'x'), invalid({ notValid(QString(59, u'x') + u'\u2026') }) },
+        { "Name;Username;" + QString(70, u'x'), invalid({ notValid(QString(59, u'x') + u'\u2026') }) },
         // A browser's title row: every field reads as a title.
         { "url;username;password;httpRealm;formActionOrigin;guid;timeCreated;timeLastUsed",
           invalid({ notValid("url"), notValid("httpRealm"), notValid("formActionOrigin"), notValid("guid"),
@@ -845,6 +845,12 @@ TEST_F(TextImport, TitledTextAcceptsItsTitlesInAnyCaseAndRefusesOthers)
         // never shown, as it may be a password or a note.
         { "Username;Zx9#Secret-PW", invalid({ "The title of column 2 is not valid." }) },
         { "Bank;Username;Password;PIN 1234", invalid({ notValid("Bank"), "The title of column 4 is not valid." }) },
+        // Two fields, one of them a title: a user name or a service's name
+        // and the password "password" read so. With one title alone in
+        // the row, the others are named by their columns.
+        { "ann;password", invalid({ "The title of column 1 is not valid." }) },
+        { "Hunterpass;Name", invalid({ "The title of column 1 is not valid." }) },
+        { "Name;url", invalid({ "The title of column 2 is not valid." }) },
     };
     for (const auto& c : cases) {
         freshAccount();
