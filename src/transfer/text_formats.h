@@ -208,6 +208,10 @@ public:
     // quotes were lost on both sides: the file pairs up, yet reads the two
     // as one.
     long laterLineSeparators() const { return laterLineSeparators_; }
+    // Gives the lines of the record `next` gave last again, one record
+    // each, as where the quotes do not pair up: for a record whose field
+    // over lines may have taken in another.
+    void readAgainByLines();
     // Calls `progress` every 256 records read.
     void tell(const ReadProgress& progress) const
     {
@@ -255,6 +259,8 @@ private:
     QChar separator_;
     // Records that begin before this place are read one line each.
     qsizetype oneLineUntil_ = 0;
+    // Where the record `next` gave last begins.
+    qsizetype start_ = 0;
     qsizetype pos_ = 0;
     long line_ = 0;
     long lastLine_ = 0;

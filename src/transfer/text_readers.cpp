@@ -108,6 +108,9 @@ struct FieldFormat {
     // Mends a record's fields before they are counted; told whether the
     // record ends with the separator (its last field empty and unquoted).
     std::function<Mended(QStringList&, bool endsWithSeparator)> mend;
+    // The field of a column (counted from 0) keeps one line: its text may
+    // show in a report, a log or a menu. None does when it is not set.
+    std::function<bool(qsizetype column)> keepsOneLine;
     QString acceptedCounts;
 };
 
@@ -135,6 +138,8 @@ public:
     // Quotes are data in the tab-texts.
     bool quotesPaired() const { return true; }
     long laterLineSeparators() const { return 0; }
+    // A record here is one line already.
+    void readAgainByLines() {}
     bool endsWithSeparator() const { return endsWithSeparator_; }
     void tell(const ReadProgress& progress) const { lines_.tell(progress); }
 
@@ -289,6 +294,11 @@ FieldFormat labelledFormat(const QStringList& labels, const QString& importTime,
     std::vector<Feeds> feeds;
     for (const QString& label : labels)
         feeds.push_back(feedsOf(label));
+    // The notes hold line breaks, and what no field takes goes nowhere.
+    f.keepsOneLine = [feeds](qsizetype column) {
+        const Feeds fed = feeds[size_t(column)];
+        return fed != Feeds::Notes && fed != Feeds::AddToNotes && fed != Feeds::Nothing;
+    };
     f.map = [feeds, importTime, timeFromField](const QStringList& x) {
         Record r;
         for (size_t i = 0; i < feeds.size(); ++i)
@@ -316,6 +326,15 @@ TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadRes
     // came as it stands.
     LineNumbers endings;
     bool asItStands = false;
+    // Lines read again one by one, named already.
+    long namedUntil = 0;
+    // A field that keeps one line holds a line break.
+    const auto takesInLines = [&format](const QStringList& fields) {
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            if (format.keepsOneLine && format.keepsOneLine(i) && fields[i].contains(kLF))
+                return true;
+        return false;
+    };
     QStringList fields;
     while (cursor.next(fields)) {
         cursor.tell(progress);
@@ -325,16 +344,26 @@ TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadRes
         if (n == 0)
             continue;
         if (format.accepts(n)) {
-            ++result.RecordsCheckedCount;
-            result.records.push_back(format.map(fields));
-            result.recordLines.push_back(cursor.lineNumber());
             // A later line of the record that holds as many separators as
             // the record, less one, may be a record of its own; fewer than
             // three fields leave that to chance.
-            if (!cursor.quotesPaired())
+            const bool paired = cursor.quotesPaired();
+            const bool recordInField = paired && n >= 3 && cursor.laterLineSeparators() >= n - 1;
+            if (!paired && cursor.lineNumber() > namedUntil)
                 result.quoteLines.add(cursor.lineNumber(), cursor.lastLineNumber());
-            else if (n >= 3 && cursor.laterLineSeparators() >= n - 1)
+            else if (recordInField)
                 result.recordInFieldLines.add(cursor.lineNumber(), cursor.lastLineNumber());
+            // Such lines taken into a name, a category or a password would
+            // show where that field shows, another record's password among
+            // them: the record is read again line by line.
+            if ((recordInField || !paired) && takesInLines(fields)) {
+                namedUntil = cursor.lastLineNumber();
+                cursor.readAgainByLines();
+                continue;
+            }
+            ++result.RecordsCheckedCount;
+            result.records.push_back(format.map(fields));
+            result.recordLines.push_back(cursor.lineNumber());
             if (mended == Mended::DroppedEnding)
                 endings.add(cursor.lineNumber());
             asItStands = asItStands || mended == Mended::Nothing;
@@ -819,9 +848,17 @@ bool QuotedRecordCursor::next(QStringList& fields)
     nextLine_ = lastLine_ + (got.lineEnd ? 1 : 0);
     paired_ = got.paired;
     endsWithSeparator_ = got.endsWithSeparator;
+    start_ = pos_;
     pos_ = got.end;
     ++records_;
     return true;
+}
+
+void QuotedRecordCursor::readAgainByLines()
+{
+    oneLineUntil_ = std::max(oneLineUntil_, pos_);
+    pos_ = start_;
+    nextLine_ = line_;
 }
 
 QStringList splitCustomLine(QStringView line, QChar separator, bool quoted)

@@ -1011,6 +1011,7 @@ const QString kCounts2 =
 const QString kCounts3 =
     "The following changes have been made:" + CR + CR + "Services added: 3" + CR + "Services updated: 0" + CR;
 const QString kLine1Quotes = "Line 1 holds quotes that do not pair up: check what was read from it.";
+const QString kLines1To2Quotes = "Lines 1 to 2 hold quotes that do not pair up: check what was read from them.";
 const QString kEnding =
     " ends with \";\" after one field too many: that empty field was left out; check what was read from ";
 const QString kLine3Ending = "Line 3" + kEnding + "it.";
@@ -1155,6 +1156,39 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             false,
             { requiredRow("Name"), requiredRow("Username"), requiredRow("Password"), optionalRow("Notes", true) } },
+        // Taken into a field that keeps one line, a category or a name, the
+        // line's values would show in the report, the log and the menus:
+        // such a record is read line by line, and named.
+        ReportCase { "TwoQuotesLeftOutTakeALineIntoACategory",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail,ann,pw1,\"Web\r\nBank,bob,s3cret-B4nk,Web\"\r\nShop,cy,pw3,Web\r\n",
+                     {},
+                     kCounts3 + CR + kLines1To2Record + CR,
+                     { kLines1To2Record, "Service added: Web / Mail", "Service added: Web\" / Bank",
+                       "Service added: Web / Shop" },
+                     { "Mail|ann|pw1", "Bank|bob|s3cret-B4nk", "Shop|cy|pw3" },
+                     { "Web", "Web\"" } },
+        ReportCase { "AQuoteLeftOpenTakesNoLineIntoACategory",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail,ann,pw1,\"Web\r\nBank,bob,s3cret-B4nk,\"\r\nShop,cy,pw3,Web\r\n",
+                     {},
+                     kCounts3 + CR + kLines1To2Quotes + CR,
+                     { kLines1To2Quotes, "Service added: Web / Mail", "Service added: Unsorted / Bank",
+                       "Service added: Web / Shop" },
+                     { "Mail|ann|pw1", "Bank|bob|s3cret-B4nk", "Shop|cy|pw3" },
+                     { "Web" } },
+        ReportCase { "TwoQuotesLeftOutTakeALineIntoAName",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "\"Mail\r\nBank,bob,s3cret-B4nk,Web\",ann,pw1,Web\r\nShop,cy,pw3,Web\r\n",
+                     {},
+                     "Error in import data file." + CR + CR + "4 fields expected, but 1 fields found." + CR + CR + kPart
+                         + CR
+                         + "Reading stopped at line 1: 4 fields expected, but 1 fields found. That line and the rest "
+                           "of the file were not imported."
+                         + CR + kLines1To2Record,
+                     {},
+                     {},
+                     {} },
         ReportCase { "TheSmallestQuoteLeftOpen",
                      [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
                      "a,\"x\nb,\"y\"",
