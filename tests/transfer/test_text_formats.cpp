@@ -242,6 +242,23 @@ TEST(ImportText, Utf8WithFewStrayBytesStaysUtf8AndUtf16IsReadAsUtf16)
           TextCharset::Utf8,
           { 2 },
           { 1 } },
+        // The rule's edge: as many bytes outside UTF-8 as characters of
+        // two to four bytes (a cut character's two bytes count two) is
+        // UTF-8, one byte more is not.
+        { "as many stray bytes as characters",
+          "\xE2\x82\xAC\r\n\xF0\x9F\x94\x91\r\n\xE2\x82x",
+          TextCharset::Windows1252,
+          QString::fromUtf8("€\r\n\U0001F511\r\nâ‚x"),
+          TextCharset::Utf8,
+          { 3 },
+          { 1, 2 } },
+        { "one stray byte more than characters",
+          "\xE2\x82\xAC\r\n\xE2\x82x",
+          TextCharset::Windows1252,
+          QString::fromUtf8("â‚¬\r\nâ‚x"),
+          TextCharset::Windows1252,
+          {},
+          { 1, 2 } },
         { "a stray byte on the last line, CR line ends",
           "n\xC3\xA9\rM\xC3\xBCller\rZo\xEB",
           TextCharset::Windows1252,
