@@ -852,15 +852,22 @@ TEST_F(TextImport, TitledTextAcceptsItsTitlesInAnyCaseAndRefusesOthers)
         { "Hunterpass;Name", invalid({ "The title of column 1 is not valid." }) },
         { "Name;url", invalid({ "The title of column 2 is not valid." }) },
     };
-    for (const auto& c : cases) {
-        freshAccount();
-        testenv::fakeMessageBox().shown.clear();
-        host.hidden = 0;
-        const QString data = QString("x;").repeated(c.titles.count(u';')) + "x";
-        importText(c.titles + CR + data + CR, transfer::importAsTitledCustomText);
-        EXPECT_EQ(store::state().Services.count(), c.message.isEmpty() ? 1 : 0) << c.titles.toStdString();
-        EXPECT_EQ(messages().value(0), c.message) << c.titles.toStdString();
-        EXPECT_EQ(host.hidden, c.message.isEmpty() ? 1 : 0);
+    // Every separator: the quoted fields' reader and the TAB lines'.
+    for (const char* separator : { ";", ",", "|", "<tab>" }) {
+        host.separator = separator;
+        const QString joint = host.separator == "<tab>" ? QStringLiteral("\t") : host.separator;
+        for (const auto& c : cases) {
+            freshAccount();
+            testenv::fakeMessageBox().shown.clear();
+            host.hidden = 0;
+            const QString titles = QString(c.titles).replace(u';', joint);
+            const QString data = QString("x" + joint).repeated(c.titles.count(u';')) + "x";
+            importText(titles + CR + data + CR, transfer::importAsTitledCustomText);
+            const std::string label = titles.toStdString() + " with " + separator;
+            EXPECT_EQ(store::state().Services.count(), c.message.isEmpty() ? 1 : 0) << label;
+            EXPECT_EQ(messages().value(0), c.message) << label;
+            EXPECT_EQ(host.hidden, c.message.isEmpty() ? 1 : 0) << label;
+        }
     }
 }
 
