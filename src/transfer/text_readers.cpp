@@ -315,8 +315,10 @@ FieldFormat labelledFormat(const QStringList& labels, const QString& importTime,
 
 // The field formats' records from a cursor: empty lines are passed over
 // (never a record, also under a title row that has no titles), each record
-// of an accepted field count is mapped, and the first wrong one ends the
-// reading where the format's stop rule says.
+// of an accepted field count is mapped (or, when a field that keeps one
+// line took in lines that may be another record's, read again line by
+// line), and the first wrong one ends the reading where the format's stop
+// rule says.
 template <class Cursor>
 TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadResult result,
                           const ReadProgress& progress)
