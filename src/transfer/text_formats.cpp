@@ -217,19 +217,20 @@ QString fromUtf16(QByteArrayView bytes, bool littleEndian, ImportText& got)
     return out;
 }
 
-// A file without a byte-order mark that is UTF-16 all the same: an even
-// number of bytes whose NUL bytes all stand in the same place of their
-// pair, as the high byte of ASCII text stands in UTF-16, and whose pairs
-// hold no control character but TAB, CR and LF, as no text does (a file of
-// 16-bit numbers holds many). Such pairs stand in at least every eighth
-// pair of a text of ASCII letters; in one of other letters they may be
-// fewer, but its line ends all stand in them, while a text of bytes that
-// merely holds a NUL byte here and there has its CR and LF bytes outside
-// them, so at least half of the file's CR and LF bytes must be such line
-// ends. True for little-endian, false for big-endian.
+// A file without a byte-order mark that is UTF-16 all the same: bytes
+// whose NUL bytes all stand in the same place of their pair, as the high
+// byte of ASCII text stands in UTF-16, and whose pairs hold no control
+// character but TAB, CR and LF, as no text does (a file of 16-bit numbers
+// holds many). Such pairs stand in at least every eighth pair of a text of
+// ASCII letters; in one of other letters they may be fewer, but its line
+// ends all stand in them, while a text of bytes that merely holds a NUL
+// byte here and there has its CR and LF bytes outside them, so at least
+// half of the file's CR and LF bytes must be such line ends. A last byte
+// without its pair (a line end an editor added, a copy cut short) is no
+// pair, as with the mark. True for little-endian, false for big-endian.
 std::optional<bool> unmarkedUtf16(QByteArrayView bytes)
 {
-    if (bytes.size() < 2 || bytes.size() % 2 != 0)
+    if (bytes.size() < 2)
         return std::nullopt;
     qsizetype nulAt[2] = { 0, 0 };
     for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -246,7 +247,7 @@ std::optional<bool> unmarkedUtf16(QByteArrayView bytes)
     const qsizetype high = *littleEndian ? 1 : 0;
     qsizetype lineEnds = 0;
     qsizetype lineEndBytes = 0;
-    for (qsizetype i = 0; i < bytes.size(); i += 2) {
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
         const auto low = static_cast<unsigned char>(bytes[i + 1 - high]);
         const auto other = static_cast<unsigned char>(bytes[i + high]);
         lineEndBytes += (low == '\r' || low == '\n') + (other == '\r' || other == '\n');

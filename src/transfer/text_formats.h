@@ -106,7 +106,8 @@ struct ImportText {
 // so is one without the mark whose NUL bytes all stand in one byte of each
 // pair, in at least every eighth pair as ASCII text in UTF-16 has them or
 // in at least half of the file's CR and LF bytes as the line ends of text in
-// other letters have them, with no control character but TAB, CR and LF. A file that begins with the UTF-8 byte-order mark is UTF-8, and
+// other letters have them, with no control character but TAB, CR and LF; in either, a last byte without its pair is
+// left out, its line named in `oddByteLine`. A file that begins with the UTF-8 byte-order mark is UTF-8, and
 // so is one without it that holds well-formed UTF-8 characters of two to four bytes and no more bytes outside UTF-8
 // than such characters (a C1 control, which no text holds, is no such character): every exporter writes UTF-8, and a
 // stray byte typed or pasted into such a file must not change its other letters. There the mark is dropped, and a byte
@@ -207,6 +208,10 @@ public:
     // quotes were lost on both sides: the file pairs up, yet reads the two
     // as one.
     long laterLineSeparators() const { return laterLineSeparators_; }
+    // Gives the lines of the record `next` gave last again, one record
+    // each, as where the quotes do not pair up: for a record whose field
+    // over lines may have taken in another.
+    void readAgainByLines();
     // Calls `progress` every 256 records read.
     void tell(const ReadProgress& progress) const
     {
@@ -254,6 +259,8 @@ private:
     QChar separator_;
     // Records that begin before this place are read one line each.
     qsizetype oneLineUntil_ = 0;
+    // Where the record `next` gave last begins.
+    qsizetype start_ = 0;
     qsizetype pos_ = 0;
     long line_ = 0;
     long lastLine_ = 0;
@@ -336,8 +343,10 @@ struct TitleProblem {
     Kind kind;
     // The column, counted from 1.
     long column;
-    // As written, when it is made of letters, blanks, "_" and "-" alone;
-    // else empty, as it may be a value (a password, an address).
+    // As written, when it is made of letters, blanks, "_" and "-" alone
+    // and the row holds two accepted titles at least; else empty, as it may
+    // be a value (a password, an address, a user name beside the password
+    // "password").
     QString title;
 };
 

@@ -108,6 +108,9 @@ struct FieldFormat {
     // Mends a record's fields before they are counted; told whether the
     // record ends with the separator (its last field empty and unquoted).
     std::function<Mended(QStringList&, bool endsWithSeparator)> mend;
+    // The field of a column (counted from 0) keeps one line: its text may
+    // show in a report, a log or a menu. None does when it is not set.
+    std::function<bool(qsizetype column)> keepsOneLine;
     QString acceptedCounts;
 };
 
@@ -135,6 +138,8 @@ public:
     // Quotes are data in the tab-texts.
     bool quotesPaired() const { return true; }
     long laterLineSeparators() const { return 0; }
+    // A record here is one line already.
+    void readAgainByLines() {}
     bool endsWithSeparator() const { return endsWithSeparator_; }
     void tell(const ReadProgress& progress) const { lines_.tell(progress); }
 
@@ -289,6 +294,11 @@ FieldFormat labelledFormat(const QStringList& labels, const QString& importTime,
     std::vector<Feeds> feeds;
     for (const QString& label : labels)
         feeds.push_back(feedsOf(label));
+    // The notes hold line breaks, and what no field takes goes nowhere.
+    f.keepsOneLine = [feeds](qsizetype column) {
+        const Feeds fed = feeds[size_t(column)];
+        return fed != Feeds::Notes && fed != Feeds::AddToNotes && fed != Feeds::Nothing;
+    };
     f.map = [feeds, importTime, timeFromField](const QStringList& x) {
         Record r;
         for (size_t i = 0; i < feeds.size(); ++i)
@@ -305,8 +315,10 @@ FieldFormat labelledFormat(const QStringList& labels, const QString& importTime,
 
 // The field formats' records from a cursor: empty lines are passed over
 // (never a record, also under a title row that has no titles), each record
-// of an accepted field count is mapped, and the first wrong one ends the
-// reading where the format's stop rule says.
+// of an accepted field count is mapped (or, when a field that keeps one
+// line took in lines that may be another record's, read again line by
+// line), and the first wrong one ends the reading where the format's stop
+// rule says.
 template <class Cursor>
 TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadResult result,
                           const ReadProgress& progress)
@@ -316,6 +328,15 @@ TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadRes
     // came as it stands.
     LineNumbers endings;
     bool asItStands = false;
+    // Lines read again one by one, named already.
+    long namedUntil = 0;
+    // A field that keeps one line holds a line break.
+    const auto takesInLines = [&format](const QStringList& fields) {
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            if (format.keepsOneLine && format.keepsOneLine(i) && fields[i].contains(kLF))
+                return true;
+        return false;
+    };
     QStringList fields;
     while (cursor.next(fields)) {
         cursor.tell(progress);
@@ -325,16 +346,26 @@ TextReadResult readFields(Cursor& cursor, const FieldFormat& format, TextReadRes
         if (n == 0)
             continue;
         if (format.accepts(n)) {
-            ++result.RecordsCheckedCount;
-            result.records.push_back(format.map(fields));
-            result.recordLines.push_back(cursor.lineNumber());
             // A later line of the record that holds as many separators as
             // the record, less one, may be a record of its own; fewer than
             // three fields leave that to chance.
-            if (!cursor.quotesPaired())
+            const bool paired = cursor.quotesPaired();
+            const bool recordInField = paired && n >= 3 && cursor.laterLineSeparators() >= n - 1;
+            if (!paired && cursor.lineNumber() > namedUntil)
                 result.quoteLines.add(cursor.lineNumber(), cursor.lastLineNumber());
-            else if (n >= 3 && cursor.laterLineSeparators() >= n - 1)
+            else if (recordInField)
                 result.recordInFieldLines.add(cursor.lineNumber(), cursor.lastLineNumber());
+            // Such lines taken into a name, a category or a password would
+            // show where that field shows, another record's password among
+            // them: the record is read again line by line.
+            if ((recordInField || !paired) && takesInLines(fields)) {
+                namedUntil = cursor.lastLineNumber();
+                cursor.readAgainByLines();
+                continue;
+            }
+            ++result.RecordsCheckedCount;
+            result.records.push_back(format.map(fields));
+            result.recordLines.push_back(cursor.lineNumber());
             if (mended == Mended::DroppedEnding)
                 endings.add(cursor.lineNumber());
             asItStands = asItStands || mended == Mended::Nothing;
@@ -369,6 +400,18 @@ TextReadResult withCursor(QStringView text, QChar separator, const std::function
     return read(lines);
 }
 
+// Spreadsheets and Password Depot end a line with ";" after its last field:
+// with the ";" separator, one field past the count `k`, empty, is that
+// ending, and goes. A line of the count keeps its empty last field, and
+// with another separator ";" is data.
+bool droppedSemicolonEnding(QStringList& fields, long k, QChar separator, bool endsWithSeparator)
+{
+    if (separator != u';' || !endsWithSeparator || fields.size() != k + 1)
+        return false;
+    fields.removeLast();
+    return true;
+}
+
 TextReadResult readCustom(QStringView text, const TextReadOptions& options, bool passwordDepot)
 {
     QStringList labels;
@@ -379,14 +422,8 @@ TextReadResult readCustom(QStringView text, const TextReadOptions& options, bool
     FieldFormat f = labelledFormat(labels, options.importTime, true);
     const long k = labels.size();
     f.mend = [k, separator, passwordDepot](QStringList& fields, bool endsWithSeparator) {
-        // Spreadsheets and Password Depot end a line with ";" after its
-        // last field: one field past the count, empty, is that ending. A
-        // line of the count keeps its empty last field, and with another
-        // separator ";" is data.
-        if (separator == u';' && endsWithSeparator && fields.size() == k + 1) {
-            fields.removeLast();
+        if (droppedSemicolonEnding(fields, k, separator, endsWithSeparator))
             return Mended::DroppedEnding;
-        }
         // Password Depot leaves the last field out when it is empty.
         if (passwordDepot && k > 1 && fields.size() == k - 1 && !endsWithSeparator) {
             fields.append(QString());
@@ -437,8 +474,9 @@ bool readsAsTitle(const QString& field)
 }
 
 // What is wrong with a title row's titles: those that are not valid, or,
-// when all are, those used again.
-std::vector<TitleProblem> titleProblems(const QStringList& titles, bool endsWithSeparator)
+// when all are, those used again. `shown`: a title that is not valid may be
+// shown when it is made of a title's characters.
+std::vector<TitleProblem> titleProblems(const QStringList& titles, bool endsWithSeparator, bool shown)
 {
     using Kind = TitleProblem::Kind;
     std::vector<TitleProblem> invalid;
@@ -461,7 +499,7 @@ std::vector<TitleProblem> titleProblems(const QStringList& titles, bool endsWith
             // Half the fields of a row may be titles and the others a
             // service's values: one that holds other characters than a
             // title's is named by its column alone.
-            invalid.push_back({ Kind::Invalid, column, titleCharacters(title) ? title : QString() });
+            invalid.push_back({ Kind::Invalid, column, shown && titleCharacters(title) ? title : QString() });
         } else {
             const bool last = i + 1 == titles.size();
             invalid.push_back({ last && endsWithSeparator ? Kind::TrailingSeparator : Kind::Empty, column, {} });
@@ -489,7 +527,10 @@ TextReadResult readTitled(QStringView text, const TextReadOptions& options)
         // rows hold two of the accepted titles among their own, and a data
         // line whose password is "Password" holds one.
         const bool titleRow = accepted > 0 && (2 * accepted >= titles.size() || (accepted > 1 && allRead));
-        result.titleProblems = titleProblems(titles, cursor.endsWithSeparator());
+        // A value beside one title may be a user name or a service's name
+        // beside the password "password": other titles are shown only in a
+        // row of two titles at least.
+        result.titleProblems = titleProblems(titles, cursor.endsWithSeparator(), accepted > 1);
         if (!titles.isEmpty() && !titleRow) {
             result.titleProblems.clear();
             result.refusal = Refusal::NoTitleRow;
@@ -500,7 +541,13 @@ TextReadResult readTitled(QStringView text, const TextReadOptions& options)
                                                                                                : Refusal::InvalidTitle;
             return result;
         }
-        return readFields(cursor, labelledFormat(titles, options.importTime, false), result, options.progress);
+        FieldFormat f = labelledFormat(titles, options.importTime, false);
+        const long k = titles.size();
+        f.mend = [k, separator](QStringList& fields, bool endsWithSeparator) {
+            return droppedSemicolonEnding(fields, k, separator, endsWithSeparator) ? Mended::DroppedEnding
+                                                                                  : Mended::Nothing;
+        };
+        return readFields(cursor, f, result, options.progress);
     };
     return withCursor(text, separator, splitTitledTabLine, read);
 }
@@ -803,9 +850,17 @@ bool QuotedRecordCursor::next(QStringList& fields)
     nextLine_ = lastLine_ + (got.lineEnd ? 1 : 0);
     paired_ = got.paired;
     endsWithSeparator_ = got.endsWithSeparator;
+    start_ = pos_;
     pos_ = got.end;
     ++records_;
     return true;
+}
+
+void QuotedRecordCursor::readAgainByLines()
+{
+    oneLineUntil_ = std::max(oneLineUntil_, pos_);
+    pos_ = start_;
+    nextLine_ = line_;
 }
 
 QStringList splitCustomLine(QStringView line, QChar separator, bool quoted)

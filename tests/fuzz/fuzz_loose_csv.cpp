@@ -5,8 +5,9 @@
 // service must come in whole or span a line that the import's report names
 // (where the reading stopped and after, the lines passed over, those whose
 // quotes did not pair up, those of bytes outside UTF-8 or outside ASCII in
-// a single-byte reading), and no service may hold another's password
-// without that other's lines named. The file grows with the bytes read, so
+// a single-byte reading), no service may hold another's password without
+// that other's lines named, and none may show it in its name, user name or
+// web address at all. The file grows with the bytes read, so
 // time and memory stay proportional to the input.
 #include <QByteArray>
 #include <QString>

@@ -8,8 +8,9 @@
 // or a password manager writes CSV, and then damaged by one hand edit: a
 // closing quote dropped, a quote added, a blank after a closing quote, a
 // field left out, one byte that is not UTF-8. Every service must then be
-// imported whole, or one of its lines must be named by the report; and no
-// service may hold another's password unless that other's lines are named.
+// imported whole, or one of its lines must be named by the report; no
+// service may hold another's password unless that other's lines are named,
+// and none may show it in its name, user name or web address at all.
 
 #include <QByteArray>
 #include <QString>
@@ -239,12 +240,35 @@ inline Stored storedOf(const Service& s)
     return { s.name, s.user, s.password, s.url, notes };
 }
 
+// A service stored whose name, user name or web address, which show in the
+// report, the log and the windows, holds another service's password: what
+// went wrong, whatever the report names; else empty. A service is told by
+// the "S<n> " its name begins with.
+inline QString shownPassword(const LooseFile& f, const std::vector<Stored>& stored)
+{
+    for (const Stored& s : stored) {
+        const qsizetype at = s.name.indexOf(u'S');
+        if (at < 0 || at + 2 >= s.name.size() || !s.name[at + 1].isDigit() || s.name[at + 2] != u' ')
+            continue;
+        const long own = s.name[at + 1].digitValue();
+        for (size_t i = 0; i < f.services.size(); ++i) {
+            const QString token = "K" + QString::number(i) + "k";
+            if (long(i) != own && (s.name.contains(token) || s.user.contains(token) || s.url.contains(token)))
+                return QStringLiteral("the password of service %1 shows in service \"%2\"").arg(i).arg(s.name);
+        }
+    }
+    return {};
+}
+
 // Empty when every service of `f` was stored whole in `stored`, or spans a
-// line that `named` says the report names; else what went wrong. When the
-// report names no line, `stored` holds the services and nothing else.
+// line that `named` says the report names, and no service's shown fields
+// hold another's password; else what went wrong. When the report names no
+// line, `stored` holds the services and nothing else.
 inline QString verdict(const LooseFile& f, const std::vector<Stored>& stored,
                        const std::function<bool(long first, long last)>& named, bool anyNamed)
 {
+    if (const QString shown = shownPassword(f, stored); !shown.isEmpty())
+        return shown;
     if (!anyNamed && stored.size() != f.services.size())
         return QStringLiteral("%1 services stored of %2, and no line named").arg(stored.size()).arg(f.services.size());
     for (size_t i = 0; i < f.services.size(); ++i) {

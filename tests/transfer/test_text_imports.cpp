@@ -827,7 +827,7 @@ TEST_F(TextImport, TitledTextAcceptsItsTitlesInAnyCaseAndRefusesOthers)
           repeated("name") + CR + "The title \"password\" is used more than once." },
         { "Name;Name;Bogus", invalid({ notValid("Bogus") }) },
         { "name;url;username;password;note", invalid({ notValid("url"), notValid("note") }) },
-        { "Name;" + QString(70, u'x'), invalid({ notValid(QString(59, u'x') + u'\u2026') }) },
+        { "Name;Username;" + QString(70, u'x'), invalid({ notValid(QString(59, u'x') + u'\u2026') }) },
         // A browser's title row: every field reads as a title.
         { "url;username;password;httpRealm;formActionOrigin;guid;timeCreated;timeLastUsed",
           invalid({ notValid("url"), notValid("httpRealm"), notValid("formActionOrigin"), notValid("guid"),
@@ -845,16 +845,29 @@ TEST_F(TextImport, TitledTextAcceptsItsTitlesInAnyCaseAndRefusesOthers)
         // never shown, as it may be a password or a note.
         { "Username;Zx9#Secret-PW", invalid({ "The title of column 2 is not valid." }) },
         { "Bank;Username;Password;PIN 1234", invalid({ notValid("Bank"), "The title of column 4 is not valid." }) },
+        // Two fields, one of them a title: a user name or a service's name
+        // and the password "password" read so. With one title alone in
+        // the row, the others are named by their columns.
+        { "ann;password", invalid({ "The title of column 1 is not valid." }) },
+        { "Hunterpass;Name", invalid({ "The title of column 1 is not valid." }) },
+        { "Name;url", invalid({ "The title of column 2 is not valid." }) },
     };
-    for (const auto& c : cases) {
-        freshAccount();
-        testenv::fakeMessageBox().shown.clear();
-        host.hidden = 0;
-        const QString data = QString("x;").repeated(c.titles.count(u';')) + "x";
-        importText(c.titles + CR + data + CR, transfer::importAsTitledCustomText);
-        EXPECT_EQ(store::state().Services.count(), c.message.isEmpty() ? 1 : 0) << c.titles.toStdString();
-        EXPECT_EQ(messages().value(0), c.message) << c.titles.toStdString();
-        EXPECT_EQ(host.hidden, c.message.isEmpty() ? 1 : 0);
+    // Every separator: the quoted fields' reader and the TAB lines'.
+    for (const char* separator : { ";", ",", "|", "<tab>" }) {
+        host.separator = separator;
+        const QString joint = host.separator == "<tab>" ? QStringLiteral("\t") : host.separator;
+        for (const auto& c : cases) {
+            freshAccount();
+            testenv::fakeMessageBox().shown.clear();
+            host.hidden = 0;
+            const QString titles = QString(c.titles).replace(u';', joint);
+            const QString data = QString("x" + joint).repeated(c.titles.count(u';')) + "x";
+            importText(titles + CR + data + CR, transfer::importAsTitledCustomText);
+            const std::string label = titles.toStdString() + " with " + separator;
+            EXPECT_EQ(store::state().Services.count(), c.message.isEmpty() ? 1 : 0) << label;
+            EXPECT_EQ(messages().value(0), c.message) << label;
+            EXPECT_EQ(host.hidden, c.message.isEmpty() ? 1 : 0) << label;
+        }
     }
 }
 
@@ -1005,9 +1018,12 @@ const QString kCounts2 =
 const QString kCounts3 =
     "The following changes have been made:" + CR + CR + "Services added: 3" + CR + "Services updated: 0" + CR;
 const QString kLine1Quotes = "Line 1 holds quotes that do not pair up: check what was read from it.";
+const QString kLines1To2Quotes = "Lines 1 to 2 hold quotes that do not pair up: check what was read from them.";
 const QString kEnding =
     " ends with \";\" after one field too many: that empty field was left out; check what was read from ";
 const QString kLine3Ending = "Line 3" + kEnding + "it.";
+const QString kLines2And4Ending = "Lines 2 and 4 end with \";\" after one field too many: that empty field was left "
+                                  "out; check what was read from them.";
 const QString kLines1To2Record = "Lines 1 to 2 hold a field over several lines, one of which has the fields of a "
                                  "whole record: check what was read from them.";
 const QString kGuessedUtf8 = "The file is not UTF-8 text throughout: it was read as UTF-8. ";
@@ -1147,6 +1163,39 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             false,
             { requiredRow("Name"), requiredRow("Username"), requiredRow("Password"), optionalRow("Notes", true) } },
+        // Taken into a field that keeps one line, a category or a name, the
+        // line's values would show in the report, the log and the menus:
+        // such a record is read line by line, and named.
+        ReportCase { "TwoQuotesLeftOutTakeALineIntoACategory",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail,ann,pw1,\"Web\r\nBank,bob,s3cret-B4nk,Web\"\r\nShop,cy,pw3,Web\r\n",
+                     {},
+                     kCounts3 + CR + kLines1To2Record + CR,
+                     { kLines1To2Record, "Service added: Web / Mail", "Service added: Web\" / Bank",
+                       "Service added: Web / Shop" },
+                     { "Mail|ann|pw1", "Bank|bob|s3cret-B4nk", "Shop|cy|pw3" },
+                     { "Web", "Web\"" } },
+        ReportCase { "AQuoteLeftOpenTakesNoLineIntoACategory",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "Mail,ann,pw1,\"Web\r\nBank,bob,s3cret-B4nk,\"\r\nShop,cy,pw3,Web\r\n",
+                     {},
+                     kCounts3 + CR + kLines1To2Quotes + CR,
+                     { kLines1To2Quotes, "Service added: Web / Mail", "Service added: Unsorted / Bank",
+                       "Service added: Web / Shop" },
+                     { "Mail|ann|pw1", "Bank|bob|s3cret-B4nk", "Shop|cy|pw3" },
+                     { "Web" } },
+        ReportCase { "TwoQuotesLeftOutTakeALineIntoAName",
+                     [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
+                     "\"Mail\r\nBank,bob,s3cret-B4nk,Web\",ann,pw1,Web\r\nShop,cy,pw3,Web\r\n",
+                     {},
+                     "Error in import data file." + CR + CR + "4 fields expected, but 1 fields found." + CR + CR + kPart
+                         + CR
+                         + "Reading stopped at line 1: 4 fields expected, but 1 fields found. That line and the rest "
+                           "of the file were not imported."
+                         + CR + kLines1To2Record,
+                     {},
+                     {},
+                     {} },
         ReportCase { "TheSmallestQuoteLeftOpen",
                      [](transfer::TextTransferHost& h) { transfer::importAsCustomText(h, false); },
                      "a,\"x\nb,\"y\"",
@@ -1218,6 +1267,22 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      {},
                      "<tab>" },
+        // An editor's line end after UTF-16 without the mark: the byte
+        // without its pair is left out and named.
+        ReportCase { "AUtf16FileWithoutTheMarkAndAByteAdded",
+                     transfer::importAsTitledCustomText,
+                     utf16Bytes("Name\tUsername\tPassword\r\nM\u00fcller\tann\tp\u00e4ss\r\n", true) + "\n",
+                     {},
+                     kCounts1 + CR + "The file is not UTF-8 text: it was read as UTF-16LE." + CR
+                         + "The file ends in half a UTF-16 character, on line 3: that byte was left out." + CR,
+                     { "The file is not UTF-8 text: it was read as UTF-16LE.",
+                       "The file ends in half a UTF-16 character, on line 3: that byte was left out.",
+                       "Service added: Unsorted / M\u00fcller" },
+                     { "M\u00fcller|ann|p\u00e4ss" },
+                     {},
+                     false,
+                     {},
+                     "<tab>" },
         ReportCase { "AUtf16FileThatHoldsANulCharacter",
                      transfer::importAsTitledCustomText,
                      "\xFF\xFE"
@@ -1268,6 +1333,30 @@ INSTANTIATE_TEST_SUITE_P(
                      { "Service added: Web / Mail", "Service added: Unsorted / Bank" },
                      { "Mail|ann|pw1", "Bank|bob|pw2" },
                      { "Web" },
+                     false,
+                     {},
+                     ";" },
+        // A titled file takes the same rule under its title row.
+        ReportCase { "ATitledSemicolonFileWhoseLastColumnIsEmpty",
+                     transfer::importAsTitledCustomText,
+                     "Name;Username;Password\r\nMail;ann;pw1;\r\nBank;bob;pw2\r\n\"Shop\";\"cy\";\"pw3\";\r\n",
+                     {},
+                     kCounts3 + CR + kLines2And4Ending + CR,
+                     { kLines2And4Ending, "Service added: Unsorted / Mail",
+                       "Service added: Unsorted / Bank", "Service added: Unsorted / Shop" },
+                     { "Mail|ann|pw1", "Bank|bob|pw2", "Shop|cy|pw3" },
+                     {},
+                     false,
+                     {},
+                     ";" },
+        ReportCase { "EveryLineOfATitledFileEndsWithASemicolon",
+                     transfer::importAsTitledCustomText,
+                     "Name;Username;Password\r\nMail;ann;pw1;\r\nBank;bob;;\r\n",
+                     {},
+                     kCounts2,
+                     { "Service added: Unsorted / Mail", "Service added: Unsorted / Bank" },
+                     { "Mail|ann|pw1", "Bank|bob|NoPassword" },
+                     {},
                      false,
                      {},
                      ";" },
