@@ -25,17 +25,56 @@ Words wordsFor(Leaving how)
     return { "quit", "Quit Without Saving" };
 }
 
+// What the user can do about the cause, then what leaving without saving
+// costs: one sentence each. Only a save that the disk did not confirm has
+// its changes in the file already.
+QString adviceFor(SaveCause cause, const QString& verb)
+{
+    const QString then = QStringLiteral(", then ") + verb + QStringLiteral(" again.");
+    const QString lost = QStringLiteral(" Or ") + verb
+                         + QStringLiteral(" without saving, and the changes since your last save are lost.");
+    switch (cause) {
+    case SaveCause::ReadOnly:
+        return QStringLiteral("Go back to keep your changes: make the data folder writable again, or export your "
+                              "services to another disk")
+               + then + lost;
+    case SaveCause::DiskFull:
+        return QStringLiteral("Go back to keep your changes: free room on the disk, or export your services to "
+                              "another disk")
+               + then + lost;
+    case SaveCause::PastTheLimit:
+        return QStringLiteral("Go back to keep your changes: free room (remove services or shorten long notes), or "
+                              "export your services")
+               + then + lost;
+    case SaveCause::FileSizeLimit:
+        return QStringLiteral("Go back to keep your changes: the system limits the size of the files this program "
+                              "may write (a file-size limit, as \"ulimit -f\" sets); raise the limit, or remove "
+                              "services or shorten long notes")
+               + then + lost;
+    case SaveCause::NotConfirmed:
+        return QStringLiteral("Go back to keep your changes safe: once the disk works again, ") + verb
+               + QStringLiteral(" again and the save is tried once more. Or ") + verb
+               + QStringLiteral(" without trying again: the data file holds your changes, unless a power loss "
+                                "undoes what the disk did not confirm.");
+    case SaveCause::Other: break;
+    }
+    return QStringLiteral("Go back to keep your changes: mend what kept the file from being saved, or export your "
+                          "services")
+           + then + lost;
+}
+
 } // namespace
 
 bool saveBeforeLeaving(Leaving how, bool mayAsk)
 {
-    QString why;
+    SaveFailure failure;
     bool saved = false;
     try {
-        saved = saveDataFile(&why);
+        saved = saveDataFile(&failure);
     } catch (...) {
         // Whatever failed, the changes are still only in memory.
-        why = QStringLiteral("Your services could not be saved.");
+        failure = SaveFailure();
+        failure.headline = QStringLiteral("Your services could not be saved.");
     }
     if (saved)
         return true;
@@ -46,10 +85,7 @@ bool saveBeforeLeaving(Leaving how, bool mayAsk)
     const Words words = wordsFor(how);
     const QString verb = QString::fromLatin1(words.verb);
     const QString& end = state().MessageLineEnd;
-    const QString question = why + end + end + QStringLiteral("Go back to keep your changes: free room (remove ")
-                             + QStringLiteral("services or shorten long notes) or export your services, then ") + verb
-                             + QStringLiteral(" again. Or ") + verb
-                             + QStringLiteral(" without saving, and the changes since your last save are lost.");
+    const QString question = failure.forMessage() + end + end + adviceFor(failure.cause, verb);
     fw::beep();
     const QStringList choices { QStringLiteral("Go Back"), QString::fromLatin1(words.leaveButton) };
     return fw::askUser(fw::MessageBoxRequest { question, QString(), choices }) == 1;
