@@ -22,13 +22,17 @@
 #include "app/ui/app_state.h"
 #include "app/ui/utilities.h"
 #include "crypto/core_block.h"
+#include "editor/ui/add_service_dialog.h"
 #include "floater/ui/floater_window.h"
 #include "framework/text/encoding.h"
 #include "framework/ui/application.h"
 #include "framework/ui/menu/menu_model.h"
+#include "framework/ui/modal.h"
 #include "lock/lock_state.h"
 #include "lock/ui/master_password_dialog.h"
+#include "lock/ui/master_recovery_entry_dialog.h"
 #include "mainwindow/ui/main_window.h"
+#include "prefs/ui/preferences_dialog.h"
 #include "store/data_file.h"
 #include "store/data_loader.h"
 #include "store/save_before_leaving.h"
@@ -248,16 +252,7 @@ protected:
     }
 
     // The first service's name in the data file as it is on disk.
-    QString savedName()
-    {
-        store::StoreState& s = store::state();
-        store::loadMasterNameValuePairs(fw::markUtf8(store::readDataFile(s.PrefsFile)));
-        const QByteArray core = crypto::decryptCoreBlock(store::getPrefValue(QStringLiteral("xCoreVaultx")),
-                                                         crypto::hashMasterPassword(kPassword));
-        const QString text = QString::fromUtf8(core);
-        const qsizetype at = text.indexOf(QStringLiteral("xServiceName1x "));
-        return at < 0 ? QString() : text.mid(at + 15, text.indexOf(QChar(13), at) - at - 15);
-    }
+    static QString savedName();
 
     bool prepare(Failure f)
     {
@@ -270,6 +265,25 @@ protected:
     std::unique_ptr<testenv::ScratchDisk> disk_;
     QByteArray saved_;
 };
+
+// A value of the core block in the data file as it is on disk, opened with
+// `password`; empty when it does not open.
+QString savedField(const QString& key, const QString& password = kPassword)
+{
+    store::StoreState& s = store::state();
+    store::loadMasterNameValuePairs(fw::markUtf8(store::readDataFile(s.PrefsFile)));
+    const QByteArray core = crypto::decryptCoreBlock(store::getPrefValue(QStringLiteral("xCoreVaultx")),
+                                                     crypto::hashMasterPassword(password));
+    const QString text = QString::fromUtf8(core);
+    const QString tag = key + u' ';
+    const qsizetype at = text.indexOf(tag);
+    return at < 0 ? QString() : text.mid(at + tag.size(), text.indexOf(QChar(13), at) - at - tag.size());
+}
+
+QString UnsavedChanges::savedName()
+{
+    return savedField(QStringLiteral("xServiceName1x"));
+}
 
 // ---- Quit ----
 
@@ -508,6 +522,153 @@ TEST_F(UnsavedChanges, AtTheSessionsEndTheAnswerHoldsForTheEndThatFollows)
     EXPECT_EQ(testenv::fakeMessageBox().shown.size(), 4u);
     EXPECT_EQ(testenv::loopExitCount(), 1);
     EXPECT_EQ(store::state().PrefsFile.readAll(), saved_);
+}
+
+// ---- A quit while an editor holds a change ----
+
+// A window that holds edits until its own Save: opened modally as the main
+// window opens it, given a change, and the quit asked while it is open.
+struct EditingWindow {
+    const char* name;
+    // Opens the window; `whileOpen` runs in its modal showing once the
+    // change is made, and returns with the window hidden or closed.
+    std::function<void(UnsavedChanges&, const std::function<void()>& whileOpen)> open;
+    // Whether the window still shows the change.
+    std::function<bool()> showsChange;
+    // Whether the data file holds the change.
+    std::function<bool()> saved;
+};
+
+const QString kEditedUser = QStringLiteral("edited.user");
+const QString kNewPassword = QStringLiteral("New-Pw-42");
+
+template <class W>
+void whileModal(const std::function<void()>& open, std::function<void(W&)> script)
+{
+    testenv::fakeModalHook().on<W>([script](W& w) {
+        script(w);
+        if (w.isVisible() && !w.isClosed())
+            w.hide();
+    });
+    open();
+}
+
+const EditingWindow kServiceEditor {
+    "ServiceEditor",
+    [](UnsavedChanges&, const std::function<void()>& whileOpen) {
+        mainwindow::MainWindow& main = mainwindow::mainWindowInstance();
+        fw::PopupMenu& services = main.ServiceMenu();
+        services.deleteAllRows();
+        services.addRow(store::state().Services.at(0).ServiceName);
+        services.setListIndex(0);
+        whileModal<editor::AddServiceDialog>([&main] { main.EditButton_Action(main.EditButton()); },
+                                             [whileOpen](editor::AddServiceDialog& w) {
+                                                 // (This test's editor has no category rows.)
+                                                 w.ServiceCategoryComboBox().setText(QStringLiteral("Unsorted"));
+                                                 w.UsernameField().setText(kEditedUser);
+                                                 whileOpen();
+                                             });
+    },
+    [] {
+        const auto* w = fw::findWindow<editor::AddServiceDialog>();
+        return w && w->isVisible() && w->UsernameField().text() == kEditedUser;
+    },
+    [] { return savedField(QStringLiteral("xServiceUsername1x")) == kEditedUser; },
+};
+
+const EditingWindow kMasterPasswordEditor {
+    "MasterPasswordEditor",
+    [](UnsavedChanges&, const std::function<void()>& whileOpen) {
+        mainwindow::MainWindow& main = mainwindow::mainWindowInstance();
+        whileModal<lock::MasterRecoveryEntryDialog>(
+            [&main] { main.MasterPasswordButton_Action(main.MasterPasswordButton()); },
+            [whileOpen](lock::MasterRecoveryEntryDialog& w) {
+                w.MasterPasswordField().setText(kNewPassword);
+                whileOpen();
+            });
+    },
+    [] {
+        auto* w = fw::findWindow<lock::MasterRecoveryEntryDialog>();
+        return w && w->isVisible() && w->MasterPasswordField().text() == kNewPassword;
+    },
+    [] { return !savedField(QStringLiteral("xServiceName1x"), kNewPassword).isEmpty(); },
+};
+
+struct EditsCase {
+    EditingWindow window;
+    // The user's answer: 0 Save, 1 Go Back, 2 Quit Without Saving.
+    int answer;
+};
+
+class QuitWithAnOpenEditor : public UnsavedChanges, public ::testing::WithParamInterface<EditsCase> {};
+
+std::string editsCaseName(const ::testing::TestParamInfo<EditsCase>& info)
+{
+    static const char* const answers[] = { "Save", "GoBack", "QuitWithoutSaving" };
+    return std::string(info.param.window.name) + answers[info.param.answer];
+}
+
+// The quit asks about the change first, with the editor's Save, a way back
+// and a way out without it; the answer is done as the editor's Save or
+// Cancel would do it, and the data file's save follows.
+TEST_P(QuitWithAnOpenEditor, AsksAboutTheChangeAndDoesWhatTheUserSays)
+{
+    const EditsCase& c = GetParam();
+    mainwindow::mainWindowInstance().show();
+    bool showsChangeAfter = false;
+    int exitsWhileOpen = -1;
+    c.window.open(*this, [&] {
+        testenv::fakeMessageBox().answer(c.answer);
+        fw::MenuDispatcher::dispatch(QStringLiteral("FileQuit"));
+        exitsWhileOpen = testenv::loopExitCount();
+        showsChangeAfter = c.window.showsChange();
+    });
+
+    const auto& shown = testenv::fakeMessageBox().shown;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].buttons, (QStringList { QStringLiteral("Save"), QStringLiteral("Go Back"),
+                                               QStringLiteral("Quit Without Saving") }));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("not saved yet"))) << shown[0].text.toStdString();
+    EXPECT_EQ(exitsWhileOpen, c.answer == 1 ? 0 : 1);
+    EXPECT_EQ(showsChangeAfter, c.answer == 1);
+    EXPECT_EQ(c.window.saved(), c.answer == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, QuitWithAnOpenEditor,
+                         ::testing::Values(EditsCase { kServiceEditor, 0 }, EditsCase { kServiceEditor, 1 },
+                                           EditsCase { kServiceEditor, 2 }, EditsCase { kMasterPasswordEditor, 0 },
+                                           EditsCase { kMasterPasswordEditor, 1 },
+                                           EditsCase { kMasterPasswordEditor, 2 }),
+                         editsCaseName);
+
+// The preferences have no Save but their Close, which stores the fields or
+// says what is wrong and stays: a quit does the same.
+TEST_F(UnsavedChanges, AQuitStoresThePreferencesAsTheirCloseDoesOrStaysWithTheRefusal)
+{
+    mainwindow::mainWindowInstance().show();
+    for (const bool valid : { false, true }) {
+        SCOPED_TRACE(valid ? "a valid auto-lock time" : "an auto-lock time Close refuses");
+        int exits = -1;
+        bool stillShown = false;
+        whileModal<prefs::PreferencesDialog>([] { fw::showModal(prefs::preferencesDialogInstance()); },
+                                             [&](prefs::PreferencesDialog& w) {
+                                                 w.AutoLockTimeField().setText(valid ? QStringLiteral("60")
+                                                                                     : QStringLiteral("5"));
+                                                 fw::MenuDispatcher::dispatch(QStringLiteral("FileQuit"));
+                                                 exits = testenv::loopExitCount();
+                                                 stillShown = w.isVisible() && !w.isClosed();
+                                             });
+        EXPECT_EQ(exits, valid ? 1 : 0);
+        EXPECT_EQ(stillShown, !valid);
+        const QStringList texts = testenv::fakeMessageBox().texts();
+        if (valid) {
+            EXPECT_EQ(texts.size(), 1);
+            EXPECT_EQ(store::state().AutoLockTime, 60000.0);
+        } else {
+            ASSERT_EQ(texts.size(), 1);
+            EXPECT_TRUE(texts[0].contains(QStringLiteral("minimum auto-lock time"))) << texts[0].toStdString();
+        }
+    }
 }
 
 // ---- While the question is open ----
