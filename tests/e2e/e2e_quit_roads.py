@@ -15,6 +15,10 @@ ignored or blocked for it, and unlocks it.
     lifted SIGINT saves the service and ends it.
   - Ctrl+Q while the service editor shows a changed user name asks about the
     change; Return (Save) stores it, and the program ends with it saved.
+  - SIGTERM at the first start's settings window ends the program having
+    written nothing, SIGTERM in the unlock window ends it, and SIGHUP in a
+    changed service editor asks about the change (once, whatever comes
+    next) and saves it on Return.
 Every step leaves a screenshot in the output folder.
 """
 import json
@@ -232,11 +236,68 @@ class QuitRoadsRoad(mainroad.Road):
         if saved != EDITED_USER:
             raise StepFailed("the data file holds the user name %r" % saved)
 
+    def step5_signals_elsewhere(self):
+        """Signals at the first start, while locked, in a changed editor."""
+        failures = []
+
+        def first_start():
+            self.rows += 1
+            self.data = os.path.join(self.tmp, "data-%d" % self.rows)
+            os.makedirs(self.data)
+            self.start_program()
+            self.wait_window("the central-server settings window", "QN Server Connection",
+                             content_h=mainroad.SETTINGS_CONTENT_H)
+            self.signal(signal.SIGTERM)
+            self.wait_end("the end after SIGTERM at the first start")
+            written = [n for n in os.listdir(self.data) if n != ".quendrel.lock"]
+            if written:
+                raise StepFailed("the first start wrote %r" % written)
+
+        def locked():
+            self.rows += 1
+            self.data = os.path.join(self.tmp, "data-%d" % self.rows)
+            shutil.copytree(self.template, self.data)
+            self.start_program()
+            self.unlock_window(30)
+            time.sleep(1.0)
+            self.signal(signal.SIGTERM)
+            self.wait_end("the end after SIGTERM in the unlock window")
+
+        def editor():
+            main = self.fresh_start()
+            self.choose_by_search(main, SERVICE[0])
+            self.click(main, *EDIT_BUTTON)
+            ed = self.wait_window("the service editor", "Edit Service", timeout=10)
+            self.fill(ed, *EDITOR_USER_FIELD, EDITED_USER)
+            self.signal(signal.SIGHUP)
+            self.wait_box("the question about the editor's change")
+            self.signal(signal.SIGHUP)
+            time.sleep(1.0)
+            if len(self.boxes()) != 1:
+                raise StepFailed("a second SIGHUP with the question open showed %d boxes" % len(self.boxes()))
+            self.wait_box("the question")
+            self.key("Return")  # Save
+            self.wait_end("the end after Save")
+            if self.services()[SERVICE[0]]["username"] != EDITED_USER:
+                raise StepFailed("the editor's change is not in the data file")
+
+        for name, row in (("first start", first_start), ("locked", locked), ("editor", editor)):
+            try:
+                row()
+            except StepFailed as e:
+                print("  %s: %s" % (name, e))
+                failures.append(name)
+                self.stop(self.program)
+                self.program = None
+        if failures:
+            raise StepFailed("the rows of %s failed" % ", ".join(failures))
+
     STEPS = [
         (1, step1_set_up),
         (2, step2_signals_save),
         (3, step3_file_size_limit),
         (4, step4_ctrl_q_in_the_editor),
+        (5, step5_signals_elsewhere),
     ]
 
 

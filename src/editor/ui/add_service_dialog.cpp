@@ -689,6 +689,9 @@ bool AddServiceDialog::saveEdit(bool writeFile)
             store::reportError(outcome.message);
         return false;
     }
+    // Stored: what the fields show is no change any more, also while the
+    // data file's save below reports a failure (a quit then saves again).
+    openedFields_ = shownFields();
     if (update)
         list.EditServiceIndex = edited;
 
