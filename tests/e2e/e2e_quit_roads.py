@@ -9,7 +9,8 @@ ignored or blocked for it, and unlocks it.
     the data file holds the use.
   - A file-size limit (RLIMIT_FSIZE, set on the running program) below the
     data file's size: a new service's save fails and says why, and the
-    program runs on; SIGTERM then asks whether to go back or quit without
+    program runs on; a SIGTERM while that is told asks over it whether to go
+    back, and Go Back leaves the message; SIGTERM then asks whether to go back or quit without
     saving, a second SIGTERM while the question is open neither ends the
     program nor asks again, Go Back keeps it running, and once the limit is
     lifted SIGINT saves the service and ends it.
@@ -97,7 +98,8 @@ class QuitRoadsRoad(mainroad.Road):
             if not found:
                 self.ended(what)
             return found
-        box = wait_until(what, shown, timeout)[0]
+        # The newest box is the one in front.
+        box = max(wait_until(what, shown, timeout), key=lambda w: int(w.id))
         self.xdo("windowfocus", "--sync", box.id, check=False)
         time.sleep(0.3)
         return box
@@ -187,6 +189,16 @@ class QuitRoadsRoad(mainroad.Road):
         self.wait_box("the save's failure")
         self.shot("save-past-the-file-size-limit")
         self.alive("at a save past the file-size limit")
+        # A signal while the failure is told: the question comes over it,
+        # about the stored service alone (the editor holds no change now).
+        self.signal(signal.SIGTERM)
+        wait_until("the question over the failure", lambda: len(self.boxes()) == 2 or self.ended("the question"), 20)
+        self.shot("question-over-the-failure")
+        self.wait_box("the question", timeout=5)
+        self.key("Return")  # Go Back
+        wait_until("the question to go", lambda: len(self.boxes()) == 1, 10)
+        self.alive("after Go Back over the failure")
+        self.wait_box("the save's failure", timeout=5)
         self.key("Return")  # OK
         self.wait_gone("the service editor", "Add Service", timeout=10)
         wait_until("the message to go", lambda: not self.boxes(), 10)

@@ -689,9 +689,6 @@ bool AddServiceDialog::saveEdit(bool writeFile)
             store::reportError(outcome.message);
         return false;
     }
-    // Stored: what the fields show is no change any more, also while the
-    // data file's save below reports a failure (a quit then saves again).
-    openedFields_ = shownFields();
     if (update)
         list.EditServiceIndex = edited;
 
@@ -712,6 +709,9 @@ bool AddServiceDialog::saveEdit(bool writeFile)
         ServiceNameField().setSelStart(0);
         ServiceNameField().setSelLength(fw::kSelectAll);
     }
+    // Stored: what the fields show now is no change, also while the data
+    // file's save below reports a failure (a quit then saves again).
+    openedFields_ = shownFields();
 
     if (writeFile)
         store::saveDataFile();
@@ -723,7 +723,6 @@ bool AddServiceDialog::saveEdit(bool writeFile)
         hide();
         return true;
     }
-    openedFields_ = shownFields();
     if (list.EditorFromDropBox || !controlHeld()) {
         main.rebuildServiceMenu();
         hide();
