@@ -186,7 +186,11 @@ bool OrganizeServicesDialog::onSettleEditsForQuit(bool mayAsk)
 {
     if (!isVisible())
         return true;
-    bool editing = edits_.pendingCommits() > 0;
+    // A commit under way (its question open, as a merge asks) finishes
+    // first; the quit can be asked again once it has.
+    if (edits_.pendingCommits() > 0)
+        return false;
+    bool editing = false;
     for (FolderList which : kFolderLists)
         editing = editing || edits_.open(which).has_value();
     if (!editing)
