@@ -25,42 +25,38 @@ Words wordsFor(Leaving how)
     return { "quit", "Quit Without Saving" };
 }
 
-// What the user can do about the cause, then what leaving without saving
-// costs: one sentence each. Only a save that the disk did not confirm has
-// its changes in the file already.
-QString adviceFor(SaveCause cause, const QString& verb)
+// What the user can do about the cause.
+QString remedyFor(SaveCause cause)
 {
-    const QString then = QStringLiteral(", then ") + verb + QStringLiteral(" again.");
-    const QString lost = QStringLiteral(" Or ") + verb
-                         + QStringLiteral(" without saving, and the changes since your last save are lost.");
     switch (cause) {
     case SaveCause::ReadOnly:
-        return QStringLiteral("Go back to keep your changes: make the data folder writable again, or export your "
-                              "services to another disk")
-               + then + lost;
-    case SaveCause::DiskFull:
-        return QStringLiteral("Go back to keep your changes: free room on the disk, or export your services to "
-                              "another disk")
-               + then + lost;
+        return QStringLiteral("make the data folder writable again, or export your services to another disk");
+    case SaveCause::DiskFull: return QStringLiteral("free room on the disk, or export your services to another disk");
     case SaveCause::PastTheLimit:
-        return QStringLiteral("Go back to keep your changes: free room (remove services or shorten long notes), or "
-                              "export your services")
-               + then + lost;
+        return QStringLiteral("free room (remove services or shorten long notes), or export your services");
     case SaveCause::FileSizeLimit:
-        return QStringLiteral("Go back to keep your changes: the system limits the size of the files this program "
-                              "may write (a file-size limit, as \"ulimit -f\" sets); raise the limit, or remove "
-                              "services or shorten long notes")
-               + then + lost;
+        return QStringLiteral("the system limits the size of the files this program may write (a file-size "
+                              "limit, as \"ulimit -f\" sets); raise the limit, or remove services or shorten long "
+                              "notes");
     case SaveCause::NotConfirmed:
+    case SaveCause::Other: break;
+    }
+    return QStringLiteral("mend what kept the file from being saved, or export your services");
+}
+
+// What to do about the cause, then what leaving without saving costs: one
+// sentence each. Only a save that the disk did not confirm has its changes
+// in the file already.
+QString adviceFor(SaveCause cause, const QString& verb)
+{
+    if (cause == SaveCause::NotConfirmed)
         return QStringLiteral("Go back to keep your changes safe: once the disk works again, ") + verb
                + QStringLiteral(" again and the save is tried once more. Or ") + verb
                + QStringLiteral(" without trying again: the data file holds your changes, unless a power loss "
                                 "undoes what the disk did not confirm.");
-    case SaveCause::Other: break;
-    }
-    return QStringLiteral("Go back to keep your changes: mend what kept the file from being saved, or export your "
-                          "services")
-           + then + lost;
+    return QStringLiteral("Go back to keep your changes: ") + remedyFor(cause) + QStringLiteral(", then ") + verb
+           + QStringLiteral(" again. Or ") + verb
+           + QStringLiteral(" without saving, and the changes since your last save are lost.");
 }
 
 } // namespace

@@ -143,25 +143,13 @@ class QuitRoadsRoad(mainroad.Road):
         self.wait_program_exit()
         shutil.copytree(self.data, self.template)
 
-    def step2_signals_save(self):
-        """SIGTERM, SIGHUP, SIGINT after a recorded use: saved, then ended."""
+    def run_rows(self, rows):
+        """Runs each (name, row) of a step, the later ones also after one
+        failed; the step fails naming every row that did."""
         failures = []
-        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-            name = signal.Signals(number).name
+        for name, row in rows:
             try:
-                main = self.fresh_start()
-                before = self.uses(SERVICE[0])
-                self.choose_by_search(main, SERVICE[0])
-                if self.copied(main, 280) != SERVICE[4]:
-                    raise StepFailed("the service's password was not copied")
-                time.sleep(0.3)
-                self.signal(number)
-                self.wait_end("the end after " + name)
-                after = self.uses(SERVICE[0])
-                print("  uses before %d, after %d" % (before, after))
-                if after != before + 1:
-                    raise StepFailed("%s: the recorded use was not saved" % name)
-                self.no_temporaries()
+                row()
             except StepFailed as e:
                 print("  %s: %s" % (name, e))
                 failures.append(name)
@@ -169,6 +157,26 @@ class QuitRoadsRoad(mainroad.Road):
                 self.program = None
         if failures:
             raise StepFailed("the rows of %s failed" % ", ".join(failures))
+
+    def step2_signals_save(self):
+        """SIGTERM, SIGHUP, SIGINT after a recorded use: saved, then ended."""
+        def row(number):
+            name = signal.Signals(number).name
+            main = self.fresh_start()
+            before = self.uses(SERVICE[0])
+            self.choose_by_search(main, SERVICE[0])
+            if self.copied(main, 280) != SERVICE[4]:
+                raise StepFailed("the service's password was not copied")
+            time.sleep(0.3)
+            self.signal(number)
+            self.wait_end("the end after " + name)
+            after = self.uses(SERVICE[0])
+            print("  uses before %d, after %d" % (before, after))
+            if after != before + 1:
+                raise StepFailed("%s: the recorded use was not saved" % name)
+            self.no_temporaries()
+        self.run_rows([(signal.Signals(n).name, lambda n=n: row(n))
+                       for n in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT)])
 
     def step3_file_size_limit(self):
         """A file-size limit: the save fails and says so; signals ask once."""
@@ -250,7 +258,6 @@ class QuitRoadsRoad(mainroad.Road):
 
     def step5_signals_elsewhere(self):
         """Signals at the first start, while locked, in a changed editor."""
-        failures = []
 
         def first_start():
             self.rows += 1
@@ -293,16 +300,7 @@ class QuitRoadsRoad(mainroad.Road):
             if self.services()[SERVICE[0]]["username"] != EDITED_USER:
                 raise StepFailed("the editor's change is not in the data file")
 
-        for name, row in (("first start", first_start), ("locked", locked), ("editor", editor)):
-            try:
-                row()
-            except StepFailed as e:
-                print("  %s: %s" % (name, e))
-                failures.append(name)
-                self.stop(self.program)
-                self.program = None
-        if failures:
-            raise StepFailed("the rows of %s failed" % ", ".join(failures))
+        self.run_rows([("first start", first_start), ("locked", locked), ("editor", editor)])
 
     STEPS = [
         (1, step1_set_up),
