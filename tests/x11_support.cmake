@@ -34,3 +34,11 @@ if(TARGET test_organiser_x11)
                          ENVIRONMENT "QUENDREL_TEST_X11=1")
   endforeach()
 endif()
+
+# A small X session manager (XSMP) for the tests of the session's end. The
+# libraries come with libsm-dev and libice-dev (tools/deps).
+find_library(QUENDREL_SM_LIB SM REQUIRED)
+find_library(QUENDREL_ICE_LIB ICE REQUIRED)
+add_executable(quendrel_session_manager ${CMAKE_CURRENT_SOURCE_DIR}/peers/session_manager/main.c)
+target_link_libraries(quendrel_session_manager PRIVATE ${QUENDREL_SM_LIB} ${QUENDREL_ICE_LIB})
+set_target_properties(quendrel_session_manager PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)

@@ -23,6 +23,8 @@ struct ServiceFields {
     QString password;
     QString webAddress;
     QString notes; // line ends CR, LF or CR LF
+
+    bool operator==(const ServiceFields&) const = default;
 };
 
 enum class SaveMode { Add, Update };

@@ -1,5 +1,7 @@
 #include "store/data_file.h"
 
+#include <cerrno>
+
 #include "crypto/data_file_cipher.h"
 #include "crypto/distribution_cipher.h"
 #include "crypto/framed_cipher.h"
@@ -23,6 +25,21 @@ bool guardHolds(SaveGuard guard)
     return s.ServiceDataChanged || s.DataFormatVersion == QLatin1String("1.0");
 }
 
+SaveCause causeOf(const fw::ReplaceFailure& replace)
+{
+    if (replace.replaced)
+        return SaveCause::NotConfirmed;
+    switch (replace.code) {
+    case EROFS:
+    case EACCES:
+    case EPERM: return SaveCause::ReadOnly;
+    case ENOSPC:
+    case EDQUOT: return SaveCause::DiskFull;
+    case EFBIG: return SaveCause::FileSizeLimit;
+    default: return SaveCause::Other;
+    }
+}
+
 QByteArray fail(SaveFailure* failure, const QString& headline, const QString& detail)
 {
     failure->headline = headline;
@@ -42,6 +59,7 @@ QByteArray save(const fw::FolderItem& file, const QByteArray& text, bool distrib
     // The framing states the text's length in 24 bits.
     if (text.size() > kFramedTextLimit) {
         failure->tooLargeBytes = text.size();
+        failure->cause = SaveCause::PastTheLimit;
         return fail(failure, QStringLiteral("Nothing was saved."), tooLargeReason(text.size()));
     }
     QByteArray content;
@@ -63,16 +81,18 @@ QByteArray save(const fw::FolderItem& file, const QByteArray& text, bool distrib
 
     if (!file.isNil()) {
         QString why;
-        bool replaced = false;
-        if (!fw::atomicReplace(file, content, &why, &replaced))
+        fw::ReplaceFailure replace;
+        if (!fw::atomicReplace(file, content, &why, &replace)) {
+            failure->cause = causeOf(replace);
             return fail(
                 failure,
-                replaced
+                replace.replaced
                     ? QStringLiteral("The file \"%1\" was written, but the disk did not confirm that it "
                                      "is stored.")
                           .arg(file.name())
                     : QStringLiteral("The file \"%1\" could not be saved; it was left as it was.").arg(file.name()),
                 why);
+        }
     }
     return content;
 }

@@ -23,6 +23,17 @@ enum class SaveGuard {
     Always,
 };
 
+// What kept a save from being a save, as far as the user can do something
+// about it.
+enum class SaveCause {
+    Other,
+    ReadOnly,      // the disk or the folder takes no writes
+    DiskFull,      // no room on the disk, or the disk quota used up
+    PastTheLimit,  // the services need more than the data file can hold
+    FileSizeLimit, // the system lets the program write no file this large
+    NotConfirmed,  // the file holds the new content; the disk did not confirm it
+};
+
 // Why a save wrote nothing: what failed, then why (either may say the
 // size, in the size message's words; the detail may be empty).
 struct SaveFailure {
@@ -32,6 +43,7 @@ struct SaveFailure {
     bool reported = false;
     // The text's bytes when it was past what its frame can state.
     qsizetype tooLargeBytes = 0;
+    SaveCause cause = SaveCause::Other;
 
     bool failed() const { return !headline.isEmpty(); }
     // Headline and detail on one line, for log and status lines.

@@ -504,37 +504,50 @@ void saveWindowPositions()
     s.WindowStateChanged = true;
 }
 
-bool saveDataFile(QString* failure)
+bool saveDataFile(SaveFailure* failure)
 {
+    *failure = SaveFailure();
     const StoreState& s = state();
-    const auto failed = [&](const QString& message) {
-        if (failure)
-            *failure = message;
-        else
-            reportError(message);
+    const auto tooLarge = [&](qsizetype bytes) {
+        // Edits can grow the services past what a frame can state; every
+        // later save would fail the same way, so the user is told what to
+        // do rather than what failed.
+        failure->headline = dataFileFullMessage(bytes);
+        failure->detail.clear();
+        failure->tooLargeBytes = bytes;
+        failure->cause = SaveCause::PastTheLimit;
         return false;
     };
     QString text;
     try {
         text = buildServiceDataText(s.SaveCategoryFilter, s.MasterPassword);
-    } catch (const DataTooLarge& tooLarge) {
-        // Edits can grow the services past what a frame can state; every
-        // later save would fail the same way, so the user is told what to
-        // do rather than what failed.
-        return failed(dataFileFullMessage(tooLarge.bytes()));
+    } catch (const DataTooLarge& tooLargeText) {
+        return tooLarge(tooLargeText.bytes());
     } catch (const crypto::CipherFailure& cipherFailure) {
-        return failed(QStringLiteral("The data could not be enciphered, so nothing was saved.") + s.MessageLineEnd
-                      + s.MessageLineEnd + QString::fromUtf8(cipherFailure.what()));
+        failure->headline = QStringLiteral("The data could not be enciphered, so nothing was saved.");
+        failure->detail = QString::fromUtf8(cipherFailure.what());
+        return false;
     }
-    SaveFailure why;
-    store::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, store::SaveGuard::DataFile, &why);
-    if (!why.failed())
+    store::saveEncryptedDataFile(s.PrefsFile, text.toUtf8(), false, store::SaveGuard::DataFile, failure);
+    if (!failure->failed())
         return true;
-    if (why.tooLargeBytes > 0)
-        return failed(dataFileFullMessage(why.tooLargeBytes));
+    if (failure->tooLargeBytes > 0)
+        return tooLarge(failure->tooLargeBytes);
+    return false;
+}
+
+bool saveDataFile(QString* failure)
+{
+    SaveFailure why;
+    if (saveDataFile(&why))
+        return true;
     if (why.reported)
         return false;
-    return failed(why.forMessage());
+    if (failure)
+        *failure = why.forMessage();
+    else
+        reportError(why.forMessage());
+    return false;
 }
 
 } // namespace store

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "store/data_file.h"
 #include "store/data_size.h"
 #include "store/store_state.h"
 
@@ -37,6 +38,9 @@ QString buildServiceDataText(const TextArray& categoryFilter, const QString& pas
 // the old file whole and every flag as it was, and returns false: its
 // message goes to `failure`, or without one to the error reporter.
 bool saveDataFile(QString* failure = nullptr);
+// The same, with what failed and its cause in `failure` (emptied first):
+// the whole message a box shows is failure->forMessage().
+bool saveDataFile(SaveFailure* failure);
 
 // The UTF-8 bytes of parts of a full save's core text, counted by the same
 // lines the writer writes: the lines before the records for a table of

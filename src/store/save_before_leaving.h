@@ -13,7 +13,11 @@ enum class Leaving {
 // Saves the data file (saveDataFile). When the save fails, nothing is
 // written, the services and every flag stay as they were (ServiceDataChanged
 // still set), and the user is asked, with the reason, whether to go back
-// (to free room or export the services) or to leave without saving.
+// (to mend the cause or export the services) or to leave without saving:
+// one sentence says what to do about the cause (a read-only folder, a full
+// disk, services past the data file's limit, the system's file-size limit,
+// a save the disk did not confirm, anything else), and leaving is said to
+// lose the changes only where the file does not hold them.
 //
 // True when the data may be left: it was saved, needed no save, or the
 // user chose to leave without saving. False when the user goes back, closes

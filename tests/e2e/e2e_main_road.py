@@ -79,6 +79,11 @@ def wait_until(what, fn, timeout=20.0, interval=0.1):
 class Road:
     # Further options of the loopback server, for a road's own subclass.
     server_args = ()
+    # Each step after the first starts the program afresh, so a failed one
+    # leaves the later ones to run (and to fail or pass on their own).
+    independent_steps = False
+    # Run in the program's process before it starts (subprocess's preexec_fn).
+    program_preexec = None
 
     def __init__(self, args):
         self.args = args
@@ -159,7 +164,8 @@ class Road:
         self.program_out.flush()
         self.program_out_start = self.program_out.tell()
         self.program = subprocess.Popen([self.args.binary, *argv], env=self.env(),
-                                        stdout=self.program_out, stderr=subprocess.STDOUT)
+                                        stdout=self.program_out, stderr=subprocess.STDOUT,
+                                        preexec_fn=self.program_preexec)
 
     def wait_program_exit(self, timeout=30):
         try:
@@ -642,10 +648,15 @@ class Road:
                 self.shot("step%s-failed" % number)
                 print("FAIL step %s: %s" % (number, e))
                 failed.append(number)
-                break
+                if not self.independent_steps or number == self.STEPS[0][0]:
+                    break
+                self.stop(self.program)
+                self.program = None
+                continue
             self.shot("step%s-done" % number)
             print("  passed in %.1f s" % (time.monotonic() - t0))
         if failed:
+            print("FAILED steps: %s" % " ".join(map(str, failed)))
             print("Screenshots and the program's output are in " + self.out)
             return 1
         print("main road passed (%d steps pending)" % len(PENDING_STEPS))

@@ -5,7 +5,14 @@
 
 #include <QLineEdit>
 
+#include "app/ui/app_state.h"
+#include "app/ui/quit_guard.h"
+#include "crypto/core_block.h"
+#include "framework/text/encoding.h"
 #include "organiser/ui/merge_category_dialog.h"
+#include "store/data_file.h"
+#include "store/data_loader.h"
+#include "store/settings_dictionary.h"
 #include "store/store_state.h"
 #include "support/fakes_core.h"
 #include "support/ui/fakes_ui.h"
@@ -104,6 +111,39 @@ TEST_F(Edits, ARenameMovesTheServicesAndTheListIsRefilledSortedAfterTheEvent)
     EXPECT_LT(shown.indexOf("Alpha"), shown.indexOf("Home"));
     EXPECT_FALSE(shown.contains("Work"));
     EXPECT_TRUE(fw::FolderItem(dir_.filePath("Prefs.txt")).exists());
+}
+
+// A quit while a cell is being edited ends the edit as a click elsewhere
+// does, waits for its commit (a merge asks first), and only then saves: the
+// data file holds the rename.
+TEST_F(Edits, AQuitEndsTheEditUnderWayAndItsSaveTakesItIn)
+{
+    // Work becomes Alpha, then Alpha goes into Home.
+    const struct {
+        const char* from;
+        const char* to;
+        bool merge;
+    } rows[] = { { "Work", "Alpha", false }, { "Alpha", "Home", true } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.to);
+        answerMerge(true);
+        testenv::fakeTime().advance(200);
+        fw::ListBox& list = categories();
+        list.editCell(rowNamed(list, QString::fromLatin1(row.from)), 0);
+        QLineEdit* editor = editorOf(list);
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QString::fromLatin1(row.to));
+        question.clear();
+        app::state().QuitDataSettled = false;
+
+        EXPECT_FALSE(app::keepRunningForUnsavedData());
+        EXPECT_EQ(!question.isEmpty(), row.merge);
+        const store::StoreState& s = store::state();
+        store::loadMasterNameValuePairs(fw::markUtf8(store::readDataFile(s.PrefsFile)));
+        const QString core = QString::fromUtf8(crypto::decryptCoreBlock(
+            store::getPrefValue(QStringLiteral("xCoreVaultx")), crypto::hashMasterPassword(s.MasterPassword)));
+        EXPECT_TRUE(core.contains(QStringLiteral("xServiceCategoryArray1x ") + row.to));
+    }
 }
 
 TEST_F(Edits, AnExistingNameAsksAndMergesOnYesOnly)

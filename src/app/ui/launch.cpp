@@ -159,7 +159,9 @@ void App::Event_Open()
         prefs::preferencesDialogInstance().GetNewsOnLaunchCheckBox().hide();
 
         s.OpenEventFinished = true;
-        if (isCustomQuitImmediately) {
+        // "Quit" chosen, or a quit that came meanwhile (a signal, the
+        // system's) has ended the settings window: nothing more is made.
+        if (isCustomQuitImmediately || fw::Application::quitting()) {
             s.QuitTimer->setMode(fw::Timer::Single);
             finishLaunch();
             return;

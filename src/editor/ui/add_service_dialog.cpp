@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include "app/ui/app_state.h"
+#include "app/ui/quit_guard.h"
 #include "editor/export_jobs.h"
 #include "editor/service_save.h"
 #include "framework/platform.h"
@@ -439,8 +440,8 @@ void AddServiceDialog::CreateControls0()
 void AddServiceDialog::tellLimitReached(const QString& field, int limit)
 {
     const QString holds = field == QLatin1String("notes") ? QStringLiteral(" hold") : QStringLiteral(" holds");
-    HelpText().setText(QStringLiteral("The ") + field + holds + QStringLiteral(" at most ")
-                       + fw::format(limit, u"#") + QStringLiteral(" characters: the rest was left out."));
+    HelpText().setText(QStringLiteral("The ") + field + holds + QStringLiteral(" at most ") + fw::format(limit, u"#")
+                       + QStringLiteral(" characters: the rest was left out."));
     HelpText().setTextColor(app::state().HelpTextAlertColor);
 }
 
@@ -523,6 +524,7 @@ void AddServiceDialog::performEditOpening()
     holdIdleLockAndJobs();
     setControlVisibilityOnCategory();
     placeNextToMainWindow();
+    openedFields_ = shownFields();
     fw::showModal(*this);
 }
 
@@ -574,6 +576,11 @@ void AddServiceDialog::performAddOpening(const QString& droppedText, const QStri
     holdIdleLockAndJobs();
     setControlVisibilityOnCategory();
     placeNextToMainWindow();
+    // A dropped text counts as typed: the user brought it.
+    openedFields_ = shownFields();
+    openedFields_.name.clear();
+    openedFields_.webAddress.clear();
+    openedFields_.notes.clear();
     fw::showModal(*this);
 }
 
@@ -616,7 +623,7 @@ void AddServiceDialog::Event_Close()
 
 // --- Saving ---
 
-void AddServiceDialog::SaveButton_Action(fw::PushButton&)
+ServiceFields AddServiceDialog::shownFields() const
 {
     ServiceFields f;
     f.name = ServiceNameField().text();
@@ -629,6 +636,39 @@ void AddServiceDialog::SaveButton_Action(fw::PushButton&)
     f.password = PasswordField().text();
     f.webAddress = WebAddressField().text();
     f.notes = NotesField().text();
+    return f;
+}
+
+bool AddServiceDialog::holdsChange() const
+{
+    return isVisible() && !(shownFields() == openedFields_);
+}
+
+bool AddServiceDialog::onSettleEditsForQuit(bool mayAsk)
+{
+    if (!holdsChange())
+        return true;
+    const bool update = t::eq(SaveButton().caption(), u"Update");
+    const QString what = update ? QStringLiteral("The service you are editing has changes that are not saved yet.")
+                                : QStringLiteral("The service you are adding is not saved yet.");
+    switch (app::askAboutEditsAtQuit(what, mayAsk)) {
+    case app::EditsAtQuit::Save:
+        // A refused save says why and keeps the window open with the fields.
+        return saveEdit(false) && !holdsChange();
+    case app::EditsAtQuit::QuitWithoutSaving: return true;
+    case app::EditsAtQuit::GoBack: break;
+    }
+    return false;
+}
+
+void AddServiceDialog::SaveButton_Action(fw::PushButton&)
+{
+    saveEdit(true);
+}
+
+bool AddServiceDialog::saveEdit(bool writeFile)
+{
+    ServiceFields f = shownFields();
 
     const bool update = t::eq(SaveButton().caption(), u"Update");
     mainwindow::ServiceListState& list = mainwindow::listState();
@@ -647,7 +687,7 @@ void AddServiceDialog::SaveButton_Action(fw::PushButton&)
             ServiceNameField().setSelStart(0);
         if (!outcome.message.isEmpty())
             store::reportError(outcome.message);
-        return;
+        return false;
     }
     if (update)
         list.EditServiceIndex = edited;
@@ -669,21 +709,26 @@ void AddServiceDialog::SaveButton_Action(fw::PushButton&)
         ServiceNameField().setSelStart(0);
         ServiceNameField().setSelLength(fw::kSelectAll);
     }
+    // Stored: what the fields show now is no change, also while the data
+    // file's save below reports a failure (a quit then saves again).
+    openedFields_ = shownFields();
 
-    store::saveDataFile();
+    if (writeFile)
+        store::saveDataFile();
     runExportJobsForSave(f.category, outcome.oldCategory);
 
     if (update) {
         transfer::state().isModalDialogOpen = false;
         main.rebuildServiceMenu();
         hide();
-        return;
+        return true;
     }
     if (list.EditorFromDropBox || !controlHeld()) {
         main.rebuildServiceMenu();
         hide();
     }
     endDropBoxUse();
+    return true;
 }
 
 } // namespace editor

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/service_save.h"
 #include "framework/loop/timer.h"
 #include "framework/system/popup_chooser.h"
 #include "framework/text/dictionary.h"
@@ -57,6 +58,10 @@ private:
 // with a word in the help line, and so is what a drop on a drop box brings
 // past it; the save refuses a longer text from elsewhere (a stored service),
 // naming the field.
+//
+// A quit asked while the window is open with fields changed since its
+// opening asks whether to save them (as Save does), go back to them, or
+// quit without them (fw::Window::settleEditsForQuit).
 class AddServiceDialog : public fw::Window {
     Q_OBJECT
 public:
@@ -207,10 +212,16 @@ public:
     // The help sentence of a control, as the mouse entering it would show.
     QString helpSentence(const QWidget* control) const;
 
+    // What the fields hold now, as Save reads them.
+    ServiceFields shownFields() const;
+    // The window is shown with fields changed since its opening filled them.
+    bool holdsChange() const;
+
 protected:
     void layoutControls() override;
     void onOpen() override;
     void onClose() override { Event_Close(); }
+    bool onSettleEditsForQuit(bool mayAsk) override;
     void onActivate() override { Event_Activate(); }
     void onDeactivate() override { Event_Deactivate(); }
     void onMoved() override { Event_Moved(); }
@@ -223,6 +234,11 @@ private:
     // The help line's word that a field's limit left text out.
     void tellLimitReached(const QString& field, int limit);
     void fillPasswordFromGenerator(const QString& type, int32_t length);
+    // Save's steps; `writeFile` false leaves the data file to the quit's
+    // save that follows. True when the service was stored.
+    bool saveEdit(bool writeFile);
+    // The fields as the last opening filled them.
+    ServiceFields openedFields_;
     // The rows of a subcategory box in alphabetical order.
     static void sortNames(QStringList& names);
 

@@ -158,6 +158,7 @@ bool FileReplacement::open(QString* error)
 {
     cancel();
     replaced_ = false;
+    errorCode_ = 0;
     if (target_.isNil())
         return fail(error, QStringLiteral("No file to write."));
     if (target_.isDirectory())
@@ -192,6 +193,7 @@ bool FileReplacement::open(QString* error)
         }
         ::close(std::exchange(fd_, -1));
     }
+    errorCode_ = errno;
     return fail(error, QStringLiteral("Cannot create a file beside %1: %2.").arg(target_.path(), systemReason()));
 }
 
@@ -202,6 +204,7 @@ bool FileReplacement::write(QByteArrayView bytes, QString* error)
     errno = 0;
     if (writeAll(fd_, bytes))
         return true;
+    errorCode_ = errno;
     const QString why = systemReason();
     cancel();
     return fail(error, QStringLiteral("Cannot write %1: %2.").arg(target_.path(), why));
@@ -224,6 +227,7 @@ bool FileReplacement::commit(QString* error)
     errno = 0;
     if (::fsync(fd_) != 0 || ::fchmod(fd_, mode) != 0
         || ::rename(QFile::encodeName(temporary_).constData(), finalName.constData()) != 0) {
+        errorCode_ = errno;
         const QString why = systemReason();
         cancel();
         return fail(error, QStringLiteral("Cannot replace %1: %2.").arg(target_.path(), why));
@@ -236,8 +240,11 @@ bool FileReplacement::commit(QString* error)
     // flushed through it.
     QString why;
     const bool flushed = flushFolder(FolderItem(final_).parent().path(), &why, fd_);
-    if (::close(std::exchange(fd_, -1)) != 0 && flushed)
+    errorCode_ = flushed ? 0 : errno;
+    if (::close(std::exchange(fd_, -1)) != 0 && flushed) {
+        errorCode_ = errno;
         why = systemReason();
+    }
     if (!flushed || !why.isEmpty())
         return fail(error,
                     QStringLiteral("Cannot make sure that the new %1 is on the disk: %2.").arg(target_.path(), why));
@@ -246,12 +253,12 @@ bool FileReplacement::commit(QString* error)
     return true;
 }
 
-bool atomicReplace(const FolderItem& file, const QByteArray& bytes, QString* error, bool* replaced)
+bool atomicReplace(const FolderItem& file, const QByteArray& bytes, QString* error, ReplaceFailure* failure)
 {
     FileReplacement out(file);
     const bool done = out.open(error) && out.write(bytes, error) && out.commit(error);
-    if (replaced)
-        *replaced = out.replaced();
+    if (failure)
+        *failure = done ? ReplaceFailure() : ReplaceFailure { out.errorCode(), out.replaced() };
     return done;
 }
 
@@ -281,19 +288,23 @@ QString saveTemporaryTarget(const QString& name)
     return rest.left(rest.size() - kRandomLength - 1).toString();
 }
 
-bool flushFolder(const QString& folder, QString* why, int fileInIt)
+namespace {
+
+// flushFolder's work: 0 when flushed (or nothing to flush), else the error
+// number.
+int flushFolderCode(const QString& folder, int fileInIt)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         // A folder this user may write in but not read cannot be opened to
         // be flushed; its file system as a whole can, through a file in it.
         if (errno != EACCES || fileInIt < 0)
-            return fail(why, systemReason());
+            return errno;
         int result = 0;
         do
             result = ::syncfs(fileInIt);
         while (result != 0 && errno == EINTR);
-        return result == 0 || fail(why, systemReason());
+        return result == 0 ? 0 : errno;
     }
     int result = 0;
     do
@@ -305,10 +316,22 @@ bool flushFolder(const QString& folder, QString* why, int fileInIt)
     // disk is not among them: the rename before was written on it, and a
     // file system that stops its journal on an error and turns read-only
     // answers so to the flush that did not reach the disk.
-    if (code == 0 || code == EINVAL || code == EBADF || code == ENOTSUP)
+    if (code == EINVAL || code == EBADF || code == ENOTSUP)
+        return 0;
+    return code;
+}
+
+} // namespace
+
+bool flushFolder(const QString& folder, QString* why, int fileInIt)
+{
+    const int code = flushFolderCode(folder, fileInIt);
+    if (code == 0)
         return true;
+    const QString reason = reasonFor(code, QString::fromLocal8Bit(std::strerror(code)));
+    // Left for a caller that reads it, as after any failed system call.
     errno = code;
-    return fail(why, systemReason());
+    return fail(why, reason);
 }
 
 int removeSaveTemporaries(const FolderItem& folder, const std::function<bool(const QString&)>& isOwnFile)

@@ -21,8 +21,16 @@ namespace fw {
 // the umask gives. On any failure false is returned and `error` (when given) says
 // why; the old file stays as it was, unless only the flush of the folder
 // after the rename failed: then the file holds the new content, which a
-// power loss may still undo, and `replaced` (when given) is set.
-bool atomicReplace(const FolderItem& file, const QByteArray& bytes, QString* error = nullptr, bool* replaced = nullptr);
+// power loss may still undo. `failure` (when given) tells which.
+struct ReplaceFailure {
+    // The operating system's error number (errno) of the step that failed;
+    // 0 when none names the failure.
+    int code = 0;
+    // Only the folder's flush failed: the file holds the new content.
+    bool replaced = false;
+};
+bool atomicReplace(const FolderItem& file, const QByteArray& bytes, QString* error = nullptr,
+                   ReplaceFailure* failure = nullptr);
 
 // The steps of atomicReplace for a content written in parts (a copy). The
 // temporary file lies in the folder the target's content is written to (a
@@ -53,6 +61,9 @@ public:
     // so.
     bool commit(QString* error);
     bool replaced() const { return replaced_; }
+    // The error number of the step that failed last (0: none, or a failure
+    // that no system call named).
+    int errorCode() const { return errorCode_; }
     void cancel();
 
 private:
@@ -62,6 +73,7 @@ private:
     int newModeOutside_;
     int fd_ = -1;
     bool replaced_ = false;
+    int errorCode_ = 0;
 };
 
 // Why a write failed, from the operating system's error number (errno), in

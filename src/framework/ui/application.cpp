@@ -16,6 +16,7 @@ Application* current = nullptr;
 bool quittingNow = false;
 bool askingToQuit = false;
 bool endingSessionNow = false;
+bool sessionEndAgreedNow = false;
 
 // While the session's end is asked about: whether the user may be asked.
 std::function<bool()>& mayAskHook()
@@ -162,17 +163,24 @@ bool Application::sessionEndCancelled(const std::function<bool()>& mayAsk)
         return true;
     askingToQuit = true;
     endingSessionNow = true;
+    sessionEndAgreedNow = false;
     mayAskHook() = mayAsk;
     const bool cancelled = anyWindowCancelsClose();
     mayAskHook() = nullptr;
     endingSessionNow = false;
     askingToQuit = false;
+    sessionEndAgreedNow = !cancelled;
     return cancelled;
 }
 
 bool Application::endingSession()
 {
     return endingSessionNow;
+}
+
+bool Application::sessionEndAgreed()
+{
+    return sessionEndAgreedNow;
 }
 
 bool Application::mayAskUser()
@@ -191,6 +199,7 @@ void Application::resetQuittingForTesting()
     quittingNow = false;
     askingToQuit = false;
     endingSessionNow = false;
+    sessionEndAgreedNow = false;
     mayAskHook() = nullptr;
 }
 
@@ -204,6 +213,11 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
         event->setAccepted(quittingNow);
         return true;
     }
+    // The user is at the program's windows again: a session end agreed to
+    // earlier was cancelled.
+    if (sessionEndAgreedNow && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)
+        && watched->isWidgetType())
+        sessionEndAgreedNow = false;
     return QObject::eventFilter(watched, event);
 }
 

@@ -56,6 +56,15 @@ public:
     // The windows are being asked about the session's end, which may still
     // be cancelled (by this program or another).
     static bool endingSession();
+    // The windows let the last session's end go on (sessionEndCancelled
+    // gave false): what they asked their users then holds, so the quit that
+    // follows (the session manager's Die) asks nothing again. It holds until
+    // that quit, until another session end is asked about, or until the
+    // user comes back to the program (a key or a mouse button pressed in
+    // one of its windows): the session manager does not tell a program that
+    // the end was cancelled, and while it goes on the user is not at the
+    // program's windows.
+    static bool sessionEndAgreed();
 
     // Raised by the menu enabling pass.
     void runEnableMenuItems();

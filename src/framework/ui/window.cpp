@@ -347,6 +347,13 @@ bool Window::cancelClose(bool appQuitting)
     return cancel;
 }
 
+bool Window::settleEditsForQuit(bool mayAsk)
+{
+    bool goOn = false;
+    raiseEvent("SettleEditsForQuit", [&] { goOn = onSettleEditsForQuit(mayAsk); });
+    return goOn;
+}
+
 void Window::setDefaultButton(QAbstractButton* button)
 {
     if (auto* old = qobject_cast<QPushButton*>(defaultButton_.data()))

@@ -122,6 +122,14 @@ public:
     // application's quit asks every window first with true. A handler that
     // fails lets the close go on.
     bool cancelClose(bool appQuitting);
+    // A quit is asked, before anything is saved for it: a window that holds
+    // edits of the user's not stored yet (fields typed, a cell being
+    // edited) stores them as its own Save or Close would, or asks its user
+    // what to do with them, only when `mayAsk` (onSettleEditsForQuit).
+    // False keeps the program running: the user went back, or the window
+    // could not store them and says why, or it may not ask. A handler that
+    // fails keeps the program running too, with the edits.
+    bool settleEditsForQuit(bool mayAsk);
     // The window has been closed (it may still await deletion).
     bool isClosed() const { return closed_; }
     // True while the window's own Close event runs: it is closed for the
@@ -181,6 +189,7 @@ protected:
     virtual void onOpen() {}
     virtual void onClose() {}
     virtual bool onCancelClose(bool appQuitting) { return false; }
+    virtual bool onSettleEditsForQuit(bool mayAsk) { return true; }
     virtual void onActivate() {}
     virtual void onDeactivate() {}
     virtual void onMoved() {}

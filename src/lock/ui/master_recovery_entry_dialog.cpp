@@ -1,9 +1,11 @@
 #include "lock/ui/master_recovery_entry_dialog.h"
 
 #include <QHideEvent>
+#include <QScopeGuard>
 
 #include "app/ui/app_state.h"
 #include "app/ui/bundle_pictures.h"
+#include "app/ui/quit_guard.h"
 #include "app/ui/utilities.h"
 #include "lock/lock_state.h"
 #include "lock/ui/add_update_clue_dialog.h"
@@ -505,7 +507,8 @@ void MasterRecoveryEntryDialog::saveClueList()
         s.MasterQuestionArray.append(clueQuestion(row));
         s.MasterAnswerArray.append(clueAnswer(row));
     }
-    store::saveDataFile();
+    if (!savingForQuit_)
+        store::saveDataFile();
 }
 
 void MasterRecoveryEntryDialog::SaveButton_Action(fw::PushButton&)
@@ -558,6 +561,31 @@ void MasterRecoveryEntryDialog::SaveButton_Action(fw::PushButton&)
     n.jobs->resyncQuarterMinuteTimer();
     updateRecoveryButtonVisibility();
     hide();
+}
+
+bool MasterRecoveryEntryDialog::holdsChange() const
+{
+    return isVisible()
+           && (masterPasswordField_->text() != store::state().MasterPassword || !questionField_->text().isEmpty()
+               || !answerField_->text().isEmpty() || !cluesAsStored());
+}
+
+bool MasterRecoveryEntryDialog::onSettleEditsForQuit(bool mayAsk)
+{
+    if (!holdsChange())
+        return true;
+    switch (app::askAboutEditsAtQuit(
+        QStringLiteral("The master password or the recovery clues you are editing are not saved yet."), mayAsk)) {
+    case app::EditsAtQuit::Save: {
+        savingForQuit_ = true;
+        const auto done = qScopeGuard([this] { savingForQuit_ = false; });
+        SaveButton_Action(SaveButton());
+        return !holdsChange();
+    }
+    case app::EditsAtQuit::QuitWithoutSaving: return true;
+    case app::EditsAtQuit::GoBack: break;
+    }
+    return false;
 }
 
 void MasterRecoveryEntryDialog::hideEvent(QHideEvent* e)

@@ -113,8 +113,16 @@ protected:
     void onDeactivate() override { ForeMost = false; }
     void onOpen() override {}
     void hideEvent(QHideEvent* e) override;
+    // A quit while the editor shows a new password or changed clues asks
+    // whether to save them (as Save does), go back, or quit without them:
+    // a password the user did not confirm is never stored unasked.
+    bool onSettleEditsForQuit(bool mayAsk) override;
 
 private:
+    // The editor is shown with a password or clues other than the stored.
+    bool holdsChange() const;
+    // Set while Save runs for a quit, whose own save writes the file.
+    bool savingForQuit_ = false;
     void createControls();
     void focusQuestionField();
     void showClueRow(int row);

@@ -190,6 +190,11 @@ public:
 
 protected:
     void layoutControls() override;
+    // A quit ends the edit under way as a click elsewhere does, and waits
+    // for its commit (which may ask, as a merge does), so that the quit's
+    // save takes it in. A commit already under way (its question open), or
+    // an edit under way without leave to ask, keeps the program running.
+    bool onSettleEditsForQuit(bool mayAsk) override;
 
 private:
     void CreateControls0();

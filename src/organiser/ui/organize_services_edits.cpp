@@ -4,7 +4,11 @@
 // one open edit at a time, from its editor's opening to its one end; what
 // it commits is taken as it ends, and acted on once the event that ended it
 // is over, whatever the lists show by then.
+#include <QEventLoop>
 #include <QMetaObject>
+#include <QPointer>
+
+#include <memory>
 
 #include "framework/text/text.h"
 #include "organiser/organiser_changes.h"
@@ -176,6 +180,29 @@ void OrganizeServicesDialog::endOpenEdits()
 {
     for (FolderList which : kFolderLists)
         folderList(which).endEdit();
+}
+
+bool OrganizeServicesDialog::onSettleEditsForQuit(bool mayAsk)
+{
+    if (!isVisible())
+        return true;
+    // A commit under way (its question open, as a merge asks) finishes
+    // first; the quit can be asked again once it has.
+    if (edits_.pendingCommits() > 0)
+        return false;
+    bool editing = false;
+    for (FolderList which : kFolderLists)
+        editing = editing || edits_.open(which).has_value();
+    if (!editing)
+        return true;
+    if (!mayAsk)
+        return false;
+    endOpenEdits();
+    const auto loop = std::make_shared<QEventLoop>();
+    const QPointer<OrganizeServicesDialog> self(this);
+    if (edits_.waitForCommits([loop] { loop->quit(); }))
+        loop->exec();
+    return self && !self->isClosed();
 }
 
 void OrganizeServicesDialog::afterEnding(const QString& handler, std::function<void()> step)

@@ -95,23 +95,30 @@ QString PreferencesDialog::helpSentence(const QString& controlName)
 
 // --- Closing ---
 
-void PreferencesDialog::PrefCloseButton_Action(fw::PushButton&)
+QString PreferencesDialog::refusalOfFields()
 {
-    const double autoLockSeconds = fw::val(AutoLockTimeField().text());
-    const int32_t seconds = fw::toInt32(autoLockSeconds);
-    if ((seconds < 20 || seconds > 1800) && seconds != 0) {
-        store::reportError(QStringLiteral("The minimum auto-lock time is 20 seconds, and the maximum is 1800 seconds "
-                                          "(30 minutes). Enter '0' to disable the auto-lock."));
-        return;
-    }
+    const int32_t seconds = fw::toInt32(fw::val(AutoLockTimeField().text()));
+    if ((seconds < 20 || seconds > 1800) && seconds != 0)
+        return QStringLiteral("The minimum auto-lock time is 20 seconds, and the maximum is 1800 seconds "
+                              "(30 minutes). Enter '0' to disable the auto-lock.");
     // A size the generator cannot make (an empty field reads 0) is refused
     // like the auto-lock time, before anything is stored.
     const int32_t size = fw::valInt32(PasswordSizeField().text());
-    if (size < 1 || size > 1000) {
-        store::reportError(QStringLiteral("The generated password size can be from 1 to 1000 characters. Enter the "
-                                          "size of the passwords to generate."));
+    if (size < 1 || size > 1000)
+        return QStringLiteral("The generated password size can be from 1 to 1000 characters. Enter the size of "
+                              "the passwords to generate.");
+    return QString();
+}
+
+void PreferencesDialog::PrefCloseButton_Action(fw::PushButton&)
+{
+    const QString refusal = refusalOfFields();
+    if (!refusal.isEmpty()) {
+        store::reportError(refusal);
         return;
     }
+    const double autoLockSeconds = fw::val(AutoLockTimeField().text());
+    const int32_t size = fw::valInt32(PasswordSizeField().text());
     store::StoreState& s = store::state();
     s.AutoLockTime = autoLockSeconds * 1000.0;
     s.PasswordSize = size;
@@ -125,10 +132,23 @@ void PreferencesDialog::PrefCloseButton_Action(fw::PushButton&)
 
 bool PreferencesDialog::onCancelClose(bool appQuitting)
 {
+    // A quit has stored the fields already (onSettleEditsForQuit).
     if (appQuitting)
         return false;
     PrefCloseButton_Action(PrefCloseButton());
     return isVisible();
+}
+
+bool PreferencesDialog::onSettleEditsForQuit(bool mayAsk)
+{
+    if (!isVisible())
+        return true;
+    // Without leave to tell the user what is wrong, the window stays as it
+    // is, and so does the program.
+    if (!mayAsk && !refusalOfFields().isEmpty())
+        return false;
+    PrefCloseButton_Action(PrefCloseButton());
+    return !isVisible();
 }
 
 // --- Check boxes ---

@@ -190,8 +190,14 @@ protected:
     // what is wrong and keeps the window open (the fields would show text
     // that is not stored at the next showing).
     bool onCancelClose(bool appQuitting) override;
+    // A quit stores the fields as Close does; a field it refuses is told
+    // and keeps the window open, and the program running.
+    bool onSettleEditsForQuit(bool mayAsk) override;
 
 private:
+    // What Close would say of the fields before storing them; empty when
+    // they may be stored.
+    QString refusalOfFields();
     // Backdrops of the main and floater windows for a skin row, and the
     // custom skin picture kept while it is in use.
     void setSkinBackdrops(const std::shared_ptr<fw::Picture>& main, const std::shared_ptr<fw::Picture>& floater);
