@@ -18,21 +18,15 @@
 #include "app/ui/app.h"
 #include "app/ui/app_state.h"
 #include "app/ui/utilities.h"
-#include "crypto/core_block.h"
 #include "floater/ui/floater_window.h"
-#include "framework/text/encoding.h"
 #include "framework/ui/application.h"
 #include "framework/ui/menu/menu_model.h"
 #include "lock/lock_state.h"
 #include "lock/ui/master_password_dialog.h"
 #include "mainwindow/ui/main_window.h"
-#include "store/data_file.h"
-#include "store/data_loader.h"
-#include "store/settings_dictionary.h"
 #include "support/fakes_core.h"
 #include "support/file_size_limit.h"
 #include "support/incompressible_text.h"
-#include "support/scratch_disk.h"
 #include "support/service_records.h"
 #include "support/ui/fakes_ui.h"
 
@@ -88,28 +82,10 @@ protected:
     void TearDown() override
     {
         limit_.reset();
-        if (disk_)
-            disk_->makeWritable();
-        disk_.reset();
         LockTest::TearDown();
     }
 
-    // The data file moves to a small disk of its own, so that it can be
-    // made read-only; false where no disk can be mounted.
-    bool moveToScratchDisk()
-    {
-        const fw::FolderItem folder = dataFolder().child(QStringLiteral("disk"));
-        if (!folder.createAsFolder())
-            return false;
-        disk_ = std::make_unique<testenv::ScratchDisk>(folder.path(), QStringLiteral("4m"));
-        if (!disk_->mounted())
-            return false;
-        const fw::FolderItem file = folder.child(QStringLiteral("Prefs.txt"));
-        if (!prefsFile().copyFileTo(file))
-            return false;
-        store::state().PrefsFile = file;
-        return true;
-    }
+    bool moveToScratchDisk() { return LockTest::moveToScratchDisk(QStringLiteral("4m")); }
 
     // The user's change, then what makes every save fail from now on.
     void editAndBlock(Failure f)
@@ -131,7 +107,7 @@ protected:
             }
             break;
         case Failure::FullDisk: limit_ = std::make_unique<testenv::FileSizeLimit>(64); break;
-        case Failure::ReadOnlyFolder: ASSERT_TRUE(disk_ && disk_->makeReadOnly()); break;
+        case Failure::ReadOnlyFolder: ASSERT_TRUE(disk && disk->makeReadOnly()); break;
         }
         saved_ = s.PrefsFile.readAll();
     }
@@ -148,7 +124,7 @@ protected:
                 t.remove(t.count() - 1);
             break;
         case Failure::FullDisk: limit_.reset(); break;
-        case Failure::ReadOnlyFolder: ASSERT_TRUE(disk_->makeWritable()); break;
+        case Failure::ReadOnlyFolder: ASSERT_TRUE(disk->makeWritable()); break;
         }
     }
 
@@ -174,16 +150,7 @@ protected:
     }
 
     // The first service's name in the data file as it is on disk.
-    QString savedName()
-    {
-        store::StoreState& s = store::state();
-        store::loadMasterNameValuePairs(fw::markUtf8(store::readDataFile(s.PrefsFile)));
-        const QByteArray core = crypto::decryptCoreBlock(store::getPrefValue(QStringLiteral("xCoreVaultx")),
-                                                         crypto::hashMasterPassword(kPassword));
-        const QString text = QString::fromUtf8(core);
-        const qsizetype at = text.indexOf(QStringLiteral("xServiceName1x "));
-        return at < 0 ? QString() : text.mid(at + 15, text.indexOf(QChar(13), at) - at - 15);
-    }
+    QString savedName() { return savedFirstServiceName(kPassword); }
 
     bool prepare(Failure f)
     {
@@ -193,7 +160,6 @@ protected:
     }
 
     std::unique_ptr<testenv::FileSizeLimit> limit_;
-    std::unique_ptr<testenv::ScratchDisk> disk_;
     QByteArray saved_;
 };
 
