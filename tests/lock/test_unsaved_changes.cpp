@@ -23,6 +23,7 @@
 #include "framework/ui/menu/menu_model.h"
 #include "lock/lock_state.h"
 #include "lock/ui/master_password_dialog.h"
+#include "lock/ui/master_recovery_entry_dialog.h"
 #include "mainwindow/ui/main_window.h"
 #include "support/fakes_core.h"
 #include "support/file_size_limit.h"
@@ -432,6 +433,40 @@ TEST_P(SwitchWithAFailedSave, GoingBackKeepsTheAccountOpenWithItsChanges)
     EXPECT_EQ(calls.documentsOpened, QStringList { QStringLiteral("Prefs-Anna.txt") });
     for (const store::ServiceRecordClass& r : store::state().Services)
         EXPECT_NE(r.ServiceName, kRenamed);
+}
+
+// A lock whose save failed tells it after the unlock only while the account
+// it failed for is open: switched away from in the unlock window, the
+// switch's own question has told the user, and the other account's data
+// shows no word of it.
+TEST_F(UnsavedChanges, TheLocksFailedSaveIsNotToldForAnotherAccount)
+{
+    loadOpenedDocuments();
+    lock::MasterPasswordDialog& unlock = lock::masterPasswordDialogInstance();
+    unlock.UserAccountPopupMenu().addRow(QStringLiteral("Default"));
+    unlock.UserAccountPopupMenu().addRow(QStringLiteral("Anna"));
+    app::selectPopupItemByText(&unlock.UserAccountPopupMenu(), QStringLiteral("Default"));
+    ASSERT_TRUE(makeEmptyFile(dataFolder().child(QStringLiteral("Prefs-Anna.txt"))));
+    editAndBlock(Failure::FullDisk);
+    store::state().WindowStateChanged = true;
+
+    testenv::fakeModalHook().on<lock::MasterRecoveryEntryDialog>([](fw::Window& e) { e.hide(); });
+    testenv::fakeModalHook().on<lock::MasterPasswordDialog>([this](lock::MasterPasswordDialog& w) {
+        // Switch Without Saving; the new account's file is written once the
+        // disk has room again.
+        testenv::fakeMessageBox().answer(1);
+        testenv::fakeMessageBox().whileOpen = [this](const fw::MessageBoxRequest&) { limit_.reset(); };
+        pickAccount(QStringLiteral("Anna"));
+        w.MasterPasswordField().setText(QStringLiteral("Anna"));
+        w.EnterButton().push();
+    });
+    main().LockButton_Action(main().LockButton());
+
+    ASSERT_TRUE(lock::state().SessionUnlocked);
+    EXPECT_EQ(store::state().UserNameAccount, QStringLiteral("Anna"));
+    const QStringList told = testenv::fakeMessageBox().texts();
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Or switch accounts without saving"))) << told[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, SwitchWithAFailedSave,
