@@ -63,10 +63,11 @@ public:
 
     // A commit is queued to run after the event.
     void commitQueued() { ++pendingCommits_; }
-    // A queued commit has run. Returns the steps due now, in the order they
-    // were first asked for: when it was the last queued commit, the steps
-    // that waited for the commits, and, when no edit is open either, the
-    // refills.
+    // A queued commit has run. Returns the steps due now: when it was the
+    // last queued commit and no edit is open either, the refills first, so
+    // that a step that waited for the commits (Done's hiding) finds the
+    // lists whole; then, when it was the last queued commit, the steps that
+    // waited for the commits. Each kind comes in the order first asked for.
     std::vector<std::function<void()>> commitRan();
     int pendingCommits() const { return pendingCommits_; }
 

@@ -119,8 +119,10 @@ void handleQNSReadReply(const QNSRequestContext& request, const QString& reply, 
     const QString data = getXMLValue(reply, QStringLiteral("QNSData"));
     takeSyncPeriod(getXMLValue(reply, QStringLiteral("QNSNextSyncPeriod")));
     releaseQueueEntry();
-    if (!eq(status, u"ReadSuccess"))
+    if (!eq(status, u"ReadSuccess")) {
+        tellAnsweredWithoutSuccess(status);
         return;
+    }
     if (data.isEmpty()) {
         // The server holds no copy yet, so there is nothing to restore: the
         // new installation starts empty, and a copy that comes later merges
@@ -142,8 +144,10 @@ void handleQNSWriteReply(const QNSRequestContext&, const QString& reply, const Q
 {
     takeSyncPeriod(getXMLValue(reply, QStringLiteral("QNSNextSyncPeriod")));
     releaseQueueEntry();
-    if (!eq(status, u"WriteSuccess"))
+    if (!eq(status, u"WriteSuccess")) {
+        tellAnsweredWithoutSuccess(status);
         return;
+    }
     store::state().MasterPasswordLast.clear();
     monitorLine(links().jobs->distributionJobLogPrefix(QStringLiteral("XXXQNServerSync"))
                 + QStringLiteral("Uploaded synced data file to QN Server. Data synchronized successfully."));

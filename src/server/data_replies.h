@@ -13,10 +13,11 @@ struct QNSRequestContext;
 // request it answers, the opened reply text and its status word. A read in
 // restore mode (the first start of an installation the server knows) stores
 // the server's copy as the data file "Prefs.txt" instead of merging it; a
-// merge takes the copy in under the request's own job and password.
+// merge takes the copy in under the request's own job and password. A
+// status other than "ReadSuccess" is told as the request's end.
 void handleQNSReadReply(const QNSRequestContext& request, const QString& reply, const QString& status);
 
-// The same for "QNWriteData".
+// The same for "QNWriteData" ("WriteSuccess").
 void handleQNSWriteReply(const QNSRequestContext& request, const QString& reply, const QString& status);
 
 } // namespace server

@@ -87,7 +87,7 @@ void revalidate(const QNSRequestContext& request, const QString& reply)
 void validateReply(const QNSRequestContext& request, const QString& reply, const QString& status)
 {
     if (!eq(status, u"ValidateSuccess"))
-        links().settingsWindow->setStatusLabel(QStringLiteral("QN Server reply: ") + status);
+        tellAnsweredWithoutSuccess(status);
     else if (request.isConnect)
         showConnectAnswer(request, reply);
     else
@@ -122,7 +122,7 @@ void loginReply(const QNSRequestContext& request, const QString& reply, const QS
     SettingsWindowLink& window = *links().settingsWindow;
     const bool registered = eq(status, u"NewRego") || eq(status, u"UpdatedRego");
     if (!registered) {
-        window.setStatusLabel(QStringLiteral("QN Server reply: ") + status);
+        tellAnsweredWithoutSuccess(status);
         return;
     }
     storeRegistration(request.registration);
@@ -196,6 +196,12 @@ void repostAfterEmptyAnswer()
 }
 
 } // namespace
+
+void tellAnsweredWithoutSuccess(const QString& status)
+{
+    qnServerChannel().tellUnanswered(QStringLiteral("QN Server reply: ") + status,
+                                     QStringLiteral("the QN Server answered ") + status);
+}
 
 void takeSyncPeriod(const QString& period)
 {
@@ -274,13 +280,10 @@ void QNServerSocket_PageReceived(fw::HttpSocket& sender, const QString&, int htt
     }
     finalSteps(sender, name);
     if (rejected) {
-        // A job's request is told as the job's end; any other in the
-        // settings window.
-        const QString why = QStringLiteral("Your IP address rejected by QN Server");
-        if (request.asker == QNSAsker::Job)
-            qnServerChannel().tellUnanswered(why, QStringLiteral("the QN Server rejected this computer's address"));
-        else
-            links().settingsWindow->setStatusLabel(why);
+        // Told as the end of whoever asked: a job's in its status line, the
+        // settings window's in its own.
+        qnServerChannel().tellUnanswered(QStringLiteral("Your IP address rejected by QN Server"),
+                                         QStringLiteral("the QN Server rejected this computer's address"));
         return;
     }
     if (told)

@@ -28,6 +28,11 @@ bool isSyncPeriodText(const QString& period);
 // sync jobs when it is a sync period and differs from the stored one.
 void takeSyncPeriod(const QString& period);
 
+// The open request was answered with a status word other than its
+// command's success: told as its end, in the words of whoever asked
+// (QNServerChannel::tellUnanswered).
+void tellAnsweredWithoutSuccess(const QString& status);
+
 // The server address without its port (the text before the first ":").
 QString addressHost(const QString& address);
 

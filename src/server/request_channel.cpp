@@ -68,6 +68,23 @@ void writeTrafficLine(const QString& text)
     links().trafficMonitor->writeTrafficLine(text);
 }
 
+// What a socket error of a request that is no job's says in its status
+// line or its log line.
+QString socketErrorWords(int code, bool pinMismatch, const QString& sslError)
+{
+    // Never trusted in its place: the user finds out, nothing is sent.
+    if (pinMismatch)
+        return QStringLiteral("QN Server certificate changed: connection refused");
+    // The server's certificate did not verify (or the handshake failed): no
+    // command went out, and the user is told why.
+    if (code == fw::kHttpTlsFailed)
+        return sslError.isEmpty() ? QStringLiteral("Secure connection to QN Server failed")
+                                  : QStringLiteral("QN Server certificate not verified");
+    if (code == fw::kHttpUnreachable)
+        return QStringLiteral("QN Server is unreachable...");
+    return QStringLiteral("Could not connect to QN Server");
+}
+
 // Posts the open request (a new one with its envelope, or without one its
 // resend, which sends the envelope the socket holds, unchanged): the
 // in-flight flag, both time-outs from now, the monitor line, and the post
@@ -366,27 +383,7 @@ void QNServerChannel::QNServerSocket_Error(int code)
     socket_->close();
     close();
 
-    SettingsWindowLink& window = *links().settingsWindow;
-    const bool fromWindow = request_.asker == QNSAsker::SettingsWindow;
     const bool pinMismatch = code == fw::kHttpTlsFailed && socket_->lastPinMismatch();
-    if (pinMismatch) {
-        // Never trusted in its place: the user finds out, nothing is sent.
-        window.setStatusLabel(QStringLiteral("QN Server certificate changed: connection refused"));
-        window.hideProgressWheels();
-    } else if (code == fw::kHttpTlsFailed) {
-        // The server's certificate did not verify (or the handshake
-        // failed): no command went out, and the user is told why.
-        window.setStatusLabel(socket_->lastSslError().isEmpty()
-                                  ? QStringLiteral("Secure connection to QN Server failed")
-                                  : QStringLiteral("QN Server certificate not verified"));
-        window.hideProgressWheels();
-    } else if (code == fw::kHttpUnreachable) {
-        window.setStatusLabel(QStringLiteral("QN Server is unreachable..."));
-        window.hideProgressWheels();
-    } else if (fromWindow && code != fw::kHttpPeerClosed) {
-        window.setStatusLabel(QStringLiteral("Could not connect to QN Server"));
-        window.hideProgressWheels();
-    }
     writeTrafficLine(QStringLiteral("QN Server socket error: ") + fw::str(int64_t(code)));
     if (code == fw::kHttpTlsFailed && !socket_->lastSslError().isEmpty())
         writeTrafficLine(QStringLiteral("QN Server certificate not verified: ") + socket_->lastSslError());
@@ -404,7 +401,22 @@ void QNServerChannel::QNServerSocket_Error(int code)
                                            : QStringLiteral("the QN Server could not be connected to");
         links().jobs->reportFailedJob(request_.jobType, request_.jobName, reason);
     } else {
-        links().jobs->logAutoImportError(QStringLiteral("QNServer"), QStringLiteral("Could not connect to QN Server"));
+        const QString why = socketErrorWords(code, pinMismatch, socket_->lastSslError());
+        if (request_.asker == QNSAsker::SettingsWindow) {
+            // The window's own command: its status line says why. Only
+            // there: a job's or a background validate's end never
+            // overwrites how the user's last command ended (a Connect
+            // answered by the server the user typed, say).
+            SettingsWindowLink& window = *links().settingsWindow;
+            window.setStatusLabel(why);
+            window.hideProgressWheels();
+            links().jobs->logAutoImportError(QStringLiteral("QNServer"),
+                                             QStringLiteral("Could not connect to QN Server"));
+        } else {
+            // Nobody waits on it: the activity log says why.
+            links().jobs->logAutoImportError(QStringLiteral("QNServer"),
+                                             why + QStringLiteral(" (") + request_.commandName + u')');
+        }
     }
     // Only the user's own Connect may trust a certificate, and only for a
     // server that has none trusted yet.
@@ -413,7 +425,7 @@ void QNServerChannel::QNServerSocket_Error(int code)
         offerCertificatePin(request_.address, socket_->lastPeerCertificateDigest());
 }
 
-void QNServerChannel::offerCertificatePin(const QString& address, const QByteArray& digest)
+void QNServerChannel::offerCertificatePin(QString address, QByteArray digest)
 {
     const QString fingerprint = fw::certificateFingerprint(digest);
     writeTrafficLine(QStringLiteral("QN Server certificate offered for trust: SHA-256 ") + fingerprint);

@@ -157,7 +157,10 @@ public:
     // After a Connect that failed on a certificate nothing vouches for:
     // shows its fingerprint and asks whether to trust it for the address.
     // Trusted, the pin is kept and the Connect goes out again.
-    void offerCertificatePin(const QString& address, const QByteArray& digest);
+    // Both by value: while the question is open another request may begin
+    // (the minute step's validate), and the pin stays with the address and
+    // the certificate the user was asked about.
+    void offerCertificatePin(QString address, QByteArray digest);
     // Timer actions. The command's time-out and the request's own come to
     // the same end: the request is sent once more where it went when it
     // may be, and is otherwise over, told as a time-out.

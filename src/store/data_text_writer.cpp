@@ -410,6 +410,10 @@ qsizetype dataTextGrowthWithoutEdits(const ServiceTable& services)
     for (const bool flag : { !s.MainWindowExpanded, s.AutoSyncToDesktop, s.MaskPasswords, s.AutoEnterKeyPress,
                              s.EnableAutoDistribution, s.GetNewsOnLaunch, s.OnlineSyncEveryDay })
         upTo(widestBoolean, booleanText(flag));
+    // The names chosen from lists.
+    for (const QString* chosen :
+         { &s.PasswordGeneratorType, &s.UsernamePasswordTransferType, &s.SkinName, &s.ButtonStyle })
+        upTo(kChosenNameBytes, oneLine(*chosen, u' '));
     // The chosen category is one of the list; the chosen service is the
     // service list's row of one, which doubles each "&" (or the blank row
     // of an empty list).

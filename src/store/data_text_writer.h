@@ -50,10 +50,17 @@ qsizetype serviceRecordSizeBound(const ServiceRecordClass& record, long n);
 // The UTF-8 bytes of a full save's data text around its core block: the
 // lines before and after it and the block's key and line end.
 qsizetype dataTextFrameSize();
+// The most UTF-8 bytes a setting chosen from a list is named with: the
+// password generator's types and the ways of handing over are short fixed
+// names, a custom skin or button set is named by its file or folder, whose
+// name has 255 bytes at most, each read as one character at most (a byte
+// that is no UTF-8 as U+FFFD), of three bytes at most.
+inline constexpr qsizetype kChosenNameBytes = 3 * 255;
 // The most the data text can grow by with no edit: what it records of the
-// windows (their places, the main window's size) and of the user's choice
-// (the category and the service last chosen, as the lists show them),
-// taken from their widest against their present values.
+// windows (their places, the main window's size), of the settings (numbers,
+// switches and the names chosen from lists) and of the user's choice (the
+// category and the service last chosen, as the lists show them), taken from
+// their widest against their present values.
 qsizetype dataTextGrowthWithoutEdits(const ServiceTable& services);
 // The most the core text can grow by with no edit: the use counts and
 // last-use times of the live services, which every use of one rewrites,

@@ -50,6 +50,12 @@ bool isDecipherFailure(const QString& result)
     return t::eq(result, u"ErrorDecryptForDistribution") || t::eq(result, u"ErrorDecryptPreferences");
 }
 
+// Who a job's request went to, in its failure's words.
+QString serverOf(const QString& jobName)
+{
+    return isOnlineSyncJob(jobName) ? QStringLiteral("the online server") : QStringLiteral("the web server");
+}
+
 // The monitor lines' prefix for the request's own job.
 QString prefix(const QString& jobName)
 {
@@ -241,7 +247,12 @@ void JobChannel::releaseQueueEntry()
 
 void JobChannel::retryOrRelease(const QString& why)
 {
-    if (!request_.queueEntry || request_.queueEntryReleased)
+    // A run outside the queue is not run again: it ends here.
+    if (!request_.queueEntry) {
+        endUnanswered(why);
+        return;
+    }
+    if (request_.queueEntryReleased)
         return;
     if (*request_.queueEntry == failingEntry_) {
         ++failedAttempts_;
@@ -253,11 +264,20 @@ void JobChannel::retryOrRelease(const QString& why)
         return;
     writeJobMonitorLine(prefix(request_.jobName) + QStringLiteral("Giving up after ")
                         + fw::str(int32_t(failedAttempts_)) + QStringLiteral(" attempts"));
-    releaseQueueEntry();
-    // A sync whose server keeps failing ends rather than leaving its window
+    // A job whose server keeps failing ends rather than leaving its window
     // waiting.
-    if (isOnlineSyncJob(request_.jobName))
-        endOnlineSync(why);
+    endUnanswered(why);
+}
+
+void JobChannel::endUnanswered(const QString& why)
+{
+    releaseQueueEntry();
+    // Told once, in the job's words: its status line (and an online sync's
+    // window, whose sync ends), the activity log and the monitor.
+    const bool onlineSync = isOnlineSyncJob(request_.jobName);
+    if (onlineSync)
+        removeQueuedOnlineUpload();
+    reportFailedJob(request_.jobType, request_.jobName, onlineSync, why);
 }
 
 void JobChannel::endOnlineSync(const QString& why)
@@ -399,7 +419,7 @@ void JobChannel::ImportHTTPSocket_PageReceived(int32_t httpStatus, const QByteAr
         const QString code = fw::str(int32_t(httpStatus));
         links().windows->setAutoDistributionStatus(QStringLiteral("Error: Web server HTTP code: ") + code);
         writeJobMonitorLine(QStringLiteral("OnlineSync - Server returned the error code: ") + code);
-        retryOrRelease(QStringLiteral("Error: Could not connect to online server."));
+        retryOrRelease(serverOf(job) + QStringLiteral(" answered with HTTP status ") + code);
         return;
     }
 
@@ -425,15 +445,14 @@ void JobChannel::ImportHTTPSocket_Error(int32_t code)
     settle();
     const QString& job = request_.jobName;
     if (code == fw::kHttpPeerClosed) {
-        retryOrRelease(QStringLiteral("Error: Could not connect to online server."));
+        retryOrRelease(serverOf(job) + QStringLiteral(" closed the connection without answering"));
         return;
     }
-    logAutoImportError(job, QStringLiteral("Could not connect to web server"));
     writeJobMonitorLine(prefix(request_.jobName) + QStringLiteral("HTTP network error (code: ") + fw::str(int32_t(code))
                         + QStringLiteral(") occurred"));
-    releaseQueueEntry();
-    if (isOnlineSyncJob(job))
-        endOnlineSync(QStringLiteral("Error: Could not connect to online server."));
+    endUnanswered(serverOf(job)
+                  + (code == fw::kHttpUnreachable ? QStringLiteral(" could not be reached")
+                                                  : QStringLiteral(" could not be connected to")));
 }
 
 void JobChannel::ImportTimeoutTimer_Action()
@@ -444,15 +463,7 @@ void JobChannel::ImportTimeoutTimer_Action()
     socket_->close();
     settle();
     links().server->writeTrafficLine(QStringLiteral("ImportTimeoutTimer - Timeout occurred on HTTP import"));
-    releaseQueueEntry();
-    // Told once, in the job's words: its status line (and an online sync's
-    // window, whose sync ends), the activity log and the monitor.
-    const bool onlineSync = isOnlineSyncJob(request_.jobName);
-    if (onlineSync)
-        removeQueuedOnlineUpload();
-    reportFailedJob(request_.jobType, request_.jobName, onlineSync,
-                    onlineSync ? QStringLiteral("the online server did not answer in time")
-                               : QStringLiteral("the web server did not answer in time"));
+    endUnanswered(serverOf(request_.jobName) + QStringLiteral(" did not answer in time"));
 }
 
 JobChannel& jobChannel()

@@ -118,10 +118,14 @@ private:
     // and the monitor saying why, an online sync ended without its upload.
     void endFailedAnswer(const QString& why);
     void releaseQueueEntry();
-    // Another try for the job at the head, or its entry released once the
-    // tries are used up (an online sync then ends, with `why` in its
-    // window).
+    // Another try for the job at the head, or once the tries are used up
+    // (at once for a run outside the queue) the request's end
+    // (endUnanswered).
     void retryOrRelease(const QString& why);
+    // The request ended without an answer its job can use: the entry given
+    // back once, and `why` told as the job's end (its status line, an online
+    // sync's window, whose sync ends, the activity log and the monitor).
+    void endUnanswered(const QString& why);
     // The online sync of the request's job is over: the reason in its
     // window, the window's controls back, a queued upload dropped.
     void endOnlineSync(const QString& why);

@@ -161,9 +161,10 @@ TEST_F(AppTest, ExistingDataFileLeadsToTheUnlockWindow)
 // folder: what the program's own killed saves left goes, and every file of
 // the user's beside the data file and the server settings stays byte for
 // byte, whatever its name (among them an older build's temporaries, which
-// look just like a user's copies). With a data file that is a link into
-// another folder, the save writes through the link, and nothing in that
-// folder is touched.
+// look just like a user's copies), and so does the temporary of a save
+// still being written. With a data file that is a link into another
+// folder, the save writes through the link, and nothing in that folder is
+// touched.
 class KilledSaveCleanUpTest : public AppTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(KilledSaveCleanUpTest, AStartAndASaveRemoveOnlyWhatTheProgramsOwnKilledSavesLeft)
@@ -232,6 +233,11 @@ TEST_P(KilledSaveCleanUpTest, AStartAndASaveRemoveOnlyWhatTheProgramsOwnKilledSa
     };
 
     const QStringList killedBeforeTheStart = killSaves();
+    // Another account's data file, being saved all the while.
+    const fw::FolderItem bobs = dataFolder().child(QStringLiteral("Prefs-bob.txt"));
+    fw::FileReplacement live(bobs);
+    ASSERT_TRUE(live.open(nullptr));
+    ASSERT_TRUE(live.write("bob's data", nullptr));
     closeUnlockWindow();
     launch();
     ASSERT_FALSE(store::state().StoredCoreBlock.isEmpty());
@@ -244,6 +250,9 @@ TEST_P(KilledSaveCleanUpTest, AStartAndASaveRemoveOnlyWhatTheProgramsOwnKilledSa
     server::saveQNServerPrefs();
     EXPECT_TRUE(fakeMessageBox().texts().isEmpty()) << fakeMessageBox().texts().join(u'|').toStdString();
     expectOnlyLeftoversGone(killedSinceTheStart, "after a save");
+    QString error;
+    EXPECT_TRUE(live.commit(&error)) << error.toStdString();
+    EXPECT_EQ(bobs.readAll(), QByteArray("bob's data"));
 }
 
 INSTANTIATE_TEST_SUITE_P(DataFile, KilledSaveCleanUpTest, ::testing::Bool(),

@@ -406,6 +406,34 @@ TEST_F(WindowTest, DroppedAddressNameIsCutToSixtyCharacters)
                [&](AddServiceDialog& w) { EXPECT_EQ(w.ServiceNameField().text(), kLongTitle.left(60)); });
 }
 
+// What a drop on the drop box brings past a field's limit is left out there,
+// before any character that would not fit whole, and the help line says
+// so: a web address, a text clip's notes. The page title that names a
+// bookmark is cut to the name's limit the same way, without a word.
+TEST_F(WindowTest, ADropPastALimitFillsTheFieldToItAndSaysSo)
+{
+    const QString marked = QStringLiteral("e\u0301");
+    const QString address = QStringLiteral("https://example.org/") + QString(600, u'a');
+    whileShown([&] { dialog().performAddOpening(address, QString(59, u't') + marked + QStringLiteral("xyz")); },
+               [&](AddServiceDialog& w) {
+                   EXPECT_EQ(w.WebAddressField().text(), address.left(500));
+                   EXPECT_EQ(w.ServiceNameField().text(), QString(59, u't'));
+                   EXPECT_EQ(w.HelpText().text(),
+                             "The web address holds at most 500 characters: the rest was left out.");
+               });
+    whileShown([&] { dialog().performAddOpening(QString(4999, u'n') + marked, QString()); },
+               [&](AddServiceDialog& w) {
+                   EXPECT_EQ(w.NotesField().text(), QString(4999, u'n'));
+                   EXPECT_EQ(w.HelpText().text(), "The notes hold at most 5000 characters: the rest was left out.");
+               });
+    // What fits stays whole, and nothing is said.
+    whileShown([&] { dialog().performAddOpening(QString(4998, u'n') + marked, QString()); },
+               [&](AddServiceDialog& w) {
+                   EXPECT_EQ(w.NotesField().text(), QString(4998, u'n') + marked);
+                   EXPECT_EQ(w.HelpText().text(), "");
+               });
+}
+
 // --- Limits that apply to typing only ---
 
 TEST_F(WindowTest, LimitsApplyToTypingOnly)

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <csignal>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
+#include <utility>
 
 #include "framework/files/atomic_replace.h"
 #include "framework/files/file_rights.h"
@@ -408,6 +411,69 @@ TEST_F(FilesTest, TheCleanUpOfKilledSavesRemovesOnlyTheProgramsOwnTemporaries)
     EXPECT_EQ(testenv::folderSnapshot(elsewhere, { export_.name() }), users);
 }
 
+// Another program's save of a file, begun in a child process and stopped
+// between its writes until finish() lets it write the rest and rename.
+class OtherProgramsSave {
+public:
+    explicit OtherProgramsSave(const FolderItem& file)
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            FileReplacement save(file);
+            char go = 0;
+            const bool begun = save.open(nullptr) && save.write("the other's ", nullptr);
+            (void)!::write(fromChild[1], begun ? "w" : "f", 1);
+            (void)!::read(toChild[0], &go, 1);
+            QString error;
+            const bool saved = save.write("whole save", &error) && save.commit(&error);
+            const QByteArray said = error.toUtf8();
+            (void)!::write(fromChild[1], said.constData(), size_t(said.size()));
+            ::_exit(saved ? 0 : 1);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        go_ = toChild[1];
+        said_ = fromChild[0];
+        char begun = 0;
+        begun_ = pid_ > 0 && ::read(said_, &begun, 1) == 1 && begun == 'w';
+    }
+    ~OtherProgramsSave()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(go_);
+        ::close(said_);
+    }
+    OtherProgramsSave(const OtherProgramsSave&) = delete;
+    OtherProgramsSave& operator=(const OtherProgramsSave&) = delete;
+
+    // Its temporary is made, and half written.
+    bool begun() const { return begun_; }
+    // Lets it end its save: empty when it saved, else what it said.
+    std::string finish()
+    {
+        if (pid_ <= 0 || ::write(go_, "g", 1) != 1)
+            return "no save";
+        int status = 0;
+        ::waitpid(std::exchange(pid_, -1), &status, 0);
+        char said[512] = {};
+        (void)!::read(said_, said, sizeof said - 1);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::string() : "failed: " + std::string(said);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int go_ = -1;
+    int said_ = -1;
+    bool begun_ = false;
+};
+
 // A save that is still writing its temporary holds it locked: no clean-up
 // takes it for a killed save's, neither the start-up's nor the one at the
 // start of another save of the file, whether the saver is another program
@@ -427,29 +493,8 @@ TEST_F(FilesTest, ATemporaryALiveSaveHoldsOutlastsEveryCleanUp)
     };
 
     // Another program's save, stopped between its writes.
-    int toChild[2];
-    int fromChild[2];
-    ASSERT_EQ(::pipe(toChild), 0);
-    ASSERT_EQ(::pipe(fromChild), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        FileReplacement save(prefs);
-        char go = 0;
-        const bool begun = save.open(nullptr) && save.write("the other's ", nullptr);
-        (void)!::write(fromChild[1], begun ? "w" : "f", 1);
-        (void)!::read(toChild[0], &go, 1);
-        QString error;
-        const bool saved = save.write("whole save", &error) && save.commit(&error);
-        const QByteArray said = error.toUtf8();
-        (void)!::write(fromChild[1], said.constData(), size_t(said.size()));
-        ::_exit(saved ? 0 : 1);
-    }
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    char begun = 0;
-    ASSERT_EQ(::read(fromChild[0], &begun, 1), 1);
-    ASSERT_EQ(begun, 'w');
+    OtherProgramsSave other(prefs);
+    ASSERT_TRUE(other.begun());
     const QStringList writing = temporaries();
     ASSERT_EQ(writing.size(), 1);
 
@@ -466,22 +511,39 @@ TEST_F(FilesTest, ATemporaryALiveSaveHoldsOutlastsEveryCleanUp)
     }
     EXPECT_EQ(temporaries(), writing);
 
-    ASSERT_EQ(::write(toChild[1], "g", 1), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    char said[512] = {};
-    (void)!::read(fromChild[0], said, sizeof said - 1);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other's save failed: " << said;
+    EXPECT_EQ(other.finish(), "");
     EXPECT_EQ(prefs.readAll(), QByteArray("the other's whole save"));
     EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(u' ').toStdString();
-    ::close(toChild[1]);
-    ::close(fromChild[0]);
 
     // Killed half-way, its lock is gone with it.
     const QStringList killed = testenv::leaveKilledSave(prefs);
     ASSERT_EQ(killed.size(), 1);
     EXPECT_EQ(removeSaveTemporaries(data, all), 1);
     EXPECT_TRUE(temporaries().isEmpty());
+    EXPECT_EQ(prefs.readAll(), QByteArray("the other's whole save"));
+}
+
+// A network file system that locks (NFS) takes an exclusive lock only
+// through a descriptor open for writing: the clean-up still tells a killed
+// save's temporary, which goes, from one that a live save holds, which
+// stays.
+TEST_F(FilesTest, OnANetworkFileSystemTheCleanUpStillTellsAKilledSaveFromALiveOne)
+{
+    const FolderItem data = dataFolder();
+    const FolderItem prefs = data.child(u"Prefs.txt"_qs);
+    testenv::NetworkLocks network;
+    ASSERT_TRUE(atomicReplace(prefs, "old data"));
+    OtherProgramsSave live(prefs);
+    ASSERT_TRUE(live.begun());
+    // A save killed since, whose start kept the live one's temporary.
+    const QStringList killed = testenv::leaveKilledSave(prefs);
+    ASSERT_EQ(killed.size(), 1);
+    QStringList left = entryNames(data);
+    left.removeAll(killed[0]);
+
+    EXPECT_EQ(removeSaveTemporaries(data, [](const QString&) { return true; }), 1);
+    EXPECT_EQ(entryNames(data), left);
+    EXPECT_EQ(live.finish(), "");
     EXPECT_EQ(prefs.readAll(), QByteArray("the other's whole save"));
 }
 

@@ -122,11 +122,24 @@ TEST_F(FolderLockTest, AProgramTheHolderStartsDoesNotHoldTheLockAfterIt)
 {
     FolderLock mine(folder());
     ASSERT_EQ(mine.tryLock(), State::Held);
+    // A started program lets go of the descriptors it must not keep a moment
+    // after its starter goes on: the lock is looked at once it runs.
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    posix_spawn_file_actions_t actions;
+    ASSERT_EQ(::posix_spawn_file_actions_init(&actions), 0);
+    ASSERT_EQ(::posix_spawn_file_actions_adddup2(&actions, started[1], STDOUT_FILENO), 0);
     pid_t sleeper = -1;
-    char sleep[] = "sleep";
-    char seconds[] = "60";
-    char* argv[] = { sleep, seconds, nullptr };
-    ASSERT_EQ(::posix_spawnp(&sleeper, "sleep", nullptr, nullptr, argv, environ), 0);
+    char shell[] = "sh";
+    char command[] = "-c";
+    char script[] = "echo started; exec sleep 60";
+    char* argv[] = { shell, command, script, nullptr };
+    ASSERT_EQ(::posix_spawnp(&sleeper, "sh", &actions, nullptr, argv, environ), 0);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(started[1]);
+    char said[8] = {};
+    EXPECT_EQ(::read(started[0], said, 7), 7);
+    ::close(started[0]);
     mine.unlock();
     FolderLock next(folder());
     EXPECT_EQ(next.tryLock(), State::Held);
@@ -279,6 +292,33 @@ TEST_F(FolderLockTest, AFullDiskIsLockedThroughAnEarlierFileOrSaysItCannotBeWrit
     FolderLock mine(mount);
     EXPECT_EQ(mine.tryLock(), State::Held);
     EXPECT_EQ(FolderLock(mount).tryLock(), State::HeldByAnother);
+}
+
+// A network file system that locks (NFS) takes an exclusive lock only
+// through a descriptor open for writing, and a folder's lock is not seen
+// from another computer: where nothing can be written, the lock file made
+// earlier is held all the same, so that the data still opens, and a
+// program that may write is kept off, also once the folder can be written
+// again.
+TEST_F(FolderLockTest, OnANetworkFileSystemAReadOnlyFolderIsLockedThroughAnEarlierFile)
+{
+    const QString mount = dir_.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkdir(mount));
+    testenv::ScratchDisk disk(mount, QStringLiteral("1M"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small disk can be mounted here";
+    testenv::NetworkLocks network;
+    {
+        FolderLock first(mount);
+        ASSERT_EQ(first.tryLock(), State::Held);
+    }
+    ASSERT_TRUE(disk.makeReadOnly());
+    FolderLock reader(mount);
+    EXPECT_EQ(reader.tryLock(), State::Held) << reader.reason().toStdString();
+    ASSERT_TRUE(disk.makeWritable());
+    EXPECT_EQ(FolderLock(mount).tryLock(), State::HeldByAnother);
+    reader.unlock();
+    EXPECT_EQ(FolderLock(mount).tryLock(), State::Held);
 }
 
 // A file system that cannot lock says so: nobody can tell whether another

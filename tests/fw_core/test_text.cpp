@@ -104,6 +104,14 @@ TEST(TextCuts, CountCharactersAndKeepSurrogatePairs)
     const QString sixty = QString(59, u'x') + kClef + u"tail"_qs;
     EXPECT_EQ(len(left(sixty, 60)), 60);
     EXPECT_TRUE(left(sixty, 60).endsWith(kClef));
+    // A cut at a limit keeps whole what the reader sees as one character.
+    const QString marked = u"ae\u0301"_qs;
+    EXPECT_EQ(leftWhole(marked, 2), u"a");
+    EXPECT_EQ(leftWhole(marked, 3), marked);
+    EXPECT_EQ(leftWhole(s, 3), u"ab"_qs + kClef);
+    EXPECT_EQ(leftWhole(u"\U0001F1F3\U0001F1F4"_qs, 1), u"");
+    EXPECT_EQ(leftWhole(marked, 0), u"");
+    EXPECT_EQ(leftWhole(marked, 99), marked);
 
     EXPECT_EQ(trim(u" \t a b \r"), u"a b");
     EXPECT_EQ(ltrim(u"  a "), u"a ");

@@ -22,6 +22,11 @@ namespace {
 
 constexpr int kLimit = 6;
 const QString kEmoji = QStringLiteral("\U0001F600");
+// Characters made of several code points: a letter and its combining mark,
+// a woman and a laptop joined into one picture, the two letters of a flag.
+const QString kMarked = QStringLiteral("e\u0301");
+const QString kJoined = QStringLiteral("\U0001F469\u200D\U0001F4BB");
+const QString kFlag = QStringLiteral("\U0001F1F3\U0001F1F4");
 
 // One text control of either kind, driven alike.
 struct Control {
@@ -83,7 +88,15 @@ std::vector<Way> ways()
         { "Ctrl+V of emoji", "ab", -1, 0, paste(kEmoji.repeated(6)), "ab" + kEmoji.repeated(4), true },
         { "Ctrl+V of emoji exactly to the limit", "ab", -1, 0, paste(kEmoji.repeated(4)), "ab" + kEmoji.repeated(4),
           false },
+        // A cut never parts a character from its mark or its joined parts:
+        // the whole character goes when it does not fit.
+        { "Ctrl+V cut between a letter and its combining mark", "abcd", -1, 0, paste("x" + kMarked), "abcdx", true },
+        { "Ctrl+V cut inside joined characters", "ab", -1, 0, paste("cd" + kJoined), "abcd", true },
+        { "Ctrl+V cut inside a flag", "abc", -1, 0, paste("de" + kFlag), "abcde", true },
+        { "Ctrl+V of a marked letter exactly to the limit", "abcd", -1, 0, paste(kMarked), "abcd" + kMarked, false },
         { "a drop past the limit", "ab", -1, 0, [](Control& c) { sendDrop(c.dropTarget, "cdefgh"); }, "abcdef", true },
+        { "a drop cut between a letter and its combining mark", "abcd", -1, 0,
+          [](Control& c) { sendDrop(c.dropTarget, "x" + kMarked); }, "abcdx", true },
         { "an input method's commit past the limit", "ab", -1, 0,
           [](Control& c) {
               QInputMethodEvent commit;
@@ -91,6 +104,13 @@ std::vector<Way> ways()
               QApplication::sendEvent(&c.widget, &commit);
           },
           "abcd" + kEmoji + "f", true },
+        { "an input method's commit cut inside a flag", "abc", -1, 0,
+          [](Control& c) {
+              QInputMethodEvent commit;
+              commit.setCommitString(QStringLiteral("de") + kFlag);
+              QApplication::sendEvent(&c.widget, &commit);
+          },
+          "abcde", true },
         // The Edit menu's Paste, which runs outside any event of the field.
         { "a paste from the menu bar", "ab", -1, 0,
           [](Control& c) {

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QSslCertificate>
+#include <QTcpServer>
+#include <QThread>
 
 #include <memory>
 
@@ -28,6 +30,7 @@
 #include "support/fake_time.h"
 #include "support/service_records.h"
 #include "support/ui/fakes_ui.h"
+#include "transfer/import_hold.h"
 #include "transfer/job_queue.h"
 #include "transfer/job_socket.h"
 #include "transfer/links.h"
@@ -69,6 +72,9 @@ enum class Ending {
     // The typed server's certificate is new: the question is open when a
     // quarter step falls due with a download queued; then Trust.
     CertificateQuestionThenTrust,
+    // The same question, open when the minute step's validate of the stored
+    // server goes out (no modal window holds it); then Trust.
+    CertificateQuestionWhileAValidateGoesOut,
     // A queued download is out at the stored server when Connect is
     // pressed.
     PressedWhileAQueuedRequestIsOut,
@@ -80,6 +86,24 @@ enum class Ending {
     ReplacesAConnectToTheStoredServer,
     // Register is pressed while the typed server holds its answer.
     RegisterPressedWhileItWaits,
+    // The field is edited to the stored server's address while the typed
+    // server holds its first answer past the resend time.
+    FieldEditedBeforeTheResend,
+    // The typed server's first answer has come when the resend time passes,
+    // before the program has read it.
+    AnsweredAsTheResendTimePasses,
+    // Connect pressed again while the typed server holds its answer.
+    PressedTwice,
+    // A third server's Connect, replaced by the typed one's while the third
+    // holds its answer.
+    ReplacesAConnectToAThirdServer,
+    // The typed server's answer waits for an import, another account is
+    // opened meanwhile and Connect pressed again: two answers from the same
+    // address, the first for a request that is over.
+    AnswerHeldAcrossAnAccountSwitch,
+    // The program is locked while the typed server holds its answer, and
+    // unlocked once it has come.
+    LockedWhileItWaits,
 };
 
 struct ConnectEnding {
@@ -98,7 +122,9 @@ void PrintTo(const ConnectEnding& c, std::ostream* os)
     *os << c.what;
 }
 
-class ConnectEndings : public LoopbackServerTest, public ::testing::WithParamInterface<ConnectEnding> {
+// The installation registered with the stored server and synchronised, and
+// the typed server beside it.
+class TwoServers : public LoopbackServerTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -130,10 +156,9 @@ protected:
         typedBefore = int(typed->requests().size());
         // The typed server's certificate was trusted at an earlier Connect,
         // unless a row says not; the stored one verifies.
-        const QList<QSslCertificate> certs = QSslCertificate::fromPath(typed->certPath(), QSsl::Pem);
-        ASSERT_FALSE(certs.isEmpty());
         state().QNServerPinnedAddress = typed->address();
-        state().QNServerCertificatePin = QString::fromLatin1(fw::certificateDigest(certs.first()).toHex());
+        state().QNServerCertificatePin = pinOf(*typed);
+        ASSERT_FALSE(state().QNServerCertificatePin.isEmpty());
 
         transfer::destroyJobChannel();
         transfer::resetState();
@@ -191,6 +216,13 @@ protected:
         ASSERT_EQ(commandsAt(peer, 0), (QStringList { "QNServerValidate", "QNReadData", "QNWriteData" }));
         storedBefore = settingsFile();
         storedRequestsBefore = int(newRequests().size());
+    }
+
+    // The pin of a server's certificate, as the settings store it.
+    static QString pinOf(const QnsPeer& server)
+    {
+        const QList<QSslCertificate> certs = QSslCertificate::fromPath(server.certPath(), QSsl::Pem);
+        return certs.isEmpty() ? QString() : QString::fromLatin1(fw::certificateDigest(certs.first()).toHex());
     }
 
     // A queue step of the scheduler, as its timer runs it.
@@ -270,7 +302,9 @@ protected:
     static QnsPeer* typed;
 };
 
-QnsPeer* ConnectEndings::typed = nullptr;
+QnsPeer* TwoServers::typed = nullptr;
+
+class ConnectEndings : public TwoServers, public ::testing::WithParamInterface<ConnectEnding> {};
 
 const char* const kDisplayed = "Status: QN Server details retrieved and displayed";
 const char* const kNoAnswer = "Status: QN Server did not answer in time";
@@ -330,6 +364,23 @@ TEST_P(ConnectEndings, TheTypedServerIsShownAndRegisteredOnlyByItsOwnAnswer)
         EXPECT_EQ(queued(), QStringList { download });
         break;
     }
+    case Ending::CertificateQuestionWhileAValidateGoesOut: {
+        state().QNServerPinnedAddress.clear();
+        state().QNServerCertificatePin.clear();
+        testenv::fakeMessageBox().whileOpen = [&](const fw::MessageBoxRequest&) {
+            EXPECT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
+        };
+        testenv::fakeMessageBox().answer(1);
+        pressConnect();
+        ASSERT_TRUE(testenv::waitUntil([] { return !testenv::fakeMessageBox().shown.empty(); }));
+        ASSERT_TRUE(waitForAnswer());
+        EXPECT_FALSE(server::isQNServerConnectPending());
+        EXPECT_EQ(commandsAt(peer, storedRequestsBefore), QStringList { "QNServerValidate" });
+        // Trusted, the pin is kept; nothing else of the typed server is.
+        EXPECT_EQ(state().QNServerPinnedAddress, typed->address());
+        storedBefore = settingsFile();
+        break;
+    }
     case Ending::PressedWhileAQueuedRequestIsOut:
         peer->control({ { "hold", true }, { "command", "QNReadData" }, { "count", 1 } });
         jobQueue().DistributionJobQueue = { download };
@@ -360,6 +411,101 @@ TEST_P(ConnectEndings, TheTypedServerIsShownAndRegisteredOnlyByItsOwnAnswer)
         testenv::waitUntil([] { return false; }, 300);
         typed->control({ { "release", true } });
         ASSERT_TRUE(waitForAnswer());
+        break;
+    case Ending::FieldEditedBeforeTheResend: {
+        showTrafficMonitor();
+        ASSERT_NO_FATAL_FAILURE(pressConnectWhileTheTypedServerHolds(1));
+        window().IPAddressTextField->setText(peer->address());
+        testenv::fakeTime().advance(server::kShortTimeoutMs);
+        ASSERT_TRUE(waitForAnswer());
+        EXPECT_TRUE(commandsAt(peer, storedRequestsBefore).isEmpty()) << "the resend went to the edited address";
+        // Register takes the typed server's details to the typed address
+        // alone.
+        window().IPAddressTextField->setText(QStringLiteral("127.0.0.1:1"));
+        window().RegisterWithQNSButton->push();
+        EXPECT_EQ(window().StatusLabel->text(), "Status: Connect to this QN Server before registering");
+        EXPECT_TRUE(window().RegisterProgressWheel->isHidden());
+        window().setStatusLabel(QStringLiteral("QN Server details retrieved and displayed"));
+        window().IPAddressTextField->setText(typed->address());
+        break;
+    }
+    case Ending::AnsweredAsTheResendTimePasses: {
+        // The typed server answers half a second after the first send; the
+        // program reads nothing meanwhile, so that answer has come when the
+        // resend time passes, and is read only after the resend went out.
+        typed->control({ { "delay", 0.5 }, { "command", "QNServerValidate" }, { "count", 1 } });
+        pressConnect();
+        ASSERT_TRUE(testenv::waitUntil([&] { return commandsAt(typed, 0).size() == 1; }));
+        QThread::msleep(800);
+        testenv::fakeTime().advance(server::kShortTimeoutMs);
+        ASSERT_TRUE(waitForAnswer());
+        break;
+    }
+    case Ending::PressedTwice:
+        showTrafficMonitor();
+        ASSERT_NO_FATAL_FAILURE(pressConnectWhileTheTypedServerHolds(1));
+        window().ConnectWithQNSButton->push();
+        ASSERT_TRUE(waitForAnswer());
+        typed->control({ { "release", true } });
+        testenv::waitUntil([] { return false; }, 300);
+        EXPECT_EQ(trafficLines().filter(QStringLiteral("QNSCmdReply( QNServerValidate )")).size(), 1)
+            << trafficLines().join('\n').toStdString();
+        break;
+    case Ending::ReplacesAConnectToAThirdServer: {
+        QnsPeer third;
+        ASSERT_TRUE(third.start());
+        third.control({ { "organization", "Third Server Organisation" },
+                        { "computer_name", "qns-third" },
+                        { "hold", true },
+                        { "command", "QNServerValidate" },
+                        { "count", 1 } });
+        state().QNServerPinnedAddress = third.address();
+        state().QNServerCertificatePin = pinOf(third);
+        window().IPAddressTextField->setText(third.address());
+        window().ConnectWithQNSButton->push();
+        ASSERT_TRUE(untilHeld(&third, 1));
+        state().QNServerPinnedAddress = typed->address();
+        state().QNServerCertificatePin = pinOf(*typed);
+        pressConnect();
+        ASSERT_TRUE(waitForAnswer());
+        third.control({ { "release", true } });
+        testenv::waitUntil([] { return false; }, 300);
+        EXPECT_EQ(window().OrganizationLabel->text(), kTyped.organisation);
+        // Nothing of the replaced Connect is registered at its address.
+        window().IPAddressTextField->setText(third.address());
+        window().RegisterWithQNSButton->push();
+        EXPECT_EQ(window().StatusLabel->text(), "Status: Connect to this QN Server before registering");
+        EXPECT_FALSE(state().isRequestInFlight);
+        window().setStatusLabel(QStringLiteral("QN Server details retrieved and displayed"));
+        window().IPAddressTextField->setText(typed->address());
+        break;
+    }
+    case Ending::AnswerHeldAcrossAnAccountSwitch: {
+        {
+            const transfer::ImportHold hold;
+            pressConnect();
+            ASSERT_TRUE(testenv::waitUntil([] { return server::qnServerChannel().request().answered; }));
+            transfer::stopQueuedWork();
+            pressConnect();
+            ASSERT_TRUE(testenv::waitUntil([] { return server::qnServerChannel().request().answered; }));
+            EXPECT_EQ(window().StatusLabel->text(), "Status: Attempting to connect to QN Server...");
+        }
+        ASSERT_TRUE(waitForAnswer());
+        break;
+    }
+    case Ending::LockedWhileItWaits:
+        ASSERT_NO_FATAL_FAILURE(pressConnectWhileTheTypedServerHolds(1));
+        // Locked: the unlock window holds the scheduler off. The answer
+        // comes while locked; then the unlock sends its validate.
+        transfer::state().isModalDialogOpen = true;
+        jobQueue().DistributionJobQueue = { download };
+        quarterStep();
+        typed->control({ { "release", true } });
+        ASSERT_TRUE(waitForAnswer());
+        transfer::state().isModalDialogOpen = false;
+        EXPECT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
+        ASSERT_TRUE(waitForAnswer());
+        EXPECT_EQ(commandsAt(peer, storedRequestsBefore), QStringList { "QNServerValidate" });
         break;
     case Ending::RegisterPressedWhileItWaits:
         ASSERT_NO_FATAL_FAILURE(pressConnectWhileTheTypedServerHolds(1));
@@ -398,6 +544,12 @@ TEST_P(ConnectEndings, TheTypedServerIsShownAndRegisteredOnlyByItsOwnAnswer)
         EXPECT_EQ(state().QNServerIPAddress, typed->address());
         EXPECT_TRUE(same(storedDetails(), kTyped)) << storedDetails().organisation.toStdString();
         EXPECT_NE(settingsFile(), storedBefore);
+        // From then on the typed server's validate validates this
+        // installation, so its sync jobs run.
+        state().isQNServerValidated = false;
+        ASSERT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
+        ASSERT_TRUE(waitForAnswer());
+        EXPECT_TRUE(state().isQNServerValidated);
     } else {
         EXPECT_EQ(window().StatusLabel->text(), "Status: Connect to this QN Server before registering");
         EXPECT_EQ(state().QNServerIPAddress, peer->address());
@@ -417,13 +569,128 @@ INSTANTIATE_TEST_SUITE_P(Endings, ConnectEndings, ::testing::Values(
     ConnectEnding { "timed out, then the unlock's validate", Ending::TimedOutThenTheUnlocksValidate, kNoAnswer,
                     false, 2 },
     ConnectEnding { "certificate question, then Trust", Ending::CertificateQuestionThenTrust, kDisplayed, true, 1 },
+    ConnectEnding { "certificate question while a validate goes out, then Trust",
+                    Ending::CertificateQuestionWhileAValidateGoesOut, kBusy, false, 0 },
     ConnectEnding { "pressed while a queued request is out", Ending::PressedWhileAQueuedRequestIsOut, kBusy, false,
                     0 },
     ConnectEnding { "account switched while it waits", Ending::AccountSwitchedWhileItWaits,
                     "Status: Request stopped: another account was opened", false, 1 },
     ConnectEnding { "replaces a Connect to the stored server", Ending::ReplacesAConnectToTheStoredServer, kDisplayed,
                     true, 1 },
-    ConnectEnding { "Register pressed while it waits", Ending::RegisterPressedWhileItWaits, kDisplayed, true, 1 }));
+    ConnectEnding { "Register pressed while it waits", Ending::RegisterPressedWhileItWaits, kDisplayed, true, 1 },
+    ConnectEnding { "field edited before the resend", Ending::FieldEditedBeforeTheResend, kDisplayed, true, 2 },
+    ConnectEnding { "answered as the resend time passes", Ending::AnsweredAsTheResendTimePasses, kDisplayed, true,
+                    2 },
+    ConnectEnding { "pressed twice", Ending::PressedTwice, kDisplayed, true, 2 },
+    ConnectEnding { "replaces a Connect to a third server", Ending::ReplacesAConnectToAThirdServer, kDisplayed, true,
+                    1 },
+    ConnectEnding { "answer held across an account switch", Ending::AnswerHeldAcrossAnAccountSwitch, kDisplayed,
+                    true, 2 },
+    ConnectEnding { "locked while it waits", Ending::LockedWhileItWaits, kDisplayed, true, 1 }));
+// clang-format on
+
+// Another request ends while the window shows the typed server's details
+// (the user's Connect answered, Register not pressed yet): the queue's
+// download or the unlock's validate, to the stored server, which cannot be
+// reached, refuses this computer or answers with a status that is not a
+// success. Its end is told where it was asked for (the download's in the
+// job's status line, both in the activity log), never in the window, whose
+// status line still tells how the user's own Connect ended; Register then
+// stores the typed server.
+enum class OtherRequest { QueuedDownload, UnlocksValidate };
+enum class StoredServer { Unreachable, RejectsThisComputer, AnswersAnotherStatus };
+
+struct OtherEnd {
+    const char* what;
+    OtherRequest request;
+    StoredServer does;
+    // The download's status line; none for the validate, which nobody
+    // waits on.
+    const char* jobStatus;
+    // The words of its line in the activity log.
+    const char* logged;
+};
+
+void PrintTo(const OtherEnd& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class OtherRequestEnds : public TwoServers, public ::testing::WithParamInterface<OtherEnd> {};
+
+TEST_P(OtherRequestEnds, AreNotToldInTheWindowThatDidNotAsk)
+{
+    const OtherEnd& c = GetParam();
+    pressConnect();
+    ASSERT_TRUE(waitForAnswer());
+    ASSERT_EQ(window().StatusLabel->text(), QString::fromLatin1(kDisplayed));
+    windows->autoDistributionStatus.clear();
+    shell->lines.clear();
+
+    const QString command =
+        c.request == OtherRequest::QueuedDownload ? QStringLiteral("QNReadData") : QStringLiteral("QNServerValidate");
+    switch (c.does) {
+    case StoredServer::Unreachable: {
+        // The stored server is gone: nothing listens at its address.
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        state().QNServerIPAddress = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+        break;
+    }
+    case StoredServer::RejectsThisComputer:
+        peer->control({ { "status404", true }, { "command", command }, { "count", 1 } });
+        break;
+    case StoredServer::AnswersAnotherStatus:
+        peer->control({ { "status", "ServerBusy" }, { "command", command }, { "count", 1 } });
+        break;
+    }
+    if (c.request == OtherRequest::QueuedDownload) {
+        jobQueue().DistributionJobQueue = { kDownload };
+        quarterStep();
+    } else {
+        ASSERT_TRUE(server::doQNSCommand(server::kQNSValidate, state().QNServerIPAddress, false));
+    }
+    ASSERT_TRUE(testenv::waitUntil([] { return !server::isQNServerBusy(); }));
+    testenv::drainEvents();
+
+    EXPECT_EQ(window().StatusLabel->text(), QString::fromLatin1(kDisplayed));
+    EXPECT_TRUE(same(shown(), kTyped)) << shown().organisation.toStdString();
+    EXPECT_TRUE(window().RegisterWithQNSButton->isEnabled());
+    if (c.jobStatus) {
+        EXPECT_EQ(windows->autoDistributionStatus, QStringList { QString::fromLatin1(c.jobStatus) });
+    }
+    // Once in the activity log (its lines go to the monitor hidden).
+    const QStringList logged = shell->lines.filter(QString::fromLatin1(c.logged));
+    EXPECT_EQ(logged.size() - shell->shownLines.filter(QString::fromLatin1(c.logged)).size(), 1)
+        << shell->lines.join('\n').toStdString();
+
+    window().RegisterWithQNSButton->push();
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(window().StatusLabel->text(), "Status: New user details stored successfully");
+    EXPECT_EQ(state().QNServerIPAddress, typed->address());
+    EXPECT_TRUE(same(storedDetails(), kTyped)) << storedDetails().organisation.toStdString();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Ends, OtherRequestEnds, ::testing::Values(
+    OtherEnd { "the download finds the stored server unreachable", OtherRequest::QueuedDownload,
+               StoredServer::Unreachable,
+               "Error: Import under 'XXXQNServerSyncDownloadXXX' failed: the QN Server could not be reached",
+               "the QN Server could not be reached" },
+    OtherEnd { "the download is refused to this computer", OtherRequest::QueuedDownload,
+               StoredServer::RejectsThisComputer,
+               "Error: Import under 'XXXQNServerSyncDownloadXXX' failed: the QN Server rejected this computer's "
+               "address", "rejected this computer's address" },
+    OtherEnd { "the download is answered with another status", OtherRequest::QueuedDownload,
+               StoredServer::AnswersAnotherStatus,
+               "Error: Import under 'XXXQNServerSyncDownloadXXX' failed: the QN Server answered ServerBusy",
+               "the QN Server answered ServerBusy" },
+    OtherEnd { "the unlock's validate finds the stored server unreachable", OtherRequest::UnlocksValidate,
+               StoredServer::Unreachable, nullptr, "QN Server is unreachable..." },
+    OtherEnd { "the unlock's validate is refused to this computer", OtherRequest::UnlocksValidate,
+               StoredServer::RejectsThisComputer, nullptr, "Your IP address rejected by QN Server" },
+    OtherEnd { "the unlock's validate is answered with another status", OtherRequest::UnlocksValidate,
+               StoredServer::AnswersAnotherStatus, nullptr, "QN Server reply: ServerBusy" }));
 // clang-format on
 
 } // namespace

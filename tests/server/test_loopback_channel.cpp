@@ -505,14 +505,17 @@ TEST_F(LoopbackTest, ServerWhoseCertificateDoesNotVerifyGetsNoCommand)
     EXPECT_TRUE(state().QNServerPinnedAddress.isEmpty());
 }
 
-// Other commands never ask: a certificate that does not verify simply fails.
+// Other commands never ask: a certificate that does not verify simply fails,
+// told in the activity log (the settings window did not ask).
 TEST_F(LoopbackTest, OnlyTheUsersConnectOffersTheCertificate)
 {
     testenv::ScopedEnv untrusted(fw::kCaFileVariable, QByteArray());
     ASSERT_TRUE(server::doQNSCommand(server::kQNSValidate, peer->address(), false));
     ASSERT_TRUE(waitForAnswer());
     EXPECT_TRUE(testenv::fakeMessageBox().shown.empty());
-    EXPECT_EQ(server::qnServerDialogInstance().StatusLabel->text(), "Status: QN Server certificate not verified");
+    EXPECT_EQ(server::qnServerDialogInstance().StatusLabel->text(), "Status:");
+    EXPECT_EQ(neighbours->activityLog,
+              QStringList { "QNServer: QN Server certificate not verified (QNServerValidate)" });
     EXPECT_TRUE(newRequests().isEmpty());
 }
 
@@ -564,7 +567,16 @@ TEST_F(LoopbackTest, ChangedCertificateIsRefusedAndNeverRepinned)
             ASSERT_TRUE(server::doQNSCommand(server::kQNSValidate, peer->address(), false));
         }
         ASSERT_TRUE(waitForAnswer());
-        EXPECT_EQ(w.StatusLabel->text(), "Status: QN Server certificate changed: connection refused");
+        // The user's Connect is told in the window; the validate nobody
+        // waits on in the activity log.
+        const QString refused = QStringLiteral("QN Server certificate changed: connection refused");
+        if (viaConnect) {
+            EXPECT_EQ(w.StatusLabel->text(), QStringLiteral("Status: ") + refused);
+        } else {
+            EXPECT_EQ(w.StatusLabel->text(), "Status:");
+            EXPECT_EQ(neighbours->activityLog.filter(refused),
+                      QStringList { QStringLiteral("QNServer: ") + refused + QStringLiteral(" (QNServerValidate)") });
+        }
         EXPECT_TRUE(trafficLines().last().contains(fw::certificateFingerprint(peerCertificateDigest())))
             << trafficLines().last().toStdString();
         EXPECT_TRUE(testenv::fakeMessageBox().shown.empty());
@@ -590,7 +602,11 @@ TEST_F(LoopbackTest, Status404WithError4RejectsTheAddress)
     EXPECT_TRUE(w.ConnectProgressWheel->isHidden());
     EXPECT_FALSE(w.RegisterWithQNSButton->isEnabled());
     EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Off);
-    EXPECT_EQ(trafficLines().last(), "QNServerTimeoutTimer cleared on QNServerValidate");
+    EXPECT_EQ(trafficLines().mid(trafficLines().size() - 2),
+              (QStringList { "QNServerTimeoutTimer cleared on QNServerValidate",
+                             "Your IP address rejected by QN Server (QNServerValidate)" }));
+    EXPECT_EQ(neighbours->activityLog,
+              QStringList { "QNServer: Your IP address rejected by QN Server (QNServerValidate)" });
     // The Connect ended with its answer.
     EXPECT_FALSE(server::isQNServerConnectPending());
 }
@@ -708,9 +724,11 @@ TEST_F(LoopbackTest, EmptyAnswersAreResentABoundedNumberOfTimes)
     }
     ASSERT_TRUE(waitForAnswer());
     EXPECT_EQ(newRequests().size(), 1 + server::kMaxEmptyAnswerReposts);
-    EXPECT_EQ(w.StatusLabel->text(), "Status: QN Server is unreachable...");
+    // A validate nobody waits on: told in the activity log, not in the
+    // settings window.
+    EXPECT_EQ(w.StatusLabel->text(), "Status:");
     EXPECT_EQ(server::qnServerChannel().QNServerTimeoutTimer().mode(), fw::Timer::Off);
-    EXPECT_EQ(neighbours->activityLog, QStringList { "QNServer: Could not connect to QN Server" });
+    EXPECT_EQ(neighbours->activityLog, QStringList { "QNServer: QN Server is unreachable... (QNServerValidate)" });
 }
 
 // A reply naming another command is not the Connect's answer, but it ends

@@ -80,6 +80,10 @@ TEST_F(ReplyTest, StatusWordsThatAreNotSuccess)
     const Case cases[] = {
         { server::kQNSValidate, "QNServerValidate", "ServerBusy", "Status: QN Server reply: ServerBusy" },
         { server::kQNSUserLogin, "QNUserLogin", "RegoRefused", "Status: QN Server reply: RegoRefused" },
+        // The initial data's read and the hidden Write: the window says how
+        // they ended rather than that they are under way.
+        { server::kQNSReadData, "QNReadData", "MissingUserLogin", "Status: QN Server reply: MissingUserLogin" },
+        { server::kQNSWriteData, "QNWriteData", "MissingUserLogin", "Status: QN Server reply: MissingUserLogin" },
         // A reply naming another command than the one asked is not its
         // answer.
         { server::kQNSUserLogin, "QNServerValidate", "ValidateSuccess", "Status: QN Server command error" },

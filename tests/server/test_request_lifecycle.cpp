@@ -87,12 +87,18 @@ enum class Happens {
     // refuses.
     FileExportMeanwhile,
     ExportNowMeanwhile,
+    // Export Now of the other channel's upload (the central server's, while
+    // the online download is out), which goes out beside it.
+    OtherChannelsExportNowMeanwhile,
     // The server refuses the request: the central server rejects this
     // computer (status 404 with "Error 4"), the web server has no sync
     // script (404).
     RefusedByTheServer,
-    // Nothing listens at the central server's address.
+    // Nothing listens at the server's address.
     Unreachable,
+    // A run outside the queue (Import Now) is answered with HTTP status
+    // 503: nothing asks for it again.
+    ErrorStatusOutsideTheQueue,
 };
 
 struct LifeCycle {
@@ -131,15 +137,18 @@ const char* const kOnlineTimedOut =
 const char* const kMerged = "Success: 1 services added, 0 services updated";
 const char* const kNoAnswer = "did not answer in time";
 
-// The distribution imports the central server's replies asked for.
+// The distribution imports the central server's replies asked for that
+// took the server's copy in.
 class CountingJobs : public transfer::JobsForServer {
 public:
     QString autoImportFolderItem(const QString& text, const QString& job, const server::RequestJob& request) override
     {
         if (std::exchange(throwOnce, false))
             throw std::runtime_error("the merge failed");
-        ++imports;
-        return transfer::JobsForServer::autoImportFolderItem(text, job, request);
+        const QString result = transfer::JobsForServer::autoImportFolderItem(text, job, request);
+        if (result == QStringLiteral("Success"))
+            ++imports;
+        return result;
     }
     int imports = 0;
     bool throwOnce = false;
@@ -460,15 +469,32 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
     case Happens::Unreachable: {
         QTcpServer probe;
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        state().QNServerIPAddress = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+        const QString closed = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
         probe.close();
+        if (central)
+            state().QNServerIPAddress = closed;
+        else
+            qputenv("QUENDREL_SETTING_MAKER_SYNC_HOST", closed.toUtf8());
         queueTwice(own);
         runHead();
         ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
         settle();
         state().QNServerIPAddress = peer->address();
+        qputenv("QUENDREL_SETTING_MAKER_SYNC_HOST", webPeer->host().toUtf8());
         break;
     }
+    case Happens::ErrorStatusOutsideTheQueue:
+        if (central)
+            peer->control({ { "http_status", 503 }, { "command", "QNReadData" }, { "count", 1 } });
+        else
+            ASSERT_TRUE(webPeer->setSwitch(QStringLiteral("/getpwfile.php"), QStringLiteral("=status:503")));
+        queueTwice(own);
+        transfer::runDistributionJob(jobIndex(own), true);
+        ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
+        settle();
+        if (!central)
+            webPeer->setSwitch(QStringLiteral("/getpwfile.php"), QString());
+        break;
     case Happens::AccountSwitch:
         holdTheAnswer(1);
         queueTwice(own);
@@ -587,7 +613,8 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
         break;
     }
     case Happens::FileExportMeanwhile:
-    case Happens::ExportNowMeanwhile: {
+    case Happens::ExportNowMeanwhile:
+    case Happens::OtherChannelsExportNowMeanwhile: {
         holdTheAnswer(1);
         queueTwice(own);
         runHead();
@@ -599,8 +626,11 @@ TEST_P(RequestLifeCycle, TheRequestIsSettledOnce)
                                       QStringLiteral("Unsorted") });
             transfer::runDistributionJob(jobIndex(QStringLiteral("Export Team copy")), true);
             EXPECT_TRUE(fw::FolderItem(dataDir.filePath("team.qnd")).exists());
-        } else {
+        } else if (c.happens == Happens::ExportNowMeanwhile) {
             transfer::runDistributionJob(jobIndex(upload), true);
+        } else {
+            transfer::runDistributionJob(jobIndex(central ? kOnlineUpload : kCentralUpload), true);
+            EXPECT_TRUE(server::isQNServerBusy());
         }
         letTheAnswersGo();
         ASSERT_TRUE(testenv::waitUntil([&] { return !anyRequestOut(); }));
@@ -689,6 +719,9 @@ INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
     LifeCycle { "central server unreachable", Channel::Central, Happens::Unreachable, 1, 0, 0,
                 "Error: Import under 'XXXQNServerSyncDownloadXXX' failed: the QN Server could not be reached",
                 "could not be reached" },
+    LifeCycle { "central error status outside the queue", Channel::Central, Happens::ErrorStatusOutsideTheQueue, 0,
+                0, 0, "Error: Import under 'XXXQNServerSyncDownloadXXX' failed: the QN Server answered with HTTP status "
+                "503", "answered with HTTP status 503" },
     LifeCycle { "job socket reply first", Channel::JobSocket, Happens::ReplyFirst, 1, 1, 1, kMerged },
     LifeCycle { "job socket time-out first", Channel::JobSocket, Happens::TimeOutFirst, 1, 0, 0, kOnlineTimedOut,
                 kNoAnswer },
@@ -712,8 +745,16 @@ INSTANTIATE_TEST_SUITE_P(Channels, RequestLifeCycle, ::testing::Values(
                 kMerged },
     LifeCycle { "job socket Export Now of the upload meanwhile", Channel::JobSocket, Happens::ExportNowMeanwhile, 1,
                 1, 1, kMerged },
+    LifeCycle { "job socket Export Now of the central upload meanwhile", Channel::JobSocket,
+                Happens::OtherChannelsExportNowMeanwhile, 1, 1, 1, kMerged },
     LifeCycle { "job socket refused by the server", Channel::JobSocket, Happens::RefusedByTheServer, 1, 0, 0,
-                "Error: script missing from Brindlecote web server.", "sync script not found on web server" }));
+                "Error: script missing from Brindlecote web server.", "sync script not found on web server" },
+    LifeCycle { "job socket server unreachable", Channel::JobSocket, Happens::Unreachable, 1, 0, 0,
+                "Error: Import under 'XXXOnlineSyncDownloadXXX' failed: the online server could not be reached",
+                "could not be reached" },
+    LifeCycle { "job socket error status outside the queue", Channel::JobSocket,
+                Happens::ErrorStatusOutsideTheQueue, 0, 0, 0, "Error: Import under 'XXXOnlineSyncDownloadXXX' failed: "
+                "the online server answered with HTTP status 503", "answered with HTTP status 503" }));
 // clang-format on
 
 } // namespace

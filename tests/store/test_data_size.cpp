@@ -216,15 +216,16 @@ TEST_F(DataSize, ATableLetInStaysSavableWhateverTheUserChoosesOrMoves)
         s.MainWindowExpanded = true;
     };
     chooseAsAtFirst();
-    s.SkinName.clear();
+    s.InstallationID.clear();
     const qsizetype unpadded = builtSaveSize(s.Services).dataBytes;
 
     for (const qsizetype room : { qsizetype(100), qsizetype(5000) }) {
         SCOPED_TRACE(room);
         testenv::fakeMessageBox().shown.clear();
         chooseAsAtFirst();
-        // A long skin name pads the data text to leave exactly `room` bytes.
-        s.SkinName = QString(kFramedTextLimit - room - unpadded, u's');
+        // A long installation number pads the data text to leave exactly
+        // `room` bytes.
+        s.InstallationID = QString(kFramedTextLimit - room - unpadded, u'i');
         const bool letIn = sizeForSave(s.Services).fits();
         EXPECT_EQ(letIn, room == 5000);
 
@@ -252,6 +253,15 @@ TEST_F(DataSize, ATableLetInStaysSavableAfterASettingOrASyncChanges)
     ASSERT_TRUE(dir.isValid());
     StoreState& s = state();
     s.PrefsFile = fw::FolderItem(dir.filePath(QStringLiteral("Prefs.txt")));
+    // Every service used so often and so late that no use takes more room:
+    // a setting's change has no room of the uses' to take.
+    const auto usedToTheWidest = [](StoreState& t) {
+        for (long i = 0; i < t.Services.count(); ++i) {
+            ServiceRecordClass& r = t.Services.at(i);
+            r.ServiceUseCount = int32_t(2000000000 + 7919 * i);
+            r.ServiceLastUseTime = QString::number(3900000000LL + 104729LL * i);
+        }
+    };
     const struct {
         const char* what;
         std::function<void(StoreState&)> change;
@@ -263,6 +273,18 @@ TEST_F(DataSize, ATableLetInStaysSavableAfterASettingOrASyncChanges)
         { "a sync has run", [](StoreState& t) { t.LastOnlineSyncTimeStamp = 3900000000.0; } },
         { "a longer lock time", [](StoreState& t) { t.AutoLockTime = 1440; } },
         { "a longer generated password", [](StoreState& t) { t.PasswordSize = 128; } },
+        // The settings chosen from a list, from their shortest names to
+        // their longest: a custom skin's name as long as its list takes, a
+        // custom button set's folder name of 255 bytes that are no UTF-8,
+        // each character three bytes in UTF-8.
+        { "another type of generated password",
+          [](StoreState& t) { t.PasswordGeneratorType = QStringLiteral("AlphaNumeric"); }, usedToTheWidest },
+        { "another way to hand over",
+          [](StoreState& t) { t.UsernamePasswordTransferType = QStringLiteral("CopyToClipboard"); }, usedToTheWidest },
+        { "a custom skin of a long name", [](StoreState& t) { t.SkinName = QString(49, QChar(0x1E3F)); },
+          usedToTheWidest },
+        { "a custom button set of a long name", [](StoreState& t) { t.ButtonStyle = QString(255, QChar(0xFFFD)); },
+          usedToTheWidest },
         { "40 services used, each for the first time",
           [](StoreState& t) {
               for (long i = 0; i < 40; ++i)
@@ -306,6 +328,10 @@ TEST_F(DataSize, ATableLetInStaysSavableAfterASettingOrASyncChanges)
         s.LastOnlineSyncTimeStamp = 0;
         s.AutoLockTime = 0;
         s.PasswordSize = 8;
+        s.PasswordGeneratorType = QStringLiteral("Numeric");
+        s.UsernamePasswordTransferType = QStringLiteral("TimedPaste");
+        s.SkinName = QStringLiteral("White Marble");
+        s.ButtonStyle = QStringLiteral("Aqua");
         // The windows already where their places take most room.
         s.MainWindowLeft = s.MainWindowTop = s.AddWindowLeft = s.AddWindowTop = std::numeric_limits<int32_t>::min();
         s.MasterWindowLeft = s.MasterWindowTop = std::numeric_limits<int32_t>::min();
@@ -317,13 +343,13 @@ TEST_F(DataSize, ATableLetInStaysSavableAfterASettingOrASyncChanges)
         for (const ServiceRecordClass& r : s.Services)
             if (r.ServiceName.toUtf8().size() > s.LastSelectedService.toUtf8().size())
                 s.LastSelectedService = r.ServiceName;
-        // A long skin name pads the data text to the most the check lets
-        // in, its room for what may change kept.
-        s.SkinName.clear();
-        s.SkinName = QString(kFramedTextLimit - builtSaveSize(s.Services).dataBytes, u's');
+        // A long installation number pads the data text to the most the
+        // check lets in, its room for what may change kept.
+        s.InstallationID.clear();
+        s.InstallationID = QString(kFramedTextLimit - builtSaveSize(s.Services).dataBytes, u'i');
         const SaveSize judged = sizeForSave(s.Services);
         ASSERT_TRUE(judged.exact);
-        s.SkinName.chop(judged.dataBytes - kFramedTextLimit);
+        s.InstallationID.chop(judged.dataBytes - kFramedTextLimit);
         ASSERT_EQ(sizeForSave(s.Services).dataBytes, kFramedTextLimit);
         ASSERT_TRUE(sizeForSave(s.Services).fits());
         c.change(s);

@@ -237,7 +237,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase { "/getpwfile.php", "qndd\r000000000001\rnot an online file",
                       "Status: 'Encryption PIN' incorrect for online file!!! Check the PIN and try again, or press "
                       "the 'Clear Online File' button (online file may be corrupt, and this will reset it)." },
-        FailureCase { "/getpwfile.php", "=status:500", "Error: Could not connect to online server." },
+        FailureCase { "/getpwfile.php", "=status:500",
+                      "Error: Import under 'XXXOnlineSyncDownloadXXX' failed: the online server answered with HTTP "
+                      "status 500" },
         FailureCase { "/putpwfile.php", "PWFileWriteError", "Status: File write failure." },
         FailureCase { "/putpwfile.php", "WrongUsernameOrPassword", "Status: Username or password incorrect." },
         FailureCase { "/putpwfile.php", "=empty", nullptr },

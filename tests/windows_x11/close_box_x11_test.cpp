@@ -5,6 +5,10 @@
 // and the window still does its work.
 #include "windows_x11/windows_x11.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/ui/app_state.h"
 #include "app/ui/remove_confirm_dialog.h"
 #include "distribution/ui/auto_distribution_dialog.h"
 #include "editor/ui/add_service_dialog.h"
@@ -19,6 +23,7 @@
 #include "organiser/ui/merge_category_dialog.h"
 #include "prefs/ui/preferences_dialog.h"
 #include "store/store_state.h"
+#include "store/ui/restore_service_data_dialog.h"
 #include "support/fakes_core.h"
 #include "support/ui/fakes_ui.h"
 #include "support/ui/x11_windows.h"
@@ -56,6 +61,20 @@ mainwindow::MainWindow& main()
 bool backToMainWindow()
 {
     return testenv::waitUntil([] { return main().isActiveWindow(); }, 5000);
+}
+
+// The restore window as the main window's menu item opens it, over two
+// backups of the account in the backup folder.
+void openRestoreWindow()
+{
+    static QTemporaryDir folder;
+    for (const char* stamp : { "3855571200", "3855657600" }) {
+        QFile backup(folder.filePath(QStringLiteral("PrefsDOW-Default-%1.txt").arg(QLatin1String(stamp))));
+        ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    }
+    app::state().BackupFolder = fw::FolderItem(folder.path());
+    store::state().UserNameAccount = QStringLiteral("Default");
+    main().BackupRestoreServiceData_Action();
 }
 
 template <class W>
@@ -110,6 +129,15 @@ std::vector<Opening> openings()
               unlock.MasterPasswordRecoveryButton_Action(unlock.MasterPasswordRecoveryButton());
           }),
           pressing(&lock::MasterRecoveryUserDialog::QuitButton) },
+        { "the unlock window", modally<lock::MasterPasswordDialog>([] {
+              // As the lock shows it.
+              lock::MasterPasswordDialog& unlock = lock::masterPasswordDialogInstance();
+              unlock.MasterPasswordField().setText(QString());
+              fw::showModal(unlock);
+          }),
+          pressing(&lock::MasterPasswordDialog::QuitButton) },
+        { "the restore window", modally<store::RestoreServiceDataDialog>(openRestoreWindow),
+          pressing(&store::RestoreServiceDataDialog::MyCancelButton) },
         { "the auto-distribution window",
           modally<distribution::AutoDistributionDialog>(distribution::openAutoDistributionDialog),
           pressingConst(&distribution::AutoDistributionDialog::MyCancelButton) },

@@ -141,7 +141,8 @@ const std::vector<Way> kWays {
       } },
 };
 
-class EditorLimitsX11 : public WindowsX11, public ::testing::WithParamInterface<Way> {
+// Another program's window that offers the long text.
+class TextSourceX11 : public WindowsX11 {
 protected:
     static void SetUpTestSuite()
     {
@@ -161,6 +162,8 @@ protected:
 
     static inline prefilltest::TextSource* source_ = nullptr;
 };
+
+class EditorLimitsX11 : public TextSourceX11, public ::testing::WithParamInterface<Way> {};
 
 TEST_P(EditorLimitsX11, EachFieldKeepsItsLimitAndSaveStoresIt)
 {
@@ -208,5 +211,42 @@ TEST_P(EditorLimitsX11, EachFieldKeepsItsLimitAndSaveStoresIt)
 
 INSTANTIATE_TEST_SUITE_P(EveryWayIn, EditorLimitsX11, ::testing::ValuesIn(kWays),
                          [](const ::testing::TestParamInfo<Way>& info) { return std::to_string(info.index); });
+
+using DropBoxLimitsX11 = TextSourceX11;
+
+// The long text dragged from the other program onto the main window's drop
+// box: the editor opens on a text clip whose notes hold the text as far as
+// they can, says so in its help line, and Save stores the notes it shows.
+TEST_F(DropBoxLimitsX11, TextDroppedOnTheDropBoxFillsTheNotesToTheirLimit)
+{
+    ASSERT_NE(source_, nullptr) << "the other X client did not start";
+    const QRect source = source_->window();
+    ASSERT_TRUE(source.isValid());
+    QString notes;
+    QString said;
+    testenv::fakeModalHook().on<AddServiceDialog>([&](AddServiceDialog& editor) {
+        ASSERT_TRUE(shownAndActive(editor)) << testenv::x11::describe(editor).toStdString();
+        pause(150);
+        notes = editor.NotesField().toPlainText();
+        said = editor.HelpText().text();
+        editor.ServiceNameField().setText(QStringLiteral("Clip"));
+        x::click(x::centreOf(editor.SaveButton()));
+        EXPECT_TRUE(hidden(QPointer<fw::Window>(&editor)))
+            << testenv::fakeMessageBox().texts().join(u'\n').toStdString();
+    });
+    fw::Canvas& box = mainwindow::mainWindowInstance().DropCanvas();
+    DragWatch watch(&box);
+    x::drag(source.center(), x::centreOf(box), [&] { return watch.moves > 0; });
+    ASSERT_TRUE(testenv::waitUntil([&] { return !notes.isEmpty(); }, 10000)) << "the editor did not open";
+    EXPECT_EQ(t::len(notes), store::kNotesLimit);
+    EXPECT_EQ(notes.toStdString(), t::left(kLong(), store::kNotesLimit).toStdString());
+    EXPECT_TRUE(said.contains(QStringLiteral("at most 5000 characters"))) << said.toStdString();
+    ASSERT_TRUE(testenv::waitUntil([] { return store::state().Services.count() == 2; }, 5000))
+        << testenv::fakeMessageBox().texts().join(u'\n').toStdString();
+    const store::ServiceTable& services = store::state().Services;
+    const store::ServiceRecordClass& clip =
+        services.at(0).ServiceName == QLatin1String("Clip") ? services.at(0) : services.at(1);
+    EXPECT_EQ(clip.ServiceNotes.toStdString(), notes.toStdString());
+}
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "editor/ui/add_service_dialog.h"
 #include "framework/ui/modal.h"
 #include "lock/lock_state.h"
 #include "lock/ui/master_password_dialog.h"
@@ -32,7 +33,7 @@ void typeAtAUsersPace(const QString& text)
 {
     for (const QChar c : text) {
         x::type(QString(c));
-        pause(120);
+        pause(150);
     }
 }
 
@@ -242,6 +243,16 @@ QString editorAnswersShown(fw::Window& w)
     return shown.join(u", ");
 }
 
+// What a password field with an unmask button shows: nothing while it is
+// masked.
+std::function<QString(fw::Window&)> unmasked(std::function<fw::TextField&(fw::Window&)> field)
+{
+    return [field](fw::Window& w) {
+        const fw::TextField& f = field(w);
+        return f.isPassword() ? QString() : QStringLiteral("password field ") + f.text();
+    };
+}
+
 std::vector<ShownSecret> shownSecrets()
 {
     return {
@@ -277,10 +288,23 @@ std::vector<ShownSecret> shownSecrets()
               typeAtAUsersPace(QStringLiteral("new"));
               clickOn(editor.DisplayPasswordButton());
           },
+          unmasked(fieldOf(&lock::MasterRecoveryEntryDialog::MasterPasswordField)) },
+        { "the service editor's unmasked password", modally<editor::AddServiceDialog>([] {
+              mainwindow::MainWindow& main = mainwindow::mainWindowInstance();
+              main.EditButton_Action(main.EditButton());
+          }),
+          [](fw::Window& w) { clickOn(dynamic_cast<editor::AddServiceDialog&>(w).DisplayPasswordButton()); },
+          unmasked([](fw::Window& w) -> fw::TextField& {
+              return dynamic_cast<editor::AddServiceDialog&>(w).PasswordField();
+          }) },
+        { "the data-import window's unmasked password",
+          modally<transfer::ImportQNDataDialog>(transfer::showImportQNDataDialog),
           [](fw::Window& w) {
-              fw::TextField& field = dynamic_cast<lock::MasterRecoveryEntryDialog&>(w).MasterPasswordField();
-              return field.isPassword() ? QString() : QStringLiteral("password field ") + field.text();
-          } },
+              auto& import = dynamic_cast<transfer::ImportQNDataDialog&>(w);
+              typeAtAUsersPace(QStringLiteral("new"));
+              clickOn(import.UnmaskButton());
+          },
+          unmasked(fieldOf(&transfer::ImportQNDataDialog::MasterPasswordField)) },
     };
 }
 

@@ -554,10 +554,10 @@ void AddServiceDialog::performAddOpening(const QString& droppedText, const QStri
         TextclipCheckBox().setValue(false);
     } else if (webAddress) {
         ServiceCategoryComboBox().setText(QString::fromUtf16(store::kCategoryBookmark));
-        WebAddressField().setText(t::left(droppedText, store::kWebAddressLimit));
+        WebAddressField().setText(t::leftWhole(droppedText, store::kWebAddressLimit));
         if (t::len(droppedText) > store::kWebAddressLimit)
             tellLimitReached(QStringLiteral("web address"), store::kWebAddressLimit);
-        ServiceNameField().setText(t::left(proposedName, store::kServiceNameLimit));
+        ServiceNameField().setText(t::leftWhole(proposedName, store::kServiceNameLimit));
         TextclipCheckBox().setValue(false);
     } else {
         ServiceCategoryComboBox().setText(QString::fromUtf16(store::kCategoryTextclip));
@@ -565,7 +565,7 @@ void AddServiceDialog::performAddOpening(const QString& droppedText, const QStri
         // included, is one character of them).
         QString notes = t::replaceAllExact(droppedText, u"\r\n", u"\r");
         if (t::len(notes) > store::kNotesLimit) {
-            notes = t::left(notes, store::kNotesLimit);
+            notes = t::leftWhole(notes, store::kNotesLimit);
             tellLimitReached(QStringLiteral("notes"), store::kNotesLimit);
         }
         NotesField().setText(notes);

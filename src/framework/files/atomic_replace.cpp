@@ -346,7 +346,12 @@ int removeSaveTemporaries(const FolderItem& folder, const std::function<bool(con
         // lock can be had, and that still bears the name, is a killed save's.
         // One that cannot be locked at all (a file system without locks)
         // stays too.
-        const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        // Opened for writing where it may be: a network file system takes
+        // an exclusive lock only so.
+        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int fd = ::openat(dirFd, name.constData(), O_RDWR | kFlags);
+        if (fd < 0)
+            fd = ::openat(dirFd, name.constData(), O_RDONLY | kFlags);
         if (fd < 0)
             continue;
         struct stat opened {};

@@ -74,6 +74,15 @@ void removeMade(const QByteArray& path, int fd)
         ::unlink(path.constData());
 }
 
+int lockWithoutWaiting(int fd, int operation)
+{
+    int result = 0;
+    do
+        result = ::flock(fd, operation | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
 bool locksUnsupported(int code)
 {
     // ENOLCK: a network file system whose lock service does not answer;
@@ -92,11 +101,7 @@ int lockFolderItself(const QByteArray& folder)
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    int result = 0;
-    do
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (result != 0 && errno == EINTR);
-    if (result == 0)
+    if (lockWithoutWaiting(fd, LOCK_EX) == 0)
         return fd;
     const int code = errno;
     ::close(fd);
@@ -213,10 +218,13 @@ FolderLock::State FolderLock::tryLock()
     if (!readOnly && (st.st_mode & 07777) != 0600)
         ::fchmod(fd, 0600);
 
-    int result = 0;
-    do
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (result != 0 && errno == EINTR);
+    int result = lockWithoutWaiting(fd, LOCK_EX);
+    // A network file system takes an exclusive lock only through a
+    // descriptor open for writing. Where nothing can be written, a shared
+    // lock keeps off every program that may write (and is refused while
+    // one holds the file) all the same.
+    if (result != 0 && errno == EBADF && readOnly)
+        result = lockWithoutWaiting(fd, LOCK_SH);
     if (result != 0) {
         const int code = errno;
         if (code == EWOULDBLOCK)

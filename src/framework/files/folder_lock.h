@@ -20,7 +20,11 @@ namespace fw {
 // the holder's process number and host name for a refused program's
 // message. The folder itself is held locked as well (where its file system
 // can lock a folder), which is all a program holds where no lock file can
-// be made: a holder of either keeps a second program off.
+// be made: a holder of either keeps a second program off. Where the folder
+// cannot be written, the lock file made earlier is held through a
+// descriptor open for reading; a network file system (NFS) takes no
+// exclusive lock through one, and holds a shared lock instead, which keeps
+// off every program that may write.
 class FolderLock {
 public:
     enum class State {

@@ -1,6 +1,7 @@
 #include "framework/text/text.h"
 
 #include <QChar>
+#include <QTextBoundaryFinder>
 
 namespace fw::text {
 
@@ -222,6 +223,18 @@ long len(QStringView s)
 QString left(QStringView s, long count)
 {
     return s.first(unitIndexOfChar(s, count)).toString();
+}
+
+QString leftWhole(QStringView s, long count)
+{
+    const qsizetype cut = unitIndexOfChar(s, count);
+    if (cut >= s.size())
+        return s.toString();
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, s);
+    graphemes.setPosition(cut);
+    if (graphemes.isAtBoundary())
+        return s.first(cut).toString();
+    return s.first(std::max<qsizetype>(graphemes.toPreviousBoundary(), 0)).toString();
 }
 
 QString right(QStringView s, long count)

@@ -50,6 +50,11 @@ QString replaceAllExact(QStringView text, QStringView find, QStringView replacem
 // one character. Out-of-range arguments give the part that exists.
 long len(QStringView s);
 QString left(QStringView s, long count);
+// The longest start of `s` of at most `count` characters that parts no
+// character the reader sees as one (a letter and its combining marks,
+// emoji joined into one picture, the two letters of a flag): what does not
+// fit goes whole. For cutting a user's text at a limit.
+QString leftWhole(QStringView s, long count);
 QString right(QStringView s, long count);
 QString mid(QStringView s, long start); // from character `start` (1-based) to the end
 QString mid(QStringView s, long start, long count);

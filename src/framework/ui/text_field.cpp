@@ -137,7 +137,8 @@ QString typedByLineEdit(const QKeyEvent* k)
 // text holds at most `limit` characters, or as few as the rest of it allows
 // (a longer text set from code stays whole). What the edit brought in is
 // what lies between the longest shared start and end of the two texts,
-// never parting a surrogate pair. `cursor` is put after the part kept.
+// never parting a surrogate pair, and it is cut where it parts no character
+// from its marks or joined parts. `cursor` is put after the part kept.
 QString cutInsertion(const QString& before, const QString& after, int limit, int& cursor)
 {
     const qsizetype shorter = std::min(before.size(), after.size());
@@ -155,7 +156,7 @@ QString cutInsertion(const QString& before, const QString& after, int limit, int
     const QStringView tail = QStringView(after).last(suffix);
     const QStringView inserted = QStringView(after).sliced(prefix, after.size() - prefix - suffix);
     const long room = std::max(0L, long(limit) - ft::len(head) - ft::len(tail));
-    const QString kept = ft::left(inserted, room);
+    const QString kept = ft::leftWhole(inserted, room);
     cursor = int(prefix + kept.size());
     return head.toString() + kept + tail.toString();
 }
@@ -488,7 +489,7 @@ void TextArea::insertFromMimeData(const QMimeData* source)
         return;
     }
     QMimeData cut;
-    cut.setText(ft::left(text, room));
+    cut.setText(ft::leftWhole(text, room));
     QPointer<TextArea> self(this);
     QPlainTextEdit::insertFromMimeData(&cut);
     if (self)
@@ -500,7 +501,7 @@ void TextArea::inputMethodEvent(QInputMethodEvent* e)
     const long room = this->room();
     if (limit_ > 0 && ft::len(e->commitString()) > room) {
         QInputMethodEvent cut(e->preeditString(), e->attributes());
-        cut.setCommitString(ft::left(e->commitString(), room), e->replacementStart(), e->replacementLength());
+        cut.setCommitString(ft::leftWhole(e->commitString(), room), e->replacementStart(), e->replacementLength());
         QPlainTextEdit::inputMethodEvent(&cut);
         limitReached.raise();
         return;

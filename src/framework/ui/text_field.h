@@ -29,9 +29,11 @@ constexpr int kSelectAll = 32767;
 //  - limitText(n) limits every edit of the user's (typing, input-method
 //    text, pastes by key, menu or middle-click, drops) to n characters,
 //    counted as characters, not UTF-16 units: a key past it is refused, and
-//    what an edit brings in past it is cut off there; either raises
-//    LimitReached after the edit. Text set from code is never cut (Qt's
-//    maxLength would cut it); the window that sets it checks it.
+//    what an edit brings in past it is cut off there, before any character
+//    (a letter with its marks, joined emoji) that would not fit whole;
+//    either raises LimitReached after the edit. Text set from code is
+//    never cut (Qt's maxLength would cut it); the window that sets it
+//    checks it.
 //  - setEmptiesBeforeTypingOverAll(true): a typed key (or an input
 //    method's commit) over a selection of the whole text first empties the
 //    field, as an edit of its own, then types into the empty field; what
