@@ -42,3 +42,20 @@ find_library(QUENDREL_ICE_LIB ICE REQUIRED)
 add_executable(quendrel_session_manager ${CMAKE_CURRENT_SOURCE_DIR}/peers/session_manager/main.c)
 target_link_libraries(quendrel_session_manager PRIVATE ${QUENDREL_SM_LIB} ${QUENDREL_ICE_LIB})
 set_target_properties(quendrel_session_manager PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+
+# The lock under X shares the offscreen lock tests' fixture. Its rows wait
+# on a user's pace: the floater's padlock and the idle lock each run as a
+# ctest entry of their own, under their own Xvfb, beside the main window's
+# padlock.
+if(TARGET test_lock_x11)
+  target_sources(test_lock_x11 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/lock/lock_test.cpp)
+  set_tests_properties(test_lock_x11 PROPERTIES
+                       ENVIRONMENT "QUENDREL_TEST_X11=1;GTEST_FILTER=-*/FloaterPadlock_*:*/IdleLock_*")
+  foreach(road FloaterPadlock IdleLock)
+    add_test(NAME test_lock_x11_${road}
+             COMMAND ${CMAKE_SOURCE_DIR}/tools/with-xvfb $<TARGET_FILE:test_lock_x11>
+                     --gtest_filter=*/${road}_*)
+    set_tests_properties(test_lock_x11_${road} PROPERTIES LABELS x11 TIMEOUT 600
+                         ENVIRONMENT "QUENDREL_TEST_X11=1")
+  endforeach()
+endif()

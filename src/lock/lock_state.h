@@ -6,12 +6,12 @@
 #include "framework/text/dictionary.h"
 #include "store/links.h"
 
-// The lock's module state: whether the program is unlocked, the unlock
-// window's slide and moved flag, the account stamps kept for the run, the
-// exchange with the add-or-update prompt, the news interval and the
-// once-only guard of the main window's closing. Everything starts false,
-// empty or 0; resetState() brings it back there (tests call it between
-// cases).
+// The lock's module state: whether the program is unlocked or being
+// locked, the unlock window's slide and moved flag, the account stamps kept
+// for the run, the exchange with the add-or-update prompt, the news interval
+// and the once-only guard of the main window's closing. Everything starts
+// false, empty or 0; resetState() brings it back there (tests call it
+// between cases).
 namespace lock {
 
 struct LockState {
@@ -19,6 +19,10 @@ struct LockState {
 
     // True while the program is unlocked.
     bool SessionUnlocked = false;
+    // The lock sequence runs: from its first step to the end of what it
+    // tells after the unlock. A lock asked meanwhile has nothing to do, and
+    // the idle lock and the quit watch rest.
+    bool LockUnderWay = false;
     // The data in memory was opened by a password or the answers since it
     // was loaded (so its changes are the user's and may be saved).
     bool DataUnlocked = false;

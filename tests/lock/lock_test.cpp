@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include "app/ui/app_state.h"
+#include "crypto/core_block.h"
+#include "framework/text/encoding.h"
 #include "framework/ui/application.h"
 #include "lock/lock_state.h"
 #include "lock/ui/lock_links.h"
@@ -55,6 +57,9 @@ void LockTest::SetUp()
 
 void LockTest::TearDown()
 {
+    if (disk)
+        disk->makeWritable();
+    disk.reset();
     testenv::destroyAllWindows();
     testenv::resetLinks();
 }
@@ -144,6 +149,31 @@ void LockTest::loadOpenedDocuments()
         store::loadMasterNameValuePairs(QString::fromUtf8(store::readDataFile(file)));
         store::loadServiceData(QString());
     };
+}
+
+bool LockTest::moveToScratchDisk(const QString& size)
+{
+    const fw::FolderItem folder = dataFolder().child(QStringLiteral("disk"));
+    if (!folder.createAsFolder())
+        return false;
+    disk = std::make_unique<testenv::ScratchDisk>(folder.path(), size);
+    if (!disk->mounted())
+        return false;
+    const fw::FolderItem file = folder.child(QStringLiteral("Prefs.txt"));
+    if (!prefsFile().copyFileTo(file))
+        return false;
+    store::state().PrefsFile = file;
+    return true;
+}
+
+QString LockTest::savedFirstServiceName(const QString& password)
+{
+    store::loadMasterNameValuePairs(fw::markUtf8(store::readDataFile(store::state().PrefsFile)));
+    const QByteArray core = crypto::decryptCoreBlock(store::getPrefValue(QStringLiteral("xCoreVaultx")),
+                                                     crypto::hashMasterPassword(password));
+    const QString text = QString::fromUtf8(core);
+    const qsizetype at = text.indexOf(QStringLiteral("xServiceName1x "));
+    return at < 0 ? QString() : text.mid(at + 15, text.indexOf(QChar(13), at) - at - 15);
 }
 
 } // namespace locktest

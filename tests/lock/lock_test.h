@@ -16,6 +16,7 @@
 #include "mainwindow/ui/job_links.h"
 #include "server/ui/server_links.h"
 #include "store/store_state.h"
+#include "support/scratch_disk.h"
 #include "support/ui/fake_window_links.h"
 
 namespace mainwindow {
@@ -132,6 +133,15 @@ protected:
     // The application's Open Document, for the account switch: the file is
     // read and loaded.
     void loadOpenedDocuments();
+    // The data file moves to a small disk of its own (a tmpfs of `size`),
+    // which can be filled or made read-only; false where no disk can be
+    // mounted here. The test's end makes it writable and lets it go.
+    bool moveToScratchDisk(const QString& size);
+    std::unique_ptr<testenv::ScratchDisk> disk;
+
+    // The first service's name in the data file as it is on disk, opened
+    // with this password (the settings in memory become the file's).
+    static QString savedFirstServiceName(const QString& password);
 
     Calls calls;
     std::shared_ptr<RecordingServer> server;

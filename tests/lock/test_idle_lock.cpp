@@ -2,7 +2,12 @@
 // from inside the tick while the tick keeps running, and the quit watch.
 #include "lock_test.h"
 
+#include <QPointer>
+
+#include <functional>
+
 #include "app/ui/app_state.h"
+#include "app/ui/quit_guard.h"
 #include "app/ui/utilities.h"
 #include "framework/platform.h"
 #include "framework/ui/input/clipboard.h"
@@ -12,6 +17,7 @@
 #include "lock/ui/master_password_dialog.h"
 #include "lock/ui/master_recovery_entry_dialog.h"
 #include "mainwindow/ui/main_window.h"
+#include "support/file_size_limit.h"
 #include "support/ui/fakes_ui.h"
 
 using namespace locktest;
@@ -211,4 +217,81 @@ TEST_F(IdleLock, AutoLockTimerActionLocksUnlessHeldOff)
     });
     timer.fireNow();
     EXPECT_EQ(clipboard.text(), "the user's own text");
+}
+
+// Whatever waits for the user's answer, a message box, a question, a file
+// chooser or a modal window that does not hold the idle lock off itself,
+// holds it off while it is open, and the quit watch with it, also where no
+// window of the program shows beside it: a lock from inside would leave it
+// under the unlock window, and the quit watch would start a quit the user
+// never chose. Once it is answered, the lock falls due, and runs once.
+TEST_F(IdleLock, WaitsForEveryOpenQuestionAndModalWindowThenLocksOnce)
+{
+    startUnlocked(20000);
+    using During = std::function<void()>;
+    struct Case {
+        const char* name;
+        // Opens it, as the program does; `during` runs while it is open.
+        std::function<void(const During&)> open;
+    };
+    const QPointer<fw::Window> modal = fw::create<fw::Window>();
+    modal->setTitle(QStringLiteral("Report"));
+    const Case cases[] = {
+        { "message box",
+          [](const During& during) {
+              testenv::fakeMessageBox().whileOpen = [during](const fw::MessageBoxRequest&) { during(); };
+              fw::beepAndShow(QStringLiteral("The news could not be fetched."));
+          } },
+        { "the quit question",
+          [](const During& during) {
+              // The quit's save fails: the user is asked, and goes back.
+              store::state().ServiceDataChanged = true;
+              testenv::FileSizeLimit limit(64);
+              testenv::fakeMessageBox().answer(0);
+              testenv::fakeMessageBox().whileOpen = [during](const fw::MessageBoxRequest&) { during(); };
+              EXPECT_TRUE(app::keepRunningForUnsavedData());
+          } },
+        { "file chooser",
+          [](const During& during) {
+              testenv::fakeFileChooser().cancel();
+              testenv::fakeFileChooser().whileOpen = [during](const fw::FileChooserRequest&) { during(); };
+              fw::chooseFile(fw::FileChooserRequest {});
+          } },
+        { "modal window",
+          [&modal](const During& during) {
+              testenv::fakeModalHook().onTitle(QStringLiteral("Report"), [during](fw::Window& w) {
+                  during();
+                  w.hide();
+              });
+              ASSERT_TRUE(modal);
+              fw::showModal(*modal);
+          } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main().hide();
+        app::resetAutoLockTimer();
+        testenv::fakeModalHook().started.clear();
+        bool lockedWhileOpen = true;
+        bool quitWhileOpen = true;
+        c.open([&] {
+            testenv::fakeTime().advance(30000);
+            lockedWhileOpen = testenv::fakeModalHook().started.contains(QStringLiteral("MasterPasswordDialog"));
+            quitWhileOpen = app::quitTimer().mode() != fw::Timer::Off || app::state().QuitRequested;
+        });
+        EXPECT_FALSE(lockedWhileOpen);
+        EXPECT_FALSE(quitWhileOpen);
+        // Back at the main window (without a window the quit watch would end
+        // the program): the lock comes within the idle time, which the main
+        // window's activation as the other closes may start again.
+        main().show();
+        EXPECT_TRUE(testenv::fakeTime().advanceUntil(
+            [] { return testenv::fakeModalHook().started.contains(QStringLiteral("MasterPasswordDialog")); }, 22000,
+            1000));
+        EXPECT_EQ(testenv::fakeModalHook().started.count(QStringLiteral("MasterPasswordDialog")), 1);
+        EXPECT_TRUE(lock::state().SessionUnlocked);
+        EXPECT_EQ(app::quitTimer().mode(), fw::Timer::Off);
+        EXPECT_FALSE(app::state().QuitRequested);
+        EXPECT_EQ(testenv::loopExitCount(), 0);
+    }
 }

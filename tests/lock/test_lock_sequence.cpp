@@ -2,6 +2,7 @@
 // back on the way out.
 #include "lock_test.h"
 
+#include "app/ui/monitor_dialog.h"
 #include "lock/lock_state.h"
 #include "lock/ui/master_password_dialog.h"
 #include "lock/ui/master_recovery_entry_dialog.h"
@@ -79,4 +80,24 @@ TEST_F(LockSequence, TheMasterPasswordButtonNeverLocks)
     EXPECT_TRUE(main().isVisible());
     EXPECT_TRUE(lock::state().SessionUnlocked);
     EXPECT_EQ(testenv::fakeModalHook().started.count(QStringLiteral("MasterPasswordDialog")), 1);
+}
+
+// Locked, no window but the unlock window shows: the others the lock hid
+// come back with the window in use after the unlock.
+TEST_F(LockSequence, HidesEveryOtherWindowWhileLockedAndShowsThemAgain)
+{
+    app::MonitorDialog& monitor = app::monitorDialogInstance();
+    monitor.show();
+    QStringList shownWhileLocked;
+    testenv::fakeModalHook().on<lock::MasterPasswordDialog>([&](lock::MasterPasswordDialog& w) {
+        for (fw::Window* other : fw::WindowRegistry::windows())
+            if (other != &w && other->isVisible())
+                shownWhileLocked.append(other->className());
+        w.MasterPasswordField().setText(kPassword);
+        w.EnterButton().push();
+    });
+    main().LockButton_Action(main().LockButton());
+    EXPECT_TRUE(shownWhileLocked.isEmpty()) << shownWhileLocked.join(u' ').toStdString();
+    EXPECT_TRUE(monitor.isVisible());
+    EXPECT_TRUE(main().isVisible());
 }

@@ -24,7 +24,6 @@
 #include "crypto/core_block.h"
 #include "editor/ui/add_service_dialog.h"
 #include "floater/ui/floater_window.h"
-#include "framework/text/encoding.h"
 #include "framework/ui/application.h"
 #include "framework/ui/menu/menu_model.h"
 #include "framework/ui/modal.h"
@@ -40,7 +39,6 @@
 #include "support/fakes_core.h"
 #include "support/file_size_limit.h"
 #include "support/incompressible_text.h"
-#include "support/scratch_disk.h"
 #include "support/service_records.h"
 #include "support/traced_child.h"
 #include "support/ui/fakes_ui.h"
@@ -145,28 +143,10 @@ protected:
     void TearDown() override
     {
         limit_.reset();
-        if (disk_)
-            disk_->makeWritable();
-        disk_.reset();
         LockTest::TearDown();
     }
 
-    // The data file moves to a small disk of its own, so that it can be
-    // made read-only; false where no disk can be mounted.
-    bool moveToScratchDisk()
-    {
-        const fw::FolderItem folder = dataFolder().child(QStringLiteral("disk"));
-        if (!folder.createAsFolder())
-            return false;
-        disk_ = std::make_unique<testenv::ScratchDisk>(folder.path(), QStringLiteral("1m"));
-        if (!disk_->mounted())
-            return false;
-        const fw::FolderItem file = folder.child(QStringLiteral("Prefs.txt"));
-        if (!prefsFile().copyFileTo(file))
-            return false;
-        store::state().PrefsFile = file;
-        return true;
-    }
+    bool moveToScratchDisk() { return LockTest::moveToScratchDisk(QStringLiteral("1m")); }
 
     // The user's change, then what makes every save fail from now on.
     void editAndBlock(Failure f)
@@ -189,7 +169,7 @@ protected:
             break;
         case Failure::FullDisk: ASSERT_TRUE(fillDisk()); break;
         case Failure::FileSizeLimit: limit_ = std::make_unique<testenv::FileSizeLimit>(64); break;
-        case Failure::ReadOnlyFolder: ASSERT_TRUE(disk_ && disk_->makeReadOnly()); break;
+        case Failure::ReadOnlyFolder: ASSERT_TRUE(disk && disk->makeReadOnly()); break;
         }
         saved_ = s.PrefsFile.readAll();
     }
@@ -198,7 +178,7 @@ protected:
     bool fillDisk()
     {
         QFile filler(store::state().PrefsFile.parent().child(QStringLiteral("filler")).path());
-        if (!disk_ || !filler.open(QIODevice::WriteOnly))
+        if (!disk || !filler.open(QIODevice::WriteOnly))
             return false;
         const QByteArray block(4096, 'f');
         while (filler.write(block) == block.size() && filler.flush()) {
@@ -225,7 +205,7 @@ protected:
             QFile::remove(store::state().PrefsFile.parent().child(QStringLiteral("probe")).path());
             break;
         case Failure::FileSizeLimit: limit_.reset(); break;
-        case Failure::ReadOnlyFolder: ASSERT_TRUE(disk_->makeWritable()); break;
+        case Failure::ReadOnlyFolder: ASSERT_TRUE(disk->makeWritable()); break;
         }
     }
 
@@ -262,7 +242,6 @@ protected:
     }
 
     std::unique_ptr<testenv::FileSizeLimit> limit_;
-    std::unique_ptr<testenv::ScratchDisk> disk_;
     QByteArray saved_;
 };
 
@@ -770,6 +749,40 @@ TEST_P(SwitchWithAFailedSave, GoingBackKeepsTheAccountOpenWithItsChanges)
     EXPECT_EQ(calls.documentsOpened, QStringList { QStringLiteral("Prefs-Anna.txt") });
     for (const store::ServiceRecordClass& r : store::state().Services)
         EXPECT_NE(r.ServiceName, kRenamed);
+}
+
+// A lock whose save failed tells it after the unlock only while the account
+// it failed for is open: switched away from in the unlock window, the
+// switch's own question has told the user, and the other account's data
+// shows no word of it.
+TEST_F(UnsavedChanges, TheLocksFailedSaveIsNotToldForAnotherAccount)
+{
+    loadOpenedDocuments();
+    lock::MasterPasswordDialog& unlock = lock::masterPasswordDialogInstance();
+    unlock.UserAccountPopupMenu().addRow(QStringLiteral("Default"));
+    unlock.UserAccountPopupMenu().addRow(QStringLiteral("Anna"));
+    app::selectPopupItemByText(&unlock.UserAccountPopupMenu(), QStringLiteral("Default"));
+    ASSERT_TRUE(makeEmptyFile(dataFolder().child(QStringLiteral("Prefs-Anna.txt"))));
+    editAndBlock(Failure::FileSizeLimit);
+    store::state().WindowStateChanged = true;
+
+    testenv::fakeModalHook().on<lock::MasterRecoveryEntryDialog>([](fw::Window& e) { e.hide(); });
+    testenv::fakeModalHook().on<lock::MasterPasswordDialog>([this](lock::MasterPasswordDialog& w) {
+        // Switch Without Saving; the new account's file is written once the
+        // disk has room again.
+        testenv::fakeMessageBox().answer(1);
+        testenv::fakeMessageBox().whileOpen = [this](const fw::MessageBoxRequest&) { limit_.reset(); };
+        pickAccount(QStringLiteral("Anna"));
+        w.MasterPasswordField().setText(QStringLiteral("Anna"));
+        w.EnterButton().push();
+    });
+    main().LockButton_Action(main().LockButton());
+
+    ASSERT_TRUE(lock::state().SessionUnlocked);
+    EXPECT_EQ(store::state().UserNameAccount, QStringLiteral("Anna"));
+    const QStringList told = testenv::fakeMessageBox().texts();
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Or switch accounts without saving"))) << told[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, SwitchWithAFailedSave,

@@ -13,7 +13,6 @@
 #include "framework/ui/input/clipboard.h"
 #include "framework/ui/input/keyboard.h"
 #include "framework/ui/url_opener.h"
-#include "lock/lock_state.h"
 #include "mainwindow/service_list_state.h"
 #include "mainwindow/ui/handover.h"
 #include "mainwindow/ui/links.h"
@@ -177,12 +176,9 @@ void FloaterWindow::WebButton_Action(CanvasButtonClass&)
 
 void FloaterWindow::LockButton_Action(CanvasButtonClass&)
 {
-    // A timed paste still pending is abandoned before the program's text
-    // leaves the clipboard, so nothing is typed while locked. The lock hides
-    // both windows and, after the unlock, shows the one that was in use.
-    mainwindow::endHandoversForLock();
-    lock::state().SessionUnlocked = false;
-    mainwindow::mainWindowInstance().displayMasterPasswordDialog();
+    // The lock hides both windows and, after the unlock, shows the one that
+    // was in use.
+    mainwindow::mainWindowInstance().lockSession();
 }
 
 void FloaterWindow::ExpandButton_Action(CanvasButtonClass&)

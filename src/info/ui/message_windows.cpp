@@ -1,13 +1,9 @@
 #include "info/ui/message_windows.h"
 
-#include "app/ui/app_state.h"
 #include "framework/ui/builders.h"
-#include "lock/lock_state.h"
-#include "lock/ui/master_recovery_entry_dialog.h"
 #include "mainwindow/maker_addresses.h"
 #include "mainwindow/ui/links.h"
 #include "mainwindow/ui/main_window.h"
-#include "mainwindow/ui/timed_paste.h"
 #include "prefs/ui/preferences_dialog.h"
 #include "server/server_state.h"
 #include "store/store_state.h"
@@ -204,13 +200,9 @@ AutoLockTimerClass::AutoLockTimerClass(QObject* parent)
 
 void AutoLockTimerClass::action()
 {
-    if (app::state().AutoLockSuspended)
-        return;
-    // The same steps as the idle lock of the main window's one-second tick.
-    lock::updateRecoveryButtonVisibility();
-    mainwindow::endHandoversForLock();
-    lock::state().SessionUnlocked = false;
-    mainwindow::mainWindowInstance().displayMasterPasswordDialog();
+    // The idle lock of the main window's one-second tick.
+    if (!mainwindow::MainWindow::idleLockHeldOff())
+        mainwindow::mainWindowInstance().lockSession();
 }
 
 } // namespace info

@@ -5,11 +5,15 @@
 #include "mainwindow/ui/main_window.h"
 #include "store/core_unlock.h"
 
+#include <QList>
+#include <QPointer>
+
 #include "app/ui/app_state.h"
 #include "app/ui/quit_guard.h"
 #include "app/ui/utilities.h"
 #include "crypto/core_block.h"
 #include "framework/exceptions.h"
+#include "framework/system/message_box.h"
 #include "framework/text/text.h"
 #include "framework/time/clock.h"
 #include "framework/ui/modal.h"
@@ -69,21 +73,85 @@ void suspendAutoLock()
 
 namespace mainwindow {
 
+namespace {
+
+// Spans the lock sequence, also when a step of it fails.
+class LockUnderWay {
+public:
+    LockUnderWay() { lock::state().LockUnderWay = true; }
+    ~LockUnderWay() { lock::state().LockUnderWay = false; }
+    LockUnderWay(const LockUnderWay&) = delete;
+    LockUnderWay& operator=(const LockUnderWay&) = delete;
+};
+
+// Hides every window of the program: locked, nothing of the data may show
+// but through the unlock. Gives back the windows besides the main window
+// and the floater, back to front, for the unlock to show again. No modal
+// window or question is open here: each holds the idle lock off while it
+// shows, and the padlocks lie behind it.
+QList<QPointer<fw::Window>> hideEveryWindow(MainWindow& main)
+{
+    main.hide();
+    lock::links().floater->hide();
+    QList<QPointer<fw::Window>> others;
+    for (fw::Window* w : fw::WindowRegistry::windows()) {
+        if (!w->isVisible())
+            continue;
+        others.prepend(w);
+        w->hide();
+    }
+    return others;
+}
+
+} // namespace
+
+bool MainWindow::idleLockHeldOff()
+{
+    // A modal window or a question holds it off while it shows, as the
+    // windows that suspend it themselves: a lock from inside one would leave
+    // it under the unlock window, out of the user's reach, and would run the
+    // rest of what asked it once it is answered.
+    return app::state().AutoLockSuspended || lock::state().LockUnderWay || fw::modalDepth() > 0
+           || fw::questionsOpen() > 0;
+}
+
+void MainWindow::lockSession()
+{
+    if (lock::state().LockUnderWay)
+        return;
+    lock::updateRecoveryButtonVisibility();
+    // A timed paste still pending is abandoned, then the program's text
+    // leaves the clipboard.
+    endHandoversForLock();
+    lock::state().SessionUnlocked = false;
+    displayMasterPasswordDialog();
+}
+
 void MainWindow::displayMasterPasswordDialog()
 {
     store::StoreState& s = store::state();
     lock::LockState& ls = lock::state();
 
-    hide();
-    lock::links().floater->hide();
+    // A lock runs once: one asked from a loop inside it has nothing to do.
+    if (ls.LockUnderWay)
+        return;
+    const LockUnderWay underWay;
+
+    // Before anything that can wait for the user (a message, the unlock
+    // window), the data leaves the screen, and the idle lock and the quit
+    // watch rest until the lock is over.
+    lock::detail::suspendAutoLock();
+    const QList<QPointer<fw::Window>> others = hideEveryWindow(*this);
     // Whichever way the lock came, no paste may fire while locked.
     cancelTimedPaste();
 
+    // A save that fails keeps everything in memory as it was, still to be
+    // saved by the next save; the user hears of it once unlocked.
+    QString failure;
+    const fw::FolderItem savedFile = s.PrefsFile;
     if (s.WindowStateChanged) {
         s.WindowStateChanged = false;
-        // A save that fails keeps everything in memory as it was, still to
-        // be saved: the next lock tries again.
-        if (!store::saveDataFile())
+        if (!store::saveDataFile(&failure))
             s.WindowStateChanged = true;
     }
 
@@ -99,7 +167,6 @@ void MainWindow::displayMasterPasswordDialog()
         ls.BypassMasterPasswordEntry = false;
         ls.SessionUnlocked = true;
     } else if (!s.MasterPassword.isEmpty() || !s.StoredCoreBlock.isEmpty()) {
-        lock::detail::suspendAutoLock();
         unlock.ServiceLoadProgressBar().setVisible(false);
         unlock.FocusTimer().setMode(fw::Timer::Single);
         store::prepareMemoryForUnlock(s.StoredCoreBlock.size());
@@ -111,24 +178,27 @@ void MainWindow::displayMasterPasswordDialog()
     }
 
     if (!ls.SessionUnlocked) {
+        // The quit saves again, and asks when that fails.
         app::armQuitTimer();
         return;
     }
+    for (const QPointer<fw::Window>& w : others)
+        if (w && !w->isClosed())
+            w->show();
     if (s.MainWindowExpanded)
         show();
     else
         lock::links().floater->show();
+    // Over the window the unlock gave back, unless another account's data
+    // was opened meanwhile.
+    if (!failure.isEmpty() && s.PrefsFile == savedFile)
+        store::reportError(failure);
     app::resetAutoLockTimer();
 }
 
 void MainWindow::LockButton_Action(CanvasButtonClass&)
 {
-    lock::updateRecoveryButtonVisibility();
-    // A timed paste still pending is abandoned, then the program's text
-    // leaves the clipboard.
-    endHandoversForLock();
-    lock::state().SessionUnlocked = false;
-    displayMasterPasswordDialog();
+    lockSession();
 }
 
 void MainWindow::MasterPasswordButton_Action(CanvasButtonClass&)
@@ -162,23 +232,21 @@ void MainWindow::SecondTimer_Action(fw::Timer&)
     if (newsAge > 0)
         ++newsAge;
 
-    if (!shell.AutoLockSuspended && s.AutoLockTime != 0 && shell.AutoLockDeadline != 0
+    if (!idleLockHeldOff() && s.AutoLockTime != 0 && shell.AutoLockDeadline != 0
         && fw::now().totalSeconds() > shell.AutoLockDeadline) {
-        lock::updateRecoveryButtonVisibility();
-        // A timed paste still pending is abandoned, then the program's text
-        // leaves the clipboard.
-        endHandoversForLock();
-        lock::state().SessionUnlocked = false;
         // Runs the unlock window modally; this tick goes on once it is gone.
-        displayMasterPasswordDialog();
+        lockSession();
     }
 
+    // A lock, a modal window or a question waits for the user even where
+    // no window of the list shows (a message box is none of them).
     const bool anyVisible = isVisible() || n.floater->isVisible() || lock::masterPasswordDialogInstance().isVisible()
                             || links().importExport->isVisible() || n.jobs->importDataPromptVisible()
                             || lock::masterRecoveryEntryDialogInstance().isVisible()
                             || lock::masterRecoveryUserDialogInstance().isVisible()
                             || store::links().splash->isVisible();
-    if (s.StartupComplete && !anyVisible) {
+    const bool waitsForTheUser = lock::state().LockUnderWay || fw::modalDepth() > 0 || fw::questionsOpen() > 0;
+    if (s.StartupComplete && !anyVisible && !waitsForTheUser) {
         --InvisibleWindowsCount;
         if (InvisibleWindowsCount == 0)
             app::armQuitTimer();

@@ -383,7 +383,16 @@ public:
     void helpEnterText(const QString& text, bool enabled);
     void helpExitText();
     void changeServiceLabels();
+    // The lock sequence, run once however often it is asked while it runs:
+    // every window hidden, the data file saved, the unlock window, then the
+    // window in use shown again and a failed save told over it.
     void displayMasterPasswordDialog();
+    // Every road of a lock (the padlocks, the idle lock): the handovers end,
+    // then the lock sequence; nothing while a lock runs.
+    void lockSession();
+    // The idle lock waits: suspended, a lock under way, or a modal window or
+    // a question open.
+    static bool idleLockHeldOff();
     void copyPopupsToFloater();
     void rebuildServiceMenu();
     void usernameClipBButtonAction();

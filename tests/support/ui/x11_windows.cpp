@@ -116,6 +116,15 @@ bool isPlaced(QWidget& window)
     return !windowManagerNamed() || (reparented(d, id) && property(id, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4);
 }
 
+bool isViewable(QWidget& window)
+{
+    Display* d = display();
+    if (!d || !window.testAttribute(Qt::WA_WState_Created))
+        return false;
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(d, ::Window(window.winId()), &attributes) && attributes.map_state == IsViewable;
+}
+
 QString describe(QWidget& window)
 {
     Display* d = display();

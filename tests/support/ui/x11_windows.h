@@ -22,6 +22,9 @@ bool windowManagerNamed();
 // window manager has put its frame around it. After that the window manager
 // does not move it by itself.
 bool isPlaced(QWidget& window);
+// The window is mapped and viewable on the server, whatever Qt holds for
+// it: what a user could see of it (a window never made is not).
+bool isViewable(QWidget& window);
 // What the server and Qt hold for the window, for a test's failure message.
 QString describe(QWidget& window);
 // The window's frame as the server has it: its content widened by the
