@@ -24,6 +24,7 @@
 #include "crypto/core_block.h"
 #include "editor/ui/add_service_dialog.h"
 #include "floater/ui/floater_window.h"
+#include "framework/text/encoding.h"
 #include "framework/ui/application.h"
 #include "framework/ui/menu/menu_model.h"
 #include "framework/ui/modal.h"
