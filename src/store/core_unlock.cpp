@@ -13,6 +13,7 @@
 #include "framework/time/clock.h"
 #include "store/category_helpers.h"
 #include "store/links.h"
+#include "store/record_texts.h"
 #include "store/service_records.h"
 #include "store/service_table.h"
 #include "store/settings_dictionary.h"
@@ -22,9 +23,105 @@ namespace store {
 
 namespace detail {
 
+namespace {
+
+bool isAscii(QByteArrayView bytes)
+{
+    uchar seen = 0;
+    for (const char c : bytes)
+        seen |= uchar(c);
+    return seen < 0x80;
+}
+
+// What fw::valInt32 reads from a text, read from its UTF-8 bytes when they
+// are a plain number of up to nine digits (the usual use count).
+int32_t countOf(const ServicePairs::Value& v)
+{
+    const QByteArrayView b = v.utf8;
+    if (!v.text && !b.isEmpty() && b.size() <= 9) {
+        int32_t n = 0;
+        qsizetype i = 0;
+        for (; i < b.size() && b[i] >= '0' && b[i] <= '9'; ++i)
+            n = n * 10 + (b[i] - '0');
+        if (i == b.size())
+            return n;
+    }
+    return fw::valInt32(v.toString());
+}
+
+} // namespace
+
+NameSet::NameSet(long expected)
+{
+    size_t size = 16;
+    while (size < size_t(std::max(expected, 0L)) * 2)
+        size *= 2;
+    table_.assign(size, 0);
+    names_.reserve(size_t(std::max(expected, 0L)));
+    hashes_.reserve(size_t(std::max(expected, 0L)));
+}
+
+size_t NameSet::hashOf(const QString& name)
+{
+    // ASCII names are folded on the stack as the settings dictionary folds
+    // them; any other name through SettingsKey itself.
+    constexpr qsizetype kOnStack = 256;
+    char16_t folded[kOnStack];
+    const qsizetype n = name.size();
+    if (n <= kOnStack) {
+        const auto* in = reinterpret_cast<const char16_t*>(name.constData());
+        bool ascii = true;
+        for (qsizetype i = 0; i < n && ascii; ++i) {
+            const char16_t c = in[i];
+            ascii = c < 0x80;
+            folded[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+        }
+        if (ascii)
+            return qHash(QStringView(folded, n), QHashSeed::globalSeed());
+    }
+    return qHash(SettingsKey::of(name), QHashSeed::globalSeed());
+}
+
+bool NameSet::same(const QString& a, const QString& b)
+{
+    return SettingsKey::of(a) == SettingsKey::of(b);
+}
+
+void NameSet::grow()
+{
+    std::vector<uint32_t> bigger(table_.size() * 2, 0);
+    const size_t mask = bigger.size() - 1;
+    for (size_t i = 0; i < names_.size(); ++i) {
+        size_t at = hashes_[i] & mask;
+        while (bigger[at])
+            at = (at + 1) & mask;
+        bigger[at] = uint32_t(i + 1);
+    }
+    table_.swap(bigger);
+}
+
+bool NameSet::add(const QString& name)
+{
+    const size_t hash = hashOf(name);
+    const size_t mask = table_.size() - 1;
+    size_t at = hash & mask;
+    for (; table_[at]; at = (at + 1) & mask) {
+        const size_t i = table_[at] - 1;
+        if (hashes_[i] == hash && same(names_[i], name))
+            return false;
+    }
+    table_[at] = uint32_t(names_.size() + 1);
+    names_.push_back(name);
+    hashes_.push_back(hash);
+    if (names_.size() * 2 > table_.size())
+        grow();
+    return true;
+}
+
 ServiceRecordReader::ServiceRecordReader(double loadSeconds, long count)
     : loadTime_(fw::format(loadSeconds, u"#"))
     , held_(state().CoreServicePairs.isEmpty() ? nullptr : &state().CoreServicePairs)
+    , names_(std::clamp(count, 0L, settingsKeyCount()))
 {
     // Every record kept has a name pair of its own, so the number of keys
     // bounds the table whatever count a damaged file gives.
@@ -42,8 +139,6 @@ ServiceRecordReader::ServiceRecordReader(double loadSeconds, long count)
 
 bool ServiceRecordReader::find(Field f, long i, QString& value)
 {
-    if (held_)
-        return held_->find(f, i, value);
     IndexedKey::reindex(keys_[f], prefixSize_[f], i);
     return findPrefValue(keys_[f], value);
 }
@@ -68,7 +163,97 @@ QString ServiceRecordReader::categoryFor(const QString& stored)
     return kept;
 }
 
-void ServiceRecordReader::read(long i)
+QString ServiceRecordReader::categoryFor(const ServicePairs::Value& stored)
+{
+    if (!stored.present || stored.text)
+        return categoryFor(stored.present ? *stored.text : QString());
+    const QByteArrayView bytes = stored.utf8;
+    if (!lastText_[Category].isNull() && lastBytes_[Category] == bytes)
+        return lastText_[Category];
+    auto it = categoryOfBytes_.find(bytes);
+    if (it == categoryOfBytes_.end())
+        it = categoryOfBytes_.emplace(bytes, categoryFor(QString::fromUtf8(bytes))).first;
+    lastBytes_[Category] = bytes;
+    lastText_[Category] = it->second;
+    return it->second;
+}
+
+QString ServiceRecordReader::repeatedText(Field f, const ServicePairs::Value& v)
+{
+    if (v.text)
+        return *v.text;
+    const QByteArrayView bytes = v.utf8;
+    if (!lastText_[f].isNull() && lastBytes_[f] == bytes)
+        return lastText_[f];
+    auto it = repeated_.find(bytes);
+    if (it == repeated_.end())
+        it = repeated_.emplace(bytes, QString::fromUtf8(bytes)).first;
+    lastBytes_[f] = bytes;
+    lastText_[f] = it->second;
+    return it->second;
+}
+
+ServiceRecordClass ServiceRecordReader::heldRecord(long i)
+{
+    ServicePairs::Value v[FieldCount];
+    for (int f = 0; f < FieldCount; ++f)
+        v[f] = held_->value(f, i);
+    // A missing pair reads as the empty text and sets PrefKeyMissing, as
+    // getPrefValue does; the three optional ones only take their defaults.
+    for (const Field f : { Name, Type, Username, Password, Notes, Category, WebAddress, UpdateTime })
+        if (!v[f].present)
+            state().PrefKeyMissing = true;
+
+    // Short values that repeat are shared from record to record; the rest
+    // of the record's texts, in one block. A value beyond ASCII is made
+    // text on its own first, which gives its length.
+    constexpr qsizetype kRepeatingSize = 32;
+    const auto repeats = [&](Field f) { return v[f].present && !v[f].text && v[f].utf8.size() <= kRepeatingSize; };
+    const bool sharedType = repeats(Type);
+    const bool sharedSubCategory = repeats(SubCategory);
+    constexpr Field inBlock[] = { Name, Type, Username, Password, Notes, SubCategory, WebAddress, UpdateTime, LastUseTime };
+    QString converted[FieldCount];
+    bool blocked[FieldCount] = {};
+    qsizetype units = 0;
+    int texts = 0;
+    for (const Field f : inBlock) {
+        if (!v[f].present || v[f].text || (f == Type && sharedType) || (f == SubCategory && sharedSubCategory))
+            continue;
+        blocked[f] = true;
+        ++texts;
+        if (isAscii(v[f].utf8)) {
+            units += v[f].utf8.size();
+        } else {
+            converted[f] = QString::fromUtf8(v[f].utf8);
+            units += converted[f].size();
+        }
+    }
+    RecordTexts block(units, texts);
+    const auto text = [&](Field f) -> QString {
+        if (blocked[f])
+            return converted[f].isNull() ? block.addAscii(v[f].utf8.data(), v[f].utf8.size())
+                                         : block.addCopy(converted[f]);
+        return v[f].present ? *v[f].text : QString();
+    };
+
+    ServiceRecordClass r;
+    r.ServiceName = text(Name);
+    r.ServiceType = sharedType ? repeatedText(Type, v[Type]) : text(Type);
+    r.ServiceUsername = text(Username);
+    r.ServicePassword = text(Password);
+    r.ServiceNotes = text(Notes);
+    r.ServiceCategory = categoryFor(v[Category]);
+    // Read only when present: a missing one takes its default.
+    if (v[SubCategory].present)
+        r.ServiceSubCategory = sharedSubCategory ? repeatedText(SubCategory, v[SubCategory]) : text(SubCategory);
+    r.ServiceWebAddress = text(WebAddress);
+    r.ServiceUpdateTime = text(UpdateTime);
+    r.ServiceUseCount = v[UseCount].present ? countOf(v[UseCount]) : 0;
+    r.ServiceLastUseTime = v[LastUseTime].present ? text(LastUseTime) : QStringLiteral("0");
+    return r;
+}
+
+ServiceRecordClass ServiceRecordReader::dictionaryRecord(long i)
 {
     ServiceRecordClass r;
     r.ServiceName = value(Name, i);
@@ -85,6 +270,12 @@ void ServiceRecordReader::read(long i)
     r.ServiceUseCount = find(UseCount, i, text) ? fw::valInt32(text) : 0;
     if (!find(LastUseTime, i, r.ServiceLastUseTime))
         r.ServiceLastUseTime = QStringLiteral("0");
+    return r;
+}
+
+void ServiceRecordReader::read(long i)
+{
+    ServiceRecordClass r = held_ ? heldRecord(i) : dictionaryRecord(i);
     // A stamp that begins with a digit other than 0 is not 0 (the usual
     // case, read without parsing the number).
     const QString& stamp = r.ServiceUpdateTime;
@@ -93,9 +284,8 @@ void ServiceRecordReader::read(long i)
         r.ServiceUpdateTime = loadTime_;
 
     if (r.ServiceName.isEmpty() || r.ServiceUsername.isEmpty() || r.ServicePassword.isEmpty()
-        || names_.hasKey(r.ServiceName))
+        || !names_.add(r.ServiceName))
         return;
-    names_.set(r.ServiceName, true);
     state().Services.append(std::move(r));
 }
 

@@ -1,6 +1,7 @@
 #include "store/service_pairs.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "framework/text/text.h"
 
@@ -120,6 +121,55 @@ int asciiFieldOfKey(View key, long& number)
     return field;
 }
 
+// A key as the writer spells it: the prefix exactly, digits from 1 (the
+// first not 0, at most 12) and "x". -1 for any other key, which the folded
+// reading then takes, so the answer is the same; this only spares the
+// folding for the 110,000 keys of a block of 10,000 services.
+int writersFieldOfKey(QByteArrayView key, long& number)
+{
+    static constexpr int8_t byLetter[26][3] = {
+        { -1, -1, -1 }, { -1, -1, -1 }, { ServiceCategoryField, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 },
+        { -1, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 },
+        { ServiceLastUseTimeField, -1, -1 }, { -1, -1, -1 }, { ServiceNameField, ServiceNotesField, -1 },
+        { -1, -1, -1 }, { ServicePasswordField, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 },
+        { ServiceSubCategoryField, -1, -1 }, { ServiceTypeField, -1, -1 },
+        { ServiceUsernameField, ServiceUseCountField, ServiceUpdateTimeField }, { -1, -1, -1 },
+        { ServiceWebAddressField, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 },
+    };
+    const qsizetype common = kCommon.size();
+    if (key.size() <= common + 2 || std::memcmp(key.data(), "xService", size_t(common)) != 0)
+        return -1;
+    const char letter = key[common];
+    if (letter < 'A' || letter > 'Z')
+        return -1;
+    for (const int8_t field : byLetter[letter - 'A']) {
+        if (field < 0)
+            return -1;
+        const QStringView prefix = kPrefixes[field];
+        const qsizetype first = prefix.size();
+        if (key.size() < first + 2)
+            continue;
+        bool same = true;
+        for (qsizetype i = common + 1; i < first && same; ++i)
+            same = key[i] == char(prefix[i].unicode());
+        if (!same)
+            continue;
+        const qsizetype last = key.size() - 1;
+        if (key[last] != 'x' || key[first] == '0' || last - first > 12)
+            return -1;
+        long n = 0;
+        for (qsizetype i = first; i < last; ++i) {
+            const char c = key[i];
+            if (c < '0' || c > '9')
+                return -1;
+            n = n * 10 + (c - '0');
+        }
+        number = n;
+        return field;
+    }
+    return -1;
+}
+
 } // namespace
 
 QStringView serviceKeyPrefix(int field)
@@ -144,6 +194,9 @@ int serviceFieldOfKey(QStringView key, long& number)
 
 int serviceFieldOfKey(QByteArrayView utf8Key, long& number)
 {
+    const int exact = writersFieldOfKey(utf8Key, number);
+    if (exact >= 0)
+        return exact;
     for (const char c : utf8Key)
         if (uchar(c) >= 0x80)
             return serviceFieldOfKey(QString::fromUtf8(utf8Key), number);
@@ -155,9 +208,54 @@ void ServicePairs::expectRecords(long n)
     slots_.reserve(size_t(std::clamp(n, 0L, bound_)));
 }
 
+void ServicePairs::holdText(const QByteArray& utf8)
+{
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot& slot = slots_[i];
+        for (int field = 0; field < ServiceFieldCount; ++field) {
+            const uint16_t bit = uint16_t(1u << field);
+            if ((slot.present & bit) && !(slot.owned & bit)) {
+                owned_.insert(keyOf(field, long(i + 1)),
+                              QString::fromUtf8(QByteArrayView(text_).sliced(slot.at[field], slot.size[field])));
+                slot.owned |= bit;
+            }
+        }
+    }
+    text_ = utf8;
+}
+
+ServicePairs::Slot& ServicePairs::slotFor(int field, long number)
+{
+    if (size_t(number) > slots_.size())
+        slots_.resize(size_t(number));
+    Slot& slot = slots_[size_t(number - 1)];
+    const uint16_t bit = uint16_t(1u << field);
+    if (!(slot.present & bit)) {
+        slot.present |= bit;
+        ++keys_;
+    }
+    return slot;
+}
+
+void ServicePairs::setView(int field, long number, QByteArrayView value)
+{
+    if (number > bound_ || (!beyond_.isEmpty() && beyond_.contains(keyOf(field, number)))) {
+        set(field, number, QString::fromUtf8(value));
+        return;
+    }
+    Slot& slot = slotFor(field, number);
+    const uint16_t bit = uint16_t(1u << field);
+    if (slot.owned & bit) {
+        slot.owned &= uint16_t(~bit);
+        owned_.remove(keyOf(field, number));
+    }
+    slot.at[field] = uint32_t(value.data() - text_.constData());
+    slot.size[field] = uint32_t(value.size());
+}
+
 void ServicePairs::set(int field, long number, QString value)
 {
-    const qint64 key = qint64(number) * ServiceFieldCount + field;
+    const qint64 key = keyOf(field, number);
     if (!beyond_.isEmpty()) {
         const auto it = beyond_.find(key);
         if (it != beyond_.end()) {
@@ -170,32 +268,45 @@ void ServicePairs::set(int field, long number, QString value)
         ++keys_;
         return;
     }
-    if (size_t(number) > slots_.size())
-        slots_.resize(size_t(number));
-    Slot& slot = slots_[size_t(number - 1)];
-    const uint16_t bit = uint16_t(1u << field);
-    if (!(slot.present & bit)) {
-        slot.present |= bit;
-        ++keys_;
+    Slot& slot = slotFor(field, number);
+    slot.owned |= uint16_t(1u << field);
+    owned_.insert(key, std::move(value));
+}
+
+ServicePairs::Value ServicePairs::value(int field, long number) const
+{
+    Value v;
+    if (number >= 1 && size_t(number) <= slots_.size()) {
+        const Slot& slot = slots_[size_t(number - 1)];
+        const uint16_t bit = uint16_t(1u << field);
+        if (slot.present & bit) {
+            v.present = true;
+            if (slot.owned & bit)
+                v.text = &*owned_.constFind(keyOf(field, number));
+            else
+                v.utf8 = QByteArrayView(text_).sliced(slot.at[field], slot.size[field]);
+            return v;
+        }
     }
-    slot.values[field] = std::move(value);
+    if (!beyond_.isEmpty()) {
+        const auto it = beyond_.constFind(keyOf(field, number));
+        if (it != beyond_.cend()) {
+            v.present = true;
+            v.text = &it.value();
+        }
+    }
+    return v;
 }
 
 bool ServicePairs::find(int field, long number, QString& value) const
 {
-    if (number >= 1 && size_t(number) <= slots_.size() && (slots_[size_t(number - 1)].present & (1u << field))) {
-        value = slots_[size_t(number - 1)].values[field];
-        return true;
+    const Value v = this->value(field, number);
+    if (!v.present) {
+        value.clear();
+        return false;
     }
-    if (!beyond_.isEmpty()) {
-        const auto it = beyond_.constFind(qint64(number) * ServiceFieldCount + field);
-        if (it != beyond_.cend()) {
-            value = it.value();
-            return true;
-        }
-    }
-    value.clear();
-    return false;
+    value = v.toString();
+    return true;
 }
 
 } // namespace store

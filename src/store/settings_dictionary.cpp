@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <type_traits>
 
 #include <QHash>
 
@@ -79,12 +79,6 @@ QString textOf(QByteArrayView piece)
     return QString::fromUtf8(piece);
 }
 
-// A hash of a piece of a text, for the table of repeated values.
-struct PieceHash {
-    size_t operator()(QStringView piece) const { return qHash(piece); }
-    size_t operator()(QByteArrayView piece) const { return qHash(piece); }
-};
-
 // Splits the text's n lines at CR and hands each line that has a key to
 // pair(key, value), with progress in the visible unlock window and the
 // yield.
@@ -125,8 +119,10 @@ void splitIntoPairs(View text, char16_t cr, long n, const char* where, Pair&& pa
 }
 
 // The core block's pairs from its text, as UTF-16 or as the UTF-8 bytes it
-// was deciphered to: reading the bytes directly spares converting the whole
-// block (megabytes for 10,000 services) only to cut it into values.
+// was deciphered to. The bytes are held with the service pairs, which view
+// their values in them: no text is made of a value until it is asked for
+// (the service table reads the views), which spares converting the whole
+// block (megabytes for 10,000 services) and an allocation per value.
 template <class View>
 void loadCoreBlockPairsFrom(View text)
 {
@@ -158,27 +154,15 @@ void loadCoreBlockPairsFrom(View text)
     const long lines = lineCount(text, cr);
     services.allowMore(pairs.count() + lines);
     services.expectRecords(lines / ServiceFieldCount + 1);
-    // The fields whose values repeat from record to record (the types,
-    // categories, use counts and times) are made text once per distinct
-    // value and shared; short values only, so the table stays small.
-    constexpr uint16_t kRepeating = 1u << ServiceTypeField | 1u << ServiceCategoryField | 1u << ServiceSubCategoryField
-                                    | 1u << ServiceUseCountField | 1u << ServiceLastUseTimeField;
-    std::unordered_map<View, QString, PieceHash> shared;
-    const auto valueText = [&](int f, View value) {
-        if (!(kRepeating & (1u << f)) || value.size() > 32)
-            return textOf(value);
-        const auto [it, added] = shared.try_emplace(value);
-        if (added)
-            it->second = textOf(value);
-        return it->second;
-    };
     splitIntoPairs(text, cr, lines, "CommonModule.loadMasterNameValuePairs", [&](View key, View value) {
         long number = 0;
         const int f = serviceFieldOfKey(key, number);
-        if (f >= 0)
-            services.set(f, number, valueText(f, value));
-        else
+        if (f < 0)
             pairs.set(textOf(key), textOf(value));
+        else if constexpr (std::is_same_v<View, QByteArrayView>)
+            services.setView(f, number, value);
+        else
+            services.set(f, number, textOf(value));
     });
 }
 
@@ -215,8 +199,11 @@ void loadCoreBlockPairs(const QByteArray& utf8)
     if (lineEnd() >= 0x80) {
         const QString text = fw::markUtf8(utf8);
         loadCoreBlockPairsFrom(QStringView(text));
-    } else
-        loadCoreBlockPairsFrom(QByteArrayView(utf8));
+    } else {
+        ServicePairs& services = state().CoreServicePairs;
+        services.holdText(utf8);
+        loadCoreBlockPairsFrom(QByteArrayView(services.heldText()));
+    }
 }
 
 const SettingsDictionary<QString>& settingsPairs()
