@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "crypto/core_block.h"
+#include "raw_floor.h"
 #include "crypto/data_file_cipher.h"
 #include "crypto/kit/base64.h"
 #include "crypto/kit/cipher.h"
@@ -207,6 +208,24 @@ qsizetype floorRead(const fw::FolderItem& file)
     return qsizetype(values.size());
 }
 
+// The raw floor of an open (bench/raw_floor.h): the file read, deciphered
+// and cut into views of its pairs in raw OpenSSL and zlib calls, the same
+// work that bench/store_floor measures as a whole process.
+void BM_FloorOpen(benchmark::State& st)
+{
+    const int services = int(st.range(0));
+    const Fixture& f = fixture(services);
+    const QByteArray path = f.file.path().toLocal8Bit();
+    const std::string password = kPassword.toStdString();
+    for (auto _ : st) {
+        rawfloor::Buffer stored;
+        rawfloor::Opened opened;
+        if (!rawfloor::readFile(path.constData(), stored) || !rawfloor::open(stored, password, opened)
+            || opened.pairs.size() < size_t(services) * 11)
+            st.SkipWithError("the floor did not open the file");
+    }
+}
+
 void BM_FloorRead(benchmark::State& st)
 {
     const int services = int(st.range(0));
@@ -360,6 +379,7 @@ void sizes(benchmark::internal::Benchmark* b)
         b->Arg(n);
 }
 BENCHMARK(BM_OpenAndUnlock)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorOpen)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorRead)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorWrite)->Apply(sizes)->Unit(benchmark::kMillisecond);

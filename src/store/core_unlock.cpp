@@ -25,14 +25,6 @@ namespace detail {
 
 namespace {
 
-bool isAscii(QByteArrayView bytes)
-{
-    uchar seen = 0;
-    for (const char c : bytes)
-        seen |= uchar(c);
-    return seen < 0x80;
-}
-
 // What fw::valInt32 reads from a text, read from its UTF-8 bytes when they
 // are a plain number of up to nine digits (the usual use count).
 int32_t countOf(const ServicePairs::Value& v)
@@ -53,33 +45,70 @@ int32_t countOf(const ServicePairs::Value& v)
 
 NameSet::NameSet(long expected)
 {
+    const size_t n = size_t(std::max(expected, 0L));
     size_t size = 16;
-    while (size < size_t(std::max(expected, 0L)) * 2)
+    while (size < n * 2)
         size *= 2;
     table_.assign(size, 0);
-    names_.reserve(size_t(std::max(expected, 0L)));
-    hashes_.reserve(size_t(std::max(expected, 0L)));
+    names_.reserve(n);
+}
+
+size_t NameSet::hashOfAscii(const char16_t* units, qsizetype n)
+{
+    // Folded as the settings dictionary folds ASCII (A to Z lowered), and
+    // hashed as bytes.
+    constexpr qsizetype kOnStack = 256;
+    char folded[kOnStack];
+    if (n > kOnStack)
+        return hashOf(QString(reinterpret_cast<const QChar*>(units), n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = units[i];
+        folded[i] = char(c + (unsigned(c - u'A') < 26u ? (u'a' - u'A') : 0));
+    }
+    return qHash(QByteArrayView(folded, n), QHashSeed::globalSeed());
+}
+
+size_t NameSet::hashOf(QByteArrayView utf8)
+{
+    constexpr qsizetype kOnStack = 256;
+    char folded[kOnStack];
+    const qsizetype n = utf8.size();
+    uchar seen = 0;
+    for (qsizetype i = 0; i < n && i < kOnStack; ++i) {
+        const char c = utf8[i];
+        seen |= uchar(c);
+        folded[i] = char(c + (unsigned(c - 'A') < 26u ? ('a' - 'A') : 0));
+    }
+    if (n <= kOnStack && seen < 0x80)
+        return qHash(QByteArrayView(folded, n), QHashSeed::globalSeed());
+    return hashOf(QString::fromUtf8(utf8));
 }
 
 size_t NameSet::hashOf(const QString& name)
 {
-    // ASCII names are folded on the stack as the settings dictionary folds
-    // them; any other name through SettingsKey itself.
-    constexpr qsizetype kOnStack = 256;
-    char16_t folded[kOnStack];
+    const auto* units = reinterpret_cast<const char16_t*>(name.constData());
     const qsizetype n = name.size();
-    if (n <= kOnStack) {
-        const auto* in = reinterpret_cast<const char16_t*>(name.constData());
-        bool ascii = true;
-        for (qsizetype i = 0; i < n && ascii; ++i) {
-            const char16_t c = in[i];
-            ascii = c < 0x80;
-            folded[i] = (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
-        }
-        if (ascii)
-            return qHash(QStringView(folded, n), QHashSeed::globalSeed());
-    }
-    return qHash(SettingsKey::of(name), QHashSeed::globalSeed());
+    char16_t seen = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        seen |= units[i];
+    if (seen < 0x80 && n <= 256)
+        return hashOfAscii(units, n);
+    // Any other name folded by SettingsKey itself: what folds to ASCII is
+    // hashed as ASCII is, so that names the dictionary takes for the same
+    // get the same hash.
+    const QString folded = SettingsKey::of(name);
+    const auto* f = reinterpret_cast<const char16_t*>(folded.constData());
+    seen = 0;
+    for (qsizetype i = 0; i < folded.size(); ++i)
+        seen |= f[i];
+    if (seen < 0x80 && folded.size() <= 256)
+        return hashOfAscii(f, folded.size());
+    return qHash(folded, QHashSeed::globalSeed());
+}
+
+void NameSet::expect(size_t hash) const
+{
+    __builtin_prefetch(&table_[size_t(hash >> 32) & (table_.size() - 1)]);
 }
 
 bool NameSet::same(const QString& a, const QString& b)
@@ -89,30 +118,32 @@ bool NameSet::same(const QString& a, const QString& b)
 
 void NameSet::grow()
 {
-    std::vector<uint32_t> bigger(table_.size() * 2, 0);
+    std::vector<uint64_t> bigger(table_.size() * 2, 0);
     const size_t mask = bigger.size() - 1;
-    for (size_t i = 0; i < names_.size(); ++i) {
-        size_t at = hashes_[i] & mask;
+    for (const uint64_t entry : table_) {
+        if (!entry)
+            continue;
+        size_t at = size_t(entry >> 32) & mask;
         while (bigger[at])
             at = (at + 1) & mask;
-        bigger[at] = uint32_t(i + 1);
+        bigger[at] = entry;
     }
     table_.swap(bigger);
 }
 
-bool NameSet::add(const QString& name)
+bool NameSet::add(const QString& name, size_t hash)
 {
-    const size_t hash = hashOf(name);
+    // Each entry: the hash's high half, then the name's index + 1.
+    const uint64_t mark = uint64_t(hash) & 0xffffffff00000000u;
     const size_t mask = table_.size() - 1;
-    size_t at = hash & mask;
+    size_t at = size_t(hash >> 32) & mask;
     for (; table_[at]; at = (at + 1) & mask) {
-        const size_t i = table_[at] - 1;
-        if (hashes_[i] == hash && same(names_[i], name))
+        const uint64_t entry = table_[at];
+        if ((entry & 0xffffffff00000000u) == mark && same(names_[size_t(uint32_t(entry)) - 1], name))
             return false;
     }
-    table_[at] = uint32_t(names_.size() + 1);
     names_.push_back(name);
-    hashes_.push_back(hash);
+    table_[at] = mark | uint64_t(names_.size());
     if (names_.size() * 2 > table_.size())
         grow();
     return true;
@@ -196,8 +227,7 @@ QString ServiceRecordReader::repeatedText(Field f, const ServicePairs::Value& v)
 ServiceRecordClass ServiceRecordReader::heldRecord(long i)
 {
     ServicePairs::Value v[FieldCount];
-    for (int f = 0; f < FieldCount; ++f)
-        v[f] = held_->value(f, i);
+    held_->record(i, v);
     // A missing pair reads as the empty text and sets PrefKeyMissing, as
     // getPrefValue does; the three optional ones only take their defaults.
     for (const Field f : { Name, Type, Username, Password, Notes, Category, WebAddress, UpdateTime })
@@ -205,34 +235,25 @@ ServiceRecordClass ServiceRecordReader::heldRecord(long i)
             state().PrefKeyMissing = true;
 
     // Short values that repeat are shared from record to record; the rest
-    // of the record's texts, in one block. A value beyond ASCII is made
-    // text on its own first, which gives its length.
+    // of the record's texts, in one block.
     constexpr qsizetype kRepeatingSize = 32;
     const auto repeats = [&](Field f) { return v[f].present && !v[f].text && v[f].utf8.size() <= kRepeatingSize; };
     const bool sharedType = repeats(Type);
     const bool sharedSubCategory = repeats(SubCategory);
-    constexpr Field inBlock[] = { Name, Type, Username, Password, Notes, SubCategory, WebAddress, UpdateTime, LastUseTime };
-    QString converted[FieldCount];
     bool blocked[FieldCount] = {};
     qsizetype units = 0;
     int texts = 0;
-    for (const Field f : inBlock) {
+    for (const Field f : { Name, Type, Username, Password, Notes, SubCategory, WebAddress, UpdateTime, LastUseTime }) {
         if (!v[f].present || v[f].text || (f == Type && sharedType) || (f == SubCategory && sharedSubCategory))
             continue;
         blocked[f] = true;
         ++texts;
-        if (isAscii(v[f].utf8)) {
-            units += v[f].utf8.size();
-        } else {
-            converted[f] = QString::fromUtf8(v[f].utf8);
-            units += converted[f].size();
-        }
+        units += v[f].utf8.size();
     }
     RecordTexts block(units, texts);
     const auto text = [&](Field f) -> QString {
         if (blocked[f])
-            return converted[f].isNull() ? block.addAscii(v[f].utf8.data(), v[f].utf8.size())
-                                         : block.addCopy(converted[f]);
+            return block.addUtf8(v[f].utf8);
         return v[f].present ? *v[f].text : QString();
     };
 
@@ -275,6 +296,18 @@ ServiceRecordClass ServiceRecordReader::dictionaryRecord(long i)
 
 void ServiceRecordReader::read(long i)
 {
+    // The name's place in the name set is looked up while the record is
+    // made: from its bytes when they are held, else from the text.
+    size_t nameHash = 0;
+    bool hashed = false;
+    if (held_) {
+        const ServicePairs::Value name = held_->value(Name, i);
+        if (name.present && !name.text) {
+            nameHash = NameSet::hashOf(name.utf8);
+            hashed = true;
+            names_.expect(nameHash);
+        }
+    }
     ServiceRecordClass r = held_ ? heldRecord(i) : dictionaryRecord(i);
     // A stamp that begins with a digit other than 0 is not 0 (the usual
     // case, read without parsing the number).
@@ -284,7 +317,7 @@ void ServiceRecordReader::read(long i)
         r.ServiceUpdateTime = loadTime_;
 
     if (r.ServiceName.isEmpty() || r.ServiceUsername.isEmpty() || r.ServicePassword.isEmpty()
-        || !names_.add(r.ServiceName))
+        || !names_.add(r.ServiceName, hashed ? nameHash : NameSet::hashOf(r.ServiceName)))
         return;
     state().Services.append(std::move(r));
 }

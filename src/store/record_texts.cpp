@@ -1,6 +1,12 @@
 #include "store/record_texts.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace store::detail {
 
@@ -10,17 +16,40 @@ RecordTexts::RecordTexts(qsizetype units, int texts)
 {
 }
 
-QString RecordTexts::addAscii(const char* bytes, qsizetype size)
+bool RecordTexts::widenAscii(const char* bytes, qsizetype size, char16_t* out)
 {
-    return add(size, [&](char16_t* out) {
-        for (qsizetype i = 0; i < size; ++i)
-            out[i] = char16_t(uchar(bytes[i]));
-    });
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(v))
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < size; ++i) {
+        const uchar c = uchar(bytes[i]);
+        if (c >= 0x80)
+            return false;
+        out[i] = c;
+    }
+    return true;
 }
 
-QString RecordTexts::addCopy(const QString& text)
+QString RecordTexts::addUtf8(QByteArrayView bytes)
 {
-    return add(text.size(), [&](char16_t* out) { std::copy_n(reinterpret_cast<const char16_t*>(text.constData()), text.size(), out); });
+    char16_t* at = next_;
+    qsizetype size = bytes.size();
+    if (!widenAscii(bytes.data(), size, at)) {
+        // Beyond ASCII: the text fromUtf8 makes, which is never longer
+        // than its bytes.
+        const QString text = QString::fromUtf8(bytes);
+        size = text.size();
+        std::memcpy(at, text.constData(), size_t(size) * sizeof(char16_t));
+    }
+    return add(size, [](char16_t*) {});
 }
 
 } // namespace store::detail

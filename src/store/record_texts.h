@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace store::detail {
@@ -14,7 +15,8 @@ namespace store::detail {
 // it.
 class RecordTexts {
 public:
-    // Room for texts of `units` UTF-16 units in all and their ends.
+    // Room for texts of `units` UTF-16 units in all and their ends (for
+    // UTF-8, its bytes are as many units as it can take).
     RecordTexts(qsizetype units, int texts);
 
     // The next text, of `size` units that `fill` writes at the pointer it
@@ -31,11 +33,14 @@ public:
         return QString(QString::DataPointer(d.d_ptr(), at, size));
     }
 
-    // A text of ASCII bytes, and a copy of a text.
-    QString addAscii(const char* bytes, qsizetype size);
-    QString addCopy(const QString& text);
+    // The text of UTF-8 bytes, as QString::fromUtf8 makes it.
+    QString addUtf8(QByteArrayView bytes);
 
 private:
+    // Writes ASCII bytes as UTF-16; false, with `out` spoilt, when a byte
+    // is not ASCII.
+    static bool widenAscii(const char* bytes, qsizetype size, char16_t* out);
+
     QString block_;
     char16_t* next_;
 };

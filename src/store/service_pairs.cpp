@@ -298,6 +298,29 @@ ServicePairs::Value ServicePairs::value(int field, long number) const
     return v;
 }
 
+void ServicePairs::record(long number, Value (&values)[ServiceFieldCount]) const
+{
+    if (number < 1 || size_t(number) > slots_.size() || !beyond_.isEmpty()) {
+        for (int field = 0; field < ServiceFieldCount; ++field)
+            values[field] = value(field, number);
+        return;
+    }
+    const Slot& slot = slots_[size_t(number - 1)];
+    const char* text = text_.constData();
+    for (int field = 0; field < ServiceFieldCount; ++field) {
+        const uint16_t bit = uint16_t(1u << field);
+        Value& v = values[field];
+        v = Value();
+        if (!(slot.present & bit))
+            continue;
+        v.present = true;
+        if (slot.owned & bit)
+            v.text = &*owned_.constFind(keyOf(field, number));
+        else
+            v.utf8 = QByteArrayView(text + slot.at[field], slot.size[field]);
+    }
+}
+
 bool ServicePairs::find(int field, long number, QString& value) const
 {
     const Value v = this->value(field, number);

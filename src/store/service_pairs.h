@@ -79,6 +79,8 @@ public:
     void set(int field, long number, QString value);
 
     Value value(int field, long number) const;
+    // The values of all fields of record `number` at once.
+    void record(long number, Value (&values)[ServiceFieldCount]) const;
     bool find(int field, long number, QString& value) const;
 
     // Distinct keys held.

@@ -20,18 +20,25 @@ namespace store::detail {
 class NameSet {
 public:
     explicit NameSet(long expected);
-    // Adds the name unless one equal to it ignoring case is in; false when
-    // one was.
-    bool add(const QString& name);
+    // The hash of a name, the same for names equal ignoring case; from its
+    // text or its UTF-8 bytes.
+    static size_t hashOf(const QString& name);
+    static size_t hashOf(QByteArrayView utf8);
+    // Brings the place of a hash into the cache ahead of add().
+    void expect(size_t hash) const;
+    // Adds the name of that hash unless one equal to it ignoring case is
+    // in; false when one was.
+    bool add(const QString& name, size_t hash);
 
 private:
-    static size_t hashOf(const QString& name);
+    static size_t hashOfAscii(const char16_t* units, qsizetype n);
     static bool same(const QString& a, const QString& b);
     void grow();
 
     std::vector<QString> names_;
-    std::vector<size_t> hashes_;
-    std::vector<uint32_t> table_; // index + 1 into names_, 0 for free
+    // The high half of each name's hash above its index + 1 in names_; 0
+    // for a free place.
+    std::vector<uint64_t> table_;
 };
 
 // Reads numbered service records (held apart or in the settings dictionary) into the
