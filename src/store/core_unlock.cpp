@@ -400,10 +400,10 @@ qsizetype prepareMemoryForUnlock(qsizetype coreBlockSize)
     if (prepared || coreBlockSize <= 0)
         return 0;
     prepared = true;
-    // The table in memory takes about 20 times its enciphered Base64 (the
-    // texts in UTF-16 with their heads, the records, the pairs held apart,
+    // The table in memory takes about 15 times its enciphered Base64 (the
+    // deciphered text the pairs view, the records and their texts in UTF-16,
     // the list's copies).
-    const qsizetype bytes = std::min<qsizetype>(coreBlockSize * 20, kUnlockMemoryLimit);
+    const qsizetype bytes = std::min<qsizetype>(coreBlockSize * 15, kUnlockMemoryLimit);
     // Freed memory stays in the heap instead of going back to the system,
     // and the large buffers of the unlock (the block, its plain text) come
     // from it too rather than from fresh mappings.

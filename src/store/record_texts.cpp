@@ -13,7 +13,18 @@ namespace store::detail {
 RecordTexts::RecordTexts(qsizetype units, int texts)
     : block_(units + texts, Qt::Uninitialized)
     , next_(block_.data_ptr().data())
+    , unused_(texts)
 {
+    // No one else sees the new block yet: its count is set once rather than
+    // raised atomically for each text. (Room for no text allocates nothing.)
+    if (texts > 0)
+        block_.data_ptr().d_ptr()->ref_.storeRelaxed(1 + texts);
+}
+
+RecordTexts::~RecordTexts()
+{
+    for (; unused_ > 0; --unused_)
+        block_.data_ptr().d_ptr()->deref();
 }
 
 bool RecordTexts::widenAscii(const char* bytes, qsizetype size, char16_t* out)

@@ -15,12 +15,17 @@ namespace store::detail {
 // it.
 class RecordTexts {
 public:
-    // Room for texts of `units` UTF-16 units in all and their ends (for
-    // UTF-8, its bytes are as many units as it can take).
+    // Room for `texts` texts of `units` UTF-16 units in all and their ends
+    // (for UTF-8, its bytes are as many units as it can take). The block's
+    // references for them are taken at once.
     RecordTexts(qsizetype units, int texts);
+    RecordTexts(const RecordTexts&) = delete;
+    RecordTexts& operator=(const RecordTexts&) = delete;
+    // Gives back the references of texts not added.
+    ~RecordTexts();
 
-    // The next text, of `size` units that `fill` writes at the pointer it
-    // is given.
+    // The next text (of the `texts` made room for), of `size` units that
+    // `fill` writes at the pointer it is given.
     template <class Fill>
     QString add(qsizetype size, Fill&& fill)
     {
@@ -28,9 +33,8 @@ public:
         fill(at);
         at[size] = 0;
         next_ = at + size + 1;
-        QString::DataPointer& d = block_.data_ptr();
-        d.ref();
-        return QString(QString::DataPointer(d.d_ptr(), at, size));
+        --unused_;
+        return QString(QString::DataPointer(block_.data_ptr().d_ptr(), at, size));
     }
 
     // The text of UTF-8 bytes, as QString::fromUtf8 makes it.
@@ -43,6 +47,7 @@ private:
 
     QString block_;
     char16_t* next_;
+    int unused_;
 };
 
 } // namespace store::detail

@@ -1,6 +1,7 @@
 #include "store/service_pairs.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "framework/text/text.h"
@@ -19,6 +20,36 @@ constexpr QStringView kPrefixes[ServiceFieldCount] = {
 // clang-format on
 
 constexpr QStringView kCommon = u"xservice";
+
+// The fields whose name (after "xService") begins with each letter, A to Z.
+constexpr int8_t kFieldsByLetter[26][3] = {
+    { -1, -1, -1 },
+    { -1, -1, -1 },
+    { ServiceCategoryField, -1, -1 },
+    { -1, -1, -1 },
+    { -1, -1, -1 },
+    { -1, -1, -1 },
+    { -1, -1, -1 },
+    { -1, -1, -1 },
+    { -1, -1, -1 },
+    { -1, -1, -1 },
+    { -1, -1, -1 },
+    { ServiceLastUseTimeField, -1, -1 },
+    { -1, -1, -1 },
+    { ServiceNameField, ServiceNotesField, -1 },
+    { -1, -1, -1 },
+    { ServicePasswordField, -1, -1 },
+    { -1, -1, -1 },
+    { -1, -1, -1 },
+    { ServiceSubCategoryField, -1, -1 },
+    { ServiceTypeField, -1, -1 },
+    { ServiceUsernameField, ServiceUseCountField, ServiceUpdateTimeField },
+    { -1, -1, -1 },
+    { ServiceWebAddressField, -1, -1 },
+    { -1, -1, -1 },
+    { -1, -1, -1 },
+    { -1, -1, -1 },
+};
 
 // The code unit at i: a UTF-16 unit of a text, or a byte of UTF-8.
 char16_t unitAt(QStringView key, qsizetype i)
@@ -54,38 +85,10 @@ bool startsFolded(View key, qsizetype at, QStringView prefix)
 template <class View>
 int fieldNamedAt(View key, qsizetype at)
 {
-    static constexpr int8_t byLetter[26][3] = {
-        { -1, -1, -1 },
-        { -1, -1, -1 },
-        { ServiceCategoryField, -1, -1 },
-        { -1, -1, -1 },
-        { -1, -1, -1 },
-        { -1, -1, -1 },
-        { -1, -1, -1 },
-        { -1, -1, -1 },
-        { -1, -1, -1 },
-        { -1, -1, -1 },
-        { -1, -1, -1 },
-        { ServiceLastUseTimeField, -1, -1 },
-        { -1, -1, -1 },
-        { ServiceNameField, ServiceNotesField, -1 },
-        { -1, -1, -1 },
-        { ServicePasswordField, -1, -1 },
-        { -1, -1, -1 },
-        { -1, -1, -1 },
-        { ServiceSubCategoryField, -1, -1 },
-        { ServiceTypeField, -1, -1 },
-        { ServiceUsernameField, ServiceUseCountField, ServiceUpdateTimeField },
-        { -1, -1, -1 },
-        { ServiceWebAddressField, -1, -1 },
-        { -1, -1, -1 },
-        { -1, -1, -1 },
-        { -1, -1, -1 },
-    };
     const char16_t c = lower(unitAt(key, at));
     if (c < u'a' || c > u'z')
         return -1;
-    for (const int8_t field : byLetter[c - u'a']) {
+    for (const int8_t field : kFieldsByLetter[c - u'a']) {
         if (field < 0)
             return -1;
         const QStringView name = kPrefixes[field].sliced(kCommon.size());
@@ -127,22 +130,13 @@ int asciiFieldOfKey(View key, long& number)
 // folding for the 110,000 keys of a block of 10,000 services.
 int writersFieldOfKey(QByteArrayView key, long& number)
 {
-    static constexpr int8_t byLetter[26][3] = {
-        { -1, -1, -1 }, { -1, -1, -1 }, { ServiceCategoryField, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 },
-        { -1, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 },
-        { ServiceLastUseTimeField, -1, -1 }, { -1, -1, -1 }, { ServiceNameField, ServiceNotesField, -1 },
-        { -1, -1, -1 }, { ServicePasswordField, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 },
-        { ServiceSubCategoryField, -1, -1 }, { ServiceTypeField, -1, -1 },
-        { ServiceUsernameField, ServiceUseCountField, ServiceUpdateTimeField }, { -1, -1, -1 },
-        { ServiceWebAddressField, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 }, { -1, -1, -1 },
-    };
     const qsizetype common = kCommon.size();
     if (key.size() <= common + 2 || std::memcmp(key.data(), "xService", size_t(common)) != 0)
         return -1;
     const char letter = key[common];
     if (letter < 'A' || letter > 'Z')
         return -1;
-    for (const int8_t field : byLetter[letter - 'A']) {
+    for (const int8_t field : kFieldsByLetter[letter - 'A']) {
         if (field < 0)
             return -1;
         const QStringView prefix = kPrefixes[field];
@@ -201,6 +195,41 @@ int serviceFieldOfKey(QByteArrayView utf8Key, long& number)
         if (uchar(c) >= 0x80)
             return serviceFieldOfKey(QString::fromUtf8(utf8Key), number);
     return asciiFieldOfKey(utf8Key, number);
+}
+
+int NextServiceKey::match(QByteArrayView key, long& number) const
+{
+    // The prefixes as bytes, made once.
+    static const std::array<QByteArray, ServiceFieldCount> prefixes = [] {
+        std::array<QByteArray, ServiceFieldCount> p;
+        for (int f = 0; f < ServiceFieldCount; ++f)
+            p[size_t(f)] = kPrefixes[f].toLatin1();
+        return p;
+    }();
+    const QByteArray& prefix = prefixes[size_t(field_)];
+    const qsizetype size = prefix.size();
+    if (key.size() != size + digitCount_ + 1 || key[key.size() - 1] != 'x'
+        || std::memcmp(key.data(), prefix.constData(), size_t(size)) != 0
+        || std::memcmp(key.data() + size, digits_, size_t(digitCount_)) != 0)
+        return -1;
+    number = number_;
+    return field_;
+}
+
+void NextServiceKey::follow(int field, long number)
+{
+    const long next = field + 1 < ServiceFieldCount ? number : number + 1;
+    field_ = field + 1 < ServiceFieldCount ? field + 1 : ServiceNameField;
+    if (next == number_)
+        return;
+    number_ = next;
+    // Decimal, as the keys write it (a number read from a key is at least 1).
+    char reversed[24];
+    qsizetype n = 0;
+    for (unsigned long v = static_cast<unsigned long>(std::max(next, 0L)); n == 0 || v > 0; v /= 10)
+        reversed[n++] = char('0' + v % 10);
+    std::reverse_copy(reversed, reversed + n, digits_);
+    digitCount_ = n;
 }
 
 void ServicePairs::expectRecords(long n)
@@ -307,6 +336,15 @@ void ServicePairs::record(long number, Value (&values)[ServiceFieldCount]) const
     }
     const Slot& slot = slots_[size_t(number - 1)];
     const char* text = text_.constData();
+    // The table is read record after record: the next record's slot and
+    // the start of its values are fetched into the cache meanwhile.
+    if (size_t(number) < slots_.size()) {
+        const Slot& next = slots_[size_t(number)];
+        __builtin_prefetch(&next);
+        __builtin_prefetch(reinterpret_cast<const char*>(&next) + sizeof(Slot) - 1);
+        if (next.present & 1u)
+            __builtin_prefetch(text + next.at[ServiceNameField]);
+    }
     for (int field = 0; field < ServiceFieldCount; ++field) {
         const uint16_t bit = uint16_t(1u << field);
         Value& v = values[field];

@@ -38,6 +38,24 @@ int serviceFieldOfKey(QStringView key, long& number);
 // The same for a key in UTF-8.
 int serviceFieldOfKey(QByteArrayView utf8Key, long& number);
 
+// The service key a text most likely holds next, as the writer orders them:
+// the next field of the same record, or the first field of the next record.
+// A key is checked against it with two comparisons instead of being read.
+class NextServiceKey {
+public:
+    // The field of the key, and its number, when it is the one expected;
+    // otherwise -1.
+    int match(QByteArrayView key, long& number) const;
+    // Field `field` of record `number` was read: expects what follows it.
+    void follow(int field, long number);
+
+private:
+    int field_ = ServiceNameField;
+    long number_ = 1;
+    char digits_[24] = { '1' };
+    qsizetype digitCount_ = 1;
+};
+
 // The service pairs of opened core blocks, held by record number instead of
 // in the settings dictionary: a data file of 10,000 services has 110,000 of
 // them, and hashing each into the dictionary only to read it back by key was

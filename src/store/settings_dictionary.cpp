@@ -4,6 +4,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QHash>
 
 #include "framework/loop/yield.h"
@@ -27,33 +31,49 @@ char16_t lineEnd()
     return s.CharCR.isEmpty() ? u'\r' : s.CharCR.at(0).unicode();
 }
 
+// How often `unit` stands in the text: sixteen bytes at a time, since a
+// data file's text and its core block are megabytes.
+template <class Unit>
+long countOf(const Unit* p, qsizetype n, Unit unit)
+{
+    qsizetype i = 0;
+    long marks = 0;
+#if defined(__SSE2__)
+    constexpr qsizetype step = 16 / qsizetype(sizeof(Unit));
+    const __m128i wanted = sizeof(Unit) == 1 ? _mm_set1_epi8(char(unit)) : _mm_set1_epi16(short(unit));
+    for (; i + step <= n; i += step) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i same = sizeof(Unit) == 1 ? _mm_cmpeq_epi8(v, wanted) : _mm_cmpeq_epi16(v, wanted);
+        for (unsigned m = unsigned(_mm_movemask_epi8(same)); m; m &= m - 1)
+            ++marks;
+    }
+#endif
+    // A unit found marks each of its bytes.
+    return marks / long(sizeof(Unit)) + long(std::count(p + i, p + n, unit));
+}
+
 // Lines of the text: every CR-separated piece, the one after the last CR
 // included.
 long lineCount(QStringView text, char16_t cr)
 {
-    return long(text.count(QChar(cr))) + 1;
+    return countOf(text.utf16(), text.size(), cr) + 1;
 }
 
 long lineCount(QByteArrayView text, char16_t cr)
 {
-    return long(std::count(text.begin(), text.end(), char(cr))) + 1;
+    return countOf(text.data(), text.size(), char(cr)) + 1;
 }
 
 // The end of the line that begins at `start`, and its first blank (-1 when
 // it has none), in one pass over a text.
 qsizetype lineEndAt(QStringView text, qsizetype start, char16_t cr, qsizetype& blank)
 {
-    const char16_t* chars = text.utf16();
-    const qsizetype size = text.size();
-    blank = -1;
-    qsizetype end = start;
-    for (; end < size && chars[end] != cr; ++end)
-        if (chars[end] == u' ') {
-            blank = end;
-            break;
-        }
-    while (end < size && chars[end] != cr)
-        ++end;
+    qsizetype end = text.indexOf(QChar(cr), start);
+    if (end < 0)
+        end = text.size();
+    blank = text.sliced(start, end - start).indexOf(u' ');
+    if (blank >= 0)
+        blank += start;
     return end;
 }
 
@@ -154,9 +174,19 @@ void loadCoreBlockPairsFrom(View text)
     const long lines = lineCount(text, cr);
     services.allowMore(pairs.count() + lines);
     services.expectRecords(lines / ServiceFieldCount + 1);
+    NextServiceKey expected;
     splitIntoPairs(text, cr, lines, "CommonModule.loadMasterNameValuePairs", [&](View key, View value) {
         long number = 0;
-        const int f = serviceFieldOfKey(key, number);
+        int f = -1;
+        if constexpr (std::is_same_v<View, QByteArrayView>) {
+            f = expected.match(key, number);
+            if (f < 0)
+                f = serviceFieldOfKey(key, number);
+            if (f >= 0)
+                expected.follow(f, number);
+        } else {
+            f = serviceFieldOfKey(key, number);
+        }
         if (f < 0)
             pairs.set(textOf(key), textOf(value));
         else if constexpr (std::is_same_v<View, QByteArrayView>)
@@ -176,9 +206,8 @@ bool isHeldApart(const QString& key, int& field, long& number)
     return field >= 0;
 }
 
-} // namespace
-
-void loadMasterNameValuePairs(const QString& text, PairsLoad mode)
+template <class View>
+void loadPairsFrom(View text, PairsLoad mode)
 {
     StoreState& s = state();
     if (mode == PairsLoad::FreshDataFile)
@@ -186,10 +215,25 @@ void loadMasterNameValuePairs(const QString& text, PairsLoad mode)
     else
         settingsPairs(); // the held service pairs join the dictionary first
     const char16_t cr = lineEnd();
-    splitIntoPairs(QStringView(text), cr, lineCount(text, cr), "CommonModule.loadMasterNameValuePairs",
-                   [&](QStringView key, QStringView value) {
-                       s.MasterNameValuePairs.set(key.toString(), value.toString());
-                   });
+    splitIntoPairs(text, cr, lineCount(text, cr), "CommonModule.loadMasterNameValuePairs",
+                   [&](View key, View value) { s.MasterNameValuePairs.set(textOf(key), textOf(value)); });
+}
+
+} // namespace
+
+void loadMasterNameValuePairs(const QString& text, PairsLoad mode)
+{
+    loadPairsFrom(QStringView(text), mode);
+}
+
+void loadMasterNameValuePairsUtf8(const QByteArray& utf8, PairsLoad mode)
+{
+    // A line end beyond ASCII (never set by the program) could lie inside
+    // a character's bytes: such a text is cut as UTF-16.
+    if (lineEnd() >= 0x80)
+        loadPairsFrom(QStringView(fw::markUtf8(utf8)), mode);
+    else
+        loadPairsFrom(QByteArrayView(utf8), mode);
 }
 
 void loadCoreBlockPairs(const QByteArray& utf8)
