@@ -30,7 +30,6 @@
 #include "framework/files/atomic_replace.h"
 #include "framework/loop/yield.h"
 #include "framework/platform.h"
-#include "framework/text/encoding.h"
 #include "framework/time/clock.h"
 #include "framework/ui/production_ui.h"
 #include "framework/ui/repaint.h"
@@ -141,8 +140,7 @@ std::shared_ptr<BenchUnlockWindow> unlockWindow()
 // state: the benchmarks empty the state outside the timing).
 bool openAndUnlock(const fw::FolderItem& file)
 {
-    const QString text = fw::markUtf8(store::readDataFile(file));
-    store::loadMasterNameValuePairs(text);
+    store::loadMasterNameValuePairsUtf8(store::readDataFile(file));
     store::loadServiceData(QString());
     return store::unlockCoreBlock(store::state().StoredCoreBlock, crypto::hashMasterPassword(kPassword));
 }
@@ -312,26 +310,26 @@ void BM_ReadAndDecipher(benchmark::State& st)
 {
     const Fixture& f = fixture();
     for (auto _ : st)
-        benchmark::DoNotOptimize(fw::markUtf8(store::readDataFile(f.file)));
+        benchmark::DoNotOptimize(store::readDataFile(f.file));
 }
 
 void BM_SplitIntoPairs(benchmark::State& st)
 {
-    const QString text = fw::markUtf8(store::readDataFile(fixture().file));
+    const QByteArray text = store::readDataFile(fixture().file);
     unlockWindow();
     for (auto _ : st)
-        store::loadMasterNameValuePairs(text);
+        store::loadMasterNameValuePairsUtf8(text);
 }
 
 void BM_UnlockCoreBlock(benchmark::State& st)
 {
-    const QString text = fw::markUtf8(store::readDataFile(fixture().file));
+    const QByteArray text = store::readDataFile(fixture().file);
     unlockWindow();
     const QByteArray key = crypto::hashMasterPassword(kPassword);
     for (auto _ : st) {
         st.PauseTiming();
         store::resetState();
-        store::loadMasterNameValuePairs(text);
+        store::loadMasterNameValuePairsUtf8(text);
         store::loadServiceData(QString());
         st.ResumeTiming();
         if (!store::unlockCoreBlock(store::state().StoredCoreBlock, key))

@@ -44,6 +44,33 @@ TEST_F(SettingsPairs, LinesBecomePairs)
     EXPECT_EQ(state().MasterNameValuePairs.count(), 5);
 }
 
+// A data file's text is cut from its UTF-8 bytes, each key and value made
+// text on its own: the dictionary, its keys' spelling and order included,
+// must be the one the whole text made text first gives, for bytes of every
+// kind.
+TEST_F(SettingsPairs, BytesCutAsTheWholeTextWouldBe)
+{
+    const QByteArray cases[] = {
+        "",
+        "xVersionx 2.0\rxSkinNamex \rxLastSelectedServicex a b  c\rnoblank\r\r xLeadingx value\rxDupx first\r"
+        "xDUPx second\rxWinx 1\nxNextx 2\r",
+        "xAx 1\r\nxBx 2\r\n",
+        "\xef\xbb\xbfxVersionx 2.0\rxSkinNamex Blue\r",
+        "xNamex Zo\xc3\xab \xe2\x82\xac \xf0\x9f\x94\x91\rx\xc3\xa9x \xc3\xa9\r",
+        "xCutx A\xe2\x82\rxBlankCutx\xe2\x82 value\rxLastx \xc2",
+        "\xff\xfe x\r\xc0x \xc0\x80\rxServiceName1x Outer\rxServiceCountx 1\rxnox end",
+    };
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        resetState();
+        loadMasterNameValuePairs(QString::fromUtf8(bytes));
+        const std::vector<SettingsDictionary<QString>::Entry> whole = settingsPairs().entries();
+        resetState();
+        loadMasterNameValuePairsUtf8(bytes);
+        EXPECT_EQ(settingsPairs().entries(), whole);
+    }
+}
+
 TEST_F(SettingsPairs, CrLfLinesStartWithLf)
 {
     loadMasterNameValuePairs("xAx 1\r\nxBx 2\r\n");
