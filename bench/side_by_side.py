@@ -35,20 +35,41 @@ TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PASSWORD = "correct horse battery"
 
 
+# A child's peak resident set counts what it held before its exec, which
+# for a child of this script is the script's own (some 13 MB, more than a
+# small process holds): GNU time, itself small, starts the command and
+# reports the command's own peak. Without it the peaks of small processes
+# read high.
+GNU_TIME = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
+
+
 def run(argv, stdin=None, fails=False):
     """Wall time (s) and peak resident set (KiB) of one whole process."""
-    t0 = time.monotonic()
-    p = subprocess.Popen(argv, stdin=subprocess.PIPE if stdin is not None else subprocess.DEVNULL,
-                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                         env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-    if stdin is not None:
-        p.stdin.write(stdin.encode())
-        p.stdin.close()
-    _, status, usage = os.wait4(p.pid, 0)
-    elapsed = time.monotonic() - t0
-    if (os.waitstatus_to_exitcode(status) != 0) != fails:
-        raise SystemExit("failed: %s\n%s" % (" ".join(argv), p.stderr.read().decode(errors="replace")))
-    return elapsed, usage.ru_maxrss
+    peak_file = None
+    if GNU_TIME:
+        fd, peak_file = tempfile.mkstemp(prefix="quendrel-peak-")
+        os.close(fd)
+        argv = [GNU_TIME, "-f", "%M", "-o", peak_file, "--"] + argv
+    try:
+        t0 = time.monotonic()
+        p = subprocess.Popen(argv, stdin=subprocess.PIPE if stdin is not None else subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                             env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        if stdin is not None:
+            p.stdin.write(stdin.encode())
+            p.stdin.close()
+        _, status, usage = os.wait4(p.pid, 0)
+        elapsed = time.monotonic() - t0
+        if (os.waitstatus_to_exitcode(status) != 0) != fails:
+            raise SystemExit("failed: %s\n%s" % (" ".join(argv), p.stderr.read().decode(errors="replace")))
+        peak = usage.ru_maxrss
+        if peak_file:
+            with open(peak_file) as f:
+                peak = int(f.read().split()[-1])
+        return elapsed, peak
+    finally:
+        if peak_file:
+            os.unlink(peak_file)
 
 
 def medians_in_turn(runs, jobs):
