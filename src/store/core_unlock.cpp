@@ -224,7 +224,7 @@ QString ServiceRecordReader::repeatedText(Field f, const ServicePairs::Value& v)
     return it->second;
 }
 
-ServiceRecordClass ServiceRecordReader::heldRecord(long i)
+void ServiceRecordReader::readHeld(long i, ServiceRecordClass& r)
 {
     ServicePairs::Value v[FieldCount];
     held_->record(i, v);
@@ -257,7 +257,6 @@ ServiceRecordClass ServiceRecordReader::heldRecord(long i)
         return v[f].present ? *v[f].text : QString();
     };
 
-    ServiceRecordClass r;
     r.ServiceName = text(Name);
     r.ServiceType = sharedType ? repeatedText(Type, v[Type]) : text(Type);
     r.ServiceUsername = text(Username);
@@ -271,12 +270,10 @@ ServiceRecordClass ServiceRecordReader::heldRecord(long i)
     r.ServiceUpdateTime = text(UpdateTime);
     r.ServiceUseCount = v[UseCount].present ? countOf(v[UseCount]) : 0;
     r.ServiceLastUseTime = v[LastUseTime].present ? text(LastUseTime) : QStringLiteral("0");
-    return r;
 }
 
-ServiceRecordClass ServiceRecordReader::dictionaryRecord(long i)
+void ServiceRecordReader::readFromDictionary(long i, ServiceRecordClass& r)
 {
-    ServiceRecordClass r;
     r.ServiceName = value(Name, i);
     r.ServiceType = value(Type, i);
     r.ServiceUsername = value(Username, i);
@@ -291,7 +288,6 @@ ServiceRecordClass ServiceRecordReader::dictionaryRecord(long i)
     r.ServiceUseCount = find(UseCount, i, text) ? fw::valInt32(text) : 0;
     if (!find(LastUseTime, i, r.ServiceLastUseTime))
         r.ServiceLastUseTime = QStringLiteral("0");
-    return r;
 }
 
 void ServiceRecordReader::read(long i)
@@ -308,18 +304,30 @@ void ServiceRecordReader::read(long i)
             names_.expect(nameHash);
         }
     }
-    ServiceRecordClass r = held_ ? heldRecord(i) : dictionaryRecord(i);
-    // A stamp that begins with a digit other than 0 is not 0 (the usual
-    // case, read without parsing the number).
-    const QString& stamp = r.ServiceUpdateTime;
-    const bool plainlyStamped = !stamp.isEmpty() && stamp[0] >= u'1' && stamp[0] <= u'9';
-    if (!plainlyStamped && fw::val(stamp) == 0)
-        r.ServiceUpdateTime = loadTime_;
-
-    if (r.ServiceName.isEmpty() || r.ServiceUsername.isEmpty() || r.ServicePassword.isEmpty()
-        || !names_.add(r.ServiceName, hashed ? nameHash : NameSet::hashOf(r.ServiceName)))
-        return;
-    state().Services.append(std::move(r));
+    // The record is made in its place at the end of the table, and taken
+    // out again when it is dropped (or its reading fails half-way).
+    ServiceTable& table = state().Services;
+    ServiceRecordClass& r = table.appendEmpty();
+    bool kept = false;
+    try {
+        if (held_)
+            readHeld(i, r);
+        else
+            readFromDictionary(i, r);
+        // A stamp that begins with a digit other than 0 is not 0 (the usual
+        // case, read without parsing the number).
+        const QString& stamp = r.ServiceUpdateTime;
+        const bool plainlyStamped = !stamp.isEmpty() && stamp[0] >= u'1' && stamp[0] <= u'9';
+        if (!plainlyStamped && fw::val(stamp) == 0)
+            r.ServiceUpdateTime = loadTime_;
+        kept = !r.ServiceName.isEmpty() && !r.ServiceUsername.isEmpty() && !r.ServicePassword.isEmpty()
+               && names_.add(r.ServiceName, hashed ? nameHash : NameSet::hashOf(r.ServiceName));
+    } catch (...) {
+        table.removeLast();
+        throw;
+    }
+    if (!kept)
+        table.removeLast();
 }
 
 } // namespace detail

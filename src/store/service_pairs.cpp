@@ -18,6 +18,13 @@ constexpr QStringView kPrefixes[ServiceFieldCount] = {
     u"xServiceUseCount",      u"xServiceLastUseTime",
 };
 // clang-format on
+// NextServiceKey compares a prefix as two words of 8 bytes.
+static_assert([] {
+    for (const QStringView prefix : kPrefixes)
+        if (prefix.size() < 8)
+            return false;
+    return true;
+}());
 
 constexpr QStringView kCommon = u"xservice";
 
@@ -208,10 +215,21 @@ int NextServiceKey::match(QByteArrayView key, long& number) const
     }();
     const QByteArray& prefix = prefixes[size_t(field_)];
     const qsizetype size = prefix.size();
-    if (key.size() != size + digitCount_ + 1 || key[key.size() - 1] != 'x'
-        || std::memcmp(key.data(), prefix.constData(), size_t(size)) != 0
-        || std::memcmp(key.data() + size, digits_, size_t(digitCount_)) != 0)
+    if (key.size() != size + digitCount_ + 1 || key[key.size() - 1] != 'x')
         return -1;
+    // Every prefix is longer than 8 bytes: its first and last 8 compared
+    // as words cover it.
+    const auto word = [](const char* at) {
+        uint64_t w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
+    if (word(key.data()) != word(prefix.constData())
+        || word(key.data() + size - 8) != word(prefix.constData() + size - 8))
+        return -1;
+    for (qsizetype i = 0; i < digitCount_; ++i)
+        if (key[size + i] != digits_[i])
+            return -1;
     number = number_;
     return field_;
 }

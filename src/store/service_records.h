@@ -70,11 +70,11 @@ private:
         LastUseTime = ServiceLastUseTimeField,
         FieldCount = ServiceFieldCount
     };
-    // The record from the held service pairs of an opened core block: its
-    // texts made from the views in one allocation.
-    ServiceRecordClass heldRecord(long i);
-    // The record from the settings dictionary, pair by pair.
-    ServiceRecordClass dictionaryRecord(long i);
+    // Fills the (empty) record from the held service pairs of an opened
+    // core block: its texts made from the views in one allocation.
+    void readHeld(long i, ServiceRecordClass& r);
+    // The same from the settings dictionary, pair by pair.
+    void readFromDictionary(long i, ServiceRecordClass& r);
     // The pair of record i in the settings dictionary.
     bool find(Field f, long i, QString& value);
     // The same; a missing pair sets PrefKeyMissing, as getPrefValue does.

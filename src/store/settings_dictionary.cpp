@@ -31,8 +31,9 @@ char16_t lineEnd()
     return s.CharCR.isEmpty() ? u'\r' : s.CharCR.at(0).unicode();
 }
 
-// How often `unit` stands in the text: sixteen bytes at a time, since a
-// data file's text and its core block are megabytes.
+// How often `unit` stands in the text: sixteen bytes at a time, without a
+// branch per match, since a data file's text and its core block are
+// megabytes.
 template <class Unit>
 long countOf(const Unit* p, qsizetype n, Unit unit)
 {
@@ -40,13 +41,26 @@ long countOf(const Unit* p, qsizetype n, Unit unit)
     long marks = 0;
 #if defined(__SSE2__)
     constexpr qsizetype step = 16 / qsizetype(sizeof(Unit));
+    const __m128i zero = _mm_setzero_si128();
     const __m128i wanted = sizeof(Unit) == 1 ? _mm_set1_epi8(char(unit)) : _mm_set1_epi16(short(unit));
+    const auto total = [&](__m128i bytes) {
+        const __m128i sums = _mm_sad_epu8(bytes, zero);
+        return long(_mm_cvtsi128_si32(sums)) + long(_mm_extract_epi16(sums, 4));
+    };
+    // Each byte of a match is all ones: taken away from a byte's count, it
+    // adds one, for at most 255 steps before the counts are summed.
+    __m128i counts = zero;
+    int steps = 0;
     for (; i + step <= n; i += step) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i same = sizeof(Unit) == 1 ? _mm_cmpeq_epi8(v, wanted) : _mm_cmpeq_epi16(v, wanted);
-        for (unsigned m = unsigned(_mm_movemask_epi8(same)); m; m &= m - 1)
-            ++marks;
+        counts = _mm_sub_epi8(counts, sizeof(Unit) == 1 ? _mm_cmpeq_epi8(v, wanted) : _mm_cmpeq_epi16(v, wanted));
+        if (++steps == 255) {
+            marks += total(counts);
+            counts = zero;
+            steps = 0;
+        }
     }
+    marks += total(counts);
 #endif
     // A unit found marks each of its bytes.
     return marks / long(sizeof(Unit)) + long(std::count(p + i, p + n, unit));
@@ -99,11 +113,13 @@ QString textOf(QByteArrayView piece)
     return QString::fromUtf8(piece);
 }
 
-// Splits the text's n lines at CR and hands each line that has a key to
-// pair(key, value), with progress in the visible unlock window and the
-// yield.
+// Splits the text at CR into its lines (every piece, the one after the last
+// CR included) and hands each line that has a key to pair(key, value), with
+// progress in the visible unlock window and the yield. The lines are
+// counted, for the bar's share, only when the bar is first drawn: a split
+// that ends before that reads the text once.
 template <class View, class Pair>
-void splitIntoPairs(View text, char16_t cr, long n, const char* where, Pair&& pair)
+void splitIntoPairs(View text, char16_t cr, const char* where, Pair&& pair)
 {
     try {
         const int64_t started = fw::microseconds();
@@ -111,23 +127,29 @@ void splitIntoPairs(View text, char16_t cr, long n, const char* where, Pair&& pa
         UnlockWindowControls& unlock = *links().unlockWindow;
         unlock.setStatusText(QStringLiteral("Status: Loading data..."));
 
+        long n = -1;
         qsizetype start = 0;
-        for (long i = 1; i <= n; ++i) {
+        for (long i = 1;; ++i) {
             qsizetype blank = -1;
             const qsizetype end = lineEndAt(text, start, cr, blank);
             if (blank > start)
                 pair(text.sliced(start, blank - start), text.sliced(blank + 1, end - blank - 1));
-            start = end + 1;
+            const bool last = end >= text.size();
             // The clock is read every 64 lines (some microseconds): the bar
             // is drawn at most every 15 ticks and the yield, which itself
             // runs at most every 20 ms, keeps the windows responsive.
-            if ((i & 63) == 0 || i == n) {
+            if ((i & 63) == 0 || last) {
                 if (fw::ticks() > deadline && unlock.isVisible()) {
                     deadline = fw::ticks() + kProgressTicks;
+                    if (n < 0)
+                        n = lineCount(text, cr);
                     unlock.setProgressValue(int(i * 100 / n));
                 }
                 fw::yieldToBackground();
             }
+            if (last)
+                break;
+            start = end + 1;
         }
         unlock.setProgressValue(unlock.progressMaximum());
         const double elapsedMs = double(fw::microseconds() - started) / 1000.0;
@@ -168,14 +190,16 @@ void loadCoreBlockPairsFrom(View text)
         pairs = std::move(others);
     }
 
-    // Every key a count can reach: those held and those this text adds.
-    // A record has a line for each of its fields.
+    // Room for records numbered up to the keys held and the service keys
+    // this text can add: each takes a line of at least kShortestLine
+    // characters. A record has a line for each of its fields.
     const char16_t cr = lineEnd();
-    const long lines = lineCount(text, cr);
-    services.allowMore(pairs.count() + lines);
-    services.expectRecords(lines / ServiceFieldCount + 1);
+    constexpr qsizetype kShortestLine = 16; // "xServiceName1x " and the line end
+    const long serviceLines = long(text.size() / kShortestLine) + 1;
+    services.allowMore(pairs.count() + serviceLines);
+    services.expectRecords(serviceLines / ServiceFieldCount + 1);
     NextServiceKey expected;
-    splitIntoPairs(text, cr, lines, "CommonModule.loadMasterNameValuePairs", [&](View key, View value) {
+    splitIntoPairs(text, cr, "CommonModule.loadMasterNameValuePairs", [&](View key, View value) {
         long number = 0;
         int f = -1;
         if constexpr (std::is_same_v<View, QByteArrayView>) {
@@ -214,8 +238,7 @@ void loadPairsFrom(View text, PairsLoad mode)
         clearSettingsPairs();
     else
         settingsPairs(); // the held service pairs join the dictionary first
-    const char16_t cr = lineEnd();
-    splitIntoPairs(text, cr, lineCount(text, cr), "CommonModule.loadMasterNameValuePairs",
+    splitIntoPairs(text, lineEnd(), "CommonModule.loadMasterNameValuePairs",
                    [&](View key, View value) { s.MasterNameValuePairs.set(textOf(key), textOf(value)); });
 }
 
