@@ -354,12 +354,16 @@ void ServicePairs::record(long number, Value (&values)[ServiceFieldCount]) const
     }
     const Slot& slot = slots_[size_t(number - 1)];
     const char* text = text_.constData();
-    // The table is read record after record: the next record's slot and
-    // the start of its values are fetched into the cache meanwhile.
+    // The table is read record after record: the slot of the record after
+    // next and the start of the next record's values (its slot fetched by
+    // the call before) are fetched into the cache meanwhile.
+    if (size_t(number) + 1 < slots_.size()) {
+        const char* later = reinterpret_cast<const char*>(&slots_[size_t(number) + 1]);
+        __builtin_prefetch(later);
+        __builtin_prefetch(later + sizeof(Slot) - 1);
+    }
     if (size_t(number) < slots_.size()) {
         const Slot& next = slots_[size_t(number)];
-        __builtin_prefetch(&next);
-        __builtin_prefetch(reinterpret_cast<const char*>(&next) + sizeof(Slot) - 1);
         if (next.present & 1u)
             __builtin_prefetch(text + next.at[ServiceNameField]);
     }
