@@ -27,7 +27,7 @@ namespace {
 
 // What fw::valInt32 reads from a text, read from its UTF-8 bytes when they
 // are a plain number of up to nine digits (the usual use count).
-int32_t countOf(const ServicePairs::Value& v)
+int32_t useCountOf(const ServicePairs::Value& v)
 {
     const QByteArrayView b = v.utf8;
     if (!v.text && !b.isEmpty() && b.size() <= 9) {
@@ -268,7 +268,7 @@ void ServiceRecordReader::readHeld(long i, ServiceRecordClass& r)
         r.ServiceSubCategory = sharedSubCategory ? repeatedText(SubCategory, v[SubCategory]) : text(SubCategory);
     r.ServiceWebAddress = text(WebAddress);
     r.ServiceUpdateTime = text(UpdateTime);
-    r.ServiceUseCount = v[UseCount].present ? countOf(v[UseCount]) : 0;
+    r.ServiceUseCount = v[UseCount].present ? useCountOf(v[UseCount]) : 0;
     r.ServiceLastUseTime = v[LastUseTime].present ? text(LastUseTime) : QStringLiteral("0");
 }
 
