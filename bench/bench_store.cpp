@@ -5,9 +5,12 @@
 // program's own yield and a real progress bar in a shown window are in
 // place, as in an unlock. Each runs beside its floor, the raw work any
 // reader or writer of the file must do, so that a loaded machine does not
-// move the verdict: an open within 3x its floor at every size, a save within
-// 2x the floor's write at zlib's default level. The save ends with the
-// flush of its folder, measured alone as well: it costs one system call.
+// move the verdict: an open within 2x the raw floor (BM_FloorOpen: raw
+// OpenSSL and zlib calls into views of the pairs, bench/raw_floor.h) at
+// every size, a save within 2x the floor's write at zlib's default level.
+// BM_FloorRead is the same read through the program's cipher kit, making
+// a text of each value. The save ends with the flush of its folder,
+// measured alone as well: it costs one system call.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

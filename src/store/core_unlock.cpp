@@ -199,13 +199,13 @@ QString ServiceRecordReader::categoryFor(const ServicePairs::Value& stored)
     if (!stored.present || stored.text)
         return categoryFor(stored.present ? *stored.text : QString());
     const QByteArrayView bytes = stored.utf8;
-    if (!lastText_[Category].isNull() && lastBytes_[Category] == bytes)
-        return lastText_[Category];
+    if (lastText_[Category] && lastBytes_[Category] == bytes)
+        return *lastText_[Category];
     auto it = categoryOfBytes_.find(bytes);
     if (it == categoryOfBytes_.end())
         it = categoryOfBytes_.emplace(bytes, categoryFor(QString::fromUtf8(bytes))).first;
     lastBytes_[Category] = bytes;
-    lastText_[Category] = it->second;
+    lastText_[Category] = &it->second;
     return it->second;
 }
 
@@ -214,20 +214,18 @@ QString ServiceRecordReader::repeatedText(Field f, const ServicePairs::Value& v)
     if (v.text)
         return *v.text;
     const QByteArrayView bytes = v.utf8;
-    if (!lastText_[f].isNull() && lastBytes_[f] == bytes)
-        return lastText_[f];
+    if (lastText_[f] && lastBytes_[f] == bytes)
+        return *lastText_[f];
     auto it = repeated_.find(bytes);
     if (it == repeated_.end())
         it = repeated_.emplace(bytes, QString::fromUtf8(bytes)).first;
     lastBytes_[f] = bytes;
-    lastText_[f] = it->second;
+    lastText_[f] = &it->second;
     return it->second;
 }
 
-void ServiceRecordReader::readHeld(long i, ServiceRecordClass& r)
+void ServiceRecordReader::readHeld(const ServicePairs::Value (&v)[FieldCount], ServiceRecordClass& r)
 {
-    ServicePairs::Value v[FieldCount];
-    held_->record(i, v);
     // A missing pair reads as the empty text and sets PrefKeyMissing, as
     // getPrefValue does; the three optional ones only take their defaults.
     for (const Field f : { Name, Type, Username, Password, Notes, Category, WebAddress, UpdateTime })
@@ -294,10 +292,12 @@ void ServiceRecordReader::read(long i)
 {
     // The name's place in the name set is looked up while the record is
     // made: from its bytes when they are held, else from the text.
+    ServicePairs::Value held[FieldCount];
     size_t nameHash = 0;
     bool hashed = false;
     if (held_) {
-        const ServicePairs::Value name = held_->value(Name, i);
+        held_->record(i, held);
+        const ServicePairs::Value& name = held[Name];
         if (name.present && !name.text) {
             nameHash = NameSet::hashOf(name.utf8);
             hashed = true;
@@ -311,7 +311,7 @@ void ServiceRecordReader::read(long i)
     bool kept = false;
     try {
         if (held_)
-            readHeld(i, r);
+            readHeld(held, r);
         else
             readFromDictionary(i, r);
         // A stamp that begins with a digit other than 0 is not 0 (the usual

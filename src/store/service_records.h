@@ -70,9 +70,9 @@ private:
         LastUseTime = ServiceLastUseTimeField,
         FieldCount = ServiceFieldCount
     };
-    // Fills the (empty) record from the held service pairs of an opened
+    // Fills the (empty) record from its held service pairs of an opened
     // core block: its texts made from the views in one allocation.
-    void readHeld(long i, ServiceRecordClass& r);
+    void readHeld(const ServicePairs::Value (&v)[FieldCount], ServiceRecordClass& r);
     // The same from the settings dictionary, pair by pair.
     void readFromDictionary(long i, ServiceRecordClass& r);
     // The pair of record i in the settings dictionary.
@@ -104,7 +104,7 @@ private:
     // The last value met of each repeating field, which the next record
     // most often holds again.
     QByteArrayView lastBytes_[FieldCount];
-    QString lastText_[FieldCount];
+    const QString* lastText_[FieldCount] = {};
 };
 
 } // namespace store::detail
