@@ -408,15 +408,10 @@ qsizetype prepareMemoryForUnlock(qsizetype coreBlockSize)
     if (prepared || coreBlockSize <= 0)
         return 0;
     prepared = true;
-    // The table in memory takes about 15 times its enciphered Base64 (the
-    // deciphered text the pairs view, the records and their texts in UTF-16,
-    // the list's copies).
-    const qsizetype bytes = std::min<qsizetype>(coreBlockSize * 15, kUnlockMemoryLimit);
-    // Freed memory stays in the heap instead of going back to the system,
-    // and the large buffers of the unlock (the block, its plain text) come
-    // from it too rather than from fresh mappings.
-    mallopt(M_TRIM_THRESHOLD, int(std::min<qsizetype>(bytes * 2, kUnlockMemoryLimit * 2)));
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    const qsizetype bytes = std::min<qsizetype>(tableBytesFor(coreBlockSize), kUnlockMemoryLimit);
+    // The large buffers of the unlock (the block, its plain text) come from
+    // the heap as well.
+    keepFreedMemoryFor(bytes);
     constexpr size_t kChunk = 64 * 1024;
     std::vector<void*> chunks;
     chunks.reserve(size_t(bytes) / kChunk + 1);
@@ -430,6 +425,17 @@ qsizetype prepareMemoryForUnlock(qsizetype coreBlockSize)
     for (void* p : chunks)
         std::free(p);
     return qsizetype(chunks.size() * kChunk);
+}
+
+void keepFreedMemoryFor(qsizetype tableBytes)
+{
+    static qsizetype kept = 0;
+    const qsizetype trim = std::min<qsizetype>(std::max<qsizetype>(tableBytes, 0) * 2, kUnlockMemoryLimit * 2);
+    if (trim <= kept)
+        return;
+    kept = trim;
+    mallopt(M_TRIM_THRESHOLD, int(trim));
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 }
 
 void loadServicesFromPairs()
