@@ -5,9 +5,12 @@
 // program's own yield and a real progress bar in a shown window are in
 // place, as in an unlock. Each runs beside its floor, the raw work any
 // reader or writer of the file must do, so that a loaded machine does not
-// move the verdict: an open within 3x its floor at every size, a save within
-// 2x the floor's write at zlib's default level. The save ends with the
-// flush of its folder, measured alone as well: it costs one system call.
+// move the verdict: an open within 2x the raw floor (BM_FloorOpen: raw
+// OpenSSL and zlib calls into views of the pairs, bench/raw_floor.h) at
+// every size, a save within 2x the floor's write at zlib's default level.
+// BM_FloorRead is the same read through the program's cipher kit, making
+// a text of each value. The save ends with the flush of its folder,
+// measured alone as well: it costs one system call.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "crypto/core_block.h"
+#include "raw_floor.h"
 #include "crypto/data_file_cipher.h"
 #include "crypto/kit/base64.h"
 #include "crypto/kit/cipher.h"
@@ -29,7 +33,6 @@
 #include "framework/files/atomic_replace.h"
 #include "framework/loop/yield.h"
 #include "framework/platform.h"
-#include "framework/text/encoding.h"
 #include "framework/time/clock.h"
 #include "framework/ui/production_ui.h"
 #include "framework/ui/repaint.h"
@@ -140,8 +143,7 @@ std::shared_ptr<BenchUnlockWindow> unlockWindow()
 // state: the benchmarks empty the state outside the timing).
 bool openAndUnlock(const fw::FolderItem& file)
 {
-    const QString text = fw::markUtf8(store::readDataFile(file));
-    store::loadMasterNameValuePairs(text);
+    store::loadMasterNameValuePairsUtf8(store::readDataFile(file));
     store::loadServiceData(QString());
     return store::unlockCoreBlock(store::state().StoredCoreBlock, crypto::hashMasterPassword(kPassword));
 }
@@ -205,6 +207,24 @@ qsizetype floorRead(const fw::FolderItem& file)
         at = end + 1;
     }
     return qsizetype(values.size());
+}
+
+// The raw floor of an open (bench/raw_floor.h): the file read, deciphered
+// and cut into views of its pairs in raw OpenSSL and zlib calls, the same
+// work that bench/store_floor measures as a whole process.
+void BM_FloorOpen(benchmark::State& st)
+{
+    const int services = int(st.range(0));
+    const Fixture& f = fixture(services);
+    const QByteArray path = f.file.path().toLocal8Bit();
+    const std::string password = kPassword.toStdString();
+    for (auto _ : st) {
+        rawfloor::Buffer stored;
+        rawfloor::Opened opened;
+        if (!rawfloor::readFile(path.constData(), stored) || !rawfloor::open(stored, password, opened)
+            || opened.pairs.size() < size_t(services) * 11)
+            st.SkipWithError("the floor did not open the file");
+    }
 }
 
 void BM_FloorRead(benchmark::State& st)
@@ -293,26 +313,26 @@ void BM_ReadAndDecipher(benchmark::State& st)
 {
     const Fixture& f = fixture();
     for (auto _ : st)
-        benchmark::DoNotOptimize(fw::markUtf8(store::readDataFile(f.file)));
+        benchmark::DoNotOptimize(store::readDataFile(f.file));
 }
 
 void BM_SplitIntoPairs(benchmark::State& st)
 {
-    const QString text = fw::markUtf8(store::readDataFile(fixture().file));
+    const QByteArray text = store::readDataFile(fixture().file);
     unlockWindow();
     for (auto _ : st)
-        store::loadMasterNameValuePairs(text);
+        store::loadMasterNameValuePairsUtf8(text);
 }
 
 void BM_UnlockCoreBlock(benchmark::State& st)
 {
-    const QString text = fw::markUtf8(store::readDataFile(fixture().file));
+    const QByteArray text = store::readDataFile(fixture().file);
     unlockWindow();
     const QByteArray key = crypto::hashMasterPassword(kPassword);
     for (auto _ : st) {
         st.PauseTiming();
         store::resetState();
-        store::loadMasterNameValuePairs(text);
+        store::loadMasterNameValuePairsUtf8(text);
         store::loadServiceData(QString());
         st.ResumeTiming();
         if (!store::unlockCoreBlock(store::state().StoredCoreBlock, key))
@@ -360,6 +380,7 @@ void sizes(benchmark::internal::Benchmark* b)
         b->Arg(n);
 }
 BENCHMARK(BM_OpenAndUnlock)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorOpen)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorRead)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorWrite)->Apply(sizes)->Unit(benchmark::kMillisecond);

@@ -31,7 +31,6 @@
 
 #include "crypto/core_block.h"
 #include "framework/platform.h"
-#include "framework/text/encoding.h"
 #include "framework/ui/production_ui.h"
 #include "store/core_unlock.h"
 #include "store/data_file.h"
@@ -45,10 +44,14 @@ namespace {
 
 bool open(const fw::FolderItem& file, const QString& password)
 {
-    const QString text = fw::markUtf8(store::readDataFile(file));
-    if (text.isEmpty())
-        return false;
-    store::loadMasterNameValuePairs(text);
+    // As start-up and the unlock window do: the unlock comes once start-up
+    // has let go of the file's text.
+    {
+        const QByteArray text = store::readDataFile(file);
+        if (text.isEmpty())
+            return false;
+        store::loadMasterNameValuePairsUtf8(text);
+    }
     store::loadServiceData(QString());
     return store::unlockCoreBlock(store::state().StoredCoreBlock, crypto::hashMasterPassword(password));
 }

@@ -42,7 +42,7 @@ QByteArray decryptCoreBlock(const QString& block, const QByteArray& key)
     if (key.size() != 32)
         return {};
     kit::AesEcb aes(key);
-    return decipherFramed(aes, kit::base64Decode(block.toLatin1()), kFiller);
+    return decipherFramed(aes, kit::base64Decode(QStringView(block)), kFiller);
 }
 
 bool checkMasterPassword(const QString& block, const QString& password)

@@ -36,12 +36,12 @@ QByteArray encryptPreferences(const QByteArray& text, bool base64)
 QByteArray decryptPreferences(const QByteArray& stored, bool isBase64)
 {
     return detail::guarded("CommonModule.decryptPreferences", QByteArray(), [&] {
-        const QByteArray cipherText = isBase64 ? kit::base64Decode(stored) : stored;
+        QByteArray cipherText = isBase64 ? kit::base64Decode(stored) : stored;
         QByteArray text = decipherLegacyDoubleBlowfish(keyPreferences(1), keyPreferences(2), cipherText);
         if (!text.isEmpty())
             return text;
         kit::AesEcb aes(dataFileKey());
-        return decipherFramed(aes, cipherText, kAesFiller);
+        return decipherFramed(aes, std::move(cipherText), kAesFiller);
     });
 }
 

@@ -30,9 +30,9 @@ QByteArray encipherFramed(kit::BlockCipher& cipher, const QByteArray& text, int 
     return out;
 }
 
-QByteArray decipherFramed(kit::BlockCipher& cipher, const QByteArray& cipherText, int filler)
+QByteArray decipherFramed(kit::BlockCipher& cipher, QByteArray cipherText, int filler)
 {
-    return decompressString(dropLast(cipher.decryptAll(cipherText), filler));
+    return decompressString(dropLast(cipher.decryptAllInPlace(std::move(cipherText)), filler));
 }
 
 QByteArray decipherLegacyDoubleBlowfish(const QByteArray& key1, const QByteArray& key2, const QByteArray& cipherText)

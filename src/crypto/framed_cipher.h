@@ -41,8 +41,9 @@ QByteArray encipherFramed(kit::BlockCipher& cipher, const QByteArray& text, int 
                           kit::Effort effort = kit::Effort::Default);
 
 // unframe(dropLast(decipher(cipherText), filler)); empty when it does not
-// decipher.
-QByteArray decipherFramed(kit::BlockCipher& cipher, const QByteArray& cipherText, int filler);
+// decipher. Deciphers in the cipher text's own buffer when it is not shared
+// (moved in).
+QByteArray decipherFramed(kit::BlockCipher& cipher, QByteArray cipherText, int filler);
 
 // The older double-Blowfish scheme of the data file and the job list:
 // Blowfish-ECB under key 2, then decipherFramed under key 1 with the legacy

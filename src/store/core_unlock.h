@@ -24,6 +24,22 @@ bool unlockCoreBlock(const QString& cipherText, const QByteArray& key);
 inline constexpr qsizetype kUnlockMemoryLimit = 256 * 1024 * 1024;
 qsizetype prepareMemoryForUnlock(qsizetype coreBlockSize);
 
+// Freed memory stays in the heap instead of going back to the system, and
+// large buffers come from the heap too rather than from fresh mappings, for
+// a service table of about `tableBytes` (within kUnlockMemoryLimit): the
+// buffers of reading and deciphering a data file are then used again for
+// the table the unlock builds, instead of being given back and touched
+// afresh, a page fault a page. Only ever raises what an earlier call kept.
+void keepFreedMemoryFor(qsizetype tableBytes);
+
+// The memory a service table read from a data file of `fileBytes` takes,
+// about 15 times the file (or its core block's Base64): the deciphered text
+// the pairs view, the records and their texts in UTF-16, the list's copies.
+inline qsizetype tableBytesFor(qsizetype fileBytes)
+{
+    return fileBytes * 15;
+}
+
 // Rebuilds the service table from the records held in the settings
 // dictionary, by the same rules, without deciphering and without progress.
 void loadServicesFromPairs();

@@ -7,6 +7,7 @@
 #include "crypto/framed_cipher.h"
 #include "framework/files/atomic_replace.h"
 #include "framework/time/clock.h"
+#include "store/core_unlock.h"
 #include "store/data_size.h"
 #include "store/error_reporter.h"
 #include "store/store_state.h"
@@ -137,6 +138,9 @@ QByteArray readDataFile(const fw::FolderItem& file)
 {
     if (file.isNil() || !file.exists())
         return {};
+    // The file's buffers stay in the heap for the table an unlock of it
+    // builds.
+    keepFreedMemoryFor(tableBytesFor(file.length()));
     bool ok = false;
     const QByteArray content = file.readAll(&ok);
     if (!ok || content.isEmpty())

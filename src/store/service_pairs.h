@@ -38,15 +38,47 @@ int serviceFieldOfKey(QStringView key, long& number);
 // The same for a key in UTF-8.
 int serviceFieldOfKey(QByteArrayView utf8Key, long& number);
 
+// The service key a text most likely holds next, as the writer orders them:
+// the next field of the same record, or the first field of the next record.
+// A key is checked against it with two comparisons instead of being read.
+class NextServiceKey {
+public:
+    // The field of the key, and its number, when it is the one expected;
+    // otherwise -1.
+    int match(QByteArrayView key, long& number) const;
+    // Field `field` of record `number` was read: expects what follows it.
+    void follow(int field, long number);
+
+private:
+    int field_ = ServiceNameField;
+    long number_ = 1;
+    char digits_[24] = { '1' };
+    qsizetype digitCount_ = 1;
+};
+
 // The service pairs of opened core blocks, held by record number instead of
 // in the settings dictionary: a data file of 10,000 services has 110,000 of
 // them, and hashing each into the dictionary only to read it back by key was
-// most of an unlock. Setting a key again replaces its value, as in the
-// dictionary. Keys numbered beyond what any count can reach (which only a
-// damaged or forged text holds) are kept in a hash instead, so that a table
-// indexed by number stays proportional to the text.
+// most of an unlock. A pair of a block is a view of the block's deciphered
+// text (UTF-8), which is held with them: no text is made of a value until it
+// is asked for, and the service table is read from the views. Setting a key
+// again replaces its value, as in the dictionary. Keys numbered beyond what
+// any count can reach (which only a damaged or forged text holds) are kept
+// in a hash instead, so that a table indexed by number stays proportional to
+// the text.
 class ServicePairs {
 public:
+    // A pair's value: bytes of the held text, or a text of its own (a
+    // service key of a data file, a key beyond the table).
+    struct Value {
+        QByteArrayView utf8;
+        const QString* text = nullptr;
+        bool present = false;
+
+        // The value as a text.
+        QString toString() const { return text ? *text : QString::fromUtf8(utf8); }
+    };
+
     // Room for record numbers up to `bound` more than held now (the pairs a
     // text can add at most).
     void allowMore(long bound) { bound_ = long(slots_.size()) + bound; }
@@ -54,7 +86,19 @@ public:
     // so that filling them moves none.
     void expectRecords(long n);
 
+    // Holds the deciphered text that the views set next lie in. The values
+    // still viewed in an earlier text become texts of their own first.
+    void holdText(const QByteArray& utf8);
+    const QByteArray& heldText() const { return text_; }
+
+    // A value that lies in the held text.
+    void setView(int field, long number, QByteArrayView value);
+    // A value of its own.
     void set(int field, long number, QString value);
+
+    Value value(int field, long number) const;
+    // The values of all fields of record `number` at once.
+    void record(long number, Value (&values)[ServiceFieldCount]) const;
     bool find(int field, long number, QString& value) const;
 
     // Distinct keys held.
@@ -68,13 +112,23 @@ public:
     void forEach(F&& f) const;
 
 private:
+    // Where each field's value lies in the held text; a field whose bit is
+    // set in `owned` has a text of its own in owned_ instead.
     struct Slot {
-        QString values[ServiceFieldCount];
+        uint32_t at[ServiceFieldCount];
+        uint32_t size[ServiceFieldCount];
         uint16_t present = 0;
+        uint16_t owned = 0;
     };
+    static qint64 keyOf(int field, long number) { return qint64(number) * ServiceFieldCount + field; }
+    // The slot of a number within the bound, made when new; the key counted.
+    Slot& slotFor(int field, long number);
+
     std::vector<Slot> slots_;
+    QByteArray text_;
     long bound_ = 0;
     long keys_ = 0;
+    QHash<qint64, QString> owned_;
     QHash<qint64, QString> beyond_;
 };
 
@@ -83,12 +137,12 @@ void ServicePairs::forEach(F&& f) const
 {
     QString key;
     for (size_t i = 0; i < slots_.size(); ++i) {
-        const Slot& slot = slots_[i];
+        const long number = long(i + 1);
         for (int field = 0; field < ServiceFieldCount; ++field) {
-            if (!(slot.present & (1u << field)))
+            if (!(slots_[i].present & (1u << field)))
                 continue;
-            key = serviceKeyPrefix(field).toString() + QString::number(qlonglong(i + 1)) + u'x';
-            f(key, slot.values[field]);
+            key = serviceKeyPrefix(field).toString() + QString::number(qlonglong(number)) + u'x';
+            f(key, value(field, number).toString());
         }
     }
     for (auto it = beyond_.cbegin(); it != beyond_.cend(); ++it) {

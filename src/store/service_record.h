@@ -58,6 +58,10 @@ public:
 
     // Adds the record after the last one.
     void append(ServiceRecordClass record) { records_.append(std::move(record)); }
+    // Adds an empty record after the last one, to be filled in place.
+    ServiceRecordClass& appendEmpty() { return records_.std().emplace_back(); }
+    // Takes the last record out.
+    void removeLast() { records_.std().pop_back(); }
     // Puts the record at index i (0 to count()), moving the records from i on.
     void insert(long i, ServiceRecordClass record) { records_.insert(i, std::move(record)); }
     // Takes record i out, moving the records after it one place forward.

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <QHash>
 
@@ -27,33 +31,63 @@ char16_t lineEnd()
     return s.CharCR.isEmpty() ? u'\r' : s.CharCR.at(0).unicode();
 }
 
+// How often `unit` stands in the text: sixteen bytes at a time, without a
+// branch per match, since a data file's text and its core block are
+// megabytes.
+template <class Unit>
+long countOf(const Unit* p, qsizetype n, Unit unit)
+{
+    qsizetype i = 0;
+    long marks = 0;
+#if defined(__SSE2__)
+    constexpr qsizetype step = 16 / qsizetype(sizeof(Unit));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wanted = sizeof(Unit) == 1 ? _mm_set1_epi8(char(unit)) : _mm_set1_epi16(short(unit));
+    const auto total = [&](__m128i bytes) {
+        const __m128i sums = _mm_sad_epu8(bytes, zero);
+        return long(_mm_cvtsi128_si32(sums)) + long(_mm_extract_epi16(sums, 4));
+    };
+    // Each byte of a match is all ones: taken away from a byte's count, it
+    // adds one, for at most 255 steps before the counts are summed.
+    __m128i counts = zero;
+    int steps = 0;
+    for (; i + step <= n; i += step) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        counts = _mm_sub_epi8(counts, sizeof(Unit) == 1 ? _mm_cmpeq_epi8(v, wanted) : _mm_cmpeq_epi16(v, wanted));
+        if (++steps == 255) {
+            marks += total(counts);
+            counts = zero;
+            steps = 0;
+        }
+    }
+    marks += total(counts);
+#endif
+    // A unit found marks each of its bytes.
+    return marks / long(sizeof(Unit)) + long(std::count(p + i, p + n, unit));
+}
+
 // Lines of the text: every CR-separated piece, the one after the last CR
 // included.
 long lineCount(QStringView text, char16_t cr)
 {
-    return long(text.count(QChar(cr))) + 1;
+    return countOf(text.utf16(), text.size(), cr) + 1;
 }
 
 long lineCount(QByteArrayView text, char16_t cr)
 {
-    return long(std::count(text.begin(), text.end(), char(cr))) + 1;
+    return countOf(text.data(), text.size(), char(cr)) + 1;
 }
 
 // The end of the line that begins at `start`, and its first blank (-1 when
 // it has none), in one pass over a text.
 qsizetype lineEndAt(QStringView text, qsizetype start, char16_t cr, qsizetype& blank)
 {
-    const char16_t* chars = text.utf16();
-    const qsizetype size = text.size();
-    blank = -1;
-    qsizetype end = start;
-    for (; end < size && chars[end] != cr; ++end)
-        if (chars[end] == u' ') {
-            blank = end;
-            break;
-        }
-    while (end < size && chars[end] != cr)
-        ++end;
+    qsizetype end = text.indexOf(QChar(cr), start);
+    if (end < 0)
+        end = text.size();
+    blank = text.sliced(start, end - start).indexOf(u' ');
+    if (blank >= 0)
+        blank += start;
     return end;
 }
 
@@ -79,17 +113,13 @@ QString textOf(QByteArrayView piece)
     return QString::fromUtf8(piece);
 }
 
-// A hash of a piece of a text, for the table of repeated values.
-struct PieceHash {
-    size_t operator()(QStringView piece) const { return qHash(piece); }
-    size_t operator()(QByteArrayView piece) const { return qHash(piece); }
-};
-
-// Splits the text's n lines at CR and hands each line that has a key to
-// pair(key, value), with progress in the visible unlock window and the
-// yield.
+// Splits the text at CR into its lines (every piece, the one after the last
+// CR included) and hands each line that has a key to pair(key, value), with
+// progress in the visible unlock window and the yield. The lines are
+// counted, for the bar's share, only when the bar is first drawn: a split
+// that ends before that reads the text once.
 template <class View, class Pair>
-void splitIntoPairs(View text, char16_t cr, long n, const char* where, Pair&& pair)
+void splitIntoPairs(View text, char16_t cr, const char* where, Pair&& pair)
 {
     try {
         const int64_t started = fw::microseconds();
@@ -97,23 +127,29 @@ void splitIntoPairs(View text, char16_t cr, long n, const char* where, Pair&& pa
         UnlockWindowControls& unlock = *links().unlockWindow;
         unlock.setStatusText(QStringLiteral("Status: Loading data..."));
 
+        long n = -1;
         qsizetype start = 0;
-        for (long i = 1; i <= n; ++i) {
+        for (long i = 1;; ++i) {
             qsizetype blank = -1;
             const qsizetype end = lineEndAt(text, start, cr, blank);
             if (blank > start)
                 pair(text.sliced(start, blank - start), text.sliced(blank + 1, end - blank - 1));
-            start = end + 1;
+            const bool last = end >= text.size();
             // The clock is read every 64 lines (some microseconds): the bar
             // is drawn at most every 15 ticks and the yield, which itself
             // runs at most every 20 ms, keeps the windows responsive.
-            if ((i & 63) == 0 || i == n) {
+            if ((i & 63) == 0 || last) {
                 if (fw::ticks() > deadline && unlock.isVisible()) {
                     deadline = fw::ticks() + kProgressTicks;
+                    if (n < 0)
+                        n = lineCount(text, cr);
                     unlock.setProgressValue(int(i * 100 / n));
                 }
                 fw::yieldToBackground();
             }
+            if (last)
+                break;
+            start = end + 1;
         }
         unlock.setProgressValue(unlock.progressMaximum());
         const double elapsedMs = double(fw::microseconds() - started) / 1000.0;
@@ -125,8 +161,10 @@ void splitIntoPairs(View text, char16_t cr, long n, const char* where, Pair&& pa
 }
 
 // The core block's pairs from its text, as UTF-16 or as the UTF-8 bytes it
-// was deciphered to: reading the bytes directly spares converting the whole
-// block (megabytes for 10,000 services) only to cut it into values.
+// was deciphered to. The bytes are held with the service pairs, which view
+// their values in them: no text is made of a value until it is asked for
+// (the service table reads the views), which spares converting the whole
+// block (megabytes for 10,000 services) and an allocation per value.
 template <class View>
 void loadCoreBlockPairsFrom(View text)
 {
@@ -152,33 +190,33 @@ void loadCoreBlockPairsFrom(View text)
         pairs = std::move(others);
     }
 
-    // Every key a count can reach: those held and those this text adds.
-    // A record has a line for each of its fields.
+    // Room for records numbered up to the keys held and the service keys
+    // this text can add: each takes a line of at least kShortestLine
+    // characters. A record has a line for each of its fields.
     const char16_t cr = lineEnd();
-    const long lines = lineCount(text, cr);
-    services.allowMore(pairs.count() + lines);
-    services.expectRecords(lines / ServiceFieldCount + 1);
-    // The fields whose values repeat from record to record (the types,
-    // categories, use counts and times) are made text once per distinct
-    // value and shared; short values only, so the table stays small.
-    constexpr uint16_t kRepeating = 1u << ServiceTypeField | 1u << ServiceCategoryField | 1u << ServiceSubCategoryField
-                                    | 1u << ServiceUseCountField | 1u << ServiceLastUseTimeField;
-    std::unordered_map<View, QString, PieceHash> shared;
-    const auto valueText = [&](int f, View value) {
-        if (!(kRepeating & (1u << f)) || value.size() > 32)
-            return textOf(value);
-        const auto [it, added] = shared.try_emplace(value);
-        if (added)
-            it->second = textOf(value);
-        return it->second;
-    };
-    splitIntoPairs(text, cr, lines, "CommonModule.loadMasterNameValuePairs", [&](View key, View value) {
+    constexpr qsizetype kShortestLine = 16; // "xServiceName1x " and the line end
+    const long serviceLines = long(text.size() / kShortestLine) + 1;
+    services.allowMore(pairs.count() + serviceLines);
+    services.expectRecords(serviceLines / ServiceFieldCount + 1);
+    NextServiceKey expected;
+    splitIntoPairs(text, cr, "CommonModule.loadMasterNameValuePairs", [&](View key, View value) {
         long number = 0;
-        const int f = serviceFieldOfKey(key, number);
-        if (f >= 0)
-            services.set(f, number, valueText(f, value));
-        else
+        int f = -1;
+        if constexpr (std::is_same_v<View, QByteArrayView>) {
+            f = expected.match(key, number);
+            if (f < 0)
+                f = serviceFieldOfKey(key, number);
+            if (f >= 0)
+                expected.follow(f, number);
+        } else {
+            f = serviceFieldOfKey(key, number);
+        }
+        if (f < 0)
             pairs.set(textOf(key), textOf(value));
+        else if constexpr (std::is_same_v<View, QByteArrayView>)
+            services.setView(f, number, value);
+        else
+            services.set(f, number, textOf(value));
     });
 }
 
@@ -192,20 +230,33 @@ bool isHeldApart(const QString& key, int& field, long& number)
     return field >= 0;
 }
 
-} // namespace
-
-void loadMasterNameValuePairs(const QString& text, PairsLoad mode)
+template <class View>
+void loadPairsFrom(View text, PairsLoad mode)
 {
     StoreState& s = state();
     if (mode == PairsLoad::FreshDataFile)
         clearSettingsPairs();
     else
         settingsPairs(); // the held service pairs join the dictionary first
-    const char16_t cr = lineEnd();
-    splitIntoPairs(QStringView(text), cr, lineCount(text, cr), "CommonModule.loadMasterNameValuePairs",
-                   [&](QStringView key, QStringView value) {
-                       s.MasterNameValuePairs.set(key.toString(), value.toString());
-                   });
+    splitIntoPairs(text, lineEnd(), "CommonModule.loadMasterNameValuePairs",
+                   [&](View key, View value) { s.MasterNameValuePairs.set(textOf(key), textOf(value)); });
+}
+
+} // namespace
+
+void loadMasterNameValuePairs(const QString& text, PairsLoad mode)
+{
+    loadPairsFrom(QStringView(text), mode);
+}
+
+void loadMasterNameValuePairsUtf8(const QByteArray& utf8, PairsLoad mode)
+{
+    // A line end beyond ASCII (never set by the program) could lie inside
+    // a character's bytes: such a text is cut as UTF-16.
+    if (lineEnd() >= 0x80)
+        loadPairsFrom(QStringView(fw::markUtf8(utf8)), mode);
+    else
+        loadPairsFrom(QByteArrayView(utf8), mode);
 }
 
 void loadCoreBlockPairs(const QByteArray& utf8)
@@ -215,8 +266,11 @@ void loadCoreBlockPairs(const QByteArray& utf8)
     if (lineEnd() >= 0x80) {
         const QString text = fw::markUtf8(utf8);
         loadCoreBlockPairsFrom(QStringView(text));
-    } else
-        loadCoreBlockPairsFrom(QByteArrayView(utf8));
+    } else {
+        ServicePairs& services = state().CoreServicePairs;
+        services.holdText(utf8);
+        loadCoreBlockPairsFrom(QByteArrayView(services.heldText()));
+    }
 }
 
 const SettingsDictionary<QString>& settingsPairs()

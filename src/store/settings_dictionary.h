@@ -26,6 +26,10 @@ enum class PairsLoad {
 // has a key: the text before the first blank is the key, the rest the value.
 // Shows progress in the unlock window while it is visible.
 void loadMasterNameValuePairs(const QString& text, PairsLoad mode = PairsLoad::FreshDataFile);
+// The same from the text's UTF-8 bytes (what readDataFile gives), each key
+// and value made text on its own, as the whole text made text first would
+// give them.
+void loadMasterNameValuePairsUtf8(const QByteArray& utf8, PairsLoad mode = PairsLoad::FreshDataFile);
 
 // The pairs of a deciphered core block (its UTF-8 bytes), joining those of its data file as
 // with PairsLoad::AddCoreBlock, with the same progress; but the service

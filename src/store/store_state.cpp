@@ -28,8 +28,11 @@ QString SettingsKey::of(const QString& key)
 
 StoreState& state()
 {
-    static StoreState s;
-    return s;
+    // Never destroyed: at exit the process ends and the system takes its
+    // pages back, so the table of 10,000 services is not freed record by
+    // record (a tenth of an open as a whole process).
+    static StoreState* s = new StoreState;
+    return *s;
 }
 
 void resetState()

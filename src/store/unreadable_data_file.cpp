@@ -39,12 +39,9 @@ bool askStartNewAccount(const QString& question)
     return fw::askUser(fw::MessageBoxRequest { question, QString(), answers }) == 1;
 }
 
-} // namespace
-
-UnreadableDataFile setAsideUnreadableDataFile(const fw::FolderItem& dataFile, const QString& text,
-                                              fw::FolderItem* keptAs)
+UnreadableDataFile setAside(const fw::FolderItem& dataFile, bool noText, fw::FolderItem* keptAs)
 {
-    if (!text.isEmpty() || dataFile.isNil() || !dataFile.exists() || dataFile.isDirectory() || dataFile.length() == 0)
+    if (!noText || dataFile.isNil() || !dataFile.exists() || dataFile.isDirectory() || dataFile.length() == 0)
         return UnreadableDataFile::NotApplicable;
 
     const QString lineEnd = state().MessageLineEnd;
@@ -80,6 +77,21 @@ UnreadableDataFile setAsideUnreadableDataFile(const fw::FolderItem& dataFile, co
                              + target.name() + QStringLiteral("\" in the Backups folder.") + lineEnd + lineEnd
                              + QStringLiteral("Start with a new, empty account, or quit?");
     return askStartNewAccount(question) ? UnreadableDataFile::SetAside : UnreadableDataFile::SetAsideAndQuit;
+}
+
+} // namespace
+
+UnreadableDataFile setAsideUnreadableDataFile(const fw::FolderItem& dataFile, const QString& text,
+                                              fw::FolderItem* keptAs)
+{
+    return setAside(dataFile, text.isEmpty(), keptAs);
+}
+
+UnreadableDataFile setAsideUnreadableDataFile(const fw::FolderItem& dataFile, const QByteArray& text,
+                                              fw::FolderItem* keptAs)
+{
+    // A text is empty exactly when its bytes are.
+    return setAside(dataFile, text.isEmpty(), keptAs);
 }
 
 } // namespace store

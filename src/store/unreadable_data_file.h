@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include "framework/files/folder_item.h"
@@ -34,6 +35,9 @@ inline constexpr const char* kStartNewAccountAnswer = "Start New Account";
 // start only after SetAside; the kept file is never touched again either
 // way.
 UnreadableDataFile setAsideUnreadableDataFile(const fw::FolderItem& dataFile, const QString& text,
+                                              fw::FolderItem* keptAs = nullptr);
+// The same for the text as the deciphered bytes readDataFile gives.
+UnreadableDataFile setAsideUnreadableDataFile(const fw::FolderItem& dataFile, const QByteArray& text,
                                               fw::FolderItem* keptAs = nullptr);
 
 } // namespace store

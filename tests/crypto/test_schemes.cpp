@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <openssl/evp.h>
+
 #include "crypto/compression.h"
 #include "crypto/core_block.h"
 #include "crypto/data_file_cipher.h"
@@ -342,4 +344,49 @@ TEST_F(CryptoTest, WithoutLegacyKeysOnlyTheCurrentSchemeIsRead)
     const QByteArray text = "xVersionx 2.0\r";
     EXPECT_EQ(crypto::decryptPreferences(crypto::encryptPreferences(text, true), true), text);
     EXPECT_TRUE(reported().isEmpty());
+}
+
+// Base64 is read in one pass over the text's bytes or characters, skipping
+// whatever is outside the alphabet: every kind of text must give the bytes
+// that the alphabet's characters alone, padded to whole groups, give to
+// OpenSSL's decoder (a last group of one character gives nothing).
+TEST(Base64Decode, GivesWhatTheAlphabetAloneGivesOpenSsl)
+{
+    const auto reference = [](const QByteArray& text) {
+        QByteArray clean;
+        for (const char c : text)
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/')
+                clean += c;
+        if (clean.size() % 4 == 1)
+            clean.chop(1);
+        const int padding = clean.size() % 4 == 2 ? 2 : clean.size() % 4 == 3 ? 1 : 0;
+        clean += QByteArray(padding, '=');
+        if (clean.isEmpty())
+            return QByteArray();
+        QByteArray out(clean.size() / 4 * 3, Qt::Uninitialized);
+        const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                      reinterpret_cast<const unsigned char*>(clean.constData()), int(clean.size()));
+        out.truncate(n - padding);
+        return out;
+    };
+    const QByteArray all = kit::base64Encode(QByteArray("\x00\xff\x10 any bytes at all\x80\x7f", 22));
+    QList<QByteArray> texts = { "", "=", "\r", "Q", "QQ", "QUI", "QUJD", "QUJDRA", "QUJDRA==", "QUJDRA=", "QU JD\rRA\n==",
+                                "Q=U=J=D=", "====QUJD", "QUJ\xc3\xa9\x80Q", all, all + '\r', all.left(all.size() - 1),
+                                all.left(5) + "\r\n" + all.mid(5) };
+    // Every byte value between the groups, and texts cut at every length.
+    for (int b = 0; b < 256; ++b)
+        texts << all.left(8) + char(b) + all.mid(8);
+    for (qsizetype n = 0; n <= all.size(); ++n)
+        texts << all.left(n);
+    for (const QByteArray& t : texts) {
+        SCOPED_TRACE(t.toHex().toStdString());
+        const QByteArray expected = reference(t);
+        EXPECT_EQ(kit::base64Decode(t), expected);
+        EXPECT_EQ(kit::base64Decode(t).isNull(), expected.isNull());
+        EXPECT_EQ(kit::base64Decode(QString::fromLatin1(t)), expected);
+    }
+    // A character beyond Latin-1 is outside the alphabet, even one whose
+    // low byte is a letter of it.
+    EXPECT_EQ(kit::base64Decode(QStringView(u"QU\u0141JD\u4e00")), QByteArray("ABC"));
+    EXPECT_EQ(kit::base64Decode(QStringView(u"QU\u0141JD")), reference("QUJD"));
 }

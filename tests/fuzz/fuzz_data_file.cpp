@@ -5,7 +5,8 @@
 // must give a result, never a crash, in time and memory proportional to its
 // size: no more services than the pairs the text holds, and what opens
 // saves and loads back the same, by the password and by the answers alike.
-// The same bytes are also read as a version-1.0 text in file order.
+// The same bytes are also read as a version-1.0 text in file order, and the
+// pairs cut from the bytes must be those of the whole text.
 #include <QByteArray>
 #include <QString>
 
@@ -77,6 +78,18 @@ void load(const QString& text)
         saveAndReload();
 }
 
+// The text cut from its bytes, as start-up reads a data file, gives the
+// dictionary that the whole text made text first gives.
+void samePairsFromBytes(const QByteArray& bytes)
+{
+    store::resetState();
+    store::loadMasterNameValuePairs(fw::markUtf8(bytes));
+    const auto whole = store::settingsPairs().entries();
+    store::resetState();
+    store::loadMasterNameValuePairsUtf8(bytes);
+    require(store::settingsPairs().entries() == whole, "the bytes give the pairs of the whole text");
+}
+
 // A version-1.0 text read line after line, as the loader does when the
 // text's keys come in file order.
 void loadInOrder(const QString& text)
@@ -104,7 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The file as stored, and (since fuzzed bytes rarely decipher) the same
     // bytes as a deciphered data text.
     const QString raw = fw::markUtf8(bytes);
-    load(fw::markUtf8(crypto::decryptPreferences(bytes, true)));
+    const QByteArray deciphered = crypto::decryptPreferences(bytes, true);
+    samePairsFromBytes(deciphered);
+    samePairsFromBytes(bytes);
+    load(fw::markUtf8(deciphered));
     load(raw);
     loadInOrder(raw);
     return 0;

@@ -8,6 +8,7 @@
 #include "framework/text/encoding.h"
 #include "store/core_unlock.h"
 #include "store/service_pairs.h"
+#include "store/service_records.h"
 #include "store/service_table.h"
 #include "store/settings_dictionary.h"
 #include "support/fakes_core.h"
@@ -159,6 +160,23 @@ TEST_F(ServicePairsTest, UnlockAnswersAsTheDictionaryWould)
           QStringList { "xServiceCountx 1", "xServiceName01x Zero", "xServiceName0x Nought" } + one,
           { "xServiceName01x", "xServiceName0x", "xServiceName1x" } },
         { "no services", {}, { "xMasterPasswordx pw", "xServiceCountx 0" }, { "xServiceName1x" } },
+        { "values of every kind: beyond ASCII, long, empty, missing, counts in every form",
+          {},
+          { "xServiceCountx 6",
+            QString::fromUtf8("xServiceName1x Zo\u00eb \u20ac \U0001F511 and a name longer than sixteen bytes"),
+            "xServiceUsername1x u", "xServicePassword1x p",
+            QString::fromUtf8("xServiceTypeArray1x A type beyond the thirty-two bytes of a shared one"),
+            QString::fromUtf8("xServiceNotes1x caf\u00e9\tline two"), "xServiceSubCategory1x ",
+            "xServiceUseCount1x 007", "xServiceLastUseTime1x ", "xServiceName2x Two", "xServiceUsername2x u",
+            "xServicePassword2x p", "xServiceTypeArray2x ", "xServiceUseCount2x 12abc",
+            "xServiceUpdateTimeArray2x 0", "xServiceName3x Three", "xServiceUsername3x u", "xServicePassword3x p",
+            "xServiceUseCount3x -3", "xServiceUpdateTimeArray3x -3800000000", "xServiceName4x Four",
+            "xServiceUsername4x u", "xServicePassword4x p", "xServiceUseCount4x 99999999999",
+            "xServiceUpdateTimeArray4x abc", "xServiceName5x Five", "xServiceUsername5x u", "xServicePassword5x p",
+            "xServiceUseCount5x ", "xServiceCategoryArray5x A category name longer than thirty characters",
+            "xServiceName6x Six", "xServiceUsername6x u", "xServicePassword6x p", "xServiceUseCount6x 123456789",
+            QString::fromUtf8("xServiceCategoryArray6x W\u00f6rk") },
+          { "xServiceName1x", "xServiceSubCategory1x", "xServiceUseCount2x", "xServiceTypeArray3x" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,6 +199,9 @@ TEST_F(ServicePairsTest, UnlockAnswersAsTheDictionaryWould)
         installRecordingWindows();
         loadMasterNameValuePairs(outer);
         ASSERT_TRUE(unlockCoreBlock(crypto::encryptCoreBlock(core.toUtf8(), "pw"), crypto::hashMasterPassword("pw")));
+        // The unlock's own table, read from the views, and the one read
+        // again from the held pairs.
+        EXPECT_EQ(outcome().rows, expected.rows);
         state().PrefKeyMissing = false;
         loadServicesFromPairs();
         const Outcome got = outcome();
@@ -268,4 +289,104 @@ TEST_F(ServicePairsTest, BytesCutAsTheWholeTextWouldBe)
             EXPECT_EQ(filled.value(key), value) << qPrintable(key);
         }
     }
+}
+
+// The names an unlock keeps: a name equal to one before it ignoring letter
+// case, as the settings dictionary compares keys (ASCII lowered, every other
+// text case folded), drops its record, whether the records are read from an
+// opened block's views or from the dictionary.
+TEST_F(ServicePairsTest, ANameEqualIgnoringCaseDropsItsRecord)
+{
+    const QString longName = QString(300, u'n') + u'A';
+    struct Case {
+        const char* what;
+        QStringList names;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        { "ASCII letter case", { "Mail", "mail", "MAIL", "Mail " }, { "Mail", "Mail " } },
+        { "a Kelvin sign and a long s fold to ASCII letters",
+          { QString::fromUtf8("Kelvin \u212a"), "kelvin k", QString::fromUtf8("\u017fun"), "SUN", "sun" },
+          { QString::fromUtf8("Kelvin \u212a"), QString::fromUtf8("\u017fun") } },
+        { "letters beyond ASCII", { QString::fromUtf8("Zo\u00eb"), QString::fromUtf8("ZO\u00cb"), "Zoe" },
+          { QString::fromUtf8("Zo\u00eb"), "Zoe" } },
+        { "names longer than 256 characters",
+          { longName, longName.toLower(), longName.left(300) + QString::fromUtf8("\u212a"), longName + u'b' },
+          { longName, longName.left(300) + QString::fromUtf8("\u212a"), longName + u'b' } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList core = { "xServiceCountx " + QString::number(c.names.size()) };
+        for (int i = 0; i < c.names.size(); ++i) {
+            const QString n = QString::number(i + 1);
+            core << "xServiceName" + n + "x " + c.names[i] << "xServiceUsername" + n + "x u"
+                 << "xServicePassword" + n + "x p";
+        }
+        const auto keptNames = [] {
+            QStringList names;
+            for (const ServiceRecordClass& r : state().Services)
+                names << r.ServiceName;
+            return names;
+        };
+        resetState();
+        installRecordingWindows();
+        ASSERT_TRUE(
+            unlockCoreBlock(crypto::encryptCoreBlock(lines(core).toUtf8(), "pw"), crypto::hashMasterPassword("pw")));
+        EXPECT_EQ(keptNames(), c.kept);
+
+        resetState();
+        installRecordingWindows();
+        loadMasterNameValuePairs(lines(core));
+        loadServicesFromPairs();
+        EXPECT_EQ(keptNames(), c.kept);
+    }
+
+    // The table of names grows past the number it was made for.
+    detail::NameSet names(1);
+    for (int i = 0; i < 500; ++i) {
+        const QString name = "Name " + QString::number(i);
+        ASSERT_TRUE(names.add(name, detail::NameSet::hashOf(name))) << i;
+    }
+    for (int i = 0; i < 500; ++i) {
+        const QString name = "NAME " + QString::number(i);
+        EXPECT_FALSE(names.add(name, detail::NameSet::hashOf(QByteArrayView(name.toUtf8())))) << i;
+    }
+}
+
+// A record's texts share one block: each behaves as a text of its own. A
+// change to one leaves the others and the held pairs as they were, and a
+// missing optional field is the null text that the dictionary gives.
+TEST_F(ServicePairsTest, TextsOfARecordChangeOneByOne)
+{
+    const QString core = lines({ "xServiceCountx 2", "xServiceName1x Mail", "xServiceUsername1x me",
+                                 "xServicePassword1x secret", "xServiceNotes1x notes", "xServiceSubCategory1x ",
+                                 "xServiceName2x Bank", "xServiceUsername2x you", "xServicePassword2x other" });
+    ASSERT_TRUE(unlockCoreBlock(crypto::encryptCoreBlock(core.toUtf8(), "pw"), crypto::hashMasterPassword("pw")));
+    ASSERT_EQ(serviceCount(), 2);
+    ServiceRecordClass& mail = state().Services[0];
+    EXPECT_FALSE(mail.ServiceSubCategory.isNull());
+    EXPECT_TRUE(mail.ServiceSubCategory.isEmpty());
+    EXPECT_TRUE(state().Services[1].ServiceSubCategory.isNull());
+    EXPECT_TRUE(state().Services[1].ServiceNotes.isNull());
+
+    mail.ServiceNotes += " and more";
+    mail.ServiceName[0] = u'N';
+    mail.ServicePassword.append(mail.ServiceUsername);
+    mail.ServiceUsername.prepend(u'+');
+    mail.ServiceNotes.squeeze();
+    EXPECT_EQ(mail.ServiceName, "Nail");
+    EXPECT_EQ(mail.ServiceUsername, "+me");
+    EXPECT_EQ(mail.ServicePassword, "secretme");
+    EXPECT_EQ(mail.ServiceNotes, "notes and more");
+    EXPECT_EQ(getPrefValue("xServiceName1x"), "Mail");
+    EXPECT_EQ(getPrefValue("xServiceNotes1x"), "notes");
+    EXPECT_EQ(getPrefValue("xServicePassword1x"), "secret");
+
+    // A text left alone in its block may grow in place over the others.
+    QString only = state().Services[1].ServiceUsername;
+    state().Services.clear();
+    clearSettingsPairs();
+    only += QString(100, u'x');
+    EXPECT_EQ(only, "you" + QString(100, u'x'));
+    EXPECT_EQ(only.utf16()[only.size()], 0);
 }

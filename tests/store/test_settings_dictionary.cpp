@@ -2,7 +2,11 @@
 // their missing-key flag, the version-1.0 readers.
 #include "store_test.h"
 
+#include "framework/platform.h"
+#include "framework/time/clock.h"
+
 #include "store/settings_dictionary.h"
+#include "support/fakes_core.h"
 
 using namespace store;
 using namespace storetest;
@@ -42,6 +46,33 @@ TEST_F(SettingsPairs, LinesBecomePairs)
         EXPECT_EQ(getPrefValue(r.key), r.value) << r.key;
     }
     EXPECT_EQ(state().MasterNameValuePairs.count(), 5);
+}
+
+// A data file's text is cut from its UTF-8 bytes, each key and value made
+// text on its own: the dictionary, its keys' spelling and order included,
+// must be the one the whole text made text first gives, for bytes of every
+// kind.
+TEST_F(SettingsPairs, BytesCutAsTheWholeTextWouldBe)
+{
+    const QByteArray cases[] = {
+        "",
+        "xVersionx 2.0\rxSkinNamex \rxLastSelectedServicex a b  c\rnoblank\r\r xLeadingx value\rxDupx first\r"
+        "xDUPx second\rxWinx 1\nxNextx 2\r",
+        "xAx 1\r\nxBx 2\r\n",
+        "\xef\xbb\xbfxVersionx 2.0\rxSkinNamex Blue\r",
+        "xNamex Zo\xc3\xab \xe2\x82\xac \xf0\x9f\x94\x91\rx\xc3\xa9x \xc3\xa9\r",
+        "xCutx A\xe2\x82\rxBlankCutx\xe2\x82 value\rxLastx \xc2",
+        "\xff\xfe x\r\xc0x \xc0\x80\rxServiceName1x Outer\rxServiceCountx 1\rxnox end",
+    };
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        resetState();
+        loadMasterNameValuePairs(QString::fromUtf8(bytes));
+        const std::vector<SettingsDictionary<QString>::Entry> whole = settingsPairs().entries();
+        resetState();
+        loadMasterNameValuePairsUtf8(bytes);
+        EXPECT_EQ(settingsPairs().entries(), whole);
+    }
 }
 
 TEST_F(SettingsPairs, CrLfLinesStartWithLf)
@@ -92,6 +123,52 @@ TEST_F(SettingsPairs, ProgressInTheVisibleUnlockWindow)
     loadMasterNameValuePairs("xAx 1" + CR + "xBx 2" + CR);
     EXPECT_EQ(logLines("unlock.status"), QStringList { "unlock.status Status: Loading data..." });
     EXPECT_EQ(logLines("unlock.progress").last(), "unlock.progress 100");
+}
+
+// A clock whose ticks move on by 20 at each reading, so that a load finds
+// its 15 ticks passed at each look at the clock.
+class SteppingClock : public fw::Clock {
+public:
+    int32_t ticks() const override { return ticks_ += 20; }
+    int64_t microseconds() const override { return 0; }
+    fw::Date localNow() const override { return fw::Date(2024, 3, 15, 9, 30, 0); }
+
+private:
+    mutable int32_t ticks_ = 0;
+};
+
+// A long load draws the bar as it goes: every 64 lines once 15 ticks have
+// passed, at the share of the lines read so far among all of the text's
+// lines (the empty one after the last line end included), for a data
+// file's text, its bytes and a core block's bytes alike.
+TEST_F(SettingsPairs, ProgressIsTheShareOfTheLinesRead)
+{
+    RecordingWindows w = installRecordingWindows();
+    w.setUnlockVisible(true);
+    const std::shared_ptr<fw::Clock> installed = fw::platform().clock;
+    fw::platform().clock = std::make_shared<SteppingClock>();
+    for (const int lines : { 200, 1000 }) {
+        SCOPED_TRACE(lines);
+        QByteArray text;
+        for (int i = 1; i <= lines; ++i)
+            text += "xServiceName" + QByteArray::number(i) + "x Name " + QByteArray::number(i) + "\r";
+        const long pieces = lines + 1;
+        QStringList expected;
+        for (long i = 64; i <= pieces; i += 64)
+            expected << "unlock.progress " + QString::number(i * 100 / pieces);
+        expected << "unlock.progress 100" << "unlock.progress 100";
+
+        controlLog().clear();
+        loadMasterNameValuePairsUtf8(text);
+        EXPECT_EQ(logLines("unlock.progress"), expected);
+        controlLog().clear();
+        loadMasterNameValuePairs(QString::fromUtf8(text));
+        EXPECT_EQ(logLines("unlock.progress"), expected);
+        controlLog().clear();
+        loadCoreBlockPairs(text);
+        EXPECT_EQ(logLines("unlock.progress"), expected);
+    }
+    fw::platform().clock = installed;
 }
 
 TEST_F(SettingsPairs, SequentialReadingTakesLinesFromTheFront)

@@ -67,7 +67,7 @@ TEST_F(UnreadableFile, IsMovedIntoBackupsAndTheUserIsTold)
     write("again");
     fw::FolderItem second;
     testenv::fakeMessageBox().answer(1);
-    EXPECT_EQ(setAsideUnreadableDataFile(file_, QString(), &second), UnreadableDataFile::SetAside);
+    EXPECT_EQ(setAsideUnreadableDataFile(file_, QByteArray(), &second), UnreadableDataFile::SetAside);
     EXPECT_NE(second, keptAs);
     EXPECT_EQ(keptAs.readAll(), damaged);
     EXPECT_EQ(second.readAll(), "again");
@@ -105,7 +105,8 @@ TEST_F(UnreadableFile, NothingToDoForMissingEmptyOrReadableFiles)
     write("");
     EXPECT_EQ(setAsideUnreadableDataFile(file_, QString()), UnreadableDataFile::NotApplicable);
     write("data");
-    EXPECT_EQ(setAsideUnreadableDataFile(file_, "xVersionx 2.0\r"), UnreadableDataFile::NotApplicable);
+    EXPECT_EQ(setAsideUnreadableDataFile(file_, QString("xVersionx 2.0\r")), UnreadableDataFile::NotApplicable);
+    EXPECT_EQ(setAsideUnreadableDataFile(file_, QByteArray("xVersionx 2.0\r")), UnreadableDataFile::NotApplicable);
     EXPECT_TRUE(file_.exists());
     EXPECT_FALSE(QDir(dir_.filePath("Backups")).exists());
     EXPECT_TRUE(testenv::fakeMessageBox().texts().isEmpty());

@@ -35,11 +35,12 @@ namespace {
 
 const char* const kVersion10Prefix = "Prefs-v1.0 Backup";
 
-// Fills the settings dictionary from a data file's text and applies it; a
-// version-1.0 file is copied into the backup folder first.
-void loadDataText(const QString& text)
+// Fills the settings dictionary from a data file's text (its UTF-8 bytes,
+// each value made text on its own) and applies it; a version-1.0 file is
+// copied into the backup folder first.
+void loadDataText(const QByteArray& text)
 {
-    store::loadMasterNameValuePairs(text);
+    store::loadMasterNameValuePairsUtf8(text);
     if (store::getPrefValue(QStringLiteral("xVersionx")) == QLatin1String("1.0"))
         backupDataFile(store::state().PrefsFile, QString::fromLatin1(kVersion10Prefix));
     store::loadServiceData(QString());
@@ -103,7 +104,7 @@ void App::Event_NewDocument()
         mainwindow::MainWindow& main = mainwindow::mainWindowInstance();
         st.PrefsFile = main.PrefFolderFolderItem.child(QStringLiteral("Prefs.txt"));
         if (state().DataFolderExisted) {
-            const QString text = QString::fromUtf8(store::readDataFile(st.PrefsFile));
+            const QByteArray text = store::readDataFile(st.PrefsFile);
             switch (store::setAsideUnreadableDataFile(st.PrefsFile, text)) {
             case store::UnreadableDataFile::NotApplicable:
                 loadDataText(text);
@@ -174,7 +175,7 @@ void App::Event_OpenDocument(const fw::FolderItem& item)
         saveLoadedData();
         store::StoreState& st = store::state();
         st.PrefsFile = ItemStore;
-        const QString text = QString::fromUtf8(store::readDataFile(st.PrefsFile));
+        const QByteArray text = store::readDataFile(st.PrefsFile);
         if (text.isEmpty()) {
             st.PrefsFile = fw::FolderItem();
             store::reportError(QStringLiteral("The selected Quendrel data file is corrupt."));

@@ -144,6 +144,29 @@ QByteArray BlockCipher::decryptAll(const QByteArray& data)
     return out;
 }
 
+QByteArray BlockCipher::decryptAllInPlace(QByteArray data)
+{
+    if (!begin(false))
+        return {};
+    auto* bytes = reinterpret_cast<unsigned char*>(data.data());
+    int written = 0;
+    // With padding off the update writes whole blocks only, never more
+    // than it read, and the final call adds nothing: a trailing partial
+    // block makes it fail, and those bytes are dropped.
+    if (EVP_CipherUpdate(dec_, bytes, &written, bytes, int(data.size())) != 1) {
+        ERR_clear_error();
+        decOpen_ = false;
+        return {};
+    }
+    unsigned char rest[EVP_MAX_BLOCK_LENGTH];
+    int last = 0;
+    if (EVP_CipherFinal_ex(dec_, rest, &last) != 1)
+        ERR_clear_error();
+    decOpen_ = false;
+    data.truncate(written);
+    return data;
+}
+
 AesEcb::AesEcb(const QByteArray& key)
     : BlockCipher(aesName(key.size(), false), key, {})
 {

@@ -38,6 +38,9 @@ public:
 
     QByteArray encryptAll(const QByteArray& data);
     QByteArray decryptAll(const QByteArray& data);
+    // decryptAll() in the bytes' own buffer (copied first only while it is
+    // shared), which spares a buffer as large as a whole data file.
+    QByteArray decryptAllInPlace(QByteArray data);
 
 protected:
     // algorithm null (or not available) makes an invalid cipher.
