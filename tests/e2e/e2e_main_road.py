@@ -24,6 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import x11shot  # noqa: E402
+from x11frames import Display  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(os.path.dirname(HERE))
@@ -257,6 +258,15 @@ class Road:
         if modifier:
             self.xdo("keyup", modifier)
         time.sleep(0.25)
+
+    def open_menu(self, main, x):
+        """Clicks a menu's title in the main window's menu bar and waits until
+        its menu is on the screen: keys sent before it opens go to the window
+        under it, and on a loaded machine that can take more than a moment."""
+        with Display(self.display) as dpy:
+            before = set(dpy.popups())
+            self.click(main, x, -main.dy // 2)
+            wait_until("the menu at %d to open" % x, lambda: set(dpy.popups()) - before, timeout=10)
 
     def pointer(self):
         m = re.match(r"x:(-?\d+) y:(-?\d+)", self.xdo("getmouselocation"))
@@ -507,8 +517,7 @@ class Road:
 
     def open_preferences(self, main):
         """Edit > Preferences... from the main window's menu bar."""
-        self.click(main, 57, -main.dy // 2)  # the Edit menu's title
-        time.sleep(0.5)
+        self.open_menu(main, 57)  # the Edit menu's title
         self.key("Up", "Return")  # its last item
         return self.wait_window("the preferences window", "Preferences", timeout=10)
 

@@ -380,8 +380,7 @@ class SecondRoad(mainroad.Road):
         """Help > Get Latest News... shows the central server's news."""
         main = self.main_window()
         self.focus(main)
-        self.click(main, 110, -main.dy // 2)  # the QNServer menu's title
-        time.sleep(0.4)
+        self.open_menu(main, 110)  # the QNServer menu's title
         self.key("Right", "Home", "Return")  # the Help menu's first item
         news = self.wait_window("the news window", NEWS_TITLE, timeout=20)
         self.shot("news")
@@ -410,8 +409,7 @@ class SecondRoad(mainroad.Road):
         """File > Organize Services..."""
         main = self.main_window()
         self.focus(main)
-        self.click(main, 20, -main.dy // 2)  # the File menu's title
-        time.sleep(0.4)
+        self.open_menu(main, 20)  # the File menu's title
         self.key("Down", "Down", "Down", "Return")  # Organize Services...
         org = self.wait_window("the organiser", "Organize Services", ORG_SIZE, timeout=10)
         self.focus(org)

@@ -161,8 +161,7 @@ class TwoInstallationsRoad(mainroad.Road):
     def sync_now(self, main):
         """QNServer > Sync To Server Now, by a click on the menu's title and
         the arrow keys."""
-        self.click(main, QNSERVER_MENU_X, -main.dy // 2)
-        time.sleep(0.5)
+        self.open_menu(main, QNSERVER_MENU_X)
         self.key(*(["Up"] * SYNC_NOW_FROM_LAST), "Return")
 
     def wait_sync(self, after, what):
@@ -390,8 +389,7 @@ class TwoInstallationsRoad(mainroad.Road):
 
         main = self.main_window()
         shown = self.visible_ids()
-        self.click(main, QNSERVER_MENU_X, -main.dy // 2)
-        time.sleep(0.4)
+        self.open_menu(main, QNSERVER_MENU_X)
         self.key("Right", "Home", "Return")  # Help > Get Latest News...
         news = self.wait_window("the news window", NEWS_TITLE, timeout=20)
         # The validate is still out: the program says the server is busy.

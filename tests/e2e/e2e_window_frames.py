@@ -99,8 +99,7 @@ class FramesRoad(mainroad.Road):
     def open_last_item(self, main, *menu_keys):
         """Opens the Edit menu, moves to another menu by keys and picks its
         last item."""
-        self.click(main, 57, -main.dy // 2)
-        time.sleep(0.5)
+        self.open_menu(main, 57)
         self.key(*menu_keys, "Up", "Return")
 
     def run_frames(self):

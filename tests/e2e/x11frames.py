@@ -15,6 +15,21 @@ _ANY_PROPERTY_TYPE = 0
 _SUCCESS = 0
 
 
+class _WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("c_class", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+_IS_VIEWABLE = 2
+
+
 def _xlib():
     lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     lib.XOpenDisplay.restype = ctypes.c_void_p
@@ -39,6 +54,10 @@ def _xlib():
         ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint),
         ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint)]
     lib.XFree.argtypes = [ctypes.c_void_p]
+    lib.XQueryTree.argtypes = [
+        ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+        ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)), ctypes.POINTER(ctypes.c_uint)]
+    lib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_WindowAttributes)]
     return lib
 
 
@@ -93,6 +112,27 @@ class Display:
             return [items[i] for i in range(count.value)]
         finally:
             self.lib.XFree(data)
+
+    def popups(self):
+        """The viewable top-level windows that bypass the window manager:
+        an open menu, a tooltip, a drag's icon."""
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children = ctypes.POINTER(ctypes.c_ulong)()
+        count = ctypes.c_uint()
+        if not self.lib.XQueryTree(self.dpy, self.root, ctypes.byref(root), ctypes.byref(parent),
+                                   ctypes.byref(children), ctypes.byref(count)):
+            return []
+        found = []
+        try:
+            for i in range(count.value):
+                attrs = _WindowAttributes()
+                if (self.lib.XGetWindowAttributes(self.dpy, children[i], ctypes.byref(attrs))
+                        and attrs.override_redirect and attrs.map_state == _IS_VIEWABLE):
+                    found.append(children[i])
+        finally:
+            if children:
+                self.lib.XFree(children)
+        return found
 
     def wm_running(self):
         return bool(self.cardinals(self.root, "_NET_SUPPORTING_WM_CHECK"))
