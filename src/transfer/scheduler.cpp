@@ -153,6 +153,12 @@ void minuteStep()
     if (!isMainAccount() || !store::state().EnableAutoDistribution)
         return;
     if (server.isQNServerMode && !server.isQNServerValidated) {
+        // The validate waits as the queue does while a modal window or a
+        // question is open: sent under the certificate question of the
+        // user's Connect, it took the channel the trusted Connect needs.
+        // It goes at the first minute after.
+        if (state().isModalDialogOpen || fw::questionsOpen() > 0)
+            return;
         if (--q.ValidateAttemptCountdown <= 0) {
             q.ValidateAttemptCountdown = int32_t(1 + fw::rng().below(kMaxValidateWaitMinutes));
             links().server->sendCommand(kValidateCommand, false);

@@ -72,8 +72,9 @@ enum class Ending {
     // The typed server's certificate is new: the question is open when a
     // quarter step falls due with a download queued; then Trust.
     CertificateQuestionThenTrust,
-    // The same question, open when the minute step's validate of the stored
-    // server goes out (no modal window holds it); then Trust.
+    // The same question, open when a validate of the stored server goes out
+    // all the same (the minute step's waits for the question now; this row
+    // keeps any other sender to what the user was asked); then Trust.
     CertificateQuestionWhileAValidateGoesOut,
     // A queued download is out at the stored server when Connect is
     // pressed.

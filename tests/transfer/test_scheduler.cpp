@@ -229,6 +229,44 @@ TEST_F(SchedulerTest, AQuestionOpenHoldsTheQueueAsAModalWindowDoes)
     }
 }
 
+// The minute's validate of a server not yet validated waits as the queue
+// does: one sent while the certificate question of the user's Connect is
+// open took the channel, and the Connect the user trusted was refused as
+// busy.
+TEST_F(SchedulerTest, AQuestionOrAModalWindowHoldsTheMinutesValidateTillItCloses)
+{
+    server::state().isQNServerMode = true;
+    server::state().isQNServerValidated = false;
+    const struct {
+        const char* what;
+        std::function<void(const std::function<void()>&)> open;
+    } holders[] = {
+        { "a message",
+          [](const std::function<void()>& meanwhile) {
+              testenv::fakeMessageBox().whileOpen = [meanwhile](const fw::MessageBoxRequest&) { meanwhile(); };
+              fw::beepAndShow(QStringLiteral("The certificate of this server is new."));
+          } },
+        { "a modal window",
+          [](const std::function<void()>& meanwhile) {
+              transfer::state().isModalDialogOpen = true;
+              meanwhile();
+              transfer::state().isModalDialogOpen = false;
+          } },
+    };
+    for (const auto& h : holders) {
+        SCOPED_TRACE(h.what);
+        jobtest::server().commands.clear();
+        jobQueue().ValidateAttemptCountdown = 1;
+        h.open([&] {
+            minuteStep(7);
+            minuteStep(8);
+        });
+        EXPECT_TRUE(jobtest::server().commands.isEmpty());
+        minuteStep(9);
+        EXPECT_EQ(jobtest::server().commands, QList<int32_t> { 0 });
+    }
+}
+
 TEST_F(SchedulerTest, AHeadNamingNoJobOfItsTypeIsRemovedUnrun)
 {
     addJob(QStringLiteral("Backup copy"), QStringLiteral("Import"), QStringLiteral("Manually"), kMissingFile);
