@@ -355,9 +355,12 @@ bool unlockCoreBlock(const QString& cipherText, const QByteArray& key)
     const double loadSeconds = fw::now().totalSeconds();
     s.ServiceDataChanged = false;
     if (text.isEmpty() || (text[0] != 'x' && text[0] != 'X'))
-        return s.ServiceDataChanged;
-    s.ServiceDataChanged = true;
+        return false;
 
+    // The load lets timers, sockets and posted calls run between its steps
+    // (a signal, the session manager's question, a job): until the table and
+    // the master data are whole, nothing of them is the user's data to save,
+    // and a save asked meanwhile leaves the file as it is.
     loadCoreBlockPairs(text);
 
     s.MasterPassword = getPrefValue(QStringLiteral("xMasterPasswordx"));
@@ -399,7 +402,8 @@ bool unlockCoreBlock(const QString& cipherText, const QByteArray& key)
         unlock.setProgressValue(unlock.progressMaximum());
     if (recovery.isVisible())
         recovery.setStatusText(percentText(unlock.progressMaximum()));
-    return s.ServiceDataChanged;
+    s.ServiceDataChanged = true;
+    return true;
 }
 
 qsizetype prepareMemoryForUnlock(qsizetype coreBlockSize)

@@ -10,7 +10,9 @@ namespace store {
 // when it opens, loads its content: the master password and its
 // predecessor, the online-sync login, the recovery answers and the editor's
 // question list, and the whole service table, with progress in the unlock
-// or recovery window. Returns whether it opened (ServiceDataChanged).
+// or recovery window. Returns whether it opened (ServiceDataChanged, which
+// is set only once the table is whole: a save asked from a timer or a socket
+// in the middle of the load writes nothing).
 // The category list is reset to the reserved names in every case.
 bool unlockCoreBlock(const QString& cipherText, const QByteArray& key);
 

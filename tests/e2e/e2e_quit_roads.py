@@ -20,6 +20,10 @@ ignored or blocked for it, and unlocks it.
     written nothing, SIGTERM in the unlock window ends it, and SIGHUP in a
     changed service editor asks about the change (once, whatever comes
     next) and saves it on Return.
+  - SIGTERM while the unlock window loads a large table, the signal sent at
+    a few moments after Return: the program ends by its own quit, once the
+    load is over, and the data file still opens with the master password and
+    holds every service.
 Every step leaves a screenshot in the output folder.
 """
 import json
@@ -41,6 +45,11 @@ EDITED_USER = "jane.edited"
 # Where the main window's Edit button and the editor's fields are.
 EDIT_BUTTON = (65, 192)
 EDITOR_USER_FIELD = (241, 153)
+# A table whose unlock takes long enough for a signal to come in the middle
+# of its load (its deciphering alone takes some 25 ms before the load first
+# lets the loop run), and the moments after Return the signal is sent at.
+LARGE_TABLE = 30000
+UNLOCK_SIGNAL_DELAYS = (0.0, 0.005, 0.01, 0.02, 0.04)
 
 
 def default_signals():
@@ -302,12 +311,45 @@ class QuitRoadsRoad(mainroad.Road):
 
         self.run_rows([("first start", first_start), ("locked", locked), ("editor", editor)])
 
+    def step6_signal_during_the_unlock(self):
+        """SIGTERM while the unlock loads a large table: the file is kept."""
+        big = os.path.join(self.tmp, "template-large")
+        shutil.copytree(self.template, big)
+        r = subprocess.run([self.store_process, "add", os.path.join(big, "Prefs.txt"), mainroad.MASTER_PASSWORD,
+                            str(LARGE_TABLE)], capture_output=True, text=True, timeout=120,
+                           env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        if r.returncode != 0:
+            raise StepFailed("the large table was not made: %s" % r.stderr.strip())
+        expected = LARGE_TABLE + 1
+
+        def row(delay):
+            self.rows += 1
+            self.data = os.path.join(self.tmp, "data-%d" % self.rows)
+            shutil.copytree(big, self.data)
+            self.start_program()
+            win = self.unlock_window(30)
+            self.fill(win, 197, 37, mainroad.MASTER_PASSWORD)
+            # Return alone, with none of key()'s pause after it: the load
+            # begins as soon as the program reads it.
+            self.xdo("key", "Return")
+            time.sleep(delay)
+            self.signal(signal.SIGTERM)
+            self.wait_end("the end after SIGTERM %d ms into the unlock" % int(delay * 1000))
+            held = len(self.services())
+            print("  %d ms after Return: %d services in the data file" % (int(delay * 1000), held))
+            if held != expected:
+                raise StepFailed("the data file holds %d services, not %d" % (held, expected))
+            self.no_temporaries()
+
+        self.run_rows([("%d ms" % int(d * 1000), lambda d=d: row(d)) for d in UNLOCK_SIGNAL_DELAYS])
+
     STEPS = [
         (1, step1_set_up),
         (2, step2_signals_save),
         (3, step3_file_size_limit),
         (4, step4_ctrl_q_in_the_editor),
         (5, step5_signals_elsewhere),
+        (6, step6_signal_during_the_unlock),
     ]
 
 

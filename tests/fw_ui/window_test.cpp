@@ -289,6 +289,49 @@ TEST_F(WindowTest, QuitEndsWhenCloseEventsKeepMakingWindows)
     EXPECT_LE(journal().size(), 12u);
 }
 
+// A quit asked from a timer or a socket between the steps of a task that
+// yields (a signal in the middle of an unlock's load, the session manager's
+// Die in an import) comes once the task is over: the windows the task goes
+// on with stay until then. A modal window opened inside the task's turn runs
+// a loop of its own, where a quit runs at once.
+TEST_F(WindowTest, AQuitAskedInsideAYieldComesOnceTheTaskIsOver)
+{
+    auto* main = fw::create<Noting>(QStringLiteral("Main"));
+    main->show();
+    journal().clear();
+    QMetaObject::invokeMethod(qApp, [] { fw::Application::quit(); }, Qt::QueuedConnection);
+    // The task yields twice, as a load does.
+    for (int step = 0; step < 2; ++step) {
+        fakeTime().advance(25);
+        ASSERT_TRUE(fw::yieldToBackground());
+        EXPECT_FALSE(fw::Application::quitting()) << step;
+        EXPECT_TRUE(journal().empty()) << step;
+        EXPECT_EQ(testenv::loopExitCount(), 0) << step;
+    }
+    // The task is over: the loop's next turn quits.
+    testenv::drainEvents();
+    EXPECT_TRUE(fw::Application::quitting());
+    EXPECT_EQ(journal(), (std::vector<QString> { "Main.Close" }));
+    EXPECT_EQ(testenv::loopExitCount(), 1);
+}
+
+TEST_F(WindowTest, AQuitInAModalWindowOpenedInsideAYieldRunsAtOnce)
+{
+    fw::create<Noting>(QStringLiteral("Main"))->show();
+    bool quitInTheModal = false;
+    fakeModalHook().on<Dialog>([&](Dialog&) {
+        fw::Application::quit();
+        quitInTheModal = fw::Application::quitting();
+    });
+    QMetaObject::invokeMethod(
+        qApp, [] { fw::showModal(*fw::create<Dialog>()); }, Qt::QueuedConnection);
+    fakeTime().advance(25);
+    ASSERT_TRUE(fw::yieldToBackground());
+    EXPECT_TRUE(quitInTheModal);
+    EXPECT_EQ(testenv::loopExitCount(), 1);
+    EXPECT_EQ(fw::WindowRegistry::count(), 0);
+}
+
 // --- close box ---
 
 struct CloseCase {

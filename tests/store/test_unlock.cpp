@@ -2,6 +2,7 @@
 // round trip of a table through save, read, load and unlock.
 #include "store_test.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "crypto/core_block.h"
@@ -12,8 +13,10 @@
 #include "store/data_file.h"
 #include "store/data_loader.h"
 #include "store/data_text_writer.h"
+#include "store/save_before_leaving.h"
 #include "store/service_table.h"
 #include "store/settings_dictionary.h"
+#include "support/fake_time.h"
 #include "support/fakes_core.h"
 
 using namespace store;
@@ -257,4 +260,62 @@ TEST_F(Unlock, SaveLoadUnlockRoundTrip)
     EXPECT_EQ(state().MasterPasswordLast, "before");
     EXPECT_EQ(state().MasterAnswerArray, (TextArray { "Ich", "" }));
     EXPECT_EQ(state().OnlineSyncUsername, "online");
+}
+
+// The load lets timers, sockets and posted calls run now and then (a signal
+// read from its socket, the session manager's question, a job): a quit's
+// save that runs there, before the table is whole, leaves the file as it was
+// rather than writing the table as it stands (empty at the first unlock,
+// under no password yet).
+TEST_F(Unlock, AQuitsSaveInTheMiddleOfTheLoadKeepsTheFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const fw::FolderItem file(dir.filePath("Prefs.txt"));
+    StoreState& s = state();
+    for (int i = 1; i <= 200; ++i)
+        addService({ .ServiceName = QStringLiteral("Service %1").arg(i) });
+    s.MasterPassword = "pw";
+    s.UserNameAccount = "Default";
+    s.ServiceDataChanged = true;
+    ASSERT_FALSE(saveEncryptedDataFile(file, buildServiceDataText({}, "pw").toUtf8(), false, SaveGuard::DataFile)
+                     .isEmpty());
+    const QByteArray written = readDataFile(file);
+
+    // As start-up leaves it: the file read, nothing unlocked.
+    resetState();
+    loadMasterNameValuePairs(fw::markUtf8(readDataFile(file)));
+    loadServiceData(QString());
+    ASSERT_EQ(serviceCount(), 0);
+    state().PrefsFile = file;
+    // Due at the load's first yield, as a quit whose signal came while the
+    // password was checked.
+    int savesRun = 0;
+    long servicesAtTheSave = -1;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            ++savesRun;
+            servicesAtTheSave = serviceCount();
+            EXPECT_TRUE(saveBeforeLeaving(Leaving::Quit, false));
+        },
+        Qt::QueuedConnection);
+    testenv::fakeTime().advance(25);
+    ASSERT_TRUE(unlockCoreBlock(state().StoredCoreBlock, crypto::hashMasterPassword("pw")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(savesRun, 1);
+    ASSERT_EQ(servicesAtTheSave, 0) << "the posted call ran after the load";
+    EXPECT_EQ(serviceCount(), 200);
+    // The whole table, once loaded, is saved as before.
+    EXPECT_TRUE(state().ServiceDataChanged);
+
+    // The file is the one written before, which opens with its password to
+    // the whole table.
+    EXPECT_TRUE(readDataFile(file) == written);
+    resetState();
+    loadMasterNameValuePairs(fw::markUtf8(readDataFile(file)));
+    loadServiceData(QString());
+    EXPECT_TRUE(unlockCoreBlock(state().StoredCoreBlock, crypto::hashMasterPassword("pw")))
+        << "the file does not open with its password";
+    EXPECT_EQ(serviceCount(), 200);
 }

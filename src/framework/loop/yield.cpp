@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include "framework/platform.h"
 #include "framework/time/clock.h"
@@ -21,6 +22,9 @@ int64_t clockMicroseconds()
 }
 
 bool yielding = false;
+// The loop level (QThread::loopLevel) of the innermost background turn, -1
+// outside every one.
+int turnLevel = -1;
 bool yieldedOnce = false;
 int64_t lastYieldUs = 0;
 
@@ -36,9 +40,28 @@ bool yieldToBackground()
     yieldedOnce = true;
     lastYieldUs = now;
     yielding = true;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    {
+        const BackgroundTurn turn;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     yielding = false;
     return true;
+}
+
+BackgroundTurn::BackgroundTurn()
+    : outer_(turnLevel)
+{
+    turnLevel = QThread::currentThread()->loopLevel();
+}
+
+BackgroundTurn::~BackgroundTurn()
+{
+    turnLevel = outer_;
+}
+
+bool inBackgroundTurn()
+{
+    return turnLevel >= 0 && turnLevel == QThread::currentThread()->loopLevel();
 }
 
 } // namespace fw

@@ -6,6 +6,7 @@
 #include <QSessionManager>
 
 #include "framework/loop/dispatch.h"
+#include "framework/loop/yield.h"
 #include "framework/ui/window.h"
 
 namespace fw {
@@ -123,6 +124,18 @@ void Application::quit()
 {
     if (quittingNow || askingToQuit)
         return;
+    if (inBackgroundTurn()) {
+        // Asked between the steps of a task that lets timers and sockets
+        // run (a signal, the session manager's Die or the quit timer in the
+        // middle of an unlock's load or an import): the quit comes once the
+        // task is over, at a turn of the loop's own. Closing the windows
+        // under the task would pull them from under the code that goes on
+        // with them, and the save would take in half its work.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { dispatch(QStringLiteral("App.Quit"), [] { quit(); }); },
+            Qt::QueuedConnection);
+        return;
+    }
     // Every window may keep the program running (unsaved data); while one
     // asks its user, a second quit does not start.
     askingToQuit = true;

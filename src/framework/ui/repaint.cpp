@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "framework/loop/yield.h"
+
 namespace fw {
 
 void repaintNow(QWidget* widget)
@@ -15,6 +17,7 @@ void repaintNow(QWidget* widget)
     QWindow* handle = widget->window()->windowHandle();
     if (!handle || !handle->isExposed()) {
         QDeadlineTimer deadline(200);
+        const BackgroundTurn turn;
         while (!deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
             handle = widget->window()->windowHandle();
