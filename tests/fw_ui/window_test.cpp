@@ -315,6 +315,44 @@ TEST_F(WindowTest, AQuitAskedInsideAYieldComesOnceTheTaskIsOver)
     EXPECT_EQ(testenv::loopExitCount(), 1);
 }
 
+// A window whose user goes back to it when asked at a quit (unsaved data).
+class GoingBack : public Noting {
+public:
+    GoingBack()
+        : Noting(QStringLiteral("Keeper"))
+    {
+    }
+
+protected:
+    bool onCancelClose(bool) override
+    {
+        journal().push_back(QStringLiteral("Keeper.Asked"));
+        return true;
+    }
+};
+
+// Two quits asked in the middle of a task (SIGHUP then SIGTERM at a logout,
+// a signal and the session's Die) are one quit once the task is over, as
+// they would be outside it: the user who goes back is not asked again at
+// once, and a later quit is asked anew.
+TEST_F(WindowTest, QuitsAskedInsideAYieldComeOnceTheTaskIsOver)
+{
+    fw::create<GoingBack>()->show();
+    journal().clear();
+    for (int step = 0; step < 3; ++step) {
+        QMetaObject::invokeMethod(qApp, [] { fw::Application::quit(); }, Qt::QueuedConnection);
+        fakeTime().advance(25);
+        ASSERT_TRUE(fw::yieldToBackground());
+    }
+    EXPECT_TRUE(journal().empty());
+    testenv::drainEvents();
+    EXPECT_EQ(journal(), (std::vector<QString> { "Keeper.Asked" }));
+    EXPECT_EQ(testenv::loopExitCount(), 0);
+
+    fw::Application::quit();
+    EXPECT_EQ(journal(), (std::vector<QString> { "Keeper.Asked", "Keeper.Asked" }));
+}
+
 TEST_F(WindowTest, AQuitInAModalWindowOpenedInsideAYieldRunsAtOnce)
 {
     fw::create<Noting>(QStringLiteral("Main"))->show();

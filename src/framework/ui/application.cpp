@@ -18,6 +18,9 @@ bool quittingNow = false;
 bool askingToQuit = false;
 bool endingSessionNow = false;
 bool sessionEndAgreedNow = false;
+// A quit asked inside a background turn waits at the loop for the task's
+// end; quits asked meanwhile are that one quit.
+bool quitWaitingForTask = false;
 
 // While the session's end is asked about: whether the user may be asked.
 std::function<bool()>& mayAskHook()
@@ -130,9 +133,19 @@ void Application::quit()
         // middle of an unlock's load or an import): the quit comes once the
         // task is over, at a turn of the loop's own. Closing the windows
         // under the task would pull them from under the code that goes on
-        // with them, and the save would take in half its work.
+        // with them, and the save would take in half its work. A second
+        // quit asked meanwhile (SIGHUP then SIGTERM, a signal then the
+        // session's Die) is the same quit: one user who goes back from it
+        // is not asked again at once.
+        if (quitWaitingForTask)
+            return;
+        quitWaitingForTask = true;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { dispatch(QStringLiteral("App.Quit"), [] { quit(); }); },
+            QCoreApplication::instance(),
+            [] {
+                quitWaitingForTask = false;
+                dispatch(QStringLiteral("App.Quit"), [] { quit(); });
+            },
             Qt::QueuedConnection);
         return;
     }
@@ -213,6 +226,7 @@ void Application::resetQuittingForTesting()
     askingToQuit = false;
     endingSessionNow = false;
     sessionEndAgreedNow = false;
+    quitWaitingForTask = false;
     mayAskHook() = nullptr;
 }
 
