@@ -4,6 +4,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QTcpServer>
@@ -351,6 +352,37 @@ TEST_F(WindowTest, QuitsAskedInsideAYieldComeOnceTheTaskIsOver)
 
     fw::Application::quit();
     EXPECT_EQ(journal(), (std::vector<QString> { "Keeper.Asked", "Keeper.Asked" }));
+}
+
+// The quit asked in a task's turn waits for the windows the task opens after
+// that turn too (an import's report): run under one, it saved without the
+// task's work and closed the windows the task goes on with.
+TEST_F(WindowTest, AQuitAskedInsideAYieldWaitsForTheWindowTheTaskOpensAfter)
+{
+    fw::create<Noting>(QStringLiteral("Main"))->show();
+    journal().clear();
+    bool quitUnderTheReport = true;
+    fakeModalHook().on<Dialog>([&](Dialog& report) {
+        // The report stays up a while, as one the user reads does; posted
+        // and timed events run in its loop meanwhile.
+        QElapsedTimer up;
+        up.start();
+        while (up.elapsed() < 400)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        quitUnderTheReport = fw::Application::quitting() || testenv::loopExitCount() != 0;
+        report.hide();
+    });
+    QMetaObject::invokeMethod(qApp, [] { fw::Application::quit(); }, Qt::QueuedConnection);
+    // The task yields twice, as an import does, then shows its report.
+    for (int step = 0; step < 2; ++step) {
+        fakeTime().advance(25);
+        ASSERT_TRUE(fw::yieldToBackground());
+    }
+    fw::showModal(*fw::create<Dialog>());
+    EXPECT_FALSE(quitUnderTheReport);
+    // The task is over: the quit comes.
+    EXPECT_TRUE(uitest::waitUntil([] { return fw::Application::quitting(); }, 5000));
+    EXPECT_EQ(testenv::loopExitCount(), 1);
 }
 
 TEST_F(WindowTest, AQuitInAModalWindowOpenedInsideAYieldRunsAtOnce)

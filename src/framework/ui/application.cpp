@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSessionManager>
+#include <QThread>
+#include <QTimer>
 
 #include "framework/loop/dispatch.h"
 #include "framework/loop/yield.h"
@@ -21,6 +23,33 @@ bool sessionEndAgreedNow = false;
 // A quit asked inside a background turn waits at the loop for the task's
 // end; quits asked meanwhile are that one quit.
 bool quitWaitingForTask = false;
+// The loop level the task ran under when the waiting quit was asked.
+int quitWaitsAtLevel = 0;
+// How often a waiting quit looks again while a window the task opened is
+// up: a posted event would be taken at once, again and again, by that
+// window's own loop. Within the task's turns it is posted again, and the
+// next turn or the loop after the task takes it.
+constexpr int kQuitWaitLookMs = 100;
+
+// Runs the waiting quit once the task is over: out of its turns, and out of
+// every window or question it opened after one (an import's report, a
+// message), under which it goes on with the windows and the data the quit
+// would close and save half-done.
+void releaseWaitingQuit()
+{
+    if (!quitWaitingForTask)
+        return;
+    if (inBackgroundTurn()) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), releaseWaitingQuit, Qt::QueuedConnection);
+        return;
+    }
+    if (QThread::currentThread()->loopLevel() > quitWaitsAtLevel) {
+        QTimer::singleShot(kQuitWaitLookMs, QCoreApplication::instance(), releaseWaitingQuit);
+        return;
+    }
+    quitWaitingForTask = false;
+    dispatch(QStringLiteral("App.Quit"), [] { Application::quit(); });
+}
 
 // While the session's end is asked about: whether the user may be asked.
 std::function<bool()>& mayAskHook()
@@ -140,13 +169,8 @@ void Application::quit()
         if (quitWaitingForTask)
             return;
         quitWaitingForTask = true;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [] {
-                quitWaitingForTask = false;
-                dispatch(QStringLiteral("App.Quit"), [] { quit(); });
-            },
-            Qt::QueuedConnection);
+        quitWaitsAtLevel = QThread::currentThread()->loopLevel();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), releaseWaitingQuit, Qt::QueuedConnection);
         return;
     }
     // Every window may keep the program running (unsaved data); while one
