@@ -18,10 +18,11 @@ constexpr QStringView kPrefixes[ServiceFieldCount] = {
     u"xServiceUseCount",      u"xServiceLastUseTime",
 };
 // clang-format on
-// NextServiceKey compares a prefix as two words of 8 bytes.
+// NextServiceKey compares a prefix as three words of 8 bytes, which cover
+// prefixes of 8 to 24 bytes.
 static_assert([] {
     for (const QStringView prefix : kPrefixes)
-        if (prefix.size() < 8)
+        if (prefix.size() < 8 || prefix.size() > 24)
             return false;
     return true;
 }());
@@ -217,14 +218,19 @@ int NextServiceKey::match(QByteArrayView key, long& number) const
     const qsizetype size = prefix.size();
     if (key.size() != size + digitCount_ + 1 || key[key.size() - 1] != 'x')
         return -1;
-    // Every prefix is longer than 8 bytes: its first and last 8 compared
-    // as words cover it.
+    // Every prefix has 8 to 24 bytes: its first 8, the 8 from the middle
+    // on (from 8, or from the start of the last 16 when it is shorter) and
+    // its last 8, compared as words, cover every byte of it. The prefixes
+    // of 17 bytes and more have bytes that neither the first nor the last
+    // 8 hold ("xServiceTypeArray" is 17).
     const auto word = [](const char* at) {
         uint64_t w;
         std::memcpy(&w, at, sizeof w);
         return w;
     };
+    const qsizetype middle = std::min<qsizetype>(8, size - 8);
     if (word(key.data()) != word(prefix.constData())
+        || word(key.data() + middle) != word(prefix.constData() + middle)
         || word(key.data() + size - 8) != word(prefix.constData() + size - 8))
         return -1;
     for (qsizetype i = 0; i < digitCount_; ++i)

@@ -40,7 +40,8 @@ int serviceFieldOfKey(QByteArrayView utf8Key, long& number);
 
 // The service key a text most likely holds next, as the writer orders them:
 // the next field of the same record, or the first field of the next record.
-// A key is checked against it with two comparisons instead of being read.
+// A key is checked against it with a few word comparisons instead of being
+// read.
 class NextServiceKey {
 public:
     // The field of the key, and its number, when it is the one expected;

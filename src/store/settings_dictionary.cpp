@@ -92,14 +92,20 @@ qsizetype lineEndAt(QStringView text, qsizetype start, char16_t cr, qsizetype& b
 }
 
 // The same over UTF-8 bytes, where a line end (ASCII) never lies inside a
-// character.
+// character. An empty piece is not searched: the bytes of no text at all
+// (no data file) have no address, which memchr must not be given.
 qsizetype lineEndAt(QByteArrayView text, qsizetype start, char16_t cr, qsizetype& blank)
 {
     const char* base = text.data();
-    const auto* found = static_cast<const char*>(std::memchr(base + start, char(cr), size_t(text.size() - start)));
-    const qsizetype end = found ? found - base : text.size();
-    const auto* space = static_cast<const char*>(std::memchr(base + start, ' ', size_t(end - start)));
-    blank = space ? space - base : -1;
+    const auto find = [&](qsizetype from, qsizetype to, char c) -> qsizetype {
+        if (to <= from)
+            return -1;
+        const auto* at = static_cast<const char*>(std::memchr(base + from, c, size_t(to - from)));
+        return at ? at - base : -1;
+    };
+    const qsizetype found = find(start, text.size(), char(cr));
+    const qsizetype end = found >= 0 ? found : text.size();
+    blank = find(start, end, ' ');
     return end;
 }
 

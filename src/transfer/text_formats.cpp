@@ -263,12 +263,15 @@ std::optional<bool> unmarkedUtf16(QByteArrayView bytes)
 }
 
 // The bytes hold the UTF-8 byte-order mark: one search for its first byte
-// after another, as it seldom comes.
+// after another, as it seldom comes. No bytes hold none (an empty file's
+// bytes have no address, which memchr must not be given).
 bool holdsUtf8Mark(QByteArrayView bytes)
 {
+    if (bytes.isEmpty())
+        return false;
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
-    while ((at = static_cast<const char*>(std::memchr(at, '\xEF', size_t(end - at))))) {
+    while (at < end && (at = static_cast<const char*>(std::memchr(at, '\xEF', size_t(end - at))))) {
         if (end - at >= 3 && at[1] == '\xBB' && at[2] == '\xBF')
             return true;
         ++at;

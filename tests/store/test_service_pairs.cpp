@@ -4,6 +4,9 @@
 // pair into the dictionary and reading the records back by key.
 #include "store_test.h"
 
+#include <iterator>
+#include <random>
+
 #include "crypto/core_block.h"
 #include "framework/text/encoding.h"
 #include "store/core_unlock.h"
@@ -159,6 +162,14 @@ TEST_F(ServicePairsTest, UnlockAnswersAsTheDictionaryWould)
           {},
           QStringList { "xServiceCountx 1", "xServiceName01x Zero", "xServiceName0x Nought" } + one,
           { "xServiceName01x", "xServiceName0x", "xServiceName1x" } },
+        { "keys that differ from the one expected next only inside its long prefix stay in the dictionary",
+          {},
+          { "xServiceCountx 1", "xServiceName1x Mail", "xServiceXypeArray1x Forged/Type", "xServiceUsername1x me",
+            "xServicePassword1x p1", "xServiceNotes1x n", "xServiceQQQQQoryArray1x Forged",
+            "xServiceZZZCategory1x Forged/Sub", "xServiceQQQQQQQessArray1x http://forged",
+            "xServiceQQQQQQQimeArray1x 3800000009", "xServiceUseCount1x 4", "xServiceQQQUseTime1x 3800000008" },
+          { "xServiceXypeArray1x", "xServiceQQQQQoryArray1x", "xServiceZZZCategory1x", "xServiceQQQQQQQessArray1x",
+            "xServiceQQQQQQQimeArray1x", "xServiceQQQUseTime1x", "xServiceCategoryArray1x" } },
         { "no services", {}, { "xMasterPasswordx pw", "xServiceCountx 0" }, { "xServiceName1x" } },
         { "values of every kind: beyond ASCII, long, empty, missing, counts in every form",
           {},
@@ -287,6 +298,77 @@ TEST_F(ServicePairsTest, BytesCutAsTheWholeTextWouldBe)
         for (const auto& [key, value] : whole) {
             ASSERT_TRUE(filled.hasKey(key)) << qPrintable(key);
             EXPECT_EQ(filled.value(key), value) << qPrintable(key);
+        }
+    }
+}
+
+// Blocks made from the writer's records by the edits a damaged or forged
+// block holds, from a fixed seed: a byte of a key replaced (inside its
+// prefix too), dropped or changed in case, a number with a leading 0, keys
+// repeated, lines swapped, left without their blank or their value, values
+// beyond ASCII and bytes that are not UTF-8. The unlock, which cuts the
+// bytes, checks each key against the one expected next and reads the table
+// from the views, must give what the dictionary gives for the block made
+// text first and read back by key.
+TEST_F(ServicePairsTest, DamagedBlocksReadAsTheDictionaryReadsThem)
+{
+    std::mt19937 random(48);
+    const auto below = [&](int n) { return int(random() % unsigned(n)); };
+    const QByteArray values[] = { "",  "Mail", "mail", "u", "p",    "3800000001", "0",   "-3",   "007", "12abc",
+                                  "a\tb", "Work", "Top/Low", "x", "Zo\xc3\xab", "\xe2\x82", "\xff", "\xf0\x9f\x94\x91",
+                                  QByteArray(40, 'v') };
+    const QByteArray replacements = "xX0 1e\xc3Q";
+    for (int block = 0; block < 400; ++block) {
+        QList<QByteArray> body;
+        const int records = below(8);
+        for (int n = 1; n <= records; ++n)
+            for (int f = 0; f < ServiceFieldCount; ++f) {
+                if (below(20) == 0)
+                    continue;
+                QByteArray key = serviceKeyPrefix(f).toLatin1() + (below(30) == 0 ? "0" : "") + QByteArray::number(n)
+                                 + (below(40) == 0 ? "X" : "x");
+                switch (below(12)) {
+                case 0: key[below(int(key.size()))] = replacements[below(int(replacements.size()))]; break;
+                case 1: key.remove(below(int(key.size())), 1); break;
+                case 2: key = key.toLower(); break;
+                default: break;
+                }
+                QByteArray line = key;
+                if (below(30) != 0)
+                    line += ' ' + values[below(int(std::size(values)))];
+                body << line;
+                if (below(25) == 0)
+                    body << key + ' ' + values[below(int(std::size(values)))];
+            }
+        for (int swaps = below(3); swaps > 0 && body.size() > 1; --swaps)
+            body.swapItemsAt(below(int(body.size()) - 1), int(body.size()) - 1);
+        const QByteArray core = "xServiceCountx " + QByteArray::number(records + below(3)) + '\r' + body.join('\r')
+                                + (below(2) ? "\r" : "");
+        SCOPED_TRACE(core.toStdString());
+
+        resetState();
+        installRecordingWindows();
+        loadMasterNameValuePairs(fw::markUtf8(core), PairsLoad::AddCoreBlock);
+        state().PrefKeyMissing = false;
+        loadServicesFromPairs();
+        const Outcome expected = outcome();
+        const SettingsDictionary<QString> whole = settingsPairs();
+
+        resetState();
+        installRecordingWindows();
+        ASSERT_TRUE(unlockCoreBlock(crypto::encryptCoreBlock(core, "pw"), crypto::hashMasterPassword("pw")));
+        ASSERT_EQ(outcome().rows, expected.rows);
+        state().PrefKeyMissing = false;
+        loadServicesFromPairs();
+        const Outcome got = outcome();
+        ASSERT_EQ(got.rows, expected.rows);
+        ASSERT_EQ(got.keyMissing, expected.keyMissing);
+        ASSERT_EQ(got.keyCount, expected.keyCount);
+        const SettingsDictionary<QString>& filled = settingsPairs();
+        ASSERT_EQ(filled.count(), whole.count());
+        for (const auto& [key, value] : whole) {
+            ASSERT_TRUE(filled.hasKey(key)) << qPrintable(key);
+            ASSERT_EQ(filled.value(key), value) << qPrintable(key);
         }
     }
 }

@@ -55,6 +55,9 @@ TEST_F(SettingsPairs, LinesBecomePairs)
 TEST_F(SettingsPairs, BytesCutAsTheWholeTextWouldBe)
 {
     const QByteArray cases[] = {
+        // No bytes at all (no data file, or one that did not decipher),
+        // and an empty text.
+        QByteArray(),
         "",
         "xVersionx 2.0\rxSkinNamex \rxLastSelectedServicex a b  c\rnoblank\r\r xLeadingx value\rxDupx first\r"
         "xDUPx second\rxWinx 1\nxNextx 2\r",

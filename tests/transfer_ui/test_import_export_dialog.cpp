@@ -508,7 +508,9 @@ TEST_F(ImportExportWindow, EveryImportFirstWritesANamedEncryptedBackup)
         EXPECT_FALSE(text.isEmpty());
     }
 
-    // A second import in the same minute replaces that minute's backup.
+    // A second import in the same minute replaces that minute's backup. The
+    // check above refers to the loop's case and flag, which are gone now.
+    onImport = nullptr;
     opened(false, 5).ImportExportButton().click();
     EXPECT_EQ(backups().size(), 1);
     EXPECT_EQ(calls.size(), 4);
