@@ -509,7 +509,7 @@ MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextR
         }
         // A name of blanks only is no name: it takes the default, as an
         // empty one does (the merge would leave a blank name out).
-        const bool named = !t::trim(r.ServiceName).isEmpty();
+        const bool named = !QStringView(r.ServiceName).trimmed().isEmpty();
         if (names)
             r.ServiceName = names->make(named ? r.ServiceName : QStringLiteral("Service Name "));
         else if (!named) {
