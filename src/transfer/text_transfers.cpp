@@ -324,12 +324,18 @@ public:
             held_.insert(folded);
             return name;
         }
+        // Each candidate is written over the last one's number in one
+        // buffer: a name whose numbered forms are held tries many.
         long& counter = nextCounter_[folded];
+        const qsizetype stem = folded.size();
+        QString candidate = folded;
         QString number;
-        do
-            number = fw::format(double(counter++), u"#");
-        while (held_.contains(folded + number));
-        held_.insert(folded + number);
+        do {
+            number = QString::number(counter++);
+            candidate.truncate(stem);
+            candidate += number;
+        } while (held_.contains(candidate));
+        held_.insert(candidate);
         return name + number;
     }
 

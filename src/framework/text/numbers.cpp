@@ -103,7 +103,11 @@ QString format(double value, QStringView pattern)
     if (!std::isfinite(value))
         value = 0.0;
     const double rounded = std::round(value); // halves go away from zero
-    QString digits = QString::number(std::fabs(rounded), 'f', 0);
+    // A whole number below 2^53 is exact in an integer too, whose digits
+    // cost a fraction of the floating-point conversion's.
+    const double magnitude = std::fabs(rounded);
+    QString digits = magnitude < 9007199254740992.0 ? QString::number(qint64(magnitude))
+                                                    : QString::number(magnitude, 'f', 0);
     const long width = std::max(zeros, 1L);
     if (digits.size() < width)
         digits.prepend(QString(width - digits.size(), u'0'));
