@@ -30,6 +30,14 @@ constexpr QChar kTAB = QChar(9);
 
 bool hasLineBreak(const QString& v)
 {
+    // Most values are short: one look at each character costs less than
+    // two searches; a long one (notes) is searched.
+    if (v.size() <= 32) {
+        for (const QChar c : v)
+            if (c == kCR || c == kLF)
+                return true;
+        return false;
+    }
     return v.contains(kCR) || v.contains(kLF);
 }
 

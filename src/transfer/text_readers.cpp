@@ -47,9 +47,18 @@ QStringList splitTabs(QStringView line)
     QStringList out;
     if (line.isEmpty())
         return out;
-    for (const QStringView part : line.tokenize(kTab))
-        out.append(part.toString());
-    return out;
+    // Every field, an empty one too; the list is made at its size, not
+    // grown field by field.
+    out.reserve(line.count(kTab) + 1);
+    for (qsizetype from = 0;;) {
+        const qsizetype tab = line.indexOf(kTab, from);
+        if (tab < 0) {
+            out.append(line.sliced(from).toString());
+            return out;
+        }
+        out.append(line.sliced(from, tab - from).toString());
+        from = tab + 1;
+    }
 }
 
 // Appends a converted notes piece: the notes while they are empty, else
