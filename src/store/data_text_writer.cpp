@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "crypto/core_block.h"
@@ -29,6 +30,14 @@ constexpr QChar kTAB = QChar(9);
 
 bool hasLineBreak(const QString& v)
 {
+    // Most values are short: one look at each character costs less than
+    // two searches; a long one (notes) is searched.
+    if (v.size() <= 32) {
+        for (const QChar c : v)
+            if (c == kCR || c == kLF)
+                return true;
+        return false;
+    }
     return v.contains(kCR) || v.contains(kLF);
 }
 
@@ -94,6 +103,20 @@ qsizetype utf8Size(QStringView v)
         }
     }
     return n;
+}
+
+// utf8Size(oneLine(v, with)) for a one-byte `with`, without the copy: a CR
+// LF pair becomes one byte, a lone CR or LF stays one.
+qsizetype oneLineUtf8Size(QStringView v)
+{
+    qsizetype pairs = 0;
+    const QChar* d = v.data();
+    for (qsizetype i = 0; i + 1 < v.size(); ++i)
+        if (d[i] == kCR && d[i + 1] == kLF) {
+            ++pairs;
+            ++i;
+        }
+    return utf8Size(v) - pairs;
 }
 
 // The same lines as LineWriter, only counted: the bytes they take in UTF-8.
@@ -181,8 +204,8 @@ public:
     {
         if (!isLiveService(r))
             return 0;
-        return std::max<qsizetype>(kWidestCount - utf8Size(number(r.ServiceUseCount)), 0)
-               + std::max<qsizetype>(widestTime_ - utf8Size(oneLine(r.ServiceLastUseTime, u' ')), 0);
+        return std::max<qsizetype>(kWidestCount - countWidth(r.ServiceUseCount), 0)
+               + std::max<qsizetype>(widestTime_ - oneLineUtf8Size(r.ServiceLastUseTime), 0);
     }
 
     // The values at their widest, for a measure of what the save could
@@ -201,6 +224,15 @@ public:
     }
 
 private:
+    // The characters number() writes for a count: its digits and sign.
+    static qsizetype countWidth(int32_t count)
+    {
+        qsizetype width = count < 0 ? 2 : 1;
+        for (int64_t rest = std::abs(int64_t(count)); rest >= 10; rest /= 10)
+            ++width;
+        return width;
+    }
+
     static QString digits(qsizetype count, long n, uint64_t salt)
     {
         // splitmix64 of the record's number: the same table measures the same.

@@ -20,7 +20,12 @@ bool isLiveService(long i)
 
 bool isLiveService(const ServiceRecordClass& service)
 {
-    return fw::val(service.ServiceUpdateTime) > 0;
+    // A stamp that begins with a digit other than 0 is a positive number
+    // whatever follows it: the parse only for the rest.
+    const QString& stamp = service.ServiceUpdateTime;
+    if (!stamp.isEmpty() && stamp.front() >= u'1' && stamp.front() <= u'9')
+        return true;
+    return fw::val(stamp) > 0;
 }
 
 } // namespace store

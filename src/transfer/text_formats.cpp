@@ -465,13 +465,36 @@ QString convertNotesField(QStringView field)
     // The cut comes last: a line break the custom export wrote as "<#13>"
     // counts as the one character it stands for, so notes of 5000
     // characters read back whole.
-    QString s = field.toString();
-    s.replace(QStringLiteral("<#13>"), QString(kCR));
-    s.replace(QStringLiteral("<#10>"), QString(kLF));
-    s.replace(QStringLiteral("\r\n"), QString(kTab));
-    s.replace(kCR, kTab);
-    s.replace(kLF, kTab);
-    s.remove(u'>');
+    //
+    // One pass, written in place: each code becomes the break it stands
+    // for, a CR that is followed by an LF (written or coded, with nothing
+    // between them, not even a ">") makes one TAB with it, any other CR or
+    // LF one TAB, and ">" goes. Nothing grows, so the text is no longer
+    // than the field.
+    const QChar* from = field.data();
+    const qsizetype n = field.size();
+    QString s(n, Qt::Uninitialized);
+    QChar* d = s.data();
+    bool afterCR = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        QChar c = from[i];
+        if (c == u'<' && i + 4 < n && from[i + 1] == u'#' && from[i + 2] == u'1' && from[i + 4] == u'>'
+            && (from[i + 3] == u'3' || from[i + 3] == u'0')) {
+            c = from[i + 3] == u'3' ? kCR : kLF;
+            i += 4;
+        }
+        if (c == kLF && afterCR) {
+            // The TAB of its CR stands for the pair.
+            afterCR = false;
+            continue;
+        }
+        afterCR = c == kCR;
+        if (c == kCR || c == kLF)
+            *d++ = kTab;
+        else if (c != u'>')
+            *d++ = c;
+    }
+    s.truncate(d - s.constData());
     return t::left(s, 5000);
 }
 

@@ -224,8 +224,9 @@ private:
     struct Reading {
         // The place after the record and its line end.
         qsizetype end = 0;
-        // Line breaks inside its fields.
+        // Line breaks inside its fields, and where the first one stands.
         long innerBreaks = 0;
+        qsizetype firstBreak = 0;
         bool lineEnd = false;
         bool paired = true;
         bool endsWithSeparator = false;

@@ -47,9 +47,18 @@ QStringList splitTabs(QStringView line)
     QStringList out;
     if (line.isEmpty())
         return out;
-    for (const QStringView part : line.tokenize(kTab))
-        out.append(part.toString());
-    return out;
+    // Every field, an empty one too; the list is made at its size, not
+    // grown field by field.
+    out.reserve(line.count(kTab) + 1);
+    for (qsizetype from = 0;;) {
+        const qsizetype tab = line.indexOf(kTab, from);
+        if (tab < 0) {
+            out.append(line.sliced(from).toString());
+            return out;
+        }
+        out.append(line.sliced(from, tab - from).toString());
+        from = tab + 1;
+    }
 }
 
 // Appends a converted notes piece: the notes while they are empty, else
@@ -748,6 +757,8 @@ bool QuotedRecordCursor::quotedField(qsizetype& at, QString& field, bool spanLin
             break;
         }
         field.append(kLF);
+        if (got.innerBreaks == 0)
+            got.firstBreak = i;
         i += (c == kCR && i + 1 < n && text_[i + 1] == kLF) ? 2 : 1;
         lineStart = i;
         ++got.innerBreaks;
@@ -829,18 +840,19 @@ bool QuotedRecordCursor::next(QStringList& fields)
     }
     laterLineSeparators_ = 0;
     if (got.innerBreaks > 0) {
-        // The record's lines after its first, each counted once more.
+        // The record's lines after its first, each counted once more. No
+        // line end comes before the first break inside a field: the first
+        // line is passed over whole.
+        const QChar* d = text_.data();
+        const char16_t separator = separator_.unicode();
         long onLine = 0;
-        bool later = false;
-        for (qsizetype i = pos_; i < got.end; ++i) {
-            const QChar c = text_[i];
-            if (c == kCR || c == kLF) {
-                if (later)
-                    laterLineSeparators_ = std::max(laterLineSeparators_, onLine);
-                later = true;
+        for (qsizetype i = got.firstBreak; i < got.end; ++i) {
+            const char16_t c = d[i].unicode();
+            if (c == u'\r' || c == u'\n') {
+                laterLineSeparators_ = std::max(laterLineSeparators_, onLine);
                 onLine = 0;
             } else {
-                onLine += c == separator_;
+                onLine += c == separator;
             }
         }
         laterLineSeparators_ = std::max(laterLineSeparators_, onLine);

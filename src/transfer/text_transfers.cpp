@@ -324,12 +324,18 @@ public:
             held_.insert(folded);
             return name;
         }
+        // Each candidate is written over the last one's number in one
+        // buffer: a name whose numbered forms are held tries many.
         long& counter = nextCounter_[folded];
+        const qsizetype stem = folded.size();
+        QString candidate = folded;
         QString number;
-        do
-            number = fw::format(double(counter++), u"#");
-        while (held_.contains(folded + number));
-        held_.insert(folded + number);
+        do {
+            number = QString::number(counter++);
+            candidate.truncate(stem);
+            candidate += number;
+        } while (held_.contains(candidate));
+        held_.insert(candidate);
         return name + number;
     }
 
@@ -509,7 +515,7 @@ MergeResult mergeRecords(TextTransferHost& host, const FieldImport& rules, TextR
         }
         // A name of blanks only is no name: it takes the default, as an
         // empty one does (the merge would leave a blank name out).
-        const bool named = !t::trim(r.ServiceName).isEmpty();
+        const bool named = !QStringView(r.ServiceName).trimmed().isEmpty();
         if (names)
             r.ServiceName = names->make(named ? r.ServiceName : QStringLiteral("Service Name "));
         else if (!named) {

@@ -744,6 +744,28 @@ TEST(ImportText, NotesCodesAndLineEndsBecomeHeldLineBreaks)
         EXPECT_EQ(transfer::convertNotesField(c.field), c.notes) << c.field.left(40).toStdString();
 }
 
+TEST(ImportText, NotesCodesPairWithWrittenBreaksOnlyWhenTheyTouch)
+{
+    // A CR and the LF right after it, each written or coded, are one break;
+    // a ">" between them goes only after the pairs are taken, so it keeps
+    // them two. A code cut short or of another number stays text.
+    const struct {
+        QString field;
+        QString notes;
+    } cases[] = {
+        { "a<#13>\nb", "a\tb" },
+        { "a\r<#10>b", "a\tb" },
+        { "a\r>\nb", "a\t\tb" },
+        { "a<#13>><#10>b", "a\t\tb" },
+        { "\r\r\n\n", "\t\t\t" },
+        { "<#1<#13>0>", "<#1\t0" },
+        { "<#12> <#13", "<#12 <#13" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(transfer::convertNotesField(c.field), c.notes) << c.field.toStdString();
+}
+
 using Link = std::tuple<QString, QString, QString>;
 
 std::vector<Link> linksOf(const transfer::BookmarkReadResult& read)

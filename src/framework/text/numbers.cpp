@@ -2,8 +2,10 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -27,6 +29,19 @@ double val(QStringView s)
     if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) {
         negative = s[i] == u'-';
         ++i;
+    }
+    // Up to 15 digits alone, as stamps and counts are written, are exact in
+    // a double: read without the general parse.
+    {
+        const char16_t* const from = s.utf16() + i;
+        const char16_t* const end = from + std::min<qsizetype>(s.size() - i, 16);
+        const char16_t* at = from;
+        uint64_t whole = 0;
+        for (; at < end && *at >= u'0' && *at <= u'9'; ++at)
+            whole = whole * 10 + (*at - u'0');
+        const qsizetype j = i + (at - from);
+        if (at > from && at - from <= 15 && (j == s.size() || (s[j] != u'.' && !isAsciiDigit(s[j]))))
+            return negative ? -double(whole) : double(whole);
     }
     std::string number;
     bool anyDigit = false;
@@ -88,7 +103,11 @@ QString format(double value, QStringView pattern)
     if (!std::isfinite(value))
         value = 0.0;
     const double rounded = std::round(value); // halves go away from zero
-    QString digits = QString::number(std::fabs(rounded), 'f', 0);
+    // A whole number below 2^53 is exact in an integer too, whose digits
+    // cost a fraction of the floating-point conversion's.
+    const double magnitude = std::fabs(rounded);
+    QString digits = magnitude < 9007199254740992.0 ? QString::number(qint64(magnitude))
+                                                    : QString::number(magnitude, 'f', 0);
     const long width = std::max(zeros, 1L);
     if (digits.size() < width)
         digits.prepend(QString(width - digits.size(), u'0'));

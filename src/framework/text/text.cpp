@@ -225,6 +225,14 @@ QString left(QStringView s, long count)
     return s.first(unitIndexOfChar(s, count)).toString();
 }
 
+QString left(const QString& s, long count)
+{
+    // No more units than `count` hold no more characters.
+    if (count >= 0 && s.size() <= count)
+        return s;
+    return left(QStringView(s), count);
+}
+
 QString leftWhole(QStringView s, long count)
 {
     const qsizetype cut = unitIndexOfChar(s, count);

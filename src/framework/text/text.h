@@ -50,6 +50,8 @@ QString replaceAllExact(QStringView text, QStringView find, QStringView replacem
 // one character. Out-of-range arguments give the part that exists.
 long len(QStringView s);
 QString left(QStringView s, long count);
+// The same of a whole string: one that fits is given back shared, uncopied.
+QString left(const QString& s, long count);
 // The longest start of `s` of at most `count` characters that parts no
 // character the reader sees as one (a letter and its combining marks,
 // emoji joined into one picture, the two letters of a flag): what does not
