@@ -92,20 +92,14 @@ qsizetype lineEndAt(QStringView text, qsizetype start, char16_t cr, qsizetype& b
 }
 
 // The same over UTF-8 bytes, where a line end (ASCII) never lies inside a
-// character. An empty piece is not searched: the bytes of no text at all
-// (no data file) have no address, which memchr must not be given.
+// character.
 qsizetype lineEndAt(QByteArrayView text, qsizetype start, char16_t cr, qsizetype& blank)
 {
     const char* base = text.data();
-    const auto find = [&](qsizetype from, qsizetype to, char c) -> qsizetype {
-        if (to <= from)
-            return -1;
-        const auto* at = static_cast<const char*>(std::memchr(base + from, c, size_t(to - from)));
-        return at ? at - base : -1;
-    };
-    const qsizetype found = find(start, text.size(), char(cr));
-    const qsizetype end = found >= 0 ? found : text.size();
-    blank = find(start, end, ' ');
+    const auto* found = static_cast<const char*>(std::memchr(base + start, char(cr), size_t(text.size() - start)));
+    const qsizetype end = found ? found - base : text.size();
+    const auto* space = static_cast<const char*>(std::memchr(base + start, ' ', size_t(end - start)));
+    blank = space ? space - base : -1;
     return end;
 }
 
@@ -127,6 +121,14 @@ QString textOf(QByteArrayView piece)
 template <class View, class Pair>
 void splitIntoPairs(View text, char16_t cr, const char* where, Pair&& pair)
 {
+    // The bytes of no text at all (no data file, a file that did not
+    // decipher) have no address, which memchr must not be given even for
+    // nothing to search: they are cut as an empty piece that has one.
+    if constexpr (std::is_same_v<View, QByteArrayView>) {
+        static constexpr char kNothing = 0;
+        if (!text.data())
+            text = QByteArrayView(&kNothing, 0);
+    }
     try {
         const int64_t started = fw::microseconds();
         int32_t deadline = fw::ticks() + kProgressTicks;
