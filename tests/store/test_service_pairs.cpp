@@ -63,6 +63,19 @@ protected:
     }
 };
 
+// A block read as the settings dictionary reads it, the whole block made
+// text first: its outcome, and the pairs it leaves in `pairs`.
+Outcome readThroughTheDictionary(const QByteArray& core, SettingsDictionary<QString>& pairs)
+{
+    resetState();
+    installRecordingWindows();
+    loadMasterNameValuePairs(fw::markUtf8(core), PairsLoad::AddCoreBlock);
+    state().PrefKeyMissing = false;
+    loadServicesFromPairs();
+    pairs = settingsPairs();
+    return outcome();
+}
+
 } // namespace
 
 TEST(ServiceKeys, FieldAndNumber)
@@ -277,13 +290,8 @@ TEST_F(ServicePairsTest, BytesCutAsTheWholeTextWouldBe)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        resetState();
-        installRecordingWindows();
-        loadMasterNameValuePairs(fw::markUtf8(c.core), PairsLoad::AddCoreBlock);
-        state().PrefKeyMissing = false;
-        loadServicesFromPairs();
-        const Outcome expected = outcome();
-        const SettingsDictionary<QString> whole = settingsPairs();
+        SettingsDictionary<QString> whole;
+        const Outcome expected = readThroughTheDictionary(c.core, whole);
 
         resetState();
         installRecordingWindows();
@@ -346,13 +354,8 @@ TEST_F(ServicePairsTest, DamagedBlocksReadAsTheDictionaryReadsThem)
                                 + (below(2) ? "\r" : "");
         SCOPED_TRACE(core.toStdString());
 
-        resetState();
-        installRecordingWindows();
-        loadMasterNameValuePairs(fw::markUtf8(core), PairsLoad::AddCoreBlock);
-        state().PrefKeyMissing = false;
-        loadServicesFromPairs();
-        const Outcome expected = outcome();
-        const SettingsDictionary<QString> whole = settingsPairs();
+        SettingsDictionary<QString> whole;
+        const Outcome expected = readThroughTheDictionary(core, whole);
 
         resetState();
         installRecordingWindows();
