@@ -1,6 +1,8 @@
 // Windows: modal loops that keep timers running, quitting with hidden
 // windows, close boxes, implicit instances, user moves and the default
 // button.
+#include <algorithm>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -383,6 +385,43 @@ TEST_F(WindowTest, AQuitAskedInsideAYieldWaitsForTheWindowTheTaskOpensAfter)
     // The task is over: the quit comes.
     EXPECT_TRUE(uitest::waitUntil([] { return fw::Application::quitting(); }, 5000));
     EXPECT_EQ(testenv::loopExitCount(), 1);
+}
+
+// A quit asked outside every turn while one asked in a turn still waits
+// (a second signal under the task's report) is that quit: the user who goes
+// back from it is not asked again when the report closes.
+TEST_F(WindowTest, AQuitThatRunsWhileOneWaitsForTheTaskIsThatQuit)
+{
+    fw::create<GoingBack>()->show();
+    journal().clear();
+    const auto asked = [] { return std::count(journal().begin(), journal().end(), QStringLiteral("Keeper.Asked")); };
+    fakeModalHook().on<Dialog>([&](Dialog& report) {
+        fw::Application::quit();
+        QElapsedTimer up;
+        up.start();
+        while (up.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        report.hide();
+    });
+    QMetaObject::invokeMethod(qApp, [] { fw::Application::quit(); }, Qt::QueuedConnection);
+    // The task yields twice, as an import does, then shows its report.
+    for (int step = 0; step < 2; ++step) {
+        fakeTime().advance(25);
+        ASSERT_TRUE(fw::yieldToBackground());
+    }
+    EXPECT_EQ(asked(), 0);
+    fw::showModal(*fw::create<Dialog>());
+    EXPECT_EQ(asked(), 1);
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 400)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(testenv::loopExitCount(), 0);
+
+    // A later quit is asked anew.
+    fw::Application::quit();
+    EXPECT_EQ(asked(), 2);
 }
 
 TEST_F(WindowTest, AQuitInAModalWindowOpenedInsideAYieldRunsAtOnce)

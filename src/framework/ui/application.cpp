@@ -173,6 +173,10 @@ void Application::quit()
         QMetaObject::invokeMethod(QCoreApplication::instance(), releaseWaitingQuit, Qt::QueuedConnection);
         return;
     }
+    // A quit still waiting for a task (asked in one of its turns, run
+    // under a window the task opened after) is this one: the user who goes
+    // back from it is not asked again when that window closes.
+    quitWaitingForTask = false;
     // Every window may keep the program running (unsaved data); while one
     // asks its user, a second quit does not start.
     askingToQuit = true;
