@@ -20,14 +20,19 @@ inline const QString kSourceText = QStringLiteral("fromelsewhere");
 class TextSource {
 public:
     // Starts the client and waits until it owns both selections and shows;
-    // it offers `text` (a command-line argument: well under 128 KB).
-    bool start(const QString& text = kSourceText)
+    // it offers `text` (a command-line argument: well under 128 KB). With
+    // `takesFocus` false its window takes no focus when clicked, as a panel
+    // or a dock does.
+    bool start(const QString& text = kSourceText, bool takesFocus = true)
     {
         if (!dir_.isValid())
             return false;
         process_.setStandardOutputFile(QProcess::nullDevice());
         process_.setStandardErrorFile(QProcess::nullDevice());
-        process_.start(QStringLiteral(QUENDREL_TEXTSOURCE), { statusPath(), text });
+        QStringList arguments { statusPath(), text };
+        if (!takesFocus)
+            arguments << QStringLiteral("no-focus");
+        process_.start(QStringLiteral(QUENDREL_TEXTSOURCE), arguments);
         if (!process_.waitForStarted())
             return false;
         return testenv::waitUntil([this] { return window().isValid(); }, 10000);

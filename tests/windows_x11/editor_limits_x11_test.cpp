@@ -91,11 +91,19 @@ QPoint endOf(QWidget& control)
     return x::at(control, QPoint(control.width() - 4, control.height() / 2));
 }
 
+// The other programs' windows that offer the long text: one that takes the
+// focus when clicked, as most do, and one that takes none, as a panel or a
+// dock does, so that the editor stays the active window through a drag.
+struct Sources {
+    QRect focusing;
+    QRect unfocused;
+};
+
 struct Way {
     const char* name;
     // Brings text into the empty field as a user does; returns what the
     // field should hold after it, before the limit.
-    std::function<QString(QWidget& control, const Field& field, QRect source)> bring;
+    std::function<QString(QWidget& control, const Field& field, const Sources& sources)> bring;
 };
 
 void PrintTo(const Way& w, std::ostream* os)
@@ -111,9 +119,17 @@ void focusAtTheEnd(QWidget& control)
     x::tap("End", { "Control_L" });
 }
 
+void dropFrom(QRect source, QWidget& control, int busyMs)
+{
+    DragWatch watch(&control);
+    const auto reached = [&] { return watch.moves > 0; };
+    x::drag(source.center(), endOf(control), reached, busyMs);
+    testenv::waitUntil([&] { return !textOf(control).isEmpty(); }, 5000);
+}
+
 const std::vector<Way> kWays {
     { "typed past the end",
-      [](QWidget& control, const Field& field, QRect) {
+      [](QWidget& control, const Field& field, const Sources&) {
           // Two characters short of the limit, from an earlier edit.
           const QString start = t::left(kLong(), field.limit - 2);
           setTextOf(control, start);
@@ -122,45 +138,70 @@ const std::vector<Way> kWays {
           return start + QStringLiteral("abcd");
       } },
     { "pasted with Ctrl+V",
-      [](QWidget& control, const Field&, QRect) {
+      [](QWidget& control, const Field&, const Sources&) {
           focusAtTheEnd(control);
           x::tap("v", { "Control_L" });
           return kLong();
       } },
     { "pasted with a middle-click",
-      [](QWidget& control, const Field&, QRect) {
+      [](QWidget& control, const Field&, const Sources&) {
           x::click(endOf(control), x::Middle);
           return kLong();
       } },
     { "dropped from another program's window",
-      [](QWidget& control, const Field&, QRect source) {
-          DragWatch watch(&control);
-          x::drag(source.center(), endOf(control), [&] { return watch.moves > 0; });
-          testenv::waitUntil([&] { return !textOf(control).isEmpty(); }, 5000);
+      [](QWidget& control, const Field&, const Sources& sources) {
+          dropFrom(sources.focusing, control, 0);
+          return kLong();
+      } },
+    { "dropped from a window that takes no focus",
+      [](QWidget& control, const Field&, const Sources& sources) {
+          dropFrom(sources.unfocused, control, 0);
+          return kLong();
+      } },
+    // The pointer's return to the editor as the drag lets go and the drop
+    // itself handled in one go, the drop first: whatever the field under
+    // the pointer says of itself comes after the word on what was left out.
+    { "dropped while this program is busy",
+      [](QWidget& control, const Field&, const Sources& sources) {
+          dropFrom(sources.focusing, control, 400);
+          return kLong();
+      } },
+    { "dropped from a window that takes no focus while this program is busy",
+      [](QWidget& control, const Field&, const Sources& sources) {
+          dropFrom(sources.unfocused, control, 400);
           return kLong();
       } },
 };
 
-// Another program's window that offers the long text.
+// Other programs' windows that offer the long text.
 class TextSourceX11 : public WindowsX11 {
 protected:
     static void SetUpTestSuite()
     {
         if (!x::available())
             return;
-        source_ = new prefilltest::TextSource;
-        if (!source_->start(kLong())) {
-            delete source_;
-            source_ = nullptr;
-        }
+        source_ = started(true);
+        unfocused_ = started(false);
     }
     static void TearDownTestSuite()
     {
         delete source_;
         source_ = nullptr;
+        delete unfocused_;
+        unfocused_ = nullptr;
+    }
+
+    static prefilltest::TextSource* started(bool takesFocus)
+    {
+        auto* source = new prefilltest::TextSource;
+        if (source->start(kLong(), takesFocus))
+            return source;
+        delete source;
+        return nullptr;
     }
 
     static inline prefilltest::TextSource* source_ = nullptr;
+    static inline prefilltest::TextSource* unfocused_ = nullptr;
 };
 
 class EditorLimitsX11 : public TextSourceX11, public ::testing::WithParamInterface<Way> {};
@@ -168,9 +209,10 @@ class EditorLimitsX11 : public TextSourceX11, public ::testing::WithParamInterfa
 TEST_P(EditorLimitsX11, EachFieldKeepsItsLimitAndSaveStoresIt)
 {
     ASSERT_NE(source_, nullptr) << "the other X client did not start";
+    ASSERT_NE(unfocused_, nullptr) << "the other X client that takes no focus did not start";
     const Way& way = GetParam();
-    const QRect source = source_->window();
-    ASSERT_TRUE(source.isValid());
+    const Sources sources { source_->window(), unfocused_->window() };
+    ASSERT_TRUE(sources.focusing.isValid() && sources.unfocused.isValid());
     std::vector<QString> held;
     std::vector<QString> said;
     testenv::fakeModalHook().on<AddServiceDialog>([&](AddServiceDialog& editor) {
@@ -178,7 +220,7 @@ TEST_P(EditorLimitsX11, EachFieldKeepsItsLimitAndSaveStoresIt)
         for (const Field& field : fields()) {
             QWidget& control = field.control(editor);
             editor.HelpText().setText(QString());
-            const QString brought = way.bring(control, field, source);
+            const QString brought = way.bring(control, field, sources);
             ASSERT_TRUE(testenv::waitUntil([&] { return t::len(textOf(control)) >= field.limit; }, 5000))
                 << field.name << " holds " << t::len(textOf(control)) << " characters";
             pause(100);

@@ -443,6 +443,7 @@ void AddServiceDialog::tellLimitReached(const QString& field, int limit)
     HelpText().setText(QStringLiteral("The ") + field + holds + QStringLiteral(" at most ") + fw::format(limit, u"#")
                        + QStringLiteral(" characters: the rest was left out."));
     HelpText().setTextColor(app::state().HelpTextAlertColor);
+    limitTold_ = true;
 }
 
 AddServiceDialog& addServiceDialogInstance()
@@ -483,7 +484,7 @@ void AddServiceDialog::performEditOpening()
     }
     setTitle(QStringLiteral("Edit Service"));
     SaveButton().setCaption(QStringLiteral("Update"));
-    HelpText().setText(QString());
+    clearHelpLine();
     ServiceIndex = edited;
 
     const store::ServiceRecordClass& r = store::state().Services.at(edited);
@@ -539,7 +540,7 @@ void AddServiceDialog::performAddOpening(const QString& droppedText, const QStri
 
     setTitle(QStringLiteral("Add Service"));
     SaveButton().setCaption(QStringLiteral("Save"));
-    HelpText().setText(QString());
+    clearHelpLine();
     ServiceNameField().setText(QString());
     UsernameField().setText(QString());
     PasswordField().setText(QString());

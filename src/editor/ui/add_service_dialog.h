@@ -231,14 +231,21 @@ private:
     void unmaskWhenControlHeld();
     void placeNextToMainWindow();
     void setLayoutWidth(int windowWidth, int notesWidth);
-    // The help line's word that a field's limit left text out.
+    // The help line's word that a field's limit left text out. It stands
+    // until the pointer leaves a control or the window opens again: the
+    // pointer's arrival over a control that comes without a move of the
+    // user's (as a drag lets go over the field it filled, or the window
+    // opens under it) does not put the control's sentence in its place.
     void tellLimitReached(const QString& field, int limit);
+    void clearHelpLine();
     void fillPasswordFromGenerator(const QString& type, int32_t length);
     // Save's steps; `writeFile` false leaves the data file to the quit's
     // save that follows. True when the service was stored.
     bool saveEdit(bool writeFile);
     // The fields as the last opening filled them.
     ServiceFields openedFields_;
+    // The help line holds the word that a limit left text out.
+    bool limitTold_ = false;
     // The rows of a subcategory box in alphabetical order.
     static void sortNames(QStringList& names);
 

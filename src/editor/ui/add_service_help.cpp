@@ -42,7 +42,7 @@ QString generatorSentence()
 
 void AddServiceDialog::helpEnterText(const QString& text, bool enabled)
 {
-    if (!ForeMost)
+    if (!ForeMost || limitTold_)
         return;
     HelpText().setText(text);
     HelpText().setTextColor(enabled ? app::state().HelpTextColor : app::state().HelpTextAlertColor);
@@ -50,7 +50,13 @@ void AddServiceDialog::helpEnterText(const QString& text, bool enabled)
 
 void AddServiceDialog::helpExitText()
 {
+    clearHelpLine();
+}
+
+void AddServiceDialog::clearHelpLine()
+{
     HelpText().setText(QString());
+    limitTold_ = false;
 }
 
 QString AddServiceDialog::helpSentence(const QWidget* c) const

@@ -6,7 +6,10 @@
 //   READY <x> <y> <width> <height>   once it owns both selections and its
 //                                    window shows, with its place on screen
 //   DRAGGED                          after each drag it started has ended
+// With "no-focus" after the text, its window takes no focus when clicked,
+// as a panel or a dock does, and sits lower, beside the first one's place.
 #include <QApplication>
+#include <QByteArray>
 #include <QClipboard>
 #include <QDrag>
 #include <QMimeData>
@@ -84,8 +87,11 @@ int main(int argc, char** argv)
     if (argc < 3)
         return 2;
     Source window(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[1]));
+    const bool noFocus = argc > 3 && QByteArray(argv[3]) == "no-focus";
+    if (noFocus)
+        window.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     window.resize(160, 120);
-    window.move(1000, 40);
+    window.move(1000, noFocus ? 220 : 40);
     window.show();
 
     // Another program may take a selection over; take it back and report

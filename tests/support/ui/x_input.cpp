@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
@@ -321,7 +322,7 @@ void pressToDrag(QPoint from)
 
 } // namespace
 
-void drag(QPoint from, QPoint to, const std::function<bool()>& over)
+void drag(QPoint from, QPoint to, const std::function<bool()>& over, int busyMs)
 {
     Display* d = display();
     pressToDrag(from);
@@ -349,6 +350,10 @@ void drag(QPoint from, QPoint to, const std::function<bool()>& over)
     settle();
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     lastClick().start();
+    if (busyMs > 0) {
+        XFlush(d);
+        QThread::msleep(unsigned(busyMs));
+    }
     settle();
 }
 

@@ -44,8 +44,11 @@ inline void click(QPoint global, Button button = Left, Keys held = {})
     click(global, { button }, held);
 }
 // Presses at `from`, moves in steps to `to`, waits there until `over`
-// holds (the target has seen the drag) and lets go.
-void drag(QPoint from, QPoint to, const std::function<bool()>& over);
+// holds (the target has seen the drag) and lets go. With `busyMs`, this
+// program reads nothing for that long after the release, as one busy with
+// a save does: the pointer's return to its window and the source's drop
+// then wait in its queue together.
+void drag(QPoint from, QPoint to, const std::function<bool()>& over, int busyMs = 0);
 // The same for a drag that this program starts itself: Qt runs it in a
 // loop of its own from the first move until the release, so the moves and
 // the release come from a timer inside that loop. Returns once the release
