@@ -6,6 +6,7 @@
 // what the fields hold.
 #include "windows_x11/windows_x11.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 
 #include "editor/ui/add_service_dialog.h"
@@ -290,5 +291,85 @@ TEST_F(DropBoxLimitsX11, TextDroppedOnTheDropBoxFillsTheNotesToTheirLimit)
         services.at(0).ServiceName == QLatin1String("Clip") ? services.at(0) : services.at(1);
     EXPECT_EQ(clip.ServiceNotes.toStdString(), notes.toStdString());
 }
+
+// Where the pointer rests while the user types past the name's limit, and
+// from where a straight move reaches the Cancel button over no other
+// control.
+struct Rest {
+    const char* name;
+    std::function<QPoint(AddServiceDialog&)> at;
+};
+
+void PrintTo(const Rest& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+const std::vector<Rest> kRests {
+    { "a blank part of the window, between Save and Cancel",
+      [](AddServiceDialog& e) {
+          const QPoint saveRight = x::at(e.SaveButton(), QPoint(e.SaveButton().width(), 0));
+          const QPoint cancelLeft = x::at(e.CancelButton(), QPoint(0, 0));
+          return QPoint((saveRight.x() + cancelLeft.x()) / 2, x::centreOf(e.CancelButton()).y());
+      } },
+    { "outside the window, level with Cancel",
+      [](AddServiceDialog& e) {
+          return QPoint(e.frameGeometry().right() + 40, x::centreOf(e.CancelButton()).y());
+      } },
+};
+
+// Moves the pointer in steps, as a hand moves a mouse.
+void glide(QPoint from, QPoint to)
+{
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) {
+        x::moveTo(from + (to - from) * step / kSteps);
+        pause(40);
+    }
+}
+
+class HelpAfterLimitX11 : public WindowsX11, public ::testing::WithParamInterface<Rest> {};
+
+// The word that the limit left text out stands while the pointer stays; the
+// user's own move onto a control afterwards shows the control's sentence,
+// as every move onto a control does.
+TEST_P(HelpAfterLimitX11, TheUsersMoveOntoAControlShowsItsSentence)
+{
+    const Rest& rest = GetParam();
+    QString told;
+    QString shown;
+    testenv::fakeModalHook().on<AddServiceDialog>([&](AddServiceDialog& editor) {
+        ASSERT_TRUE(shownAndActive(editor)) << testenv::x11::describe(editor).toStdString();
+        const QPoint start = rest.at(editor);
+        const QPoint cancel = x::centreOf(editor.CancelButton());
+        for (int step = 0; step <= 16; ++step) {
+            QWidget* under = QApplication::widgetAt(start + (cancel - start) * step / 16);
+            ASSERT_TRUE(!under || under == &editor || under == editor.content() || under == &editor.CancelButton()
+                        || !editor.isAncestorOf(under))
+                << "the way to Cancel crosses " << under->metaObject()->className();
+        }
+        glide(x::centreOf(editor.NotesField()), start);
+        pause(200);
+        ASSERT_TRUE(editor.ServiceNameField().hasFocus());
+        // Two characters short of the limit, from an earlier edit.
+        editor.ServiceNameField().setText(t::left(kLong(), store::kServiceNameLimit - 2));
+        x::tap("End");
+        x::typeAtPace(QStringLiteral("abcd"), 200);
+        pause(200);
+        told = editor.HelpText().text();
+        glide(start, cancel);
+        pause(200);
+        shown = editor.HelpText().text();
+        x::click(cancel);
+        EXPECT_TRUE(hidden(QPointer<fw::Window>(&editor)));
+    });
+    mainwindow::mainWindowInstance().AddButton_Action(mainwindow::mainWindowInstance().AddButton());
+
+    EXPECT_TRUE(told.contains(QStringLiteral("at most 60 characters"))) << told.toStdString();
+    EXPECT_EQ(shown.toStdString(), "Close this window without saving any changes.");
+}
+
+INSTANTIATE_TEST_SUITE_P(PointerRestingOn, HelpAfterLimitX11, ::testing::ValuesIn(kRests),
+                         [](const ::testing::TestParamInfo<Rest>& info) { return std::to_string(info.index); });
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -444,6 +445,7 @@ void AddServiceDialog::tellLimitReached(const QString& field, int limit)
                        + QStringLiteral(" characters: the rest was left out."));
     HelpText().setTextColor(app::state().HelpTextAlertColor);
     limitTold_ = true;
+    limitToldAt_ = QCursor::pos();
 }
 
 AddServiceDialog& addServiceDialogInstance()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
@@ -232,10 +233,11 @@ private:
     void placeNextToMainWindow();
     void setLayoutWidth(int windowWidth, int notesWidth);
     // The help line's word that a field's limit left text out. It stands
-    // until the pointer leaves a control or the window opens again: the
-    // pointer's arrival over a control that comes without a move of the
-    // user's (as a drag lets go over the field it filled, or the window
-    // opens under it) does not put the control's sentence in its place.
+    // until the pointer leaves a control, moves onto one or the window
+    // opens again: the pointer's arrival over a control that comes without
+    // a move of the user's (as a drag lets go over the field it filled, or
+    // the window opens under it) does not put the control's sentence in
+    // its place.
     void tellLimitReached(const QString& field, int limit);
     void clearHelpLine();
     void fillPasswordFromGenerator(const QString& type, int32_t length);
@@ -244,8 +246,10 @@ private:
     bool saveEdit(bool writeFile);
     // The fields as the last opening filled them.
     ServiceFields openedFields_;
-    // The help line holds the word that a limit left text out.
+    // The help line holds the word that a limit left text out, told with
+    // the pointer at `limitToldAt_` on the screen.
     bool limitTold_ = false;
+    QPoint limitToldAt_;
     // The rows of a subcategory box in alphabetical order.
     static void sortNames(QStringList& names);
 

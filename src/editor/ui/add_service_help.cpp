@@ -1,4 +1,6 @@
 // The help line and the key filters of the service editor.
+#include <QCursor>
+
 #include "app/ui/app_state.h"
 #include "editor/password_generator.h"
 #include "editor/ui/add_service_dialog.h"
@@ -42,8 +44,13 @@ QString generatorSentence()
 
 void AddServiceDialog::helpEnterText(const QString& text, bool enabled)
 {
-    if (!ForeMost || limitTold_)
+    if (!ForeMost)
         return;
+    // The pointer stands where it stood when the word was told: the control
+    // came under it without a move of the user's.
+    if (limitTold_ && QCursor::pos() == limitToldAt_)
+        return;
+    limitTold_ = false;
     HelpText().setText(text);
     HelpText().setTextColor(enabled ? app::state().HelpTextColor : app::state().HelpTextAlertColor);
 }
