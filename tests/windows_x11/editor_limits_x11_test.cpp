@@ -293,11 +293,12 @@ TEST_F(DropBoxLimitsX11, TextDroppedOnTheDropBoxFillsTheNotesToTheirLimit)
 }
 
 // Where the pointer rests while the user types past the name's limit, and
-// from where a straight move reaches the Cancel button over no other
-// control.
+// the control it then moves onto in a straight line over no other control
+// that has a sentence of its own.
 struct Rest {
     const char* name;
     std::function<QPoint(AddServiceDialog&)> at;
+    std::function<QWidget&(AddServiceDialog&)> onto;
 };
 
 void PrintTo(const Rest& r, std::ostream* os)
@@ -305,17 +306,30 @@ void PrintTo(const Rest& r, std::ostream* os)
     *os << r.name;
 }
 
+QWidget& cancelOf(AddServiceDialog& e)
+{
+    return e.CancelButton();
+}
+
+// Right of the window, level with a control.
+QPoint outsideLevelWith(AddServiceDialog& e, QWidget& control)
+{
+    return QPoint(e.frameGeometry().right() + 40, x::centreOf(control).y());
+}
+
 const std::vector<Rest> kRests {
-    { "a blank part of the window, between Save and Cancel",
+    { "a blank part of the window, between Save and Cancel, then Cancel",
       [](AddServiceDialog& e) {
           const QPoint saveRight = x::at(e.SaveButton(), QPoint(e.SaveButton().width(), 0));
           const QPoint cancelLeft = x::at(e.CancelButton(), QPoint(0, 0));
           return QPoint((saveRight.x() + cancelLeft.x()) / 2, x::centreOf(e.CancelButton()).y());
-      } },
-    { "outside the window, level with Cancel",
-      [](AddServiceDialog& e) {
-          return QPoint(e.frameGeometry().right() + 40, x::centreOf(e.CancelButton()).y());
-      } },
+      },
+      cancelOf },
+    { "outside the window, then Cancel", [](AddServiceDialog& e) { return outsideLevelWith(e, e.CancelButton()); },
+      cancelOf },
+    { "outside the window, then the name field itself",
+      [](AddServiceDialog& e) { return outsideLevelWith(e, e.ServiceNameField()); },
+      [](AddServiceDialog& e) -> QWidget& { return e.ServiceNameField(); } },
 };
 
 // Moves the pointer in steps, as a hand moves a mouse.
@@ -331,22 +345,26 @@ void glide(QPoint from, QPoint to)
 class HelpAfterLimitX11 : public WindowsX11, public ::testing::WithParamInterface<Rest> {};
 
 // The word that the limit left text out stands while the pointer stays; the
-// user's own move onto a control afterwards shows the control's sentence,
-// as every move onto a control does.
-TEST_P(HelpAfterLimitX11, TheUsersMoveOntoAControlShowsItsSentence)
+// user's own move onto another control afterwards shows that control's
+// sentence, as every move onto a control does, and a move onto the field
+// the word speaks of keeps the word.
+TEST_P(HelpAfterLimitX11, TheUsersMoveOntoAnotherControlShowsItsSentence)
 {
     const Rest& rest = GetParam();
-    QString told;
+    const QString told = QStringLiteral("The name holds at most 60 characters: the rest was left out.");
+    QString said;
     QString shown;
+    QString expected;
     testenv::fakeModalHook().on<AddServiceDialog>([&](AddServiceDialog& editor) {
         ASSERT_TRUE(shownAndActive(editor)) << testenv::x11::describe(editor).toStdString();
+        QWidget& onto = rest.onto(editor);
+        expected = &onto == &editor.ServiceNameField() ? told : editor.helpSentence(&onto);
         const QPoint start = rest.at(editor);
-        const QPoint cancel = x::centreOf(editor.CancelButton());
+        const QPoint end = x::centreOf(onto);
         for (int step = 0; step <= 16; ++step) {
-            QWidget* under = QApplication::widgetAt(start + (cancel - start) * step / 16);
-            ASSERT_TRUE(!under || under == &editor || under == editor.content() || under == &editor.CancelButton()
-                        || !editor.isAncestorOf(under))
-                << "the way to Cancel crosses " << under->metaObject()->className();
+            QWidget* under = QApplication::widgetAt(start + (end - start) * step / 16);
+            ASSERT_TRUE(!under || under == &onto || !editor.isAncestorOf(under) || editor.helpSentence(under).isEmpty())
+                << "the way crosses " << under->metaObject()->className();
         }
         glide(x::centreOf(editor.NotesField()), start);
         pause(200);
@@ -356,17 +374,17 @@ TEST_P(HelpAfterLimitX11, TheUsersMoveOntoAControlShowsItsSentence)
         x::tap("End");
         x::typeAtPace(QStringLiteral("abcd"), 200);
         pause(200);
-        told = editor.HelpText().text();
-        glide(start, cancel);
+        said = editor.HelpText().text();
+        glide(start, end);
         pause(200);
         shown = editor.HelpText().text();
-        x::click(cancel);
+        x::click(x::centreOf(editor.CancelButton()));
         EXPECT_TRUE(hidden(QPointer<fw::Window>(&editor)));
     });
     mainwindow::mainWindowInstance().AddButton_Action(mainwindow::mainWindowInstance().AddButton());
 
-    EXPECT_TRUE(told.contains(QStringLiteral("at most 60 characters"))) << told.toStdString();
-    EXPECT_EQ(shown.toStdString(), "Close this window without saving any changes.");
+    EXPECT_EQ(said.toStdString(), told.toStdString());
+    EXPECT_EQ(shown.toStdString(), expected.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(PointerRestingOn, HelpAfterLimitX11, ::testing::ValuesIn(kRests),

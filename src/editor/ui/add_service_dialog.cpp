@@ -422,29 +422,32 @@ void AddServiceDialog::CreateControls0()
 #undef QUENDREL_HOVER
 
     const struct {
+        QWidget* control;
         fw::Event<void()>& limitReached;
         const char* event;
         const char* field;
         int limit;
     } limited[] = {
-        { nameField->limitReached, "ServiceNameField_LimitReached", "name", store::kServiceNameLimit },
-        { user->limitReached, "UsernameField_LimitReached", "user name", store::kUsernameLimit },
-        { password->limitReached, "PasswordField_LimitReached", "password", store::kPasswordLimit },
-        { web->limitReached, "WebAddressField_LimitReached", "web address", store::kWebAddressLimit },
-        { notes->limitReached, "NotesField_LimitReached", "notes", store::kNotesLimit },
+        { nameField, nameField->limitReached, "ServiceNameField_LimitReached", "name", store::kServiceNameLimit },
+        { user, user->limitReached, "UsernameField_LimitReached", "user name", store::kUsernameLimit },
+        { password, password->limitReached, "PasswordField_LimitReached", "password", store::kPasswordLimit },
+        { web, web->limitReached, "WebAddressField_LimitReached", "web address", store::kWebAddressLimit },
+        { notes, notes->limitReached, "NotesField_LimitReached", "notes", store::kNotesLimit },
     };
     for (const auto& l : limited)
         fw::connectHandler(QLatin1String(l.event), l.limitReached,
-                           [this, field = QLatin1String(l.field), limit = l.limit] { tellLimitReached(field, limit); });
+                           [this, control = l.control, field = QLatin1String(l.field), limit = l.limit] {
+                               tellLimitReached(*control, field, limit);
+                           });
 }
 
-void AddServiceDialog::tellLimitReached(const QString& field, int limit)
+void AddServiceDialog::tellLimitReached(const QWidget& control, const QString& field, int limit)
 {
     const QString holds = field == QLatin1String("notes") ? QStringLiteral(" hold") : QStringLiteral(" holds");
     HelpText().setText(QStringLiteral("The ") + field + holds + QStringLiteral(" at most ") + fw::format(limit, u"#")
                        + QStringLiteral(" characters: the rest was left out."));
     HelpText().setTextColor(app::state().HelpTextAlertColor);
-    limitTold_ = true;
+    limitToldFor_ = &control;
     limitToldAt_ = QCursor::pos();
 }
 
@@ -561,7 +564,7 @@ void AddServiceDialog::performAddOpening(const QString& droppedText, const QStri
         ServiceCategoryComboBox().setText(QString::fromUtf16(store::kCategoryBookmark));
         WebAddressField().setText(t::leftWhole(droppedText, store::kWebAddressLimit));
         if (t::len(droppedText) > store::kWebAddressLimit)
-            tellLimitReached(QStringLiteral("web address"), store::kWebAddressLimit);
+            tellLimitReached(WebAddressField(), QStringLiteral("web address"), store::kWebAddressLimit);
         ServiceNameField().setText(t::leftWhole(proposedName, store::kServiceNameLimit));
         TextclipCheckBox().setValue(false);
     } else {
@@ -571,7 +574,7 @@ void AddServiceDialog::performAddOpening(const QString& droppedText, const QStri
         QString notes = t::replaceAllExact(droppedText, u"\r\n", u"\r");
         if (t::len(notes) > store::kNotesLimit) {
             notes = t::leftWhole(notes, store::kNotesLimit);
-            tellLimitReached(QStringLiteral("notes"), store::kNotesLimit);
+            tellLimitReached(NotesField(), QStringLiteral("notes"), store::kNotesLimit);
         }
         NotesField().setText(notes);
     }

@@ -233,12 +233,11 @@ private:
     void placeNextToMainWindow();
     void setLayoutWidth(int windowWidth, int notesWidth);
     // The help line's word that a field's limit left text out. It stands
-    // until the pointer leaves a control, moves onto one or the window
-    // opens again: the pointer's arrival over a control that comes without
-    // a move of the user's (as a drag lets go over the field it filled, or
-    // the window opens under it) does not put the control's sentence in
-    // its place.
-    void tellLimitReached(const QString& field, int limit);
+    // until the user moves onto another control or the window opens again
+    // (helpEnterControl).
+    void tellLimitReached(const QWidget& control, const QString& field, int limit);
+    // A control's sentence as the pointer enters it.
+    void helpEnterControl(const QWidget& control);
     void clearHelpLine();
     void fillPasswordFromGenerator(const QString& type, int32_t length);
     // Save's steps; `writeFile` false leaves the data file to the quit's
@@ -246,9 +245,9 @@ private:
     bool saveEdit(bool writeFile);
     // The fields as the last opening filled them.
     ServiceFields openedFields_;
-    // The help line holds the word that a limit left text out, told with
-    // the pointer at `limitToldAt_` on the screen.
-    bool limitTold_ = false;
+    // The field whose cut the help line tells of, told with the pointer
+    // at `limitToldAt_` on the screen; null when it tells of none.
+    const QWidget* limitToldFor_ = nullptr;
     QPoint limitToldAt_;
     // The rows of a subcategory box in alphabetical order.
     static void sortNames(QStringList& names);

@@ -46,24 +46,35 @@ void AddServiceDialog::helpEnterText(const QString& text, bool enabled)
 {
     if (!ForeMost)
         return;
-    // The pointer stands where it stood when the word was told: the control
-    // came under it without a move of the user's.
-    if (limitTold_ && QCursor::pos() == limitToldAt_)
-        return;
-    limitTold_ = false;
+    limitToldFor_ = nullptr;
     HelpText().setText(text);
     HelpText().setTextColor(enabled ? app::state().HelpTextColor : app::state().HelpTextAlertColor);
 }
 
 void AddServiceDialog::helpExitText()
 {
-    clearHelpLine();
+    // Leaving a control for a blank part of the window keeps the word on a
+    // cut: it is still true of the field.
+    if (!limitToldFor_)
+        HelpText().setText(QString());
+}
+
+void AddServiceDialog::helpEnterControl(const QWidget& control)
+{
+    // The word on a cut gives way to the sentence of another control the
+    // user moved onto; not to the field it speaks of (the pointer's return
+    // to the field a drop filled may be handled after the drop), nor to a
+    // control that came under a pointer that stood still (the window
+    // opened under it).
+    if (limitToldFor_ && (&control == limitToldFor_ || QCursor::pos() == limitToldAt_))
+        return;
+    helpEnterText(helpSentence(&control), control.isEnabled());
 }
 
 void AddServiceDialog::clearHelpLine()
 {
     HelpText().setText(QString());
-    limitTold_ = false;
+    limitToldFor_ = nullptr;
 }
 
 QString AddServiceDialog::helpSentence(const QWidget* c) const
@@ -116,7 +127,14 @@ QString AddServiceDialog::helpSentence(const QWidget* c) const
 
 // Each explained control shows its sentence while the mouse is on it.
 #define QUENDREL_EDITOR_HELP(Control, Type)                                                                            \
-    FW_HOVER_HELP(AddServiceDialog, Control, Type, helpEnterText, helpExitText, helpSentence(&c))
+    void AddServiceDialog::Control##_MouseEnter(Type& c)                                                               \
+    {                                                                                                                  \
+        helpEnterControl(c);                                                                                           \
+    }                                                                                                                  \
+    void AddServiceDialog::Control##_MouseExit(Type&)                                                                  \
+    {                                                                                                                  \
+        helpExitText();                                                                                                \
+    }
 
 QUENDREL_EDITOR_HELP(ServiceNameField, fw::TextField)
 QUENDREL_EDITOR_HELP(ServiceCategoryComboBox, fw::ComboBox)
