@@ -27,6 +27,13 @@ namespace t = fw::text;
 
 namespace {
 
+// Whether a modal window or a question is open: nothing goes out meanwhile,
+// so that what it leads to finds the channels free.
+bool userIsAsked()
+{
+    return state().isModalDialogOpen || fw::questionsOpen() > 0;
+}
+
 constexpr int kQuarterMinuteTickMs = 500;
 constexpr int32_t kValidateCommand = 0;
 constexpr uint32_t kMaxValidateWaitMinutes = 20;
@@ -73,11 +80,9 @@ void writeOpeningLines(const QString& type, const QString& name)
 void queueStep()
 {
     JobQueueState& q = jobQueue();
-    // Nothing starts while a modal window or a question is open (what it
-    // leads to finds the channels free), nor while an import holds the
+    // Nothing starts while the user is asked, nor while an import holds the
     // service table.
-    if (q.DistributionJobQueue.isEmpty() || state().isModalDialogOpen || fw::questionsOpen() > 0
-        || isAnyRequestInFlight() || isImportRunning())
+    if (q.DistributionJobQueue.isEmpty() || userIsAsked() || isAnyRequestInFlight() || isImportRunning())
         return;
     const QString head = q.DistributionJobQueue.at(0);
     const QString type = jobQueueEntryType(head);
@@ -157,7 +162,7 @@ void minuteStep()
         // question is open: sent under the certificate question of the
         // user's Connect, it took the channel the trusted Connect needs.
         // It goes at the first minute after.
-        if (state().isModalDialogOpen || fw::questionsOpen() > 0)
+        if (userIsAsked())
             return;
         if (--q.ValidateAttemptCountdown <= 0) {
             q.ValidateAttemptCountdown = int32_t(1 + fw::rng().below(kMaxValidateWaitMinutes));
