@@ -191,6 +191,17 @@ TEST_F(SchedulerTest, TheQueueWaitsWhileAModalWindowIsOpenARequestIsOutOrAnImpor
         jobtest::monitorLines().contains(QStringLiteral("Auto-Distribution - File Path: /nonexistent/job.qnd")));
 }
 
+namespace {
+
+// Shows a message box and runs `meanwhile` while it is open.
+void showAMessage(const std::function<void()>& meanwhile)
+{
+    testenv::fakeMessageBox().whileOpen = [meanwhile](const fw::MessageBoxRequest&) { meanwhile(); };
+    fw::beepAndShow(QStringLiteral("The file could not be read."));
+}
+
+} // namespace
+
 // A question the program asks (a message box, a file chooser) holds
 // the queue as a modal window does: a job due while the user reads it waits,
 // and starts at the first step after it is answered.
@@ -200,11 +211,7 @@ TEST_F(SchedulerTest, AQuestionOpenHoldsTheQueueAsAModalWindowDoes)
         const char* what;
         std::function<void(const std::function<void()>&)> ask;
     } questions[] = {
-        { "a message",
-          [](const std::function<void()>& meanwhile) {
-              testenv::fakeMessageBox().whileOpen = [meanwhile](const fw::MessageBoxRequest&) { meanwhile(); };
-              fw::beepAndShow(QStringLiteral("The file could not be read."));
-          } },
+        { "a message", showAMessage },
         { "a file chooser",
           [](const std::function<void()>& meanwhile) {
               testenv::fakeFileChooser().whileOpen = [meanwhile](const fw::FileChooserRequest&) { meanwhile(); };
@@ -241,11 +248,7 @@ TEST_F(SchedulerTest, AQuestionOrAModalWindowHoldsTheMinutesValidateTillItCloses
         const char* what;
         std::function<void(const std::function<void()>&)> open;
     } holders[] = {
-        { "a message",
-          [](const std::function<void()>& meanwhile) {
-              testenv::fakeMessageBox().whileOpen = [meanwhile](const fw::MessageBoxRequest&) { meanwhile(); };
-              fw::beepAndShow(QStringLiteral("The certificate of this server is new."));
-          } },
+        { "a message", showAMessage },
         { "a modal window",
           [](const std::function<void()>& meanwhile) {
               transfer::state().isModalDialogOpen = true;
