@@ -390,4 +390,66 @@ TEST_P(HelpAfterLimitX11, TheUsersMoveOntoAnotherControlShowsItsSentence)
 INSTANTIATE_TEST_SUITE_P(PointerRestingOn, HelpAfterLimitX11, ::testing::ValuesIn(kRests),
                          [](const ::testing::TestParamInfo<Rest>& info) { return std::to_string(info.index); });
 
+// Save with Control held stores the service and empties the window for the
+// next one: a word on what the stored one's field left out no longer holds
+// of anything the window shows, also while the pointer stays on Save (the
+// user Control-clicks it again and again, typing between) or moves back
+// onto the field it spoke of.
+TEST_F(WindowsX11, SaveWithControlHeldEndsTheWordOnACut)
+{
+    const QString told = QStringLiteral("The name holds at most 60 characters: the rest was left out.");
+    const QString longName = t::left(kLong(), store::kServiceNameLimit - 2) + QStringLiteral("abcd");
+    QString said;
+    QString afterSave;
+    QString afterTyping;
+    QString onTheField;
+    QString nameAfterSave;
+    QString typedNext;
+    testenv::fakeModalHook().on<AddServiceDialog>([&](AddServiceDialog& editor) {
+        ASSERT_TRUE(shownAndActive(editor)) << testenv::x11::describe(editor).toStdString();
+        x::moveTo(x::centreOf(editor.NotesField()));
+        pause(200);
+        x::moveTo(x::centreOf(editor.SaveButton()));
+        pause(200);
+        ASSERT_TRUE(editor.ServiceNameField().hasFocus());
+        // Two characters short of the limit, from an earlier edit.
+        editor.ServiceNameField().setText(t::left(kLong(), store::kServiceNameLimit - 2));
+        x::tap("End");
+        x::typeAtPace(QStringLiteral("abcd"), 200);
+        pause(200);
+        said = editor.HelpText().text();
+        // Control held through the click, the pointer where it rested.
+        x::keyDown("Control_L");
+        pause(150);
+        x::press(x::Left);
+        pause(150);
+        x::release(x::Left);
+        pause(150);
+        x::keyUp("Control_L");
+        testenv::waitUntil([&] { return editor.ServiceNameField().text().isEmpty(); }, 5000);
+        pause(200);
+        ASSERT_TRUE(editor.isVisible() && editor.ForeMost) << "Save with Control held closed the window";
+        nameAfterSave = editor.ServiceNameField().text();
+        afterSave = editor.HelpText().text();
+        x::typeAtPace(QStringLiteral("next"), 200);
+        pause(200);
+        afterTyping = editor.HelpText().text();
+        x::moveTo(x::centreOf(editor.ServiceNameField()));
+        pause(300);
+        onTheField = editor.HelpText().text();
+        typedNext = editor.ServiceNameField().text();
+        x::click(x::centreOf(editor.CancelButton()));
+        EXPECT_TRUE(hidden(QPointer<fw::Window>(&editor)));
+    });
+    mainwindow::mainWindowInstance().AddButton_Action(mainwindow::mainWindowInstance().AddButton());
+
+    ASSERT_EQ(said.toStdString(), told.toStdString());
+    EXPECT_EQ(nameAfterSave.toStdString(), "");
+    EXPECT_EQ(store::state().LastSelectedService.toStdString(), t::left(longName, 60).toStdString());
+    EXPECT_NE(afterSave.toStdString(), told.toStdString());
+    EXPECT_EQ(typedNext.toStdString(), "next");
+    EXPECT_NE(afterTyping.toStdString(), told.toStdString());
+    EXPECT_EQ(onTheField.toStdString(), "Enter the name of the service.");
+}
+
 } // namespace

@@ -706,6 +706,9 @@ bool AddServiceDialog::saveEdit(bool writeFile)
     main.changeServiceLabels();
 
     if (!update) {
+        // Emptied for the next entry: a word on what the stored one's field
+        // left out speaks of nothing the window shows any more.
+        clearHelpLine();
         ServiceNameField().setText(QString());
         UsernameField().setText(QString());
         PasswordField().setText(QString());

@@ -233,8 +233,8 @@ private:
     void placeNextToMainWindow();
     void setLayoutWidth(int windowWidth, int notesWidth);
     // The help line's word that a field's limit left text out. It stands
-    // until the user moves onto another control or the window opens again
-    // (helpEnterControl).
+    // until the user moves onto another control, the window opens again or
+    // a save empties it for the next entry (helpEnterControl).
     void tellLimitReached(const QWidget& control, const QString& field, int limit);
     // A control's sentence as the pointer enters it.
     void helpEnterControl(const QWidget& control);

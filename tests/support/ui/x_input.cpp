@@ -285,6 +285,18 @@ void press(Button button)
     settle();
 }
 
+void keyDown(const char* key)
+{
+    XTestFakeKeyEvent(display(), code(key), True, CurrentTime);
+    settle();
+}
+
+void keyUp(const char* key)
+{
+    XTestFakeKeyEvent(display(), code(key), False, CurrentTime);
+    settle();
+}
+
 void release(Button button)
 {
     XTestFakeButtonEvent(display(), unsigned(button), False, CurrentTime);

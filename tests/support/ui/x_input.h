@@ -66,6 +66,10 @@ protected:
 };
 
 void tap(const char* key, Keys held = {});
+// Presses a key, or lets it go, alone: a modifier held down across other
+// input, as a user holds Control through a click.
+void keyDown(const char* key);
+void keyUp(const char* key);
 // Presses the key and lets it go after `ms` of real time, in which the
 // server repeats it as it repeats a held key.
 void hold(const char* key, int ms);
