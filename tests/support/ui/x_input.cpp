@@ -287,13 +287,13 @@ void press(Button button)
 
 void keyDown(const char* key)
 {
-    XTestFakeKeyEvent(display(), code(key), True, CurrentTime);
+    holdKeys({ key }, true);
     settle();
 }
 
 void keyUp(const char* key)
 {
-    XTestFakeKeyEvent(display(), code(key), False, CurrentTime);
+    holdKeys({ key }, false);
     settle();
 }
 
@@ -415,11 +415,9 @@ void tap(const char* key, Keys held)
 
 void hold(const char* key, int ms)
 {
-    XTestFakeKeyEvent(display(), code(key), True, CurrentTime);
-    settle();
+    keyDown(key);
     pause(ms);
-    XTestFakeKeyEvent(display(), code(key), False, CurrentTime);
-    settle();
+    keyUp(key);
 }
 
 void type(const QString& text)
